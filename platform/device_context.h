@@ -1,0 +1,200 @@
+// The drawing surface every view, preview and printout draws on, with the pixel rules of the
+// suite's original platform: a line leaves out its end pixel, rectangles and ellipse boxes leave
+// out their right and bottom edges, XOR and NOT-XOR are bitwise on the pixel values.
+#pragma once
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace plat {
+
+enum class PenStyle { Solid, Dash, Dot, DashDot, InsideFrame, Null };
+
+struct Pen {
+  PenStyle style = PenStyle::Solid;
+  int width = 1;  // device pixels; 0 and 1 both give a one-pixel line
+  Color color = 0;
+  friend bool operator==(const Pen&, const Pen&) = default;
+};
+
+struct Brush {
+  bool null = false;  // the hollow brush: shapes are outlined only
+  Color color = 0xFFFFFF;
+  friend bool operator==(const Brush&, const Brush&) = default;
+};
+
+// Copy draws the pen colour; Xor gives dst ^ pen; NotXor gives ~(dst ^ pen) (low 24 bits).
+enum class RasterMode { Copy, Xor, NotXor };
+
+struct Font {
+  std::string face;     // UTF-8 family name
+  int height = 12;      // pixels of character height
+  int weight = 400;     // 700 and above is bold
+  bool italic = false;
+  int escapement = 0;   // tenths of a degree, counter-clockwise
+  friend bool operator==(const Font&, const Font&) = default;
+};
+
+// Text alignment of text_out's reference point.
+enum TextAlign : int {
+  kAlignLeft = 0, kAlignCenter = 6, kAlignRight = 2,   // horizontal
+  kAlignTop = 0, kAlignBaseline = 24, kAlignBottom = 8  // vertical
+};
+
+struct DeviceCaps {
+  int width_px = 0;
+  int height_px = 0;
+  double width_mm = 0;   // physical size of the drawable area
+  double height_mm = 0;
+  int dpi_x = 96;
+  int dpi_y = 96;
+  bool is_printer = false;
+  bool is_plotter = false;
+};
+
+class DeviceContext {
+ public:
+  virtual ~DeviceContext() = default;
+
+  // Selection returns the previous tool so callers can restore it.
+  virtual Pen select_pen(const Pen& pen) = 0;
+  virtual Brush select_brush(const Brush& brush) = 0;
+  virtual RasterMode set_raster_mode(RasterMode mode) = 0;
+  virtual Pen pen() const = 0;
+  virtual Brush brush() const = 0;
+  virtual RasterMode raster_mode() const = 0;
+
+  virtual void move_to(int x, int y) = 0;
+  virtual void line_to(int x, int y) = 0;  // current pen; the end pixel is not drawn
+  virtual IPoint current_position() const = 0;
+  virtual void polyline(std::span<const IPoint> points) = 0;
+  virtual void polygon(std::span<const IPoint> points) = 0;  // alternate fill with the brush, outlined with the pen
+  virtual void rectangle(const IRect& r) = 0;                 // brush fill, pen outline
+  virtual void ellipse(const IRect& box) = 0;                 // brush fill, pen outline
+  virtual void fill_rect(const IRect& r, Color color) = 0;    // solid, raster mode ignored
+  virtual void set_pixel(int x, int y, Color color) = 0;      // honours the raster mode
+
+  virtual void set_font(const Font& font) = 0;
+  virtual void set_text_color(Color color) = 0;
+  virtual void set_text_align(int align) = 0;
+  virtual void text_out(int x, int y, std::string_view utf8) = 0;  // transparent background
+  virtual IPoint text_extent(std::string_view utf8) = 0;           // width, height in pixels
+
+  // The area drawing can reach: the whole surface, or the update box during a partial repaint.
+  virtual IRect clip_box() const = 0;
+  virtual DeviceCaps caps() const = 0;
+};
+
+// Remembers the pen, brush and raster mode and puts them back when it goes out of scope.
+class DcToolSaver {
+ public:
+  explicit DcToolSaver(DeviceContext& dc)
+      : dc_(dc), pen_(dc.pen()), brush_(dc.brush()), mode_(dc.raster_mode()) {}
+  ~DcToolSaver() {
+    dc_.select_pen(pen_);
+    dc_.select_brush(brush_);
+    dc_.set_raster_mode(mode_);
+  }
+  DcToolSaver(const DcToolSaver&) = delete;
+  DcToolSaver& operator=(const DcToolSaver&) = delete;
+
+ private:
+  DeviceContext& dc_;
+  Pen pen_;
+  Brush brush_;
+  RasterMode mode_;
+};
+
+// A device context over an in-memory 32-bit image: the screen's back buffer and pixel tests.
+class ImageDC : public DeviceContext {
+ public:
+  ImageDC(int width, int height, Color fill = 0xFFFFFF);
+  ~ImageDC() override;
+  ImageDC(const ImageDC&) = delete;
+  ImageDC& operator=(const ImageDC&) = delete;
+
+  int width() const;
+  int height() const;
+  Color pixel(int x, int y) const;           // 0x00BBGGRR
+  void resize(int width, int height, Color fill);
+  void set_clip(const IRect& box);           // limits drawing and clip_box(); an empty box clears it
+  void set_caps(const DeviceCaps& caps);     // e.g. physical size for the marker rules
+
+  Pen select_pen(const Pen& pen) override;
+  Brush select_brush(const Brush& brush) override;
+  RasterMode set_raster_mode(RasterMode mode) override;
+  Pen pen() const override;
+  Brush brush() const override;
+  RasterMode raster_mode() const override;
+  void move_to(int x, int y) override;
+  void line_to(int x, int y) override;
+  IPoint current_position() const override;
+  void polyline(std::span<const IPoint> points) override;
+  void polygon(std::span<const IPoint> points) override;
+  void rectangle(const IRect& r) override;
+  void ellipse(const IRect& box) override;
+  void fill_rect(const IRect& r, Color color) override;
+  void set_pixel(int x, int y, Color color) override;
+  void set_font(const Font& font) override;
+  void set_text_color(Color color) override;
+  void set_text_align(int align) override;
+  void text_out(int x, int y, std::string_view utf8) override;
+  IPoint text_extent(std::string_view utf8) override;
+  IRect clip_box() const override;
+  DeviceCaps caps() const override;
+
+  struct Impl;
+  Impl& impl();  // Qt-side access for windows that blit the buffer (platform/qt_access.h)
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Keeps every call as one line of text ("line_to 10,20", "pen solid 1 0000ff", ...), for tests
+// that check exact device coordinates. Caps and clip box are set by the test.
+class RecordingDC : public DeviceContext {
+ public:
+  explicit RecordingDC(const DeviceCaps& caps = {640, 480, 169.3, 127.0, 96, 96, false, false});
+
+  std::vector<std::string> calls;
+  void clear() { calls.clear(); }
+  void set_clip(const IRect& box) { clip_ = box; }
+  void set_caps(const DeviceCaps& caps) { caps_ = caps; }
+
+  Pen select_pen(const Pen& pen) override;
+  Brush select_brush(const Brush& brush) override;
+  RasterMode set_raster_mode(RasterMode mode) override;
+  Pen pen() const override { return pen_; }
+  Brush brush() const override { return brush_; }
+  RasterMode raster_mode() const override { return mode_; }
+  void move_to(int x, int y) override;
+  void line_to(int x, int y) override;
+  IPoint current_position() const override { return pos_; }
+  void polyline(std::span<const IPoint> points) override;
+  void polygon(std::span<const IPoint> points) override;
+  void rectangle(const IRect& r) override;
+  void ellipse(const IRect& box) override;
+  void fill_rect(const IRect& r, Color color) override;
+  void set_pixel(int x, int y, Color color) override;
+  void set_font(const Font& font) override;
+  void set_text_color(Color color) override;
+  void set_text_align(int align) override;
+  void text_out(int x, int y, std::string_view utf8) override;
+  IPoint text_extent(std::string_view utf8) override;
+  IRect clip_box() const override { return clip_; }
+  DeviceCaps caps() const override { return caps_; }
+
+ private:
+  DeviceCaps caps_;
+  IRect clip_;
+  Pen pen_;
+  Brush brush_;
+  RasterMode mode_ = RasterMode::Copy;
+  IPoint pos_;
+};
+
+}  // namespace plat

@@ -1,0 +1,35 @@
+// Files and paths: the suite's files and switches write paths the old way (backslashes, any letter
+// case, a drive letter); map_path turns them into host paths. Every write goes to a temporary file
+// in the same folder and is renamed over the old one only when the whole write succeeded.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// Backslashes become '/', a leading "X:" drive is dropped (the rest is taken from the root), and
+// where the exact name does not exist each element is looked up case-insensitively (ASCII letters).
+// A relative path stays relative to base_dir (the current folder when empty).
+std::string map_path(std::string_view suite_path, std::string_view base_dir = {});
+
+// Joins a folder and a name with one '/'.
+std::string join_path(std::string_view dir, std::string_view name);
+
+bool file_exists(const std::string& host_path);
+bool dir_exists(const std::string& host_path);
+
+// Whole-file read; false (and *error set to a short reason) when the file cannot be read.
+bool read_file(const std::string& host_path, std::string& bytes, std::string* error = nullptr);
+
+// Writes atomically; false (the old file untouched, *error set) on any failure.
+bool write_file_atomic(const std::string& host_path, std::string_view bytes, std::string* error = nullptr);
+
+bool remove_file(const std::string& host_path);
+std::string current_dir();
+bool change_dir(const std::string& host_path);
+
+// Names in dir matching a pattern with '*' and '?', letters compared case-insensitively, sorted.
+std::vector<std::string> list_dir(const std::string& host_dir, std::string_view pattern);
+
+}  // namespace plat

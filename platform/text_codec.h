@@ -1,0 +1,21 @@
+// CP950 (Big5) <-> UTF-8. The data model keeps file texts as CP950 bytes; they become Unicode only
+// where shown or typed. Bytes that are not valid CP950 map to private code points U+10FE00+byte
+// and back, so any byte string survives a round trip.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+std::string cp950_to_utf8(std::string_view cp950);
+std::string utf8_to_cp950(std::string_view utf8);
+
+// Bytes of the character starting at i: 2 for a lead byte (0x81..0xFE) followed by a valid trail
+// byte, else 1.
+std::size_t cp950_char_len(std::string_view text, std::size_t i);
+
+// The longest prefix of at most max_bytes bytes that does not split a two-byte character.
+std::string_view cp950_cut(std::string_view text, std::size_t max_bytes);
+
+}  // namespace plat
