@@ -1,6 +1,52 @@
 // The drawing surface every view, preview and printout draws on, with the pixel rules of the
 // suite's original platform: a line leaves out its end pixel, rectangles and ellipse boxes leave
 // out their right and bottom edges, XOR and NOT-XOR are bitwise on the pixel values.
+//
+// Pixel conventions (ImageDC, the screen's back buffer; the one place other code refers to):
+// - Coordinates are device pixels; pixel (x, y) is the square [x, x+1) x [y, y+1). No
+//   antialiasing anywhere except text.
+// - line_to / polyline with a pen of width 0 or 1 draw the pixels from the start point towards the
+//   end point and leave out the end pixel; a zero-length line draws nothing. A polyline's shared
+//   vertex is drawn once (as the start of the next segment) and its last point not at all, so an
+//   XOR polyline has no holes. polyline and polygon do not move the current position.
+// - Dash, dot and dash-dot pens of width 0/1 run 18 on 6 off, 3 on 3 off, 9-6-3-6 (pixels); the
+//   pattern continues along consecutive line_to calls and restarts at move_to, select_pen and each
+//   polyline/polygon/rectangle; gaps are left untouched. A pen wider than one pixel draws solid
+//   whatever its style, with round ends and joins, centred on the line.
+// - rectangle(l, t, r, b) and ellipse(l, t, r, b): the shape lies in the pixels [l, r) x [t, b);
+//   a one-pixel pen draws the outermost pixels, the brush the rest. With the null pen the brush
+//   area loses its right column and bottom row ([l, r-1) x [t, b-1)). A wider solid pen is centred
+//   on the outermost pixels (half of it outside the box); an inside-frame pen keeps all of it inside.
+//   Reversed corners are swapped first. An ellipse's outline is closed and 1 pixel thick.
+// - polygon: alternate (even-odd) fill of the pixels whose centres lie inside; then the closed
+//   outline with the pen. Where fill and outline meet, the pixel gets the pen only, once (in every
+//   raster mode), so XOR shapes have no holes.
+// - Raster modes: Copy stores the colour; Xor gives dst ^ colour; NotXor gives ~(dst ^ colour),
+//   both on the 24 colour bits. They apply to pens, brushes and set_pixel; fill_rect and text always
+//   copy. Drawing the same figure twice in Xor or NotXor gives back the image exactly.
+// - fill_rect(l, t, r, b) fills [l, r) x [t, b). pixel() outside the image gives 0xFFFFFFFF.
+// - clip_box() is the whole image, or the box given to set_clip within it; nothing is drawn outside.
+// - Text: transparent background, Font::height is the character (em) height in pixels, the
+//   escapement turns the baseline about the reference point; alignment kAlign* picks that point.
+//   A face without the text's characters falls back to "AR PL UMing TW". Text needs a Qt GUI
+//   application object; one is made on first use when the program has none.
+//
+// RecordingDC keeps one line per call, in this stable format (colours are 6 lower-case hex digits of
+// the 0x00BBGGRR word, so red is "0000ff"; points "x,y"; boxes "l,t,r,b"):
+//   pen <solid|dash|dot|dashdot|insideframe|null> <width> <colour>
+//   brush null | brush <colour>
+//   mode <copy|xor|notxor>
+//   move_to x,y            line_to x,y
+//   polyline x,y x,y ...   polygon x,y x,y ...
+//   rectangle l,t,r,b      ellipse l,t,r,b
+//   fill_rect l,t,r,b <colour>
+//   set_pixel x,y <colour>
+//   font <height> <weight> <italic 0|1> <escapement> <face>
+//   text_color <colour>    text_align <decimal flags>
+//   text_out x,y <utf-8 text>
+//   text_extent <utf-8 text>
+// Its text_extent answers (columns * ((height + 1) / 2), height): one column per ASCII character,
+// two per other character, height from the last set_font (12 before any).
 #pragma once
 #include <memory>
 #include <span>
@@ -195,6 +241,7 @@ class RecordingDC : public DeviceContext {
   Brush brush_;
   RasterMode mode_ = RasterMode::Copy;
   IPoint pos_;
+  Font font_;
 };
 
 }  // namespace plat

@@ -81,6 +81,9 @@ class ScriptedUi : public UiHandler {
   std::vector<MessageBoxRequest> boxes;
   std::vector<std::pair<int, int>> beeps;       // (frequency, duration)
   std::vector<FileDialogRequest> file_requests;
+  std::vector<std::pair<std::string, std::string>> folder_requests;  // (title, initial folder)
+  std::vector<Color> color_requests;            // initial colour of each colour dialog
+  std::vector<FontChoice> font_requests;        // initial choice of each font dialog
 
   std::vector<int> box_answers;                 // consumed front to back
   std::vector<std::optional<FileDialogResult>> file_answers;

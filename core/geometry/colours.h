@@ -1,0 +1,15 @@
+// The 16-colour palette of part-drawing and shape files and its COLORREF conversions.
+#pragma once
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace core {
+
+// Indices 0-15 by the palette; 16 and above are first reduced modulo 15 (16 gives 1, 30 gives 0);
+// a negative index comes back unchanged as the colour value.
+plat::Color color_index_to_rgb(std::int16_t index);
+// The index of a colour equal to a palette entry; any other colour gives 0.
+int rgb_to_color_index(plat::Color colour);
+
+}  // namespace core

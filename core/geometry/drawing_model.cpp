@@ -1,0 +1,104 @@
+// The drawing model's lists and the special-shape list operations.
+#include "core/geometry/drawing_model.h"
+
+#include <new>
+
+#include "core/messages/messages.h"
+#include "platform/global_state.h"
+
+namespace core {
+
+ShapeList::~ShapeList() { free_shape_list(*this); }
+
+std::unique_ptr<ShapeList> new_shape_list() {
+  std::unique_ptr<ShapeList> list(new (std::nothrow) ShapeList);
+  if (!list) show_error_by_index(kErrOutOfMemory);
+  return list;
+}
+
+std::unique_ptr<ShapeHead> new_shape_head() {
+  std::unique_ptr<ShapeHead> shape(new (std::nothrow) ShapeHead);
+  if (!shape) show_error_by_index(kErrOutOfMemory);
+  return shape;
+}
+
+ShapeHead* append_shape_head(ShapeList& list, std::unique_ptr<ShapeHead> shape) {
+  if (!shape) return nullptr;
+  ShapeHead* s = shape.release();
+  s->next = nullptr;
+  s->prev = list.last;
+  if (list.last)
+    list.last->next = s;
+  else
+    list.first = s;
+  list.last = s;
+  ++list.count;
+  return s;
+}
+
+void remove_shape_head(ShapeList& list, ShapeHead* shape) {
+  if (!shape) return;
+  if (shape->prev)
+    shape->prev->next = shape->next;
+  else if (list.first == shape)
+    list.first = shape->next;
+  if (shape->next)
+    shape->next->prev = shape->prev;
+  else if (list.last == shape)
+    list.last = shape->prev;
+  if (list.count > 0) --list.count;
+  delete shape;
+}
+
+void free_shape_list(ShapeList& list) {
+  ShapeHead* s = list.first;
+  while (s) {
+    ShapeHead* next = s->next;
+    delete s;
+    s = next;
+  }
+  list.count = 0;
+  list.first = list.last = nullptr;
+}
+
+DrawingModel& drawing_model() { return plat::state<DrawingModel>(); }
+
+void create_drawing_model() {
+  DrawingModel& m = drawing_model();
+  if (!m.part_drawing) m.part_drawing = new_element_list();
+  if (!m.backup) m.backup = new_element_list();
+  if (!m.shapes) m.shapes = new_shape_list();
+}
+
+ElementList& current_part_drawing() {
+  create_drawing_model();
+  return *drawing_model().part_drawing;
+}
+
+ElementList& backup_part_drawing() {
+  create_drawing_model();
+  return *drawing_model().backup;
+}
+
+ShapeList& special_shapes() {
+  create_drawing_model();
+  return *drawing_model().shapes;
+}
+
+void reset_drawing_model() {
+  DrawingModel& m = drawing_model();
+  if (m.part_drawing) free_element_list(*m.part_drawing);
+  if (m.backup) free_element_list(*m.backup);
+}
+
+void free_drawing_model() {
+  DrawingModel& m = drawing_model();
+  if (m.part_drawing) free_element_list(*m.part_drawing);
+  if (m.backup) free_element_list(*m.backup);
+  if (m.shapes) free_shape_list(*m.shapes);
+  m.part_drawing.reset();
+  m.backup.reset();
+  m.shapes.reset();
+}
+
+}  // namespace core

@@ -1,0 +1,30 @@
+// Running extents: the global box the extent functions widen, exact arc bounds and list extents.
+#pragma once
+
+#include "core/geometry/elements.h"
+
+namespace core {
+
+// Reset: minima +1e30, maxima -1e30, so an untouched box has xmin > xmax.
+struct ExtentsBox {
+  double xmin = 1e30, ymin = 1e30, xmax = -1e30, ymax = -1e30;
+};
+ExtentsBox& running_extents();
+
+void reset_extents();
+void extend_extents_point(double x, double y);
+void extend_extents_segment(double x1, double y1, double x2, double y2);
+void extend_extents_circle(double cx, double cy, double r);
+// Both end points, then every axis crossing of the sweep. 0 when the radius is below 1e-6, else 1.
+int extend_extents_arc(int type, double sx, double sy, double ex, double ey, double cx, double cy);
+void extend_extents_contour(const ElementNode& contour);
+
+// 0 with the box in the outputs; -1 with the outputs untouched when the list is empty or none of
+// its elements has extents (texts, Beziers, dimensions, triangles, hits and patterns add nothing).
+int element_list_extents(const ElementList& list, double& xmin, double& ymin, double& xmax,
+                         double& ymax);
+// The same, but contours add their start and members instead of their stored box.
+int element_list_extents_deep(const ElementList& list, double& xmin, double& ymin, double& xmax,
+                              double& ymax);
+
+}  // namespace core

@@ -1,0 +1,399 @@
+// Drawing primitives through the view transform onto a device context.
+#include "core/geometry/primitives.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "platform/global_state.h"
+
+namespace core {
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+// Device coordinates are kept inside +-2147483647 however far the sums reach.
+int sat(std::int64_t v) {
+  if (v > 2147483647) return 2147483647;
+  if (v < -2147483647) return -2147483647;
+  return static_cast<int>(v);
+}
+
+int sat_add(int a, std::int64_t b) { return sat(std::int64_t{a} + b); }
+
+bool finite(double v) { return std::isfinite(v); }
+template <class... T>
+bool all_finite(T... v) {
+  return (finite(v) && ...);
+}
+
+plat::IPoint to_device(double x, double y) { return {world_to_device_x(x), world_to_device_y(y)}; }
+
+// Selects a pen (and a brush) for the life of the scope and puts the previous ones back.
+class PenScope {
+ public:
+  PenScope(plat::DeviceContext& dc, const plat::Pen& pen) : dc_(dc), prev_(dc.select_pen(pen)) {}
+  ~PenScope() { dc_.select_pen(prev_); }
+  PenScope(const PenScope&) = delete;
+  PenScope& operator=(const PenScope&) = delete;
+
+ private:
+  plat::DeviceContext& dc_;
+  plat::Pen prev_;
+};
+
+class BrushScope {
+ public:
+  BrushScope(plat::DeviceContext& dc, const plat::Brush& brush)
+      : dc_(dc), prev_(dc.select_brush(brush)) {}
+  ~BrushScope() { dc_.select_brush(prev_); }
+  BrushScope(const BrushScope&) = delete;
+  BrushScope& operator=(const BrushScope&) = delete;
+
+ private:
+  plat::DeviceContext& dc_;
+  plat::Brush prev_;
+};
+
+plat::Pen current_pen(int width) {
+  const DrawState& s = draw_state();
+  return plat::Pen{s.pen_style, width, s.pen_colour};
+}
+
+int marker_size(const plat::DeviceContext& dc) { return dc.caps().width_mm <= 640 ? 3 : 5; }
+
+// The culling test of circles and arcs against the device context's clip box.
+bool circle_outside_clip(double cx, double cy, double r, const plat::DeviceContext& dc) {
+  const plat::IRect clip = dc.clip_box();
+  return world_to_device_x(cx + r) < clip.left || world_to_device_x(cx - r) > clip.right ||
+         world_to_device_y(cy - r) < clip.top || world_to_device_y(cy + r) > clip.bottom;
+}
+
+// One segment with the selected pen, clipped to the world window unless the no-clip switch is on.
+int line_in_window(double x1, double y1, double x2, double y2, plat::DeviceContext& dc) {
+  if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return 0;
+  Point2D a{x1, y1}, b{x2, y2};
+  if (!draw_state().no_clip && clip_segment_to_window({x1, y1}, {x2, y2}, a, b) == -1) return 0;
+  const plat::IPoint p = to_device(a.x, a.y);
+  const plat::IPoint q = to_device(b.x, b.y);
+  dc.move_to(p.x, p.y);
+  dc.line_to(q.x, q.y);
+  return 1;
+}
+
+void draw_cross(double x, double y, bool diagonal, plat::DeviceContext& dc) {
+  const int s = marker_size(dc);
+  const plat::IPoint p = to_device(x, y);
+  PenScope pen(dc, current_pen(1));
+  if (diagonal) {
+    dc.move_to(sat_add(p.x, -s), sat_add(p.y, -s));
+    dc.line_to(sat_add(p.x, s), sat_add(p.y, s));
+    dc.move_to(sat_add(p.x, s), sat_add(p.y, -s));
+    dc.line_to(sat_add(p.x, -s), sat_add(p.y, s));
+  } else {
+    dc.move_to(sat_add(p.x, -s), p.y);
+    dc.line_to(sat_add(p.x, s), p.y);
+    dc.move_to(p.x, sat_add(p.y, -s));
+    dc.line_to(p.x, sat_add(p.y, s));
+  }
+}
+
+plat::IRect square_box(const plat::IPoint& p, int r) {
+  return {sat_add(p.x, -r), sat_add(p.y, -r), sat_add(p.x, r), sat_add(p.y, r)};
+}
+
+// Angle of a radius vector as the arc drawing takes it, with axis-near vectors snapped.
+double arc_angle(double dx, double dy) {
+  if (std::fabs(dx) >= 0.00001 && std::fabs(dy) >= 0.00001) return angle_0_2pi(dy, dx);
+  if (std::fabs(dx) >= 0.00001) return dx >= 0 ? 0.0 : std::numbers::pi;
+  return dy >= 0 ? std::numbers::pi / 2 : 3 * std::numbers::pi / 2;
+}
+
+int clamp_to_int(double v) {
+  if (!(v > -2147483647.0)) return v < 0 ? -2147483647 : 0;
+  if (v > 2147483647.0) return 2147483647;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+DrawState& draw_state() { return plat::state<DrawState>(); }
+
+int pen_width_pixels(const plat::DeviceContext& dc) {
+  const DrawState& s = draw_state();
+  if (dc.caps().is_printer) return clamp_to_int(std::trunc(s.pen_width * 0.03937007874015748 * s.printer_dpi));
+  return world_to_device_length(s.pen_width);
+}
+
+void set_xor_raster_mode(plat::DeviceContext& dc) {
+  dc.set_raster_mode((draw_state().background_colour & 0xFFFFFF) != 0 ? plat::RasterMode::NotXor
+                                                                       : plat::RasterMode::Xor);
+}
+
+void draw_marker(double x, double y, plat::DeviceContext& dc) {
+  if (!all_finite(x, y)) return;
+  draw_cross(x, y, false, dc);
+}
+
+void draw_x_marker(double x, double y, plat::DeviceContext& dc) {
+  if (!all_finite(x, y)) return;
+  draw_cross(x, y, true, dc);
+}
+
+void draw_marker_xor(double x, double y, plat::DeviceContext& dc) {
+  set_xor_raster_mode(dc);
+  draw_state().pen_colour = draw_state().marker_colour;
+  draw_marker(x, y, dc);
+}
+
+int draw_clipped_line(double x1, double y1, double x2, double y2, plat::DeviceContext& dc) {
+  if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return 0;
+  Point2D a{x1, y1}, b{x2, y2};
+  if (!draw_state().no_clip && clip_segment_to_window({x1, y1}, {x2, y2}, a, b) == -1) return 0;
+  PenScope pen(dc, current_pen(pen_width_pixels(dc)));
+  const plat::IPoint p = to_device(a.x, a.y);
+  const plat::IPoint q = to_device(b.x, b.y);
+  dc.move_to(p.x, p.y);
+  dc.line_to(q.x, q.y);
+  return 1;
+}
+
+int draw_circle(double cx, double cy, double r, plat::DeviceContext& dc) {
+  if (!all_finite(cx, cy, r)) return 0;
+  if (circle_outside_clip(cx, cy, r, dc)) return 0;
+  const int radius = world_to_device_length(r);
+  const plat::IPoint p = to_device(cx, cy);
+  if (radius <= 0) {
+    dc.set_pixel(p.x, p.y, draw_state().pen_colour);
+    return 1;
+  }
+  PenScope pen(dc, current_pen(pen_width_pixels(dc)));
+  if (radius < 3 || radius > 16383) {
+    const std::array<plat::IPoint, 5> diamond = {
+        plat::IPoint{sat_add(p.x, radius), p.y}, plat::IPoint{p.x, sat_add(p.y, -radius)},
+        plat::IPoint{sat_add(p.x, -radius), p.y}, plat::IPoint{p.x, sat_add(p.y, radius)},
+        plat::IPoint{sat_add(p.x, radius), p.y}};
+    dc.polyline(diamond);
+    return 1;
+  }
+  BrushScope brush(dc, plat::Brush{true, 0});
+  dc.ellipse(square_box(p, radius));
+  return 1;
+}
+
+int draw_filled_circle(double cx, double cy, double r, plat::DeviceContext& dc) {
+  if (!all_finite(cx, cy, r)) return 0;
+  if (circle_outside_clip(cx, cy, r, dc)) return 0;
+  const int radius = world_to_device_length(r);
+  const plat::IPoint p = to_device(cx, cy);
+  const DrawState& s = draw_state();
+  if (radius < 2) {
+    dc.set_pixel(p.x, p.y, s.pen_colour);
+    return 1;
+  }
+  PenScope pen(dc, current_pen(world_to_device_length(s.pen_width)));
+  BrushScope brush(dc, plat::Brush{false, s.pen_colour});
+  dc.ellipse(square_box(p, radius));
+  return 1;
+}
+
+void draw_filled_polygon(std::span<const Point2D> points, plat::DeviceContext& dc) {
+  if (points.empty()) return;
+  for (const Point2D& q : points)
+    if (!all_finite(q.x, q.y)) return;
+  thread_local std::vector<plat::IPoint> device;
+  device.clear();
+  for (const Point2D& q : points) device.push_back(to_device(q.x, q.y));
+  const DrawState& s = draw_state();
+  PenScope pen(dc, current_pen(world_to_device_length(s.pen_width)));
+  BrushScope brush(dc, plat::Brush{false, s.pen_colour});
+  dc.polygon(device);
+}
+
+void draw_filled_quad(const Point2D& p1, const Point2D& p2, const Point2D& p3, const Point2D& p4,
+                      plat::DeviceContext& dc) {
+  const std::array<Point2D, 4> corners = {p1, p2, p3, p4};
+  draw_filled_polygon(corners, dc);
+}
+
+int draw_arc(double sx, double sy, double ex, double ey, double cx, double cy, int type,
+             plat::DeviceContext& dc) {
+  if (!all_finite(sx, sy, ex, ey, cx, cy)) return 0;
+  const double r = vector_length(sx - cx, sy - cy);
+  if (circle_outside_clip(cx, cy, r, dc)) return 0;
+  const int radius = world_to_device_length(r);
+  if (radius <= 0) {
+    const plat::IPoint p = to_device(cx, cy);
+    dc.set_pixel(p.x, p.y, draw_state().pen_colour);
+    return 1;
+  }
+  if (radius == 1) {
+    draw_clipped_line(sx, sy, ex, ey, dc);
+    return 0;
+  }
+  double alpha = arc_angle(sx - cx, sy - cy);
+  double beta = arc_angle(ex - cx, ey - cy);
+  if (type == kElemArcCw) {
+    if (alpha <= beta + 1e-8) alpha += kTwoPi;
+  } else if (alpha >= beta - 1e-8) {
+    beta += kTwoPi;
+  }
+  const double sweep = beta - alpha;
+  // Chords: more for larger radii, never more than 60, at least one. Counted in doubles so that
+  // huge radii cannot overflow the count.
+  const double rho = r / view_transform().scale_x;
+  double n = std::fabs(std::trunc(sweep / (kTwoPi / (rho / 2 + 12))));
+  if (n > 0) {
+    const double m = std::trunc(rho * std::fabs(sweep) * 0.954929658551372);
+    n = std::min(n, m);
+    n = std::min(n, 60.0);
+  }
+  const int chords = n >= 1 ? static_cast<int>(n) : 1;
+  const double step = sweep / chords;
+  const double cs = std::cos(step);
+  const double sn = std::sin(step);
+
+  thread_local std::vector<plat::IPoint> device;
+  device.clear();
+  double x = sx, y = sy;
+  device.push_back(to_device(x, y));
+  for (int i = 0; i < chords; ++i) {
+    const double dx = x - cx;
+    const double dy = y - cy;
+    x = cx + cs * dx - sn * dy;
+    y = cy + sn * dx + cs * dy;
+    device.push_back(to_device(x, y));
+  }
+  PenScope pen(dc, current_pen(pen_width_pixels(dc)));
+  dc.polyline(device);
+  return 1;
+}
+
+void draw_rect_outline(double x1, double y1, double x2, double y2, plat::DeviceContext& dc) {
+  PenScope pen(dc, current_pen(pen_width_pixels(dc)));
+  line_in_window(x1, y1, x2, y1, dc);
+  line_in_window(x2, y1, x2, y2, dc);
+  line_in_window(x2, y2, x1, y2, dc);
+  line_in_window(x1, y2, x1, y1, dc);
+}
+
+void draw_xor_rect(int left, int top, int right, int bottom, plat::DeviceContext& dc) {
+  set_xor_raster_mode(dc);
+  PenScope pen(dc, current_pen(1));
+  dc.move_to(left, top);
+  dc.line_to(right, top);
+  dc.line_to(right, bottom);
+  dc.line_to(left, bottom);
+  dc.line_to(left, top);
+}
+
+void draw_xor_line(const plat::IPoint& p1, const plat::IPoint& p2, plat::DeviceContext& dc) {
+  set_xor_raster_mode(dc);
+  PenScope pen(dc, current_pen(1));
+  dc.move_to(p1.x, p1.y);
+  dc.line_to(p2.x, p2.y);
+}
+
+void draw_xor_world_line(double x1, double y1, double x2, double y2, plat::DeviceContext& dc) {
+  draw_state().pen_colour = draw_state().marker_colour;
+  draw_xor_line(to_device(x1, y1), to_device(x2, y2), dc);
+}
+
+void draw_xor_selection_box(const plat::IPoint& p1, const plat::IPoint& p2, plat::DeviceContext& dc) {
+  set_xor_raster_mode(dc);
+  const plat::PenStyle style = p2.x < p1.x ? plat::PenStyle::Dot : plat::PenStyle::Solid;
+  PenScope pen(dc, plat::Pen{style, 1, draw_state().pen_colour});
+  BrushScope brush(dc, plat::Brush{true, 0});
+  dc.rectangle({std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x),
+                std::max(p1.y, p2.y)});
+}
+
+int draw_element_transformed(const ElementNode& node, const Affine2D& m, plat::DeviceContext& dc) {
+  const auto map = [&](double x, double y) {
+    Point2D p;
+    matrix_apply(x, y, m, p);
+    return p;
+  };
+  switch (node.type) {
+    case kElemLine:
+      if (const LineData* d = node.as<LineData>()) {
+        const Point2D a = map(d->x1, d->y1), b = map(d->x2, d->y2);
+        draw_clipped_line(a.x, a.y, b.x, b.y, dc);
+      }
+      break;
+    case kElemArcCw:
+    case kElemArcCcw:
+      if (const ArcData* d = node.as<ArcData>()) {
+        const Point2D s = map(d->sx, d->sy), e = map(d->ex, d->ey), c = map(d->cx, d->cy);
+        draw_arc(s.x, s.y, e.x, e.y, c.x, c.y, node.type, dc);
+      }
+      break;
+    case kElemCircle:
+      if (const CircleData* d = node.as<CircleData>()) {
+        const Point2D c = map(d->cx, d->cy), q = map(d->cx + d->r, d->cy);
+        draw_circle(c.x, c.y, vector_length(q.x - c.x, q.y - c.y), dc);
+      }
+      break;
+    case kElemPoint:
+      if (const PointData* d = node.as<PointData>()) {
+        const Point2D p = map(d->x, d->y);
+        draw_marker(p.x, p.y, dc);
+      }
+      break;
+    case kElemContour:
+      if (const ContourData* d = node.as<ContourData>()) {
+        Point2D from = map(d->sx, d->sy);
+        const ElementNode* mem = d->members.head;
+        for (int i = 0; i < d->members.count && mem; ++i, mem = mem->next) {
+          if (const LineData* l = mem->as<LineData>()) {
+            const Point2D to = map(l->x2, l->y2);
+            draw_clipped_line(from.x, from.y, to.x, to.y, dc);
+            from = to;
+          } else if (const ArcData* a = mem->as<ArcData>()) {
+            const Point2D to = map(a->ex, a->ey), c = map(a->cx, a->cy);
+            draw_arc(from.x, from.y, to.x, to.y, c.x, c.y, mem->type, dc);
+            from = to;
+          }
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+void draw_elements_fitted(const plat::IRect& rect, const ElementList& list, double xmin,
+                          double ymin, double xmax, double ymax, plat::DeviceContext& dc) {
+  DrawState& s = draw_state();
+  s.no_clip = true;
+  s.pen_style = plat::PenStyle::Solid;
+  dc.set_raster_mode(plat::RasterMode::Copy);
+
+  const double X0 = device_to_world_x(rect.left + 4);
+  const double X1 = device_to_world_x(rect.right - 4);
+  const double Y0 = device_to_world_y(rect.top + 4);
+  const double Y1 = device_to_world_y(rect.bottom - 4);
+
+  // A side of no size gives no ratio; a box of no size at all is drawn unscaled.
+  double scale = std::numeric_limits<double>::infinity();
+  if (xmax - xmin != 0) scale = std::min(scale, std::fabs((X1 - X0) / (xmax - xmin)));
+  if (ymax - ymin != 0) scale = std::min(scale, std::fabs((Y1 - Y0) / (ymax - ymin)));
+  if (!std::isfinite(scale)) scale = 1.0;
+
+  Affine2D m;
+  matrix_identity(m);
+  matrix_translate(-(xmin + xmax) / 2, -(ymin + ymax) / 2, m);
+  matrix_multiply(m, Affine2D{scale, 0, 0, scale, 0, 0});
+  matrix_translate((X0 + X1) / 2, (Y0 + Y1) / 2, m);
+
+  const ElementNode* n = list.head;
+  for (int i = 0; i < list.count && n; ++i, n = n->next) draw_element_transformed(*n, m, dc);
+  s.no_clip = false;
+}
+
+}  // namespace core

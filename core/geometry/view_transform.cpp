@@ -1,0 +1,202 @@
+// The view transform: world <-> device conversions, world clipping and the view-window fit.
+#include "core/geometry/view_transform.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/global_state.h"
+
+namespace core {
+namespace {
+
+constexpr double kIntMax = 2147483647.0;
+
+// The rounding of a pixel offset, limited to +-2147483647; NaN lands past the positive end so
+// that whatever it reaches is culled or clipped away.
+std::int64_t pixel_offset(double v) {
+  if (std::isnan(v) || v > kIntMax) return 2147483647;
+  if (v < -kIntMax) return -2147483647;
+  return static_cast<std::int64_t>(std::floor(v + 0.50005));
+}
+
+int clamp_int(std::int64_t v) {
+  if (v > 2147483647) return 2147483647;
+  if (v < -2147483647) return -2147483647;
+  return static_cast<int>(v);
+}
+
+bool finite_rect(double x0, double y0, double x1, double y1) {
+  return std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
+}
+
+}  // namespace
+
+ViewTransform& view_transform() { return plat::state<ViewTransform>(); }
+
+int world_to_device_x(double x) {
+  const ViewTransform& v = view_transform();
+  return clamp_int(std::int64_t{v.left} + pixel_offset((x - v.x0) / v.scale_x));
+}
+
+int world_to_device_y(double y) {
+  const ViewTransform& v = view_transform();
+  return clamp_int(std::int64_t{v.bottom} - pixel_offset((y - v.y0) / v.scale_y));
+}
+
+int world_to_device_length(double len) {
+  const ViewTransform& v = view_transform();
+  const double px = len / v.scale_x + 0.000005;
+  return clamp_int(pixel_offset(px));
+}
+
+double device_to_world_x(int px) {
+  const ViewTransform& v = view_transform();
+  return (static_cast<double>(px) - v.left) * v.scale_x + v.x0;
+}
+
+double device_to_world_y(int py) {
+  const ViewTransform& v = view_transform();
+  return (static_cast<double>(v.bottom) - py) * v.scale_y + v.y0;
+}
+
+double device_to_world_length(int n) { return n * view_transform().scale_x; }
+
+int window_outcode(double x, double y) {
+  const ViewTransform& v = view_transform();
+  int code = 0;
+  if (x < v.x0) code |= 8;
+  if (x > v.x1) code |= 4;
+  if (y < v.y0) code |= 2;
+  if (y > v.y1) code |= 1;
+  return code;
+}
+
+int clip_line_to_window(const Point2D& p, const Point2D& s, const Point2D& e, Point2D& out) {
+  const ViewTransform& v = view_transform();
+  const double dx = e.x - s.x;
+  double k = 1e30;
+  if (std::fabs(dx) >= 1e-6) {
+    k = (e.y - s.y) / dx;
+    if (p.x <= v.x0) {
+      const double y = p.y + k * (v.x0 - p.x);
+      if (y >= v.y0 && y <= v.y1) {
+        out = {v.x0, y};
+        return 1;
+      }
+    }
+    if (p.x >= v.x1) {
+      const double y = p.y + k * (v.x1 - p.x);
+      if (y >= v.y0 && y <= v.y1) {
+        out = {v.x1, y};
+        return 1;
+      }
+    }
+  }
+  if (std::fabs(k) < 1e-6) return -1;
+  if (p.y > v.y1) {
+    const double x = p.x + (v.y1 - p.y) / k;
+    if (x > v.x0 && x < v.x1) {
+      out = {x, v.y1};
+      return 1;
+    }
+  }
+  const double x = p.x + (v.y0 - p.y) / k;
+  if (x > v.x0 && x < v.x1) {
+    out = {x, v.y0};
+    return 1;
+  }
+  return -1;
+}
+
+int clip_segment_to_window(const Point2D& p1, const Point2D& p2, Point2D& out1, Point2D& out2) {
+  if (std::isnan(p1.x) || std::isnan(p1.y) || std::isnan(p2.x) || std::isnan(p2.y)) return -1;
+  const int c1 = window_outcode(p1.x, p1.y);
+  const int c2 = window_outcode(p2.x, p2.y);
+  out1 = p1;
+  out2 = p2;
+  if (c1 == 0 && c2 == 0) return 0;
+  if (c1 & c2) return -1;
+  if (c1 != 0 && clip_line_to_window(p1, p1, p2, out1) == -1) return -1;
+  if (c2 != 0 && clip_line_to_window(p2, p1, p2, out2) == -1) return -1;
+  return 1;
+}
+
+void fit_view_scale(double x0, double y0, double x1, double y1) {
+  ViewTransform& v = view_transform();
+  if (!finite_rect(x0, y0, x1, y1)) return;
+  // A window of no size would give a zero scale: widen it about its centre instead.
+  if (x1 - x0 < kMinViewWindow && y1 - y0 < kMinViewWindow) {
+    const double cx = (x0 + x1) / 2;
+    const double cy = (y0 + y1) / 2;
+    x0 = cx - kMinViewWindow / 2;
+    x1 = cx + kMinViewWindow / 2;
+    y0 = cy - kMinViewWindow / 2;
+    y1 = cy + kMinViewWindow / 2;
+  }
+  const double w = v.device_width > 0 ? v.device_width : 1;
+  const double h = v.device_height > 0 ? v.device_height : 1;
+  const double k = v.pixel_aspect > 0 && std::isfinite(v.pixel_aspect) ? v.pixel_aspect : 1.0;
+  const double rx = (x1 - x0) / w;
+  v.x0 = x0;
+  v.y0 = y0;
+  if (rx > (y1 - y0) / (h * k)) {
+    v.scale_x = rx;
+    v.scale_y = k * rx;
+    v.x1 = x1;
+    v.y1 = y0 + k * rx * h;
+  } else {
+    v.scale_y = (y1 - y0) / h;
+    v.scale_x = v.scale_y / k;
+    v.y1 = y1;
+    v.x1 = x0 + v.scale_y * w / k;
+  }
+  v.pick_small = 6 * v.scale_x;
+  v.pick_large = 8 * v.scale_x;
+  if (v.pick_small < 1e-6) v.pick_small = 1e-6;
+  if (v.pick_large < 1e-6) v.pick_large = 1e-6;
+}
+
+void fit_window_aspect(double x0, double y0, double x1, double y1) {
+  if (!finite_rect(x0, y0, x1, y1)) return;
+  ViewTransform& v = view_transform();
+  const double dx = (x0 + x1) / 2 - (v.x0 + v.x1) / 2;
+  const double dy = (y0 + y1) / 2 - (v.y0 + v.y1) / 2;
+  v.x0 += dx;
+  v.x1 += dx;
+  v.y0 += dy;
+  v.y1 += dy;
+}
+
+void set_view_window(double x0, double y0, double x1, double y1, plat::DeviceContext& dc) {
+  if (!finite_rect(x0, y0, x1, y1)) return;
+  fit_view_scale(x0, y0, x1, y1);
+  const plat::IRect clip = dc.clip_box();
+  ViewTransform& v = view_transform();
+  v.left = clip.left;
+  v.top = clip.top;
+  v.right = clip.right;
+  v.bottom = clip.bottom;
+  fit_window_aspect(x0, y0, x1, y1);
+}
+
+WorldRect sheet_window_rect() {
+  const ViewTransform& v = view_transform();
+  const double mx = 0.05 * v.sheet_width;
+  const double my = 0.05 * v.sheet_height;
+  return {v.sheet_x - mx, v.sheet_y - my, v.sheet_x + v.sheet_width + mx,
+          v.sheet_y + v.sheet_height + my};
+}
+
+WorldRect set_sheet_window(ViewHistory& history) {
+  const WorldRect r = sheet_window_rect();
+  history.slot[0] = r;
+  history.top = 0;
+  return r;
+}
+
+void init_view(plat::DeviceContext& dc) {
+  const WorldRect r = sheet_window_rect();
+  set_view_window(r.x0, r.y0, r.x1, r.y1, dc);
+}
+
+}  // namespace core

@@ -1,0 +1,73 @@
+// The view transform: the world window of a graphic view and its mapping to device pixels, the
+// world-side clipping, the view-window fit and the sheet window.
+#pragma once
+#include <array>
+
+#include "core/geometry/geom2d.h"
+#include "platform/device_context.h"
+
+namespace core {
+
+// World x0..x1 (left to right), y0..y1 (bottom to top); world (x0, y0) lands on the device
+// origin (left, bottom).
+struct ViewTransform {
+  double x0 = 0, y0 = 0, x1 = 1000, y1 = 1000;
+  double scale_x = 1, scale_y = 1;  // world units per pixel
+  int left = 0, top = 0, right = 1000, bottom = 1000;
+  int device_width = 1000, device_height = 1000;  // screen size in pixels
+  // Scale Y over scale X. 1.0 in the simulator; the nesting program sets its screen's factor.
+  double pixel_aspect = 1.0;
+  double pick_small = 6, pick_large = 8;  // world units: 6 and 8 pixels
+  double sheet_x = 0, sheet_y = 0, sheet_width = 1000, sheet_height = 1000;
+};
+ViewTransform& view_transform();
+
+// The smallest world window set_view_window accepts (the wheel zoom's own lower limit): a box of
+// one point (the extents of a single point element) is widened to this about its centre instead
+// of giving a zero scale.
+constexpr double kMinViewWindow = 0.01;
+
+struct WorldRect {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  friend bool operator==(const WorldRect&, const WorldRect&) = default;
+};
+
+// The previous-view ring of the graphic view: 9 slots, top and bottom index (empty when equal).
+struct ViewHistory {
+  std::array<WorldRect, 9> slot{};  // not "slots": a Qt keyword where Qt is included
+  int top = 0;
+  int bottom = 0;
+};
+
+// Conversions. Values compute in 64 bits and are clamped to +-2147483647; NaN counts as beyond
+// the positive end.
+int world_to_device_x(double x);
+int world_to_device_y(double y);
+int world_to_device_length(double len);
+double device_to_world_x(int px);
+double device_to_world_y(int py);
+double device_to_world_length(int n);
+
+// Outcodes of a point against the world window: 8 left, 4 right, 2 below, 1 above.
+int window_outcode(double x, double y);
+// 0 both inside (outputs = inputs), 1 clipped, -1 nothing visible (also for NaN coordinates).
+int clip_segment_to_window(const Point2D& p1, const Point2D& p2, Point2D& out1, Point2D& out2);
+// The window crossing for the outside end p of the segment s-e: 1, or -1 when there is none.
+int clip_line_to_window(const Point2D& p, const Point2D& s, const Point2D& e, Point2D& out);
+
+// Fits the rectangle into the device keeping its aspect, takes the device window from the dc's
+// clip box, centres the window on the rectangle and sets the pick tolerances. A rectangle with a
+// NaN or infinite side leaves the view as it was.
+void set_view_window(double x0, double y0, double x1, double y1, plat::DeviceContext& dc);
+// The aspect fit and pick tolerances only.
+void fit_view_scale(double x0, double y0, double x1, double y1);
+// Moves the current window (same size) so that its centre is the rectangle's centre.
+void fit_window_aspect(double x0, double y0, double x1, double y1);
+// The sheet rectangle with 5 % margins on each side.
+WorldRect sheet_window_rect();
+// Stores the sheet window as the history's first entry and makes it the current position.
+WorldRect set_sheet_window(ViewHistory& history);
+// First paint: set_view_window with the sheet window.
+void init_view(plat::DeviceContext& dc);
+
+}  // namespace core

@@ -1,0 +1,469 @@
+// Reads NC address words into the block state and checks a finished block against its G code.
+#include "core/nc/word_reader.h"
+
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "core/machine/settings.h"
+#include "core/tooling/tool_data.h"
+#include "platform/global_state.h"
+#include "platform/text_codec.h"
+
+namespace core {
+namespace {
+
+constexpr std::uint32_t bit(char letter) { return 1u << (letter - 'A'); }
+
+// The eleven words under block rules.
+constexpr std::uint32_t kRuleWords =
+    bit('X') | bit('Y') | bit('I') | bit('J') | bit('P') | bit('K') | bit('Q') | bit('D') | bit('U') | bit('V') | bit('W');
+
+// Character classes of the reader, one table lookup per byte.
+enum CharClass : unsigned char {
+  kClassOther = 0,
+  kClassBlank,
+  kClassBlockEnd,  // LF CR ^Z % ( ) ; O
+  kClassSlash,
+  kClassDigitSign,  // 0-9 + -
+  kClassDot,
+  kClassIntLetter,   // N T M F G U V W
+  kClassRealLetter,  // A B C D I J K P Q X Y
+};
+
+constexpr std::array<unsigned char, 256> make_classes() {
+  std::array<unsigned char, 256> t{};
+  t[' '] = t['\t'] = kClassBlank;
+  for (unsigned char c : {'\n', '\r', '\x1A', '%', '(', ')', ';', 'O'}) t[c] = kClassBlockEnd;
+  t['/'] = kClassSlash;
+  for (unsigned char c = '0'; c <= '9'; ++c) t[c] = kClassDigitSign;
+  t['+'] = t['-'] = kClassDigitSign;
+  t['.'] = kClassDot;
+  for (unsigned char c : {'N', 'T', 'M', 'F', 'G', 'U', 'V', 'W'}) t[c] = kClassIntLetter;
+  for (unsigned char c : {'A', 'B', 'C', 'D', 'I', 'J', 'K', 'P', 'Q', 'X', 'Y'}) t[c] = kClassRealLetter;
+  return t;
+}
+constexpr std::array<unsigned char, 256> kClasses = make_classes();
+
+inline unsigned char class_of(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool in_integer_run(char c) { return class_of(c) == kClassDigitSign; }
+bool in_real_run(char c) {
+  unsigned char k = class_of(c);
+  return k == kClassDigitSign || k == kClassDot;
+}
+bool is_blank(char c) { return class_of(c) == kClassBlank; }
+
+// Index just past the run starting at start (start itself when the run is empty).
+template <class Pred>
+int run_end(std::string_view text, int start, Pred in_run) {
+  int n = static_cast<int>(text.size());
+  int i = start;
+  while (i < n && in_run(text[i])) ++i;
+  return i;
+}
+
+bool is_real_letter(char c) { return class_of(c) == kClassRealLetter; }
+
+// The longest leading integer of a run: false when its digits leave the 32-bit range.
+bool leading_integer(std::string_view run, std::int32_t& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < run.size() && (run[i] == '+' || run[i] == '-')) negative = run[i++] == '-';
+  std::int64_t v = 0;
+  for (; i < run.size() && is_digit(run[i]); ++i) {
+    v = v * 10 + (run[i] - '0');
+    if (v > static_cast<std::int64_t>(INT32_MAX) + 1) return false;
+  }
+  if (negative) v = -v;
+  if (v > INT32_MAX || v < INT32_MIN) return false;
+  value = static_cast<std::int32_t>(v);
+  return true;
+}
+
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The longest leading real of a run (sign, digits, point, fraction): false when out of range.
+bool leading_real(std::string_view run, double& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < run.size() && (run[i] == '+' || run[i] == '-')) negative = run[i++] == '-';
+  const std::size_t start = i;
+  std::uint64_t mantissa = 0;
+  int digits = 0, fraction = 0;
+  while (i < run.size() && is_digit(run[i])) {
+    mantissa = mantissa * 10 + static_cast<unsigned>(run[i++] - '0');
+    ++digits;
+    if (digits > 18) break;
+  }
+  if (digits <= 18 && i < run.size() && run[i] == '.') {
+    ++i;
+    while (i < run.size() && is_digit(run[i]) && digits <= 18) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(run[i++] - '0');
+      ++digits;
+      ++fraction;
+    }
+  }
+  if (digits == 0) {
+    value = 0;
+    return true;
+  }
+  double v = 0;
+  if (digits <= 15) {
+    // Both operands exact, so the one division rounds correctly.
+    v = static_cast<double>(mantissa) / kPow10[fraction];
+  } else {
+    std::size_t end = start;
+    while (end < run.size() && is_digit(run[end])) ++end;
+    if (end < run.size() && run[end] == '.') {
+      ++end;
+      while (end < run.size() && is_digit(run[end])) ++end;
+    }
+    auto [ptr, ec] = std::from_chars(run.data() + start, run.data() + end, v, std::chars_format::fixed);
+    (void)ptr;
+    if (ec != std::errc() || !std::isfinite(v)) return false;
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+void set_word(std::string& word, std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(kNcWordMax)) text = plat::cp950_cut(text, kNcWordMax);
+  word.assign(text.data(), text.size());
+}
+
+// Outcome of the point rules shared by the real letters: 0 to go on, else a result code.
+int point_rule(std::string_view run, std::string& word, bool may_require) {
+  int dots = count_dots(run);
+  if (dots > 1) return kNcBadValue;
+  if (dots == 0) {
+    if (may_require && env_settings().check_decimal_point) return kNcMissingPoint;
+    if (word.size() < static_cast<std::size_t>(kNcWordMax)) word.push_back('.');
+  }
+  return 0;
+}
+
+int allowed_with_action(const NcBlockState& bs, char letter) {
+  if (!bs.g_action_present) return 0;
+  const int g = bs.g_action;
+  auto in = [g](std::initializer_list<int> codes) {
+    for (int c : codes)
+      if (c == g) return 1;
+    return 0;
+  };
+  switch (letter) {
+    case 'D':
+      return in({66, 78, 79});
+    case 'I':
+    case 'J':
+      // G05's own rule needs I and J.
+      return in({5, 26, 28, 29, 36, 37, 66, 67, 68, 69, 78, 79, 98});
+    case 'K':
+      return in({26, 28, 29, 36, 37, 66, 67, 68, 69, 78, 79, 98});
+    case 'P':
+      return in({29, 36, 37, 66, 67, 68, 69, 78, 79, 98});
+    case 'Q':
+      return in({66, 67, 68, 69, 73, 75, 76, 78, 79});
+    default:
+      return 0;
+  }
+}
+
+int read_letter(NcBlockState& bs, char letter, std::string_view run, std::string& word) {
+  const bool repeated = bs.has(letter);
+  const int idx = letter - 'A';
+  switch (letter) {
+    case 'N':
+    case 'T':
+    case 'M':
+    case 'F':
+    case 'U':
+    case 'V':
+    case 'W': {
+      if (repeated) return kNcDuplicateAddress;
+      std::int32_t v = 0;
+      if (!leading_integer(run, v)) return kNcBadValue;
+      if (letter == 'F' && (v < 1 || v > 4)) return kNcBadValue;
+      if ((letter == 'U' || letter == 'V' || letter == 'W') && (v < 1 || v > 99)) return kNcBadValue;
+      bs.integer[idx] = v;
+      break;
+    }
+    case 'G': {
+      int code = find_g_code(word);
+      if (code == 90 || code == 91) {
+        if (bs.g_mode_present) return kNcDuplicateGroup;
+        bs.g_mode_present = 1;
+        bs.g_mode = code;
+      } else {
+        if (bs.g_action_present) return kNcDuplicateGroup;
+        bs.g_action_present = 1;
+        bs.g_action = code;
+      }
+      return kNcWordOk;  // G words live in their groups, not in the letter table
+    }
+    case 'C': {
+      if (repeated) return kNcDuplicateAddress;
+      if (int r = point_rule(run, word, true)) return r;
+      break;
+    }
+    case 'X':
+    case 'Y':
+    case 'I':
+    case 'J': {
+      if (int r = point_rule(run, word, true)) return r;
+      if (repeated) return kNcDuplicateAddress;
+      if ((letter == 'I' || letter == 'J') && !allowed_with_action(bs, letter)) return kNcBadAddress;
+      break;
+    }
+    case 'K':
+    case 'P':
+    case 'Q':
+    case 'D': {
+      if (int r = point_rule(run, word, false)) return r;
+      if (repeated) return kNcDuplicateAddress;
+      if (!allowed_with_action(bs, letter)) return kNcBadAddress;
+      break;
+    }
+    case 'A':
+    case 'B': {
+      if (int r = point_rule(run, word, false)) return r;
+      if (repeated) return kNcDuplicateAddress;
+      break;
+    }
+    default:
+      return kNcBadAddress;
+  }
+  if (is_real_letter(letter)) {
+    double v = 0;
+    if (!leading_real(run, v)) return kNcBadValue;
+    if (letter == 'D' && v == 0) return kNcBadValue;
+    if ((letter == 'A' || letter == 'B') && !bs.g_action_present && (v < 1 || v > 5)) return kNcBadValue;
+    bs.real[idx] = v;
+  }
+  bs.present |= bit(letter);
+  return kNcWordOk;
+}
+
+bool opposite_signs(double a, double b) { return (a > 0 && b < 0) || (a < 0 && b > 0); }
+
+int tool_test(int strict) {
+  const ToolList* used = used_tool_list();
+  if (used && used->count > 0) return kNcWordOk;
+  return strict == 1 ? kNcMissingTool : kNcWordOk;
+}
+
+// One row of the block rules.
+struct GRule {
+  int code;
+  std::uint32_t required;
+  std::uint32_t allowed;   // besides the required words
+  bool any_of_xy;          // X or Y, one at least, instead of required
+  bool test_forbidden;
+  int missing;             // result when a required word is missing
+  bool tool;
+};
+
+constexpr std::uint32_t IJK = bit('I') | bit('J') | bit('K');
+constexpr std::uint32_t IJP = bit('I') | bit('J') | bit('P');
+constexpr std::uint32_t XY = bit('X') | bit('Y');
+
+constexpr GRule kRules[] = {
+    {70, 0, 0, true, true, kNcBadAddress, false},
+    {72, 0, 0, true, true, kNcBadAddress, false},
+    {93, 0, 0, true, true, kNcBadAddress, false},
+    {92, XY, 0, false, true, kNcBadAddress, false},
+    {4, bit('X'), 0, false, true, kNcBadAddress, false},
+    {25, bit('X'), 0, false, true, kNcBadAddress, false},
+    {27, bit('X'), 0, false, true, kNcBadAddress, false},
+    {5, bit('I') | bit('J'), 0, false, true, kNcBadAddress, false},
+    {6, 0, 0, false, true, kNcBadAddress, false},
+    {8, 0, 0, false, false, kNcBadAddress, false},
+    {50, 0, 0, false, false, kNcBadAddress, false},
+    {26, IJK, 0, false, true, kNcBadPattern, true},
+    {28, IJK, 0, false, true, kNcBadPattern, true},
+    {29, IJP | bit('K'), 0, false, true, kNcBadPattern, true},
+    {36, IJP | bit('K'), 0, false, true, kNcBadPattern, true},
+    {37, IJP | bit('K'), 0, false, true, kNcBadPattern, true},
+    {66, IJP, bit('Q') | bit('K') | bit('D'), false, true, kNcBadPattern, true},
+    {67, IJP, bit('Q'), false, true, kNcBadPattern, true},
+    {68, IJK | bit('P') | bit('Q'), 0, false, true, kNcBadPattern, true},
+    {69, IJP | bit('Q'), 0, false, true, kNcBadPattern, true},
+    {78, IJK | bit('P') | bit('Q') | bit('D'), 0, false, true, kNcBadPattern, true},
+    {79, IJP | bit('Q') | bit('D'), 0, false, true, kNcBadPattern, true},
+    {73, bit('W') | bit('Q'), XY, false, true, kNcBadAddress, false},
+    {75, bit('W') | bit('Q'), 0, false, true, kNcBadAddress, false},
+    {76, bit('W') | bit('Q'), 0, false, true, kNcBadAddress, false},
+    {98, XY, 0, false, false, kNcBadPattern, false},
+};
+
+const GRule* rule_of(int code) {
+  for (const GRule& r : kRules)
+    if (r.code == code) return &r;
+  return nullptr;
+}
+
+int check_action_block(const GRule& rule, int strict) {
+  NcBlockState& bs = nc_block_state();
+  reset_required_words();
+  if (rule.code == 8 || rule.code == 50) return kNcWordOk;  // any words pass
+  bs.required = rule.required;
+  const std::uint32_t allowed = rule.required | rule.allowed | (rule.any_of_xy ? XY : 0);
+  // A word the code neither needs nor allows: "無效位址", like an I..Q the reader refuses.
+  if (rule.test_forbidden && (bs.present & kRuleWords & ~allowed)) return kNcBadAddress;
+  if (rule.any_of_xy) {
+    if (!bs.has('X') && !bs.has('Y')) return rule.missing;
+  } else if (!required_words_present()) {
+    return rule.missing;
+  }
+  if (rule.code == 28 && !(bs.value('K') > 0)) return kNcBadPattern;
+  if ((rule.code == 66 && bs.has('Q')) || rule.code == 69)
+    if (opposite_signs(bs.value('P'), bs.value('Q'))) return kNcBadPattern;
+  return rule.tool ? tool_test(strict) : kNcWordOk;
+}
+
+}  // namespace
+
+int skip_blanks(std::string_view text, int position) {
+  int n = static_cast<int>(text.size());
+  if (position < 0 || position >= n) return -1;
+  while (position < n && is_blank(text[position])) ++position;
+  return position < n ? position : -1;
+}
+
+int scan_integer(std::string_view text, int start) {
+  if (start < 0 || start >= static_cast<int>(text.size())) return -1;
+  int end = run_end(text, start, in_integer_run);
+  return end == start ? 0 : end;
+}
+
+int scan_real(std::string_view text, int start) {
+  if (start < 0 || start >= static_cast<int>(text.size())) return -1;
+  int end = run_end(text, start, in_real_run);
+  return end == start ? 0 : end;
+}
+
+int count_dots(std::string_view word) {
+  int n = 0;
+  for (char c : word) n += c == '.';
+  return n;
+}
+
+int find_g_code(std::string_view word) {
+  // Every entry of the table is "G" and two digits.
+  if (word.size() != 3 || word[0] != 'G' || !is_digit(word[1]) || !is_digit(word[2])) return -1;
+  int code = (word[1] - '0') * 10 + (word[2] - '0');
+  switch (code) {
+    case 93: case 92: case 90: case 91: case 50: case 4:  case 25: case 27: case 5:  case 6:
+    case 72: case 70: case 26: case 28: case 29: case 36: case 37: case 66: case 67: case 68:
+    case 69: case 78: case 79: case 98: case 75: case 76: case 8:  case 73:
+      return code;
+    default:
+      return -1;
+  }
+}
+
+int is_valid_g_code(int code) {
+  static constexpr int kValid[] = {0,  4,  5,  6,  20, 21, 25, 26, 27, 28, 29, 36, 37, 50, 66, 67,
+                                   68, 69, 70, 72, 75, 76, 78, 79, 90, 91, 92, 93, 98, 73, 8};
+  for (int v : kValid)
+    if (v == code) return 1;
+  return 0;
+}
+
+int word_allowed_for_g(char letter) { return allowed_with_action(nc_block_state(), letter); }
+
+void reset_block_words() {
+  // The value arrays count only under their presence bits, so clearing the bits clears the block.
+  NcBlockState& bs = nc_block_state();
+  bs.present = 0;
+  bs.g_mode_present = bs.g_mode = 0;
+  bs.g_action_present = bs.g_action = 0;
+}
+
+void reset_required_words() { nc_block_state().required = 0; }
+
+int required_words_present() {
+  const NcBlockState& bs = nc_block_state();
+  return (bs.present & bs.required & kRuleWords) == (bs.required & kRuleWords) ? 1 : 0;
+}
+
+int no_forbidden_words() {
+  const NcBlockState& bs = nc_block_state();
+  return (bs.present & kRuleWords & ~bs.required) == 0 ? 1 : 0;
+}
+
+int read_nc_word(std::string_view line, std::string& word, int position, int& next, int* word_start) {
+  const int n = static_cast<int>(line.size());
+  if (n == 0) return kNcBlockEnd;
+  if (position < 0 || position >= n) return kNcLineEnd;
+  int p = position;
+  while (p < n && is_blank(line[p])) ++p;
+  if (p >= n) return kNcBlockEnd;
+
+  for (;;) {
+    const unsigned char k = class_of(line[p]);
+    if (k == kClassBlockEnd) return kNcBlockEnd;  // comments, program numbers, end of tape
+    if (k != kClassSlash) break;
+    if (env_settings().ignore_slash) return kNcBlockEnd;
+    ++p;
+    if (p >= n) return kNcLineEnd;
+    while (p < n && is_blank(line[p])) ++p;
+    if (p >= n) return kNcBlockEnd;
+  }
+
+  if (word_start) *word_start = p;
+  const char c = line[p];
+  const unsigned char k = class_of(c);
+  if (k == kClassDigitSign || k == kClassDot) {
+    int end = run_end(line, p, in_real_run);
+    set_word(word, line.substr(p, end - p));
+    next = end;
+    return kNcBadAddress;
+  }
+  if (k != kClassIntLetter && k != kClassRealLetter) {
+    // Any other character, a two-byte one whole, with the number run after it.
+    int len = static_cast<int>(plat::cp950_char_len(line, static_cast<std::size_t>(p)));
+    int end = run_end(line, p + len, in_real_run);
+    set_word(word, line.substr(p, end - p));
+    next = end;
+    return kNcBadAddress;
+  }
+
+  const int run_start = p + 1;
+  const int end = k == kClassIntLetter ? run_end(line, run_start, in_integer_run) : run_end(line, run_start, in_real_run);
+  if (end == run_start) {
+    word.assign(1, c);
+    next = run_start;
+    return kNcBadValue;
+  }
+  set_word(word, line.substr(p, end - p));
+  next = end;
+  return read_letter(nc_block_state(), c, line.substr(run_start, end - run_start), word);
+}
+
+int check_block_words(int strict) {
+  NcBlockState& bs = nc_block_state();
+  if (bs.g_action_present) {
+    const GRule* rule = rule_of(bs.g_action);
+    if (!rule) {
+      reset_required_words();
+      return kNcBadAddress;
+    }
+    return check_action_block(*rule, strict);
+  }
+  if (bs.g_mode_present) return kNcWordOk;
+  const bool x = bs.has('X'), y = bs.has('Y');
+  if (x && y) {
+    if (bs.present & kRuleWords & ~XY) return kNcBadAddress;
+    return tool_test(strict);
+  }
+  if (x || y) return tool_test(strict);
+  constexpr std::uint32_t kStandAlone =
+      bit('U') | bit('V') | bit('W') | bit('T') | bit('C') | bit('M') | bit('A') | bit('B') | bit('F');
+  return (bs.present & kStandAlone) ? kNcWordOk : kNcBadAddress;
+}
+
+}  // namespace core

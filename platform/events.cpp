@@ -1,0 +1,46 @@
+// The installed event pump and the plain clock used when no program loop is there.
+#include "platform/events.h"
+
+#include <chrono>
+#include <thread>
+
+namespace plat {
+namespace {
+
+// Without a GUI there is nothing to pump; waiting simply lets the time pass.
+class ClockPump : public EventPump {
+ public:
+  void pump_events() override {}
+  std::int64_t now_ms() override {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  }
+  void wait_ms(int milliseconds) override {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+};
+
+ClockPump& clock_pump() {
+  static ClockPump pump;
+  return pump;
+}
+
+EventPump*& installed_pump() {
+  static EventPump* pump = nullptr;
+  return pump;
+}
+
+}  // namespace
+
+EventPump& event_pump() {
+  EventPump* pump = installed_pump();
+  return pump ? *pump : clock_pump();
+}
+
+EventPump* set_event_pump(EventPump* pump) {
+  EventPump* previous = installed_pump();
+  installed_pump() = pump;
+  return previous;
+}
+
+}  // namespace plat

@@ -1,0 +1,272 @@
+// Path mapping, whole-file reads and atomic writes on the host file system.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace plat {
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  return true;
+}
+
+bool path_exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of dir whose name equals name but for letter case; the smallest such name when there
+// are several, so the choice does not depend on the directory's order.
+bool find_ignoring_case(const std::string& dir, std::string_view name, std::string& found) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return false;
+  bool any = false;
+  while (const dirent* e = ::readdir(d)) {
+    std::string_view entry(e->d_name);
+    if (!equal_ignoring_case(entry, name)) continue;
+    if (!any || entry < found) found.assign(entry);
+    any = true;
+  }
+  ::closedir(d);
+  return any;
+}
+
+std::string error_text(const char* what, const std::string& path, int err) {
+  return std::string(what) + " " + path + ": " + std::strerror(err);
+}
+
+// Glob match with '*' and '?', ASCII letters compared without case.
+bool wildcard_match(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || ascii_lower(pattern[p]) == ascii_lower(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string map_path(std::string_view suite_path, std::string_view base_dir) {
+  std::string path(suite_path);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  bool absolute = false;
+  if (path.size() >= 2 && path[1] == ':' &&
+      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
+    path.erase(0, 2);
+    absolute = true;  // "C:name" too: the host has one root, so the drive's folder is the root
+  }
+  if (!path.empty() && path[0] == '/') absolute = true;
+  const bool trailing_slash = !path.empty() && path.back() == '/';
+
+  std::vector<std::string_view> elements;
+  for (std::size_t pos = 0; pos < path.size();) {
+    std::size_t end = path.find('/', pos);
+    if (end == std::string::npos) end = path.size();
+    if (end > pos) elements.push_back(std::string_view(path).substr(pos, end - pos));
+    pos = end + 1;
+  }
+
+  std::string result;
+  if (absolute) {
+    result = "/";
+  } else if (!base_dir.empty()) {
+    result.assign(base_dir);
+  }
+  // Where the lookups start: the result so far, or the current folder for a bare relative path.
+  bool look_up = true;
+  for (auto element : elements) {
+    std::string candidate = join_path(result, element);
+    if (look_up && element != "." && element != ".." && !path_exists(candidate)) {
+      std::string found;
+      if (find_ignoring_case(result, element, found)) {
+        candidate = join_path(result, found);
+      } else {
+        look_up = false;  // nothing below a missing folder can exist; keep the names as written
+      }
+    }
+    result = std::move(candidate);
+  }
+  if (trailing_slash && !result.empty() && result.back() != '/') result += '/';
+  return result;
+}
+
+std::string join_path(std::string_view dir, std::string_view name) {
+  while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+  if (dir.empty()) return std::string(name);
+  std::string out(dir);
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  if (out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+bool file_exists(const std::string& host_path) {
+  struct stat st;
+  return ::stat(host_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool dir_exists(const std::string& host_path) {
+  struct stat st;
+  return ::stat(host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool read_file(const std::string& host_path, std::string& bytes, std::string* error) {
+  bytes.clear();
+  int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (error) *error = error_text("cannot open", host_path, errno);
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    if (error) *error = error_text("cannot read", host_path, err);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {  // a folder or a pipe is no file to load (and a pipe could block)
+    ::close(fd);
+    if (error) *error = "not a file: " + host_path;
+    return false;
+  }
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      bytes.clear();
+      if (error) *error = error_text("cannot read", host_path, err);
+      return false;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool write_file_atomic(const std::string& host_path, std::string_view bytes, std::string* error) {
+  if (host_path.empty()) {
+    if (error) *error = "no file name";
+    return false;
+  }
+  // Writing through a link replaces the file it points at, not the link.
+  std::string target = host_path;
+  struct stat st;
+  if (::lstat(host_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(host_path.c_str(), resolved)) target = resolved;
+  }
+  const bool had_old = ::stat(target.c_str(), &st) == 0;
+  if (had_old && S_ISDIR(st.st_mode)) {
+    if (error) *error = "not a file: " + host_path;
+    return false;
+  }
+
+  std::string temp = target + ".tmpXXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = error_text("cannot write", host_path, errno);
+    return false;
+  }
+  // A new file gets the usual permissions, a replaced one keeps its own.
+  mode_t mode = had_old ? (st.st_mode & 07777) : 0;
+  if (!had_old) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = write_all(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    if (error) *error = error_text("cannot write", host_path, err);
+  }
+  return ok;
+}
+
+bool remove_file(const std::string& host_path) { return ::unlink(host_path.c_str()) == 0; }
+
+std::string current_dir() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size())) {
+      buffer.resize(std::strlen(buffer.c_str()));
+      return buffer;
+    }
+    if (errno != ERANGE) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+bool change_dir(const std::string& host_path) { return ::chdir(host_path.c_str()) == 0; }
+
+std::vector<std::string> list_dir(const std::string& host_dir, std::string_view pattern) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(host_dir.empty() ? "." : host_dir.c_str());
+  if (!d) return names;
+  // "*.*" matches every name, dot or not, as the suite's file masks expect.
+  const bool all = pattern == "*.*" || pattern.empty();
+  while (const dirent* e = ::readdir(d)) {
+    std::string_view name(e->d_name);
+    if (name == "." || name == "..") continue;
+    if (all || wildcard_match(pattern, name)) names.emplace_back(name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace plat

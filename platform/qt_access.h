@@ -1,0 +1,107 @@
+// The Qt side of the platform layer, for window classes and tests only: the image behind an
+// ImageDC, a device context over any QPainter (printer and PDF pages), the Qt dialogs handler and
+// the Qt event pump. Everything else codes against the plain headers.
+#pragma once
+#include <QElapsedTimer>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <optional>
+
+#include "platform/device_context.h"
+#include "platform/events.h"
+#include "platform/ui.h"
+
+namespace plat {
+
+// The back buffer of an ImageDC, complete up to the last call, for blitting or pixel checks. The
+// reference stays valid until the next resize. Copies share the pixels until the DC draws again.
+const QImage& qimage(ImageDC& dc);
+
+// A device context over a QPainter owned by the caller (a QPrinter or QPdfWriter page, a widget
+// during a paint). Coordinates are the painter's device pixels; caps come from its paint device.
+// XOR and NOT-XOR take effect only where the paint engine has raster operations (images); on a
+// printer or PDF page they draw as copy. Lines keep their end point there: a page has no pixels to
+// leave out.
+class PainterDC : public DeviceContext {
+ public:
+  explicit PainterDC(QPainter& painter);
+  ~PainterDC() override;
+  PainterDC(const PainterDC&) = delete;
+  PainterDC& operator=(const PainterDC&) = delete;
+
+  void set_caps(const DeviceCaps& caps) { caps_override_ = caps; }  // e.g. a plotter's page
+
+  Pen select_pen(const Pen& pen) override;
+  Brush select_brush(const Brush& brush) override;
+  RasterMode set_raster_mode(RasterMode mode) override;
+  Pen pen() const override { return pen_; }
+  Brush brush() const override { return brush_; }
+  RasterMode raster_mode() const override { return mode_; }
+  void move_to(int x, int y) override { pos_ = {x, y}; }
+  void line_to(int x, int y) override;
+  IPoint current_position() const override { return pos_; }
+  void polyline(std::span<const IPoint> points) override;
+  void polygon(std::span<const IPoint> points) override;
+  void rectangle(const IRect& r) override;
+  void ellipse(const IRect& box) override;
+  void fill_rect(const IRect& r, Color color) override;
+  void set_pixel(int x, int y, Color color) override;
+  void set_font(const Font& font) override;
+  void set_text_color(Color color) override { text_color_ = color; }
+  void set_text_align(int align) override { text_align_ = align; }
+  void text_out(int x, int y, std::string_view utf8) override;
+  IPoint text_extent(std::string_view utf8) override;
+  IRect clip_box() const override;
+  DeviceCaps caps() const override;
+
+ private:
+  void apply_pen();
+  void apply_brush();
+  void apply_mode();
+  QRectF shape_box(const IRect& r) const;
+
+  QPainter& painter_;
+  Pen pen_;
+  Brush brush_;
+  RasterMode mode_ = RasterMode::Copy;
+  IPoint pos_;
+  Font font_;
+  QFont qfont_;
+  std::optional<QFontMetrics> metrics_;
+  Color text_color_ = 0;
+  int text_align_ = 0;
+  std::optional<DeviceCaps> caps_override_;
+};
+
+// Message boxes, beep and the common dialogs as Qt windows. Boxes open over the active window;
+// a system-modal box stays on top of every window of the program.
+class QtUi : public UiHandler {
+ public:
+  int message_box(const MessageBoxRequest& request) override;
+  void beep(int frequency_hz, int duration_ms) override;  // the desktop's bell: no tone on Linux
+  std::optional<FileDialogResult> file_dialog(const FileDialogRequest& request) override;
+  std::optional<std::string> folder_dialog(const std::string& title, const std::string& initial) override;
+  std::optional<Color> color_dialog(Color initial) override;
+  std::optional<FontChoice> font_dialog(const FontChoice& initial) override;
+};
+
+// Pumps the Qt event loop. wait_ms keeps handling events until the time has passed.
+class QtEventPump : public EventPump {
+ public:
+  QtEventPump();
+  void pump_events() override;
+  std::int64_t now_ms() override;
+  void wait_ms(int milliseconds) override;
+
+ private:
+  QElapsedTimer clock_;
+};
+
+// The Qt filter text for one of our filters: "NC files (*.cnc)" with patterns "*.cnc;*.nc" gives
+// "NC files (*.cnc) (*.cnc *.nc)"; the dialog hides the last bracket, so users see the name.
+QString qt_filter_text(const FileFilter& filter);
+
+}  // namespace plat

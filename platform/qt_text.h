@@ -1,0 +1,63 @@
+// Text drawing shared by the Qt-backed device contexts: font mapping, alignment and escapement.
+#pragma once
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/device_context.h"
+
+namespace plat::qt_text {
+
+// The CJK face the suite's texts fall back to when the asked face lacks their characters.
+inline constexpr const char* kCjkFallback = "AR PL UMing TW";
+
+inline QFont to_qfont(const Font& font) {
+  QFont q;
+  QStringList families;
+  if (!font.face.empty()) families << QString::fromUtf8(font.face.data(), static_cast<qsizetype>(font.face.size()));
+  families << QString::fromLatin1(kCjkFallback);
+  q.setFamilies(families);
+  q.setPixelSize(std::max(1, font.height < 0 ? -font.height : font.height));
+  const int weight = font.weight <= 0 ? 400 : std::clamp(font.weight, 100, 900);
+  q.setWeight(static_cast<QFont::Weight>(weight));
+  q.setItalic(font.italic);
+  return q;
+}
+
+inline QString to_qstring(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+inline QColor to_qcolor(Color c) { return QColor(red_of(c), green_of(c), blue_of(c)); }
+
+// Draws text with its reference point at (x, y): the alignment picks which point of the text that
+// is, and the escapement turns the baseline counter-clockwise about it.
+inline void draw_aligned(QPainter& painter, const QFontMetrics& metrics, int x, int y, int align,
+                         int escapement, const QString& text) {
+  const int width = metrics.horizontalAdvance(text);
+  int dx = 0;
+  if ((align & kAlignCenter) == kAlignCenter) dx = -width / 2;
+  else if (align & kAlignRight) dx = -width;
+  int dy = metrics.ascent();                                   // top
+  if ((align & kAlignBaseline) == kAlignBaseline) dy = 0;
+  else if (align & kAlignBottom) dy = -metrics.descent();
+  if (escapement % 3600 == 0) {
+    painter.drawText(QPointF(x + dx, y + dy), text);
+    return;
+  }
+  painter.save();
+  painter.translate(x, y);
+  painter.rotate(-escapement / 10.0);
+  painter.drawText(QPointF(dx, dy), text);
+  painter.restore();
+}
+
+inline IPoint extent(const QFontMetrics& metrics, const QString& text) {
+  return {metrics.horizontalAdvance(text), metrics.height()};
+}
+
+}  // namespace plat::qt_text

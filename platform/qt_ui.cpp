@@ -1,0 +1,145 @@
+// Message boxes, beep and the common dialogs as Qt windows.
+#include <QApplication>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+#include "platform/qt_access.h"
+#include "platform/qt_text.h"
+
+namespace plat {
+namespace {
+
+QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString q_path(const std::string& host) { return QFile::decodeName(QByteArray::fromStdString(host)); }
+std::string host_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QMessageBox::Icon to_qicon(Icon icon) {
+  switch (icon) {
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: return QMessageBox::NoIcon;
+  }
+  return QMessageBox::NoIcon;
+}
+
+struct BoxButtons {
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton first;
+  QMessageBox::StandardButton escape;  // NoButton: Esc does nothing, as on a Yes/No box
+};
+
+BoxButtons to_qbuttons(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok: return {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
+    case Buttons::OkCancel: return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Cancel};
+    case Buttons::YesNo: return {QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::NoButton};
+    case Buttons::YesNoCancel:
+      return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Cancel};
+    case Buttons::RetryCancel:
+      return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry, QMessageBox::Cancel};
+  }
+  return {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
+}
+
+int to_result(int button) {
+  switch (button) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    case QMessageBox::Retry: return IDRETRY;
+    case QMessageBox::Abort: return IDABORT;
+    case QMessageBox::Ignore: return IDIGNORE;
+    default: return IDCANCEL;
+  }
+}
+
+}  // namespace
+
+QString qt_filter_text(const FileFilter& filter) {
+  QString patterns = q(filter.patterns);
+  patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+  return q(filter.name) + QStringLiteral(" (") + patterns.simplified() + QLatin1Char(')');
+}
+
+int QtUi::message_box(const MessageBoxRequest& request) {
+  const BoxButtons b = to_qbuttons(request.buttons);
+  QMessageBox box(to_qicon(request.icon), q(request.title), q(request.text), b.buttons, QApplication::activeWindow());
+  box.setDefaultButton(b.first);
+  if (b.escape != QMessageBox::NoButton) box.setEscapeButton(b.escape);
+  if (request.system_modal) {
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  }
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  if (!clicked) return to_result(b.escape != QMessageBox::NoButton ? b.escape : b.first);
+  return to_result(box.standardButton(clicked));
+}
+
+void QtUi::beep(int, int) { QApplication::beep(); }
+
+std::optional<FileDialogResult> QtUi::file_dialog(const FileDialogRequest& request) {
+  QFileDialog dialog(QApplication::activeWindow(), q(request.title));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!request.overwrite_prompt) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  QStringList filters;
+  for (const auto& f : request.filters) filters << qt_filter_text(f);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    if (request.filter_index >= 0 && request.filter_index < filters.size())
+      dialog.selectNameFilter(filters[request.filter_index]);
+  }
+  if (!request.default_ext.empty()) dialog.setDefaultSuffix(q(request.default_ext));
+  if (!request.initial_dir.empty()) dialog.setDirectory(q_path(request.initial_dir));
+  // A name with wildcards ("*.cnc") only narrows the list, it is no file to propose.
+  if (!request.initial_name.empty() && request.initial_name.find_first_of("*?") == std::string::npos)
+    dialog.selectFile(q_path(request.initial_name));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  FileDialogResult result;
+  result.path = host_path(dialog.selectedFiles().first());
+  const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
+  result.filter_index = index >= 0 ? static_cast<int>(index) : request.filter_index;
+  return result;
+}
+
+std::optional<std::string> QtUi::folder_dialog(const std::string& title, const std::string& initial) {
+  const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), q(title), q_path(initial),
+                                                        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  if (dir.isEmpty()) return std::nullopt;
+  return host_path(dir);
+}
+
+std::optional<Color> QtUi::color_dialog(Color initial) {
+  const QColor chosen = QColorDialog::getColor(qt_text::to_qcolor(initial), QApplication::activeWindow());
+  if (!chosen.isValid()) return std::nullopt;
+  return rgb(chosen.red(), chosen.green(), chosen.blue());
+}
+
+std::optional<FontChoice> QtUi::font_dialog(const FontChoice& initial) {
+  QFont font(q(initial.face));
+  font.setPointSizeF(initial.point_tenths > 0 ? initial.point_tenths / 10.0 : 10.0);
+  font.setWeight(static_cast<QFont::Weight>(std::clamp(initial.weight <= 0 ? 400 : initial.weight, 100, 900)));
+  font.setItalic(initial.italic);
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow());
+  if (!ok) return std::nullopt;
+  FontChoice result = initial;  // the colour is not the font dialog's business here
+  result.face = chosen.family().toStdString();
+  result.point_tenths = static_cast<int>(chosen.pointSizeF() * 10 + 0.5);
+  result.weight = chosen.weight();
+  result.italic = chosen.italic();
+  return result;
+}
+
+}  // namespace plat

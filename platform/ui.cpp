@@ -1,0 +1,107 @@
+// The installed UI handler, the silent default and the scripted recorder for tests.
+#include "platform/ui.h"
+
+namespace plat {
+namespace {
+
+int first_button(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok:
+    case Buttons::OkCancel:
+      return IDOK;
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel:
+      return IDYES;
+    case Buttons::RetryCancel:
+      return IDRETRY;
+  }
+  return IDOK;
+}
+
+// Runs without a window (command-line tools, a program before its frame exists): boxes take their
+// first button, dialogs are cancelled, nothing blocks.
+class SilentUi : public UiHandler {
+ public:
+  int message_box(const MessageBoxRequest& request) override { return first_button(request.buttons); }
+  void beep(int, int) override {}
+  std::optional<FileDialogResult> file_dialog(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<std::string> folder_dialog(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<Color> color_dialog(Color) override { return std::nullopt; }
+  std::optional<FontChoice> font_dialog(const FontChoice&) override { return std::nullopt; }
+};
+
+SilentUi& silent_ui() {
+  static SilentUi silent;
+  return silent;
+}
+
+UiHandler*& installed_ui() {
+  static UiHandler* handler = nullptr;
+  return handler;
+}
+
+// Takes the front answer of a queue, or the default when the test gave none.
+template <class T>
+T take_front(std::vector<T>& queue, T fallback) {
+  if (queue.empty()) return fallback;
+  T front = std::move(queue.front());
+  queue.erase(queue.begin());
+  return front;
+}
+
+}  // namespace
+
+UiHandler& ui() {
+  UiHandler* handler = installed_ui();
+  return handler ? *handler : silent_ui();
+}
+
+UiHandler* set_ui_handler(UiHandler* handler) {
+  UiHandler* previous = installed_ui();
+  installed_ui() = handler;
+  return previous;
+}
+
+int message_box(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
+                bool system_modal) {
+  MessageBoxRequest request;
+  request.text = text;
+  request.title = title;
+  request.buttons = buttons;
+  request.icon = icon;
+  request.system_modal = system_modal;
+  return ui().message_box(request);
+}
+
+void beep(int frequency_hz, int duration_ms) { ui().beep(frequency_hz, duration_ms); }
+
+int ScriptedUi::message_box(const MessageBoxRequest& request) {
+  boxes.push_back(request);
+  return take_front(box_answers, first_button(request.buttons));
+}
+
+void ScriptedUi::beep(int frequency_hz, int duration_ms) { beeps.emplace_back(frequency_hz, duration_ms); }
+
+std::optional<FileDialogResult> ScriptedUi::file_dialog(const FileDialogRequest& request) {
+  file_requests.push_back(request);
+  return take_front(file_answers, std::optional<FileDialogResult>());
+}
+
+std::optional<std::string> ScriptedUi::folder_dialog(const std::string& title, const std::string& initial) {
+  folder_requests.emplace_back(title, initial);
+  return take_front(folder_answers, std::optional<std::string>());
+}
+
+std::optional<Color> ScriptedUi::color_dialog(Color initial) {
+  color_requests.push_back(initial);
+  return take_front(color_answers, std::optional<Color>());
+}
+
+std::optional<FontChoice> ScriptedUi::font_dialog(const FontChoice& initial) {
+  font_requests.push_back(initial);
+  return take_front(font_answers, std::optional<FontChoice>());
+}
+
+}  // namespace plat

@@ -1,0 +1,158 @@
+// Message boxes, dialogs and the frame through their replaceable handlers; the silent defaults.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/frame.h"
+#include "platform/qt_access.h"
+#include "platform/ui.h"
+
+namespace plat {
+namespace {
+
+TEST(SilentUi, BoxesTakeTheirFirstButtonAndDialogsAreCancelled) {
+  ASSERT_EQ(set_ui_handler(nullptr), nullptr);  // nothing installed in this test binary
+  struct Case {
+    Buttons buttons;
+    int expected;
+  } cases[] = {{Buttons::Ok, IDOK}, {Buttons::OkCancel, IDOK}, {Buttons::YesNo, IDYES},
+               {Buttons::YesNoCancel, IDYES}, {Buttons::RetryCancel, IDRETRY}};
+  for (const auto& c : cases) EXPECT_EQ(message_box("t", "x", c.buttons, Icon::Error), c.expected);
+  beep(440, 150);
+  EXPECT_FALSE(ui().file_dialog(FileDialogRequest{}).has_value());
+  EXPECT_FALSE(ui().folder_dialog("t", "/").has_value());
+  EXPECT_FALSE(ui().color_dialog(0).has_value());
+  EXPECT_FALSE(ui().font_dialog(FontChoice{}).has_value());
+}
+
+TEST(ScriptedUi, AnswersFromItsQueuesAndLogsEverything) {
+  ScopedScriptedUi script;
+  script.box_answers = {IDNO, IDCANCEL};
+  script.file_answers = {FileDialogResult{"/tmp/a.cnc", 1}};
+  script.color_answers = {rgb(1, 2, 3)};
+  script.folder_answers = {std::string("/data")};
+  script.font_answers = {FontChoice{"AR PL UMing TW", 120, 700, true, 0}};
+
+  beep(440, 150);
+  EXPECT_EQ(message_box("Save changes?", "CNC模擬器", Buttons::YesNoCancel, Icon::Warning, true), IDNO);
+  EXPECT_EQ(message_box("second", "t", Buttons::OkCancel, Icon::Question), IDCANCEL);
+  EXPECT_EQ(message_box("queue empty", "t", Buttons::YesNo, Icon::None), IDYES);  // default: first button
+
+  FileDialogRequest request;
+  request.save = true;
+  request.filters = {{"NC files (*.cnc)", "*.cnc"}};
+  request.initial_name = "*.cnc";
+  const auto first = ui().file_dialog(request);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->path, "/tmp/a.cnc");
+  EXPECT_EQ(first->filter_index, 1);
+  EXPECT_FALSE(ui().file_dialog(request).has_value());  // queue empty: cancelled
+  EXPECT_EQ(ui().color_dialog(rgb(9, 9, 9)), std::optional<Color>(rgb(1, 2, 3)));
+  EXPECT_EQ(ui().folder_dialog("Pick", "/home"), std::optional<std::string>("/data"));
+  EXPECT_EQ(ui().font_dialog(FontChoice{})->point_tenths, 120);
+  EXPECT_FALSE(ui().font_dialog(FontChoice{}).has_value());
+
+  ASSERT_EQ(script.boxes.size(), 3u);
+  EXPECT_EQ(script.boxes[0].text, "Save changes?");
+  EXPECT_EQ(script.boxes[0].title, "CNC模擬器");
+  EXPECT_EQ(script.boxes[0].buttons, Buttons::YesNoCancel);
+  EXPECT_EQ(script.boxes[0].icon, Icon::Warning);
+  EXPECT_TRUE(script.boxes[0].system_modal);
+  EXPECT_FALSE(script.boxes[1].system_modal);
+  EXPECT_EQ(script.beeps, (std::vector<std::pair<int, int>>{{440, 150}}));
+  ASSERT_EQ(script.file_requests.size(), 2u);
+  EXPECT_TRUE(script.file_requests[0].save);
+  EXPECT_EQ(script.file_requests[0].initial_name, "*.cnc");
+  EXPECT_EQ(script.color_requests, std::vector<Color>{rgb(9, 9, 9)});
+  EXPECT_EQ(script.folder_requests, (std::vector<std::pair<std::string, std::string>>{{"Pick", "/home"}}));
+  EXPECT_EQ(script.font_requests.size(), 2u);
+}
+
+TEST(ScriptedUi, ScopesNestAndRestoreThePreviousHandler) {
+  UiHandler* before = &ui();
+  {
+    ScopedScriptedUi outer;
+    {
+      ScopedScriptedUi inner;
+      message_box("to inner", "t", Buttons::Ok, Icon::None);
+      EXPECT_EQ(inner.boxes.size(), 1u);
+    }
+    message_box("to outer", "t", Buttons::Ok, Icon::None);
+    EXPECT_EQ(outer.boxes.size(), 1u);
+    EXPECT_EQ(outer.boxes[0].text, "to outer");
+  }
+  EXPECT_EQ(&ui(), before);
+}
+
+TEST(Frame, RecordingFrameRecordsAndTheSilentOneIgnores) {
+  frame().set_prompt_text("nobody listens");  // the silent default must simply take it
+  EXPECT_FALSE(frame().menu_text(32790).has_value());
+  {
+    ScopedRecordingFrame rec;
+    rec.menu[32790] = "開始模擬(&S)";
+    frame().set_prompt_text("one");
+    frame().set_prompt_text("two");
+    frame().set_status_pane(300, "001 , 001");
+    frame().set_cursor_shape(192);
+    frame().set_window_title("rund - a.cnc");
+    EXPECT_EQ(rec.prompts, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(rec.last_prompt(), "two");
+    EXPECT_EQ(rec.panes.at(300), "001 , 001");
+    EXPECT_EQ(rec.cursors, std::vector<int>{192});
+    EXPECT_EQ(rec.title, "rund - a.cnc");
+    EXPECT_EQ(frame().menu_text(32790), std::optional<std::string>("開始模擬(&S)"));
+    EXPECT_FALSE(frame().menu_text(1).has_value());
+  }
+  EXPECT_FALSE(frame().menu_text(32790).has_value());
+}
+
+// The Qt handler: the box shows the request and maps the button pressed back to the box result.
+TEST(QtUi, MessageBoxShowsTheRequestAndReturnsThePressedButton) {
+  struct Case {
+    const char* caption;
+    Buttons buttons;
+    Icon icon;
+    QMessageBox::StandardButton press;  // NoButton: close with Esc
+    int expected;
+  } cases[] = {
+      {"Yes/No/Cancel, No pressed", Buttons::YesNoCancel, Icon::Warning, QMessageBox::No, IDNO},
+      {"Yes/No/Cancel, Esc cancels", Buttons::YesNoCancel, Icon::Question, QMessageBox::NoButton, IDCANCEL},
+      {"OK box, Esc gives OK", Buttons::Ok, Icon::Error, QMessageBox::NoButton, IDOK},
+      {"Retry/Cancel, Retry pressed", Buttons::RetryCancel, Icon::Information, QMessageBox::Retry, IDRETRY},
+  };
+  for (const auto& c : cases) {
+    QString seen_title, seen_text;
+    QMessageBox::Icon seen_icon = QMessageBox::NoIcon;
+    Qt::WindowModality seen_modality = Qt::NonModal;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr) << c.caption;
+      seen_title = box->windowTitle();
+      seen_text = box->text();
+      seen_icon = box->icon();
+      seen_modality = box->windowModality();
+      if (c.press == QMessageBox::NoButton) box->reject();
+      else box->button(c.press)->click();
+    });
+    QtUi qt;
+    MessageBoxRequest request{"內容", "錯誤", c.buttons, c.icon, true};
+    EXPECT_EQ(qt.message_box(request), c.expected) << c.caption;
+    EXPECT_EQ(seen_title, QString::fromUtf8("錯誤")) << c.caption;
+    EXPECT_EQ(seen_text, QString::fromUtf8("內容")) << c.caption;
+    EXPECT_EQ(seen_modality, Qt::ApplicationModal) << c.caption;
+    const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Critical, QMessageBox::Warning,
+                                       QMessageBox::Information, QMessageBox::Question};
+    EXPECT_EQ(seen_icon, icons[static_cast<int>(c.icon)]) << c.caption;
+  }
+}
+
+TEST(QtUi, FilterTextKeepsTheNameAndListsThePatterns) {
+  EXPECT_EQ(qt_filter_text({"NC files (*.cnc)", "*.cnc;*.nc"}), QString("NC files (*.cnc) (*.cnc *.nc)"));
+  EXPECT_EQ(qt_filter_text({"全部檔案", "*.*"}), QString::fromUtf8("全部檔案 (*.*)"));
+}
+
+}  // namespace
+}  // namespace plat
