@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   core::MachineTable table;
   if (core::parse_machine_table(bytes, table)) {
-    // The table's own format spec, and the input's first line as a spec, on values from the table.
+    // The table's own number format, and the input's first line as a format text, on values from the table.
     core::format_nc_number(table.origin_x, table.number_format);
     core::format_nc_number(-table.x_travel_max, table.number_format);
     core::NcNumberFormat spec;

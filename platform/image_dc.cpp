@@ -95,10 +95,10 @@ const DashPattern* pattern_of(const Pen& pen) {
   }
 }
 
-i64 ceil_div(i128 a, i128 b) {  // b > 0
+i64 ceil_div(i128 a, i128 b) {  // b > 0; far beyond any line's step count it answers kNever
   i128 q = a / b;
   if (a % b != 0 && a > 0) ++q;
-  return static_cast<i64>(q);
+  return q > kNever ? kNever : static_cast<i64>(q);
 }
 
 // The first step i >= 0 of a line whose minor coordinate has moved by at least m: the minor
@@ -512,6 +512,10 @@ struct ImageDC::Impl {
   // Fonts need a GUI application object; a tool or test that draws text without one gets one.
   static void ensure_gui() {
     if (QCoreApplication::instance()) return;
+    // Without a display (a build machine, a batch tool) draw offscreen rather than abort.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "suite";
     static char* argv[] = {name, nullptr};
@@ -681,6 +685,7 @@ void ImageDC::ellipse(const IRect& r) {
   const i64 l = box.left, t = box.top, rr = box.right - 1, b = box.bottom - 1;  // outermost pixel centres
   const i64 row_lo = std::max<i64>(t - d.pen.width, d.clip.top);
   const i64 row_hi = std::min<i64>(b + d.pen.width + 1, d.clip.bottom);
+  if (row_lo >= row_hi || l - d.pen.width >= d.clip.right || rr + d.pen.width < d.clip.left) return;
 
   if (!d.pen_visible()) {
     if (d.brush.null || rr - 1 < l || b - 1 < t) return;
@@ -697,22 +702,36 @@ void ImageDC::ellipse(const IRect& r) {
     // The outline is each row's ends plus whatever the rows above and below do not cover, so it is
     // closed and no pixel is drawn twice; the rest of the row is the inside.
     const EllipseSpans curve(l, t, rr, b, 0);
-    for (i64 y = row_lo; y < row_hi; ++y) {
+    struct Row {
+      bool on;
       i64 x0, x1;
-      if (!curve.row(y, x0, x1)) continue;
-      i64 in0 = x0 + 1, in1 = x1 - 1;  // inside, inclusive
-      i64 a0, a1;
-      if (curve.row(y - 1, a0, a1)) in0 = std::max(in0, a0), in1 = std::min(in1, a1);
-      else in1 = in0 - 1;
-      if (curve.row(y + 1, a0, a1)) in0 = std::max(in0, a0), in1 = std::min(in1, a1);
-      else in1 = in0 - 1;
-      if (in0 > in1) {
-        d.span(y, x0, x1 + 1, pen_op);
-        continue;
+    };
+    auto row_at = [&](i64 y) {
+      Row r{};
+      r.on = curve.row(y, r.x0, r.x1);
+      return r;
+    };
+    Row above = row_at(row_lo - 1), here = row_at(row_lo);
+    for (i64 y = row_lo; y < row_hi; ++y) {
+      const Row below = row_at(y + 1);
+      if (here.on) {
+        i64 in0 = here.x0 + 1, in1 = here.x1 - 1;  // inside, inclusive
+        if (above.on && below.on) {
+          in0 = std::max({in0, above.x0, below.x0});
+          in1 = std::min({in1, above.x1, below.x1});
+        } else {
+          in1 = in0 - 1;
+        }
+        if (in0 > in1) {
+          d.span(y, here.x0, here.x1 + 1, pen_op);
+        } else {
+          d.span(y, here.x0, in0, pen_op);
+          d.span(y, in1 + 1, here.x1 + 1, pen_op);
+          if (!d.brush.null) d.span(y, in0, in1 + 1, fill_op);
+        }
       }
-      d.span(y, x0, in0, pen_op);
-      d.span(y, in1 + 1, x1 + 1, pen_op);
-      if (!d.brush.null) d.span(y, in0, in1 + 1, fill_op);
+      above = here;
+      here = below;
     }
     return;
   }
@@ -789,6 +808,16 @@ DeviceCaps ImageDC::caps() const {
 const QImage& qimage(ImageDC& dc) {
   dc.impl().end_painters();
   return dc.impl().image;
+}
+
+void paint_on(ImageDC& dc, const std::function<void(QPainter&)>& paint) {
+  ImageDC::Impl& d = dc.impl();
+  if (d.image.isNull()) return;
+  d.end_painters();
+  d.own_pixels();
+  QPainter painter(&d.image);
+  painter.setClipRect(QRect(d.clip.left, d.clip.top, d.clip.width(), d.clip.height()));
+  paint(painter);
 }
 
 }  // namespace plat

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
 #include <optional>
 
 #include "platform/device_context.h"
@@ -19,6 +20,10 @@ namespace plat {
 // The back buffer of an ImageDC, complete up to the last call, for blitting or pixel checks. The
 // reference stays valid until the next resize. Copies share the pixels until the DC draws again.
 const QImage& qimage(ImageDC& dc);
+
+// Lets a window class draw with Qt straight into the buffer (bitmaps, skins), inside the clip box.
+// The painter ends when paint returns; the DC's own drawing then goes on where it left off.
+void paint_on(ImageDC& dc, const std::function<void(QPainter&)>& paint);
 
 // A device context over a QPainter owned by the caller (a QPrinter or QPdfWriter page, a widget
 // during a paint). Coordinates are the painter's device pixels; caps come from its paint device.

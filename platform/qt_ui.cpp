@@ -108,8 +108,15 @@ std::optional<FileDialogResult> QtUi::file_dialog(const FileDialogRequest& reque
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   FileDialogResult result;
   result.path = host_path(dialog.selectedFiles().first());
-  const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
-  result.filter_index = index >= 0 ? static_cast<int>(index) : request.filter_index;
+  // With the patterns hidden the dialog reports the name part only.
+  const QString selected = dialog.selectedNameFilter();
+  result.filter_index = request.filter_index;
+  for (qsizetype i = 0; i < filters.size(); ++i) {
+    if (selected == filters[i] || selected == q(request.filters[static_cast<std::size_t>(i)].name).trimmed()) {
+      result.filter_index = static_cast<int>(i);
+      break;
+    }
+  }
   return result;
 }
 

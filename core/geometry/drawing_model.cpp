@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/messages/messages.h"
+#include "core/tooling/die_library.h"
 #include "platform/global_state.h"
 
 namespace core {
@@ -99,6 +100,7 @@ void free_drawing_model() {
   m.part_drawing.reset();
   m.backup.reset();
   m.shapes.reset();
+  free_die_lists();
 }
 
 }  // namespace core

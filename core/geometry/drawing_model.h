@@ -61,8 +61,8 @@ ShapeList& special_shapes();
 
 void create_drawing_model();
 void reset_drawing_model();
-// Frees both drawing lists and the special shapes with their headers. The die lists are freed by
-// their owner's free routine at the same moment (document close).
+// Frees both drawing lists and the special shapes with their headers, and both die lists
+// (document close).
 void free_drawing_model();
 
 }  // namespace core

@@ -62,8 +62,6 @@ std::string_view strip_value_end(std::string_view text) {
   return text;
 }
 
-void show_tbl_file_error(int n, const std::string& path) { show_file_error(n, path); }
-
 }  // namespace
 
 MachineTable& machine_table() { return plat::state<MachineTable>(); }
@@ -259,16 +257,16 @@ bool parse_machine_table(std::string_view bytes, MachineTable& table) {
 
 int read_machine_table_file(const std::string& host_path, MachineTable& table) {
   if (!plat::file_exists(host_path)) {
-    show_tbl_file_error(kErrFileMissing, host_path);
+    show_file_error(kErrFileMissing, host_path);
     return 0;
   }
   std::string bytes;
   if (!plat::read_file(host_path, bytes)) {
-    show_tbl_file_error(kErrCannotRead, host_path);
+    show_file_error(kErrCannotRead, host_path);
     return 0;
   }
   if (!parse_machine_table(bytes, table)) {
-    show_tbl_file_error(kErrBadFormat, host_path);
+    show_file_error(kErrBadFormat, host_path);
     return 0;
   }
   return 1;
@@ -353,7 +351,7 @@ int copy_text_file(const std::string& target, const std::string& source) {
     out += "\r\n";
   }
   if (!plat::write_file_atomic(target, out)) {
-    show_tbl_file_error(kErrCannotWrite, target);
+    show_file_error(kErrCannotWrite, target);
     return -1;
   }
   return 1;
@@ -446,7 +444,7 @@ std::string format_nc_number(double value, const NcNumberFormat& format) {
   if (format.step >= 2 && format.step <= 9 && !decimal_part.empty())
     round_to_step(integer_part, decimal_part, format.step);
 
-  // A spec without integer digits writes no "0" before the point.
+  // A format without integer digits writes no "0" before the point.
   if (magnitude < 1 && width - decimals == 1 && !integer_part.empty() && integer_part.back() == '0' &&
       integer_part.find_first_not_of(' ') == integer_part.size() - 1)
     integer_part.back() = ' ';

@@ -13,12 +13,12 @@ constexpr std::int32_t kNcFormatPlus = 1;           // '+': plus sign before non
 constexpr std::int32_t kNcFormatLeadingZeros = 2;   // 'l': keep leading zeros
 constexpr std::int32_t kNcFormatTrailingZeros = 4;  // 't': keep trailing zeros
 
-// The item-100 record. Width and decimals are plain numbers (not digit characters), so a spec
+// The item-100 record. Width and decimals are plain numbers (not digit characters), so a format
 // such as "54" gives the field width 10 instead of an unusable format.
 struct NcNumberFormat {
   std::int32_t flags = 0;
   int width = 0;        // printf field width: first digit (+ second digit + 1 when the second is set)
-  int decimals = 0;     // second digit of the spec, 0 when absent or '0'
+  int decimals = 0;     // second digit of the format text, 0 when absent or '0'
   char separator = 0;   // between integer and decimal digits; 0 = implied decimal point
   int step = 0;         // third digit: rounding step of the decimal digits
   friend bool operator==(const NcNumberFormat&, const NcNumberFormat&) = default;

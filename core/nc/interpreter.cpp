@@ -91,8 +91,8 @@ PathList* macro_slot(int n) {
 PathList* node_slot(int n) {
   PathStore& store = path_store();
   if (n < 0 || n >= kNodeSlots) return nullptr;
-  if (!store.slots[n]) create_path_lists();
-  return store.slots[n].get();
+  if (!store.node_slots[n]) create_path_lists();
+  return store.node_slots[n].get();
 }
 
 PathList* saved_list() {
@@ -192,6 +192,15 @@ int build_multipart(int code) {
 
 }  // namespace
 
+NcMachineState* g_nc_machine_state = nullptr;
+
+NcMachineState& find_nc_machine_state() {
+  static const bool registered = (plat::register_state_reset([] { g_nc_machine_state = nullptr; }), true);
+  (void)registered;
+  g_nc_machine_state = &plat::state<NcMachineState>();
+  return *g_nc_machine_state;
+}
+
 std::int32_t truncate_to_int(double v) {
   if (std::isnan(v)) return 0;
   if (v >= 2147483647.0) return INT32_MAX;
@@ -203,7 +212,7 @@ void reset_nc_interpreter() {
   nc_machine_state() = NcMachineState{};
   PathStore& store = path_store();
   free_path_list(store.saved.get());
-  store.memory_reported = false;
+  reset_path_memory();
 }
 
 int program_to_sheet_point(double x, double y, double& sheet_x, double& sheet_y) {

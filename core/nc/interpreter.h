@@ -3,8 +3,6 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/global_state.h"
-
 namespace core {
 
 struct NcMachineState {
@@ -24,7 +22,10 @@ struct NcMachineState {
   std::int32_t copy_suppress = 0;     // set by G98: closing a macro does not punch it
 };
 
-inline NcMachineState& nc_machine_state() { return plat::state<NcMachineState>(); }
+// Reached for every node, so the record's address is kept until the next reset of all state.
+extern NcMachineState* g_nc_machine_state;
+NcMachineState& find_nc_machine_state();
+inline NcMachineState& nc_machine_state() { return g_nc_machine_state ? *g_nc_machine_state : find_nc_machine_state(); }
 
 // The run feed's clean start: the whole machine state back to its start values (absolute mode,
 // no tool, no C angle, current point, offsets, layout and repositioning zero, no definition open),

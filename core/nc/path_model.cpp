@@ -205,7 +205,7 @@ PathStore::PathStore() {
   main.reset(new PathList);
   saved.reset(new PathList);
   for (auto& m : macros) m.reset(new PathList);
-  for (auto& s : slots) s.reset(new PathList);
+  for (auto& s : node_slots) s.reset(new PathList);
 }
 
 PathStore& path_store() { return plat::state<PathStore>(); }
@@ -227,18 +227,27 @@ void create_path_lists() {
   if (!store.saved) store.saved.reset(new PathList);
   for (auto& m : store.macros)
     if (!m) m.reset(new PathList);
-  for (auto& s : store.slots)
+  for (auto& s : store.node_slots)
     if (!s) s.reset(new PathList);
 }
 
+void reset_path_memory() {
+  PathStore& store = path_store();
+  store.memory_reported = false;
+  store.nodes_made = 0;
+}
+
 PathList* new_path_list() {
+  if (path_store().memory_reported) return nullptr;
   PathList* list = new (std::nothrow) PathList;
   if (!list) report_path_memory();
   return list;
 }
 
 PathNode* new_path_node() {
-  if (g_live_nodes >= g_node_limit) {
+  PathStore& store = path_store();
+  if (store.memory_reported) return nullptr;
+  if (g_live_nodes >= g_node_limit || ++store.nodes_made > kPathWorkFactor * g_node_limit) {
     report_path_memory();
     return nullptr;
   }
@@ -400,8 +409,8 @@ void clear_path_lists() {
   PathStore& store = path_store();
   free_path_list(store.main.get());
   for (auto& m : store.macros) free_path_list(m.get());
-  for (auto& s : store.slots) free_path_list(s.get());
-  store.memory_reported = false;
+  for (auto& s : store.node_slots) free_path_list(s.get());
+  reset_path_memory();
   if (ToolList* used = used_tool_list()) free_tooldatahead(used);
   hooks().clear_error_lists();
 }
@@ -412,7 +421,7 @@ void free_path_lists() {
   store.main.reset();
   store.saved.reset();
   for (auto& m : store.macros) m.reset();
-  for (auto& s : store.slots) s.reset();
+  for (auto& s : store.node_slots) s.reset();
   free_tool_lists();
   hooks().clear_error_lists();
 }

@@ -139,8 +139,11 @@ struct PathStore {
   std::unique_ptr<PathList> main;
   std::unique_ptr<PathList> saved;
   std::array<std::unique_ptr<PathList>, kMacroSlots> macros;
-  std::array<std::unique_ptr<PathList>, kNodeSlots> slots;
-  bool memory_reported = false;  // "記憶體不足" already shown in this run feed
+  std::array<std::unique_ptr<PathList>, kNodeSlots> node_slots;  // "slots" is a macro under Qt
+  // Once memory ran out (or the work budget did), every further allocation fails at once until
+  // the lists are cleared or a run feed starts, so a program cannot keep the machine busy.
+  bool memory_reported = false;
+  std::int64_t nodes_made = 0;  // node allocations since then
 
   PathStore();
 };
@@ -153,6 +156,8 @@ constexpr std::int64_t kDefaultPathNodeLimit = 2'000'000;
 void set_path_node_limit(std::int64_t limit);
 std::int64_t path_node_limit();
 std::int64_t live_path_nodes();
+// Between two clears at most this many times the node limit may be allocated in all.
+constexpr std::int64_t kPathWorkFactor = 4;
 // Sub-lists nest at most this deep; a deeper copy fails like an allocation.
 constexpr int kMaxPathNesting = 64;
 
@@ -191,7 +196,8 @@ void free_path_list(PathList* list);
 void clear_path_lists();
 void free_path_lists();
 
-// Shows "記憶體不足" once per run feed; the run feed clears the latch.
+// Shows "記憶體不足" once and makes further allocations fail; reset_path_memory clears that.
 void report_path_memory();
+void reset_path_memory();
 
 }  // namespace core

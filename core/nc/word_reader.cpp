@@ -326,6 +326,15 @@ int check_action_block(const GRule& rule, int strict) {
 
 }  // namespace
 
+NcBlockState* g_nc_block_state = nullptr;
+
+NcBlockState& find_nc_block_state() {
+  static const bool registered = (plat::register_state_reset([] { g_nc_block_state = nullptr; }), true);
+  (void)registered;
+  g_nc_block_state = &plat::state<NcBlockState>();
+  return *g_nc_block_state;
+}
+
 int skip_blanks(std::string_view text, int position) {
   int n = static_cast<int>(text.size());
   if (position < 0 || position >= n) return -1;

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/global_state.h"
-
 namespace core {
 
 // Result codes of read_nc_word and check_block_words; codes 2..11 are message 34198 + code.
@@ -29,7 +27,8 @@ enum NcResult : int {
 constexpr int kNcWordMax = 79;  // the word text kept for reports
 
 // The block being read. Values are kept per address letter 'A'..'Z'; integer letters (N T M F U V W)
-// use the integer value, real letters (A B C D I J K P Q X Y) the real one.
+// use the integer value, real letters (A B C D I J K P Q X Y) the real one. A value counts only
+// while its presence bit is set; has(), value() and int_value() read them that way.
 struct NcBlockState {
   std::uint32_t present = 0;  // bit (letter - 'A') per word read
   std::int32_t integer[26] = {};
@@ -46,7 +45,10 @@ struct NcBlockState {
   std::int32_t int_value(char letter) const { return has(letter) ? integer[letter - 'A'] : 0; }
 };
 
-inline NcBlockState& nc_block_state() { return plat::state<NcBlockState>(); }
+// Reached for every word, so the record's address is kept until the next reset of all state.
+extern NcBlockState* g_nc_block_state;
+NcBlockState& find_nc_block_state();
+inline NcBlockState& nc_block_state() { return g_nc_block_state ? *g_nc_block_state : find_nc_block_state(); }
 
 // The reader follows two settings (fields of EnvSettings): check_decimal_point (`CheckDecimalPoint`)
 // and ignore_slash (the block-skip option "' / '程式忽略": a '/' ends the block).

@@ -70,7 +70,6 @@ class ValueReader {
     if (pos_ >= 0) pos_ = next_token(text_, token, pos_);
     return token;
   }
-  bool more() const { return pos_ >= 0 && static_cast<std::size_t>(pos_) < text_.size(); }
 
  private:
   std::string_view text_;

@@ -42,7 +42,9 @@ struct Outline {
   std::array<Edge, 8> edges{};
   int count = 0;
 
-  void line(const Point2D& s, const Point2D& e) { edges[static_cast<std::size_t>(count++)] = {core::kElemLine, s, e, {}}; }
+  void line(const Point2D& s, const Point2D& e) {
+    edges[static_cast<std::size_t>(count++)] = {core::kElemLine, s, e, {}};
+  }
   void arc(int type, const Point2D& s, const Point2D& e, const Point2D& c) {
     edges[static_cast<std::size_t>(count++)] = {type, s, e, c};
   }
@@ -166,7 +168,8 @@ bool build_outline(const core::ToolRecord& tool, const core::Affine2D& m, Outlin
       return true;
     }
     case core::kShapeOB: {
-      const Point2D a = P(hy - hx, -hy), b = P(hx - hy, -hy), c = P(hx - hy, hy), d = P(hy - hx, hy);
+      const Point2D a = P(hy - hx, -hy), b = P(hx - hy, -hy), c = P(hx - hy, hy),
+                    d = P(hy - hx, hy);
       o.line(a, b);
       o.arc(core::kElemArcCcw, b, c, midpoint(b, c));
       o.line(c, d);
@@ -207,7 +210,9 @@ void draw_solid_outline(int code, const Outline& o, plat::DeviceContext& dc) {
       break;
     case core::kShapeTR: {
       clear_point_buffer();
-      for (int i = 0; i < 3; ++i) add_point_to_buffer(o.edges[static_cast<std::size_t>(i)].s.x, o.edges[static_cast<std::size_t>(i)].s.y);
+      for (int i = 0; i < 3; ++i)
+        add_point_to_buffer(o.edges[static_cast<std::size_t>(i)].s.x,
+                            o.edges[static_cast<std::size_t>(i)].s.y);
       add_point_to_buffer(o.edges[0].s.x, o.edges[0].s.y);
       core::draw_filled_polygon(point_buffer().used(), dc);
       break;

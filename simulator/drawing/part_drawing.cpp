@@ -149,7 +149,8 @@ void draw_part_element(const ElementNode& node, plat::DeviceContext& dc) {
       if (const auto* p = node.as<core::PointData>()) core::draw_marker(p->x, p->y, dc);
       break;
     case core::kElemBezier:
-      if (const auto* b = node.as<core::BezierData>()) draw_bezier_curve(b->p0, b->p1, b->p2, b->p3, dc);
+      if (const auto* b = node.as<core::BezierData>())
+        draw_bezier_curve(b->p0, b->p1, b->p2, b->p3, dc);
       break;
     case core::kElemText:
       if (const auto* t = node.as<core::TextData>())
@@ -188,9 +189,9 @@ int draw_bezier_curve(const std::array<double, 2>& p0, const std::array<double, 
                       const std::array<double, 2>& p2, const std::array<double, 2>& p3,
                       plat::DeviceContext& dc) {
   double xmin = 1e11, ymin = 1e11, xmax = -1e11, ymax = -1e11;
-  const std::array<std::array<double, 2>, 4> samples = {
-      bezier_point(p0, p1, p2, p3, 0), bezier_point(p0, p1, p2, p3, 1.0 / 3),
-      bezier_point(p0, p1, p2, p3, 2.0 / 3), p3};
+  const std::array<std::array<double, 2>, 4> samples = {bezier_point(p0, p1, p2, p3, 0),
+                                                        bezier_point(p0, p1, p2, p3, 1.0 / 3),
+                                                        bezier_point(p0, p1, p2, p3, 2.0 / 3), p3};
   for (const auto& q : samples) {
     xmin = std::min(xmin, q[0]);
     xmax = std::max(xmax, q[0]);
@@ -220,7 +221,8 @@ void draw_triangle_element(const std::array<double, 2>& p1, const std::array<dou
     if (!std::isfinite((*p)[0]) || !std::isfinite((*p)[1])) return;
   const core::DrawState& s = core::draw_state();
   const plat::Pen pen{s.pen_style, core::pen_width_pixels(dc), s.pen_colour};
-  const plat::Brush brush = dc.caps().is_plotter ? plat::Brush{true, 0} : plat::Brush{false, s.pen_colour};
+  const plat::Brush brush =
+      dc.caps().is_plotter ? plat::Brush{true, 0} : plat::Brush{false, s.pen_colour};
   const plat::Pen old_pen = dc.select_pen(pen);
   const plat::Brush old_brush = dc.select_brush(brush);
   const auto device = [](const std::array<double, 2>& p) {

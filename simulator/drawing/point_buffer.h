@@ -13,7 +13,9 @@ struct PointBuffer {
   std::array<core::Point2D, kCapacity> points{};
   int count = 0;
 
-  std::span<const core::Point2D> used() const { return {points.data(), static_cast<std::size_t>(count)}; }
+  std::span<const core::Point2D> used() const {
+    return {points.data(), static_cast<std::size_t>(count)};
+  }
 };
 PointBuffer& point_buffer();
 

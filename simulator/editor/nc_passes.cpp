@@ -172,7 +172,7 @@ void interpret_program(NcText& text) {
   core::create_path_lists();
   core::free_path_list(store.main.get());
   for (auto& m : store.macros) core::free_path_list(m.get());
-  for (auto& s : store.slots) core::free_path_list(s.get());
+  for (auto& s : store.node_slots) core::free_path_list(s.get());
   nc_pass_state().error_count = 0;
 
   core::NcMachineState& ms = core::nc_machine_state();

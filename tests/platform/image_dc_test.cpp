@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -271,6 +272,19 @@ TEST(ImageDcLines, FarAwayEndsStillDrawTheVisiblePartAtOnce) {
   const PixelSet drawn = pixels_differing(dc, kWhite);
   ASSERT_EQ(drawn.size(), 64u);  // one pixel in every column
   for (auto [x, y] : drawn) EXPECT_EQ(y, 16) << x;  // the middle of its two-row climb
+
+  // The whole int range: one far below the image draws nothing, one across it fills its row.
+  constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  ImageDC edge(64, 32);
+  edge.select_pen(Pen{PenStyle::Solid, 1, kBlack});
+  edge.move_to(lo, lo);
+  edge.line_to(hi, lo + 1);
+  edge.move_to(hi, hi);
+  edge.line_to(lo, hi - 1);
+  EXPECT_TRUE(pixels_differing(edge, kWhite).empty());
+  edge.move_to(lo, 20);
+  edge.line_to(hi, 20);
+  EXPECT_EQ(pixels_differing(edge, kWhite).size(), 64u);
 }
 
 TEST(ImageDcLines, DashPatternsAndTheirContinuation) {
@@ -540,6 +554,21 @@ TEST(ImageDcQt, CopiesOfTheImageKeepWhatTheySaw) {
   EXPECT_EQ(copy.pixel(4, 4), 0xFFFFFFFFu);
   EXPECT_EQ(qimage(dc).pixel(3, 3), 0xFF000000u);
   EXPECT_EQ(qimage(dc).pixel(4, 4), 0xFF000000u);
+}
+
+TEST(ImageDcQt, PaintOnDrawsIntoTheBufferInsideTheClip) {
+  ImageDC dc(20, 20);
+  dc.text_out(0, 0, "x");  // the DC's own painter is open: paint_on must still reach the pixels
+  dc.set_clip({5, 5, 15, 15});
+  QImage bitmap(20, 20, QImage::Format_RGB32);
+  bitmap.fill(QColor(0, 0, 255));
+  paint_on(dc, [&](QPainter& painter) { painter.drawImage(0, 0, bitmap); });
+  EXPECT_EQ(dc.pixel(5, 5), rgb(0, 0, 255));
+  EXPECT_EQ(dc.pixel(14, 14), rgb(0, 0, 255));
+  EXPECT_EQ(dc.pixel(15, 15), kWhite);
+  EXPECT_EQ(dc.pixel(4, 10), kWhite);
+  dc.set_pixel(6, 6, kBlack);  // and the DC draws on afterwards
+  EXPECT_EQ(dc.pixel(6, 6), kBlack);
 }
 
 TEST(ImageDcText, AlignmentAndEscapementPlaceTheText) {

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -147,6 +151,54 @@ TEST(QtUi, MessageBoxShowsTheRequestAndReturnsThePressedButton) {
                                        QMessageBox::Information, QMessageBox::Question};
     EXPECT_EQ(seen_icon, icons[static_cast<int>(c.icon)]) << c.caption;
   }
+}
+
+TEST(QtUi, FileDialogTakesTheRequestAndReturnsPathAndFilter) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  FileDialogRequest request;
+  request.save = true;
+  request.title = "另存新檔";
+  request.filters = {{"NC files (*.cnc)", "*.cnc"}, {"All files (*.*)", "*.*"}};
+  request.filter_index = 1;
+  request.initial_dir = dir.path().toStdString();
+  request.initial_name = "*.cnc";  // a mask, not a name to propose
+  request.default_ext = "cnc";
+  request.overwrite_prompt = false;
+  QString title, suffix, proposed;
+  QStringList filters;
+  QString selected_filter, directory;
+  bool confirms_overwrite = true;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    title = dialog->windowTitle();
+    suffix = dialog->defaultSuffix();
+    filters = dialog->nameFilters();
+    selected_filter = dialog->selectedNameFilter();
+    directory = dialog->directory().absolutePath();
+    confirms_overwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList chosen = dialog->selectedFiles();
+    proposed = chosen.isEmpty() ? QString() : QFileInfo(chosen.first()).fileName();
+    dialog->selectNameFilter(filters.value(0));
+    dialog->selectFile(dir.filePath("part1"));
+    static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+  });
+  QtUi qt;
+  const auto result = qt.file_dialog(request);
+  EXPECT_EQ(title, QString::fromUtf8("另存新檔"));
+  EXPECT_EQ(filters, (QStringList{"NC files (*.cnc) (*.cnc)", "All files (*.*) (*.*)"}));
+  EXPECT_EQ(selected_filter, "All files (*.*)");  // the second filter, shown without its pattern list
+  EXPECT_EQ(directory, QDir(dir.path()).absolutePath());
+  EXPECT_EQ(suffix, "cnc");
+  EXPECT_FALSE(confirms_overwrite);
+  EXPECT_FALSE(proposed.contains('*'));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->path, dir.filePath("part1.cnc").toStdString());  // the default extension added
+  EXPECT_EQ(result->filter_index, 0);
+
+  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+  EXPECT_FALSE(qt.file_dialog(request).has_value());  // closed: cancelled
 }
 
 TEST(QtUi, FilterTextKeepsTheNameAndListsThePatterns) {

@@ -9,6 +9,7 @@
 #include "core/geometry/drawing_model.h"
 #include "core/geometry/elements.h"
 #include "core/geometry/view_transform.h"
+#include "core/tooling/die_library.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
 
@@ -337,9 +338,12 @@ TEST_F(ElementModelTest, DrawingModelLifecycle) {
   EXPECT_EQ(core::backup_part_drawing().count, 0);
   EXPECT_EQ(core::special_shapes().count, 1) << "File New keeps the special shapes";
 
+  core::create_die_lists();
   core::free_drawing_model();
   EXPECT_FALSE(core::drawing_model().part_drawing);
+  EXPECT_FALSE(core::drawing_model().backup);
   EXPECT_FALSE(core::drawing_model().shapes);
+  EXPECT_EQ(core::die_library(), nullptr) << "the die lists go with the model";
 }
 
 TEST_F(ElementModelTest, ShapeListAppendRemoveAndFree) {

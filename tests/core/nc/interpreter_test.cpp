@@ -183,6 +183,27 @@ TEST_F(NcInterpreterTest, MacrosCopiedIntoMacrosStayWithinTheNodeLimit) {
   EXPECT_EQ(ui.boxes[0].text, "記憶體不足");
 }
 
+TEST_F(NcInterpreterTest, CopyAndFreeLoopsStopAtTheWorkBudget) {
+  plat::ScopedScriptedUi ui;
+  set_path_node_limit(live_path_nodes() + 1000);
+  // Slot 60 holds 300 hits; each U61 W60 V61 frees the old copy and makes a new one, so the live
+  // count stays low while the work grows with every cycle.
+  std::vector<std::string> lines = {"U60"};
+  lines.insert(lines.end(), 300, "X1. Y1.");
+  lines.push_back("V60");
+  for (int i = 0; i < 50; ++i) lines.insert(lines.end(), {"U61", "W60", "V61"});
+  run(lines);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "記憶體不足");
+  EXPECT_EQ(path_store().macros[60]->count, 300);
+  EXPECT_LE(path_store().macros[61]->count, 1);
+  // A new run starts with the full budget again.
+  reset_nc_interpreter();
+  PathNode* node = new_path_node();
+  EXPECT_NE(node, nullptr);
+  delete node;
+}
+
 TEST_F(NcInterpreterTest, AlternatingMacroRecallsStayWithinTheNestingBound) {
   plat::ScopedScriptedUi ui;
   std::vector<std::string> lines = {"U1", "X1. Y1.", "V1"};

@@ -176,7 +176,7 @@ TEST_F(PathModelTest, ClearPathListsEmptiesAllButTheSavedHeader) {
   add_hit_node(store.main.get(), 1, 1, 1);
   add_hit_node(store.saved.get(), 2, 2, 1);
   add_hit_node(store.macros[7].get(), 3, 3, 1);
-  add_hit_node(store.slots[2].get(), 4, 4, 1);
+  add_hit_node(store.node_slots[2].get(), 4, 4, 1);
   ToolRecord* tool = new_tool_record();
   set_tool_name(*tool, "1");
   append_tool(*used_tool_list(), tool);
@@ -185,7 +185,7 @@ TEST_F(PathModelTest, ClearPathListsEmptiesAllButTheSavedHeader) {
   set_program_hooks(nullptr);
   EXPECT_EQ(store.main->count, 0);
   EXPECT_EQ(store.macros[7]->count, 0);
-  EXPECT_EQ(store.slots[2]->count, 0);
+  EXPECT_EQ(store.node_slots[2]->count, 0);
   EXPECT_EQ(store.saved->count, 1);
   EXPECT_EQ(used_tool_list()->count, 0);
   EXPECT_EQ(counting.cleared, 1);

@@ -1,0 +1,157 @@
+// The full syntax check of a 100,000-block program through the NC editor, against the same check
+// on the plain in-memory text in the same run; the ratio of the two is the editor's overhead.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "core/machine/settings.h"
+#include "core/messages/messages.h"
+#include "core/program_hooks.h"
+#include "core/tooling/tool_data.h"
+#include "platform/global_state.h"
+#include "simulator/editor/nc_editor_view.h"
+#include "simulator/editor/nc_passes.h"
+
+namespace {
+
+constexpr int kBlocks = 100000;
+
+// Valid blocks: tools, hits, patterns and Big5 comments, with CR LF line ends.
+std::string generate_program() {
+  std::string text = "%\r\nO1000 (\xb4\xfa\xb8\xd5\xb5\x7b\xa6\xa1)\r\nG92 X2440. Y1270.\r\nT1\r\n";
+  int blocks = 4;
+  unsigned seed = 4711;
+  auto rnd = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+  };
+  char line[128];
+  while (blocks < kBlocks) {
+    switch (rnd(10)) {
+      case 0:
+        std::snprintf(line, sizeof line, "T%d C%d.", 1 + rnd(16), rnd(4) * 90);
+        break;
+      case 1:
+        std::snprintf(line, sizeof line, "G26 I%d.5 J0. K%d", 20 + rnd(60), 3 + rnd(10));
+        break;
+      case 2:
+        std::snprintf(line, sizeof line, "X%d. Y%d. (\xa4\xd5\xa4\xd5 %d)", rnd(2400), rnd(1200), blocks);
+        break;
+      default:
+        std::snprintf(line, sizeof line, "N%d X%d.%d Y%d.%02d", blocks, rnd(2400), rnd(10), rnd(1200), rnd(100));
+        break;
+    }
+    text += line;
+    text += "\r\n";
+    ++blocks;
+  }
+  text += "G50\r\n%\r\n";
+  return text;
+}
+
+const std::string& program() {
+  static const std::string text = generate_program();
+  return text;
+}
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "bench_editor_check";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(argc, argv);
+  return app;
+}
+
+struct SimulatingHooks : core::ProgramHooks {
+  bool simulating() override { return true; }  // as at the simulation start: no box on a clean check
+};
+
+void set_up_turret() {
+  plat::reset_all_state();
+  core::load_message_table();
+  core::create_tool_lists();
+  for (int t = 1; t <= 16; ++t) {
+    core::ToolRecord* rec = core::new_tool_record();
+    core::set_tool_name(*rec, std::to_string(t));
+    core::set_tool_type_text(*rec, t % 3 ? "RO" : "SQ");
+    rec->length = 10;
+    core::append_tool(*core::turret_list(), rec);
+  }
+}
+
+// Runs the check and fails the benchmark when the program does not check clean.
+bool check_clean(sim::NcText& text, benchmark::State& state) {
+  if (sim::on_syntax_check(text, {}) == 0) return true;
+  state.SkipWithError("the generated program does not check clean");
+  return false;
+}
+
+void BM_PlainTextCheck(benchmark::State& state) {
+  set_up_turret();
+  SimulatingHooks hooks;
+  core::set_program_hooks(&hooks);
+  sim::MemoryNcText text(program());
+  for (auto _ : state)
+    if (!check_clean(text, state)) break;
+  core::set_program_hooks(nullptr);
+  state.counters["lines"] = text.line_count();
+}
+BENCHMARK(BM_PlainTextCheck)->Unit(benchmark::kMillisecond);
+
+void BM_EditorCheck(benchmark::State& state) {
+  application();
+  set_up_turret();
+  SimulatingHooks hooks;
+  core::set_program_hooks(&hooks);
+  sim::CRundView view;
+  view.set_text_bytes(program());
+  for (auto _ : state)
+    if (!check_clean(view, state)) break;
+  core::set_program_hooks(nullptr);
+  state.counters["lines"] = view.line_count();
+}
+BENCHMARK(BM_EditorCheck)->Unit(benchmark::kMillisecond);
+
+void BM_EditorLoad(benchmark::State& state) {
+  application();
+  sim::CRundView view;
+  for (auto _ : state) {
+    view.set_text_bytes(program());
+    benchmark::DoNotOptimize(view.line_count());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(program().size()));
+}
+BENCHMARK(BM_EditorLoad)->Unit(benchmark::kMillisecond);
+
+// Both checks in each iteration; "editor_over_plain" is the goal's ratio (at most 3).
+void BM_EditorOverPlainRatio(benchmark::State& state) {
+  application();
+  set_up_turret();
+  SimulatingHooks hooks;
+  core::set_program_hooks(&hooks);
+  sim::MemoryNcText plain(program());
+  sim::CRundView view;
+  view.set_text_bytes(program());
+  using clock = std::chrono::steady_clock;
+  clock::duration plain_time{}, editor_time{};
+  for (auto _ : state) {
+    const auto t0 = clock::now();
+    if (!check_clean(plain, state)) break;
+    const auto t1 = clock::now();
+    if (!check_clean(view, state)) break;
+    editor_time += clock::now() - t1;
+    plain_time += t1 - t0;
+  }
+  core::set_program_hooks(nullptr);
+  if (plain_time.count() > 0)
+    state.counters["editor_over_plain"] =
+        std::chrono::duration<double>(editor_time).count() / std::chrono::duration<double>(plain_time).count();
+}
+BENCHMARK(BM_EditorOverPlainRatio)->Unit(benchmark::kMillisecond);
+
+}  // namespace

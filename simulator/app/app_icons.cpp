@@ -1,0 +1,309 @@
+// Toolbar images, cursors and the program icon, drawn with QPainter at 16 x 16 (cursors 32 x 32).
+#include "simulator/app/app_icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <functional>
+#include <map>
+
+#include "simulator/app/command_ids.h"
+
+namespace sim {
+namespace {
+
+const QColor kInk(0, 0, 0);
+const QColor kPaper(255, 255, 255);
+const QColor kBlue(0, 70, 170);
+const QColor kGreen(0, 150, 40);
+const QColor kRed(200, 20, 20);
+const QColor kYellow(240, 200, 60);
+const QColor kGrey(150, 150, 150);
+
+using Painter = std::function<void(QPainter&)>;
+
+QImage paint_image(int size, const Painter& paint) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  paint(p);
+  return image;
+}
+
+void page(QPainter& p, int x, int y, int w, int h) {
+  p.setPen(kInk);
+  p.setBrush(kPaper);
+  p.drawRect(x, y, w, h);
+}
+
+void magnifier(QPainter& p) {
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(QPen(kInk, 1.2));
+  p.setBrush(QColor(210, 230, 255));
+  p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+  p.setPen(QPen(kInk, 2.5, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
+  p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void circle_arrow(QPainter& p, const QColor& colour) {
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(QPen(colour, 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(2.5, 2.5, 11, 11), 30 * 16, 280 * 16);
+  QPainterPath head;
+  head.moveTo(13, 1);
+  head.lineTo(14.5, 7);
+  head.lineTo(8.5, 6);
+  head.closeSubpath();
+  p.fillPath(head, colour);
+  p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void snap_line(QPainter& p) {
+  p.setPen(QPen(kInk, 1));
+  p.drawLine(1, 14, 14, 1);
+}
+
+void marker_box(QPainter& p, int cx, int cy) {
+  p.setPen(QPen(kRed, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(cx - 3, cy - 3, 6, 6);
+}
+
+const std::map<int, Painter>& painters() {
+  static const std::map<int, Painter> table = {
+      {cmd::kFileNew,
+       [](QPainter& p) {
+         page(p, 3, 1, 10, 14);
+         p.setPen(kGrey);
+         for (int y = 5; y <= 11; y += 3) p.drawLine(5, y, 11, y);
+       }},
+      {cmd::kFileOpen,
+       [](QPainter& p) {
+         p.setPen(kInk);
+         p.setBrush(kYellow);
+         p.drawRect(1, 4, 13, 10);
+         p.drawRect(1, 2, 5, 2);
+         p.setBrush(QColor(255, 230, 120));
+         p.drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 14), QPoint(1, 14)}));
+       }},
+      {cmd::kFileSave,
+       [](QPainter& p) {
+         p.setPen(kInk);
+         p.setBrush(kBlue);
+         p.drawRect(1, 1, 14, 14);
+         p.setBrush(kPaper);
+         p.drawRect(4, 1, 8, 6);
+         p.setBrush(kGrey);
+         p.drawRect(4, 10, 8, 5);
+       }},
+      {cmd::kEditCut,
+       [](QPainter& p) {
+         p.setRenderHint(QPainter::Antialiasing, true);
+         p.setPen(QPen(kInk, 1.3));
+         p.drawLine(QPointF(5, 1), QPointF(10.5, 10));
+         p.drawLine(QPointF(11, 1), QPointF(5.5, 10));
+         p.setBrush(Qt::NoBrush);
+         p.setPen(QPen(kRed, 1.5));
+         p.drawEllipse(QRectF(1.5, 10, 5, 5));
+         p.drawEllipse(QRectF(9.5, 10, 5, 5));
+       }},
+      {cmd::kEditCopy,
+       [](QPainter& p) {
+         page(p, 1, 1, 9, 10);
+         page(p, 6, 5, 9, 10);
+       }},
+      {cmd::kEditPaste,
+       [](QPainter& p) {
+         p.setPen(kInk);
+         p.setBrush(QColor(170, 110, 50));
+         p.drawRect(1, 2, 11, 13);
+         p.setBrush(kGrey);
+         p.drawRect(4, 1, 5, 3);
+         page(p, 7, 6, 8, 9);
+       }},
+      {cmd::kFilePrint,
+       [](QPainter& p) {
+         page(p, 4, 1, 8, 6);
+         p.setPen(kInk);
+         p.setBrush(kGrey);
+         p.drawRect(1, 7, 14, 6);
+         page(p, 4, 11, 8, 4);
+         p.setPen(kGreen);
+         p.drawPoint(12, 9);
+       }},
+      {cmd::kStartSimulation,
+       [](QPainter& p) {
+         p.setRenderHint(QPainter::Antialiasing, true);
+         p.setPen(QPen(kInk, 1));
+         p.setBrush(kGreen);
+         p.drawPolygon(QPolygonF({QPointF(3, 1.5), QPointF(14, 8), QPointF(3, 14.5)}));
+       }},
+      {cmd::kRestartSimulation, [](QPainter& p) { circle_arrow(p, kGreen); }},
+      {cmd::kEndSimulation,
+       [](QPainter& p) {
+         p.setPen(kInk);
+         p.setBrush(kRed);
+         p.drawRect(2, 2, 12, 12);
+       }},
+      {cmd::kZoomWindow,
+       [](QPainter& p) {
+         p.setPen(QPen(kRed, 1, Qt::DotLine));
+         p.drawRect(6, 6, 9, 9);
+         magnifier(p);
+       }},
+      {cmd::kPreviousView,
+       [](QPainter& p) {
+         magnifier(p);
+         p.setPen(QPen(kBlue, 1.5));
+         p.drawLine(3, 6, 9, 6);
+         p.drawLine(3, 6, 5, 4);
+         p.drawLine(3, 6, 5, 8);
+       }},
+      {cmd::kZoomAll,
+       [](QPainter& p) {
+         magnifier(p);
+         p.setPen(kBlue);
+         p.setBrush(Qt::NoBrush);
+         p.drawRect(3, 4, 6, 4);
+       }},
+      {cmd::kZoomExtents,
+       [](QPainter& p) {
+         magnifier(p);
+         p.setPen(kBlue);
+         p.drawLine(3, 3, 5, 3);
+         p.drawLine(3, 3, 3, 5);
+         p.drawLine(9, 9, 7, 9);
+         p.drawLine(9, 9, 9, 7);
+       }},
+      {cmd::kRefresh, [](QPainter& p) { circle_arrow(p, kBlue); }},
+      {cmd::kSnapFirst + 0,
+       [](QPainter& p) {
+         p.setPen(QPen(kRed, 2));
+         p.drawLine(3, 3, 12, 12);
+         p.drawLine(12, 3, 3, 12);
+       }},
+      {cmd::kSnapFirst + 1,
+       [](QPainter& p) {
+         p.setRenderHint(QPainter::Antialiasing, true);
+         p.setPen(kInk);
+         p.setBrush(Qt::NoBrush);
+         p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+         marker_box(p, 8, 8);
+       }},
+      {cmd::kSnapFirst + 2,
+       [](QPainter& p) {
+         snap_line(p);
+         marker_box(p, 12, 3);
+       }},
+      {cmd::kSnapFirst + 3,
+       [](QPainter& p) {
+         snap_line(p);
+         p.setPen(kRed);
+         p.drawPolygon(QPolygon({QPoint(8, 4), QPoint(12, 11), QPoint(4, 11)}));
+       }},
+      {cmd::kSnapFirst + 4,
+       [](QPainter& p) {
+         snap_line(p);
+         p.setPen(kRed);
+         p.drawPolygon(QPolygon({QPoint(4, 4), QPoint(11, 4), QPoint(4, 11), QPoint(11, 11)}));
+       }},
+      {cmd::kSnapFirst + 5,
+       [](QPainter& p) {
+         p.setPen(kInk);
+         p.drawLine(8, 4, 8, 12);
+         p.drawLine(4, 8, 12, 8);
+         marker_box(p, 8, 8);
+       }},
+      {cmd::kSnapFirst + 6,
+       [](QPainter& p) {
+         p.setRenderHint(QPainter::Antialiasing, true);
+         p.setPen(kInk);
+         p.setBrush(Qt::NoBrush);
+         p.drawEllipse(QRectF(2.5, 4.5, 11, 11));
+         p.setPen(kRed);
+         p.drawPolygon(QPolygonF({QPointF(8, 1), QPointF(11, 4.5), QPointF(8, 8), QPointF(5, 4.5)}));
+       }},
+      {cmd::kSnapFirst + 7,
+       [](QPainter& p) {
+         p.setPen(kInk);
+         p.drawLine(1, 12, 7, 9);
+         p.drawLine(1, 4, 7, 7);
+         p.setPen(QPen(kInk, 1, Qt::DotLine));
+         p.drawLine(7, 9, 13, 6);
+         p.drawLine(7, 7, 13, 10);
+         marker_box(p, 11, 8);
+       }},
+      {cmd::kSnapFirst + 8,
+       [](QPainter& p) {
+         p.setPen(kInk);
+         for (int y = 3; y <= 13; y += 5)
+           for (int x = 3; x <= 13; x += 5) p.drawEllipse(x - 1, y - 1, 2, 2);
+         marker_box(p, 3, 13);
+       }},
+  };
+  return table;
+}
+
+// A cross-hair cursor with a box of the given half size about its hot spot.
+QCursor box_cursor(int half_box) {
+  const QImage image = paint_image(32, [half_box](QPainter& p) {
+    for (const auto& [colour, width] : {std::pair{kPaper, 3}, std::pair{kInk, 1}}) {
+      p.setPen(QPen(colour, width));
+      p.drawLine(16, 2, 16, 30);
+      p.drawLine(2, 16, 30, 16);
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(16 - half_box, 16 - half_box, 2 * half_box, 2 * half_box);
+    }
+  });
+  return QCursor(QPixmap::fromImage(image), 16, 16);
+}
+
+}  // namespace
+
+QImage command_image(int command_id) {
+  const auto it = painters().find(command_id);
+  if (it == painters().end()) return {};
+  return paint_image(16, it->second);
+}
+
+QIcon command_icon(int command_id) {
+  const QImage image = command_image(command_id);
+  if (image.isNull()) return {};
+  return QIcon(QPixmap::fromImage(image));
+}
+
+QCursor view_cursor(int cursor_id) {
+  switch (cursor_id) {
+    case 192: {
+      static const QCursor pick = box_cursor(3);
+      return pick;
+    }
+    case 193: {
+      static const QCursor snap = box_cursor(7);
+      return snap;
+    }
+    default:
+      return QCursor(Qt::CrossCursor);
+  }
+}
+
+QIcon program_icon() {
+  const QImage image = paint_image(32, [](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(QColor(190, 200, 210));
+    p.drawRect(QRectF(2.5, 6.5, 27, 19));
+    p.setBrush(kPaper);
+    for (int i = 0; i < 3; ++i) p.drawEllipse(QRectF(6 + 8 * i, 11, 4, 4));
+    p.drawRect(QRectF(6, 18, 5, 4));
+    p.setPen(QPen(kRed, 2));
+    p.drawLine(QPointF(22, 14), QPointF(22, 26));
+    p.drawLine(QPointF(16, 20), QPointF(28, 20));
+  });
+  return QIcon(QPixmap::fromImage(image));
+}
+
+}  // namespace sim

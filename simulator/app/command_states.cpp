@@ -1,0 +1,107 @@
+// Enable and check states of the main window's commands.
+#include "simulator/app/command_states.h"
+
+#include "simulator/app/command_ids.h"
+
+namespace sim {
+namespace {
+
+bool in_range(int id, int first, int last) { return id >= first && id <= last; }
+
+bool is_editor_command(int id) {
+  switch (id) {
+    case cmd::kEditUndo:
+    case cmd::kEditCut:
+    case cmd::kEditCopy:
+    case cmd::kEditPaste:
+    case cmd::kEditClear:
+    case cmd::kEditSelectAll:
+    case cmd::kEditFind:
+    case cmd::kEditRepeat:
+    case cmd::kEditReplace:
+    case cmd::kSequenceNumber:
+    case cmd::kGoToLine:
+    case cmd::kMark:
+    case cmd::kSyntaxCheck:
+    case cmd::kFindNextError:
+    case cmd::kFont:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool command_available(int id) {
+  switch (id) {
+    case cmd::kPrintFormat:            // print-format dialog
+    case cmd::kImportFile:             // part import dialog
+    case cmd::kSimulationParameters:   // simulation parameter dialog
+    case cmd::kLocateHit:              // locate command of the view
+    case cmd::kShowErrors:             // error-list dialog
+    case cmd::kFunctionKeys:           // function-key list
+    case cmd::kVersion:                // version box
+    case cmd::kWorkEnvironment:        // settings dialogs
+    case cmd::kMachineParameters:
+    case cmd::kTurretTools:
+    case cmd::kColours:
+    case cmd::kDieLibrary:
+    case cmd::kAppearance:
+    case cmd::kGoToLine:               // go-to-line dialog
+    case cmd::kSequenceNumber:         // sequence-number dialog
+    case cmd::kCustomize:              // toolbar customisation
+    case cmd::kFilePrintDirect:        // printing of the graphic view
+      return false;
+    default:
+      break;
+  }
+  // View navigation and the query commands, object snap and user toolbars.
+  if (in_range(id, cmd::kViewRangeFirst, cmd::kViewRangeLast)) return false;
+  if (in_range(id, cmd::kUserToolbarFirst, cmd::kUserToolbarLast)) return false;
+  return true;
+}
+
+CommandState command_state(int id, const CommandContext& c) {
+  CommandState s;
+  if (!command_available(id)) return s;
+  if (id == cmd::kToolbarSystem || id == cmd::kToolbarSnap) {
+    s.enabled = true;
+    s.checked = c.toolbar_visible && c.toolbar_visible(id);
+    return s;
+  }
+  if (in_range(id, cmd::kSnapFirst, cmd::kSnapLast)) {
+    s.enabled = c.snap_command_active;
+    return s;
+  }
+  if (in_range(id, cmd::kModeFirst, cmd::kModeLast)) {
+    s.enabled = c.mode_commands_enabled;
+    return s;
+  }
+  if (in_range(id, cmd::kFileMru1, cmd::kFileMru1 + cmd::kRecentFileCount - 1)) {
+    s.enabled = id - cmd::kFileMru1 < c.recent_file_count;
+    return s;
+  }
+  if (is_editor_command(id)) {
+    // The font changes the editor's look: not while the editor shows the run.
+    if (id == cmd::kFont && c.simulating) return s;
+    s.enabled = c.editor_can_do && c.editor_can_do(id);
+    return s;
+  }
+  switch (id) {
+    case cmd::kFilePrint:
+    case cmd::kFilePrintPreview:
+      // The editor's text is what prints until the graphic view prints too; a run is never
+      // printed half drawn.
+      s.enabled = !c.run_active;
+      return s;
+    case cmd::kFilePrintSetup:
+      s.enabled = !c.run_active;
+      return s;
+    default:
+      s.enabled = true;
+      return s;
+  }
+}
+
+}  // namespace sim

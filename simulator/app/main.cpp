@@ -1,0 +1,18 @@
+// The simulator's entry point: the Qt application object, then the program's start-up and loop.
+#include <QApplication>
+
+#include <string>
+#include <vector>
+
+#include "simulator/app/rund_app.h"
+
+int main(int argc, char** argv) {
+  QApplication qt(argc, argv);
+  // Qt has taken its own options out of argv by now.
+  const std::vector<std::string> args(argv, argv + argc);
+  sim::CRundApp app;
+  if (!app.InitInstance(args)) return 1;
+  const int result = QApplication::exec();
+  app.ExitInstance();
+  return result;
+}

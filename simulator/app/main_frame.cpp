@@ -1,0 +1,563 @@
+// The main window: bars, splitter, menus from the resources, command routing, enable states, close.
+// The program's headers come before Qt's: Qt's keyword macros must not meet the path model.
+#include "core/machine/settings.h"
+#include "core/messages/messages.h"
+#include "platform/files.h"
+#include "platform/global_state.h"
+#include "platform/settings_store.h"
+#include "simulator/app/command_ids.h"
+#include "simulator/app/command_line.h"
+#include "simulator/app/command_states.h"
+#include "simulator/app/menu_resources.h"
+#include "simulator/app/mode_menu.h"
+#include "simulator/document/nc_document.h"
+#include "simulator/editor/nc_editor_view.h"
+#include "simulator/simulation/simulation_run.h"
+#include "simulator/simulation/simulation_state.h"
+#include "simulator/view/paint_view.h"
+#include "simulator/view/view_state.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "simulator/app/app_icons.h"
+#include "simulator/app/main_frame.h"
+#include "simulator/app/rund_app.h"
+
+namespace sim {
+namespace {
+
+constexpr const char* kOrganisation = "Tovik";
+constexpr const char* kApplication = "Rund20";
+constexpr const char* kBarStateKey = "RAZSettings/BarState";
+constexpr const char* kRecentKey = "Recent File List/File%1";
+
+constexpr int kEditorWidth = 250;
+constexpr int kCursorPaneWidth = 360;
+constexpr int kPromptPaneWidth = 2048;
+
+QString q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+std::string s(const QString& text) { return text.toStdString(); }
+
+bool in_range(int id, int first, int last) { return id >= first && id <= last; }
+
+bool is_editor_command(int id) {
+  switch (id) {
+    case cmd::kEditUndo: case cmd::kEditCut: case cmd::kEditCopy: case cmd::kEditPaste: case cmd::kEditClear:
+    case cmd::kEditSelectAll: case cmd::kEditFind: case cmd::kEditRepeat: case cmd::kEditReplace:
+    case cmd::kSequenceNumber: case cmd::kGoToLine: case cmd::kMark: case cmd::kSyntaxCheck:
+    case cmd::kFindNextError: case cmd::kFont:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Keys of the file commands; the editor keeps its own keys for the edit commands.
+QKeySequence shortcut_of(int id) {
+  switch (id) {
+    case cmd::kFileNew: return QKeySequence(QStringLiteral("Ctrl+N"));
+    case cmd::kFileOpen: return QKeySequence(QStringLiteral("Ctrl+O"));
+    case cmd::kFileSave: return QKeySequence(QStringLiteral("Ctrl+S"));
+    case cmd::kFilePrint: return QKeySequence(QStringLiteral("Ctrl+P"));
+    case cmd::kEditRepeat: return QKeySequence(QStringLiteral("F3"));
+    default: return {};
+  }
+}
+
+std::string folder_of(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+
+}  // namespace
+
+FrameState& frame_state() { return plat::state<FrameState>(); }
+
+struct CMainFrame::Printing {
+  QPrinter printer{QPrinter::HighResolution};
+};
+
+CMainFrame::CMainFrame(CRundApp& app, const std::vector<std::string>& argv)
+    : app_(app), printing_(std::make_unique<Printing>()) {
+  previous_frame_ = plat::set_frame_host(this);
+  setWindowIcon(program_icon());
+  resize(1024, 720);
+  create_bars();
+  create_client(argv);
+  SetMainMenu();
+  restore_bar_state();
+  RefreshCommandStates();
+}
+
+CMainFrame::~CMainFrame() {
+  // The views go with the window; nothing may reach them through the layer afterwards.
+  plat::set_frame_host(previous_frame_);
+}
+
+// ---- Creation ----
+
+void CMainFrame::create_bars() {
+  menuBar()->setWindowTitle(QStringLiteral("CNC Simulation"));
+
+  QStatusBar* bar = statusBar();
+  auto add_pane = [&](int id, const QString& sample, int fixed_width, int stretch) {
+    auto* label = new QLabel(bar);
+    label->setContentsMargins(4, 0, 4, 0);
+    if (fixed_width > 0) label->setFixedWidth(fixed_width);
+    else if (!sample.isEmpty()) label->setMinimumWidth(label->fontMetrics().horizontalAdvance(sample) + 8);
+    bar->addWidget(label, stretch);
+    panes_[id] = label;
+  };
+  add_pane(cmd::kPaneCursor, {}, kCursorPaneWidth, 0);
+  add_pane(kPaneCaret, QStringLiteral("9999 , 999     "), 0, 0);
+  add_pane(kPaneOnlineCheck, QStringLiteral("語法檢查    "), 0, 0);
+  add_pane(kPaneOnlineHelp, QStringLiteral("線上說明    "), 0, 0);
+  add_pane(cmd::kPaneCaps, QStringLiteral("CAP"), 0, 0);
+  add_pane(cmd::kPaneNum, QStringLiteral("NUM"), 0, 0);
+  add_pane(kPaneOverwrite, QStringLiteral("OVR"), 0, 0);
+  // Pane 7 takes what is left, so the bar sets no minimum width on the window.
+  add_pane(-1, {}, 0, 1);
+
+  static const struct {
+    int id;
+    const char* title;
+  } kBars[] = {{cmd::kToolbarSystem, "系統"}, {cmd::kToolbarSnap, "目標鎖定"}};
+  for (const auto& b : kBars) {
+    auto* tb = new QToolBar(QString::fromUtf8(b.title), this);
+    tb->setObjectName(QStringLiteral("toolbar%1").arg(b.id));
+    tb->setIconSize(QSize(16, 16));
+    for (int id : toolbar_buttons(b.id)) {
+      if (id == 0) tb->addSeparator();
+      else tb->addAction(make_action(id, program_menu_text(id).value_or(std::string())));
+    }
+    addToolBar(Qt::TopToolBarArea, tb);
+    toolbars_[b.id] = tb;
+    connect(tb, &QToolBar::visibilityChanged, this, [this](bool) { RefreshCommandStates(); });
+  }
+  // The toolbar commands of menu 212 exist from the start: the "&工具列" submenu and the toolbar
+  // context menu show them when they open.
+  const MenuResource toolbar_menu = toolbar_context_menu_resource();
+  for (const MenuItem& item : toolbar_menu.popups.front().items)
+    if (item.kind == MenuItem::Kind::Command) make_action(item.id, item.text);
+}
+
+void CMainFrame::create_client(const std::vector<std::string>& argv) {
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  splitter_ = new QSplitter(Qt::Horizontal, central);
+  splitter_->setChildrenCollapsible(false);
+  editor_ = new CRundView(splitter_);
+  // The graphic view's creation loads the program's data.
+  view_ = new CPaintView(argv, splitter_);
+  // The editor's initial update: the colours and font of the settings just read.
+  editor_->ApplySettings();
+  splitter_->addWidget(editor_);
+  splitter_->addWidget(view_);
+  splitter_->setStretchFactor(0, 0);
+  splitter_->setStretchFactor(1, 1);
+  splitter_->setSizes({kEditorWidth, std::max(100, width() - kEditorWidth)});
+  layout->addWidget(splitter_, 1);
+
+  // The prompt line: a second status bar of one borderless pane.
+  prompt_bar_ = new QStatusBar(central);
+  prompt_bar_->setSizeGripEnabled(false);
+  prompt_bar_->setStyleSheet(QStringLiteral("QStatusBar::item { border: 0px; }"));
+  prompt_label_ = new QLabel(prompt_bar_);
+  prompt_label_->setMaximumWidth(kPromptPaneWidth);
+  prompt_label_->setContentsMargins(4, 0, 4, 0);
+  prompt_bar_->addWidget(prompt_label_, 1);
+  layout->addWidget(prompt_bar_);
+  setCentralWidget(central);
+
+  doc_ = std::make_unique<CRundDoc>(*editor_, DocumentHooks{[this] { view_->Invalidate(); }});
+  PaintViewServices services;
+  services.editor = editor_;
+  services.refresh_commands = [this] { RefreshCommandStates(); };
+  services.post_main_close = [this] { QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); };
+  services.popup_menu = [this](int menu_id, int x, int y) {
+    QMenu* menu = build_context_menu(menu_id);
+    if (!menu) return;
+    RefreshCommandStates();
+    menu->exec(QPoint(x, y));
+    menu->deleteLater();
+  };
+  view_->set_services(std::move(services));
+  connect_editor();
+}
+
+void CMainFrame::connect_editor() {
+  EditorHooks hooks;
+  hooks.escape_to_view = [this] { view_->EscapeFromEditor(); };
+  hooks.key_to_view = [this](int key) { view_->KeyFromEditor(key); };
+  hooks.highlight_line = [this](int line) { view_->MarkLineHits(line); };
+  hooks.show_edit_menu = [this](int x, int y) {
+    MenuResource menu = main_menu_resource();
+    QMenu* popup = build_popup(menu.popups[1], this);
+    RefreshCommandStates();
+    popup->exec(QPoint(x, y));
+    popup->deleteLater();
+  };
+  editor_->set_hooks(std::move(hooks));
+  auto refresh = [this] { RefreshCommandStates(); };
+  connect(editor_, &QPlainTextEdit::selectionChanged, this, refresh);
+  connect(editor_, &QPlainTextEdit::undoAvailable, this, refresh);
+  connect(editor_, &QPlainTextEdit::modificationChanged, this, refresh);
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, refresh);
+}
+
+QAction* CMainFrame::make_action(int id, const std::string& text) {
+  if (auto it = actions_.find(id); it != actions_.end()) {
+    it->second->setText(q(text));
+    return it->second;
+  }
+  auto* a = new QAction(q(text), this);
+  a->setData(id);
+  const QIcon icon = command_icon(id);
+  if (!icon.isNull()) a->setIcon(icon);
+  a->setToolTip(q(plain_command_text(id)));
+  a->setShortcut(shortcut_of(id));
+  a->setShortcutContext(Qt::WindowShortcut);
+  if (id == cmd::kToolbarSystem || id == cmd::kToolbarSnap) a->setCheckable(true);
+  connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+  actions_[id] = a;
+  return a;
+}
+
+QAction* CMainFrame::action(int id) const {
+  const auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QToolBar* CMainFrame::toolbar(int id) const {
+  const auto it = toolbars_.find(id);
+  return it == toolbars_.end() ? nullptr : it->second;
+}
+
+// ---- Menus ----
+
+QMenu* CMainFrame::build_popup(const MenuItem& popup, QWidget* parent) {
+  auto* menu = new QMenu(q(popup.text), parent);
+  for (const MenuItem& item : popup.items) {
+    switch (item.kind) {
+      case MenuItem::Kind::Separator:
+        menu->addSeparator();
+        break;
+      case MenuItem::Kind::Popup: {
+        QMenu* sub = build_popup(item, menu);
+        menu->addMenu(sub);
+        break;
+      }
+      case MenuItem::Kind::Command:
+        if (item.id == cmd::kFileMru1) {
+          fill_recent_files(menu);
+        } else if (item.id == cmd::kToolbarPlaceholder) {
+          // Filled from menu 212 each time the popup opens.
+          connect(menu, &QMenu::aboutToShow, this, [this, menu] { fill_toolbar_popup(menu); });
+        } else {
+          menu->addAction(make_action(item.id, item.text));
+        }
+        break;
+    }
+  }
+  connect(menu, &QMenu::aboutToShow, this, &CMainFrame::RefreshCommandStates);
+  return menu;
+}
+
+void CMainFrame::fill_recent_files(QMenu* menu) {
+  for (int i = 0; i < cmd::kRecentFileCount; ++i) {
+    const int id = cmd::kFileMru1 + i;
+    QAction* a = make_action(id, i == 0 ? "最近使用的檔案" : "");
+    menu->addAction(a);
+  }
+}
+
+void CMainFrame::fill_toolbar_popup(QMenu* menu) {
+  menu->clear();
+  const MenuResource toolbar_menu = toolbar_context_menu_resource();
+  for (const MenuItem& item : toolbar_menu.popups.front().items) {
+    if (item.kind == MenuItem::Kind::Separator) menu->addSeparator();
+    else menu->addAction(make_action(item.id, item.text));
+  }
+  RefreshCommandStates();
+}
+
+QMenu* CMainFrame::build_context_menu(int menu_id) {
+  MenuResource menu;
+  if (menu_id == cmd::kViewContextMenu) menu = view_context_menu_resource();
+  else if (menu_id == cmd::kSnapPopupMenu) menu = snap_popup_menu_resource();
+  else if (menu_id == cmd::kToolbarContextMenu) menu = toolbar_context_menu_resource();
+  else return nullptr;
+  return build_popup(menu.popups.front(), this);
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+  QMenu* menu = build_context_menu(cmd::kToolbarContextMenu);
+  RefreshCommandStates();
+  return menu;
+}
+
+void CMainFrame::SetMainMenu() {
+  MenuResource menu = main_menu_resource();
+  rebuild_mode_menu(menu, mode_menu_items());
+  QMenuBar* bar = menuBar();
+  const QList<QMenu*> old = bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+  bar->clear();
+  for (QMenu* m : old) m->deleteLater();
+  for (const MenuItem& popup : menu.popups) bar->addMenu(build_popup(popup, bar));
+  RefreshCommandStates();
+}
+
+std::vector<std::string> CMainFrame::menu_titles() const {
+  std::vector<std::string> titles;
+  for (QAction* a : menuBar()->actions())
+    if (a->menu()) titles.push_back(s(a->text()));
+  return titles;
+}
+
+std::vector<std::string> CMainFrame::popup_texts(const std::string& title) const {
+  std::vector<std::string> texts;
+  for (QAction* a : menuBar()->actions()) {
+    if (!a->menu() || s(a->text()) != title) continue;
+    for (QAction* item : a->menu()->actions()) texts.push_back(item->isSeparator() ? std::string() : s(item->text()));
+  }
+  return texts;
+}
+
+// ---- Commands ----
+
+void CMainFrame::RefreshCommandStates() {
+  const SimulationState& st = simulation_state();
+  CommandContext c;
+  c.simulating = st.simulating == 1;
+  c.run_active = st.loop_active != 0 || paint_view_state().run_scheduled != 0 ||
+                 (st.simulating == 1 && st.run_requested != 0);
+  c.mode_commands_enabled = mode_commands_enabled();
+  c.snap_command_active = paint_view_state().snap_command != 0 && paint_view_state().active_command != 0;
+  const std::vector<std::string> recent = recent_files();
+  c.recent_file_count = static_cast<int>(recent.size());
+  c.editor_can_do = [this](int id) { return editor_ && editor_->CanDo(id); };
+  c.toolbar_visible = [this](int id) {
+    QToolBar* tb = toolbar(id);
+    return tb && tb->isVisibleTo(this);
+  };
+  for (const auto& [id, a] : actions_) {
+    const CommandState state = command_state(id, c);
+    a->setEnabled(state.enabled);
+    if (a->isCheckable()) a->setChecked(state.checked);
+  }
+  for (int i = 0; i < cmd::kRecentFileCount; ++i) {
+    QAction* a = action(cmd::kFileMru1 + i);
+    if (!a) continue;
+    if (i < c.recent_file_count) {
+      a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(q(recent[static_cast<std::size_t>(i)])));
+      a->setVisible(true);
+    } else {
+      a->setText(QStringLiteral("最近使用的檔案"));
+      a->setVisible(i == 0);
+    }
+  }
+}
+
+void CMainFrame::OnCommand(int id) {
+  if (!command_available(id)) return;
+  if (view_->OnCommand(id)) {
+    // Simulation, view and snap commands.
+  } else if (in_range(id, cmd::kModeFirst, cmd::kModeLast)) {
+    launch_mode_program(id - cmd::kModeFirst, [this] { return close(); });
+  } else if (is_editor_command(id)) {
+    editor_->OnCommand(id);
+  } else if (in_range(id, cmd::kFileMru1, cmd::kFileMru1 + cmd::kRecentFileCount - 1)) {
+    open_recent_file(id - cmd::kFileMru1);
+  } else {
+    switch (id) {
+      case cmd::kFileNew:
+        doc_->OnFileNew();
+        break;
+      case cmd::kFileOpen:
+        app_.OnFileOpen();
+        break;
+      case cmd::kFileSave:
+      case cmd::kFileSaveAs:
+        if ((id == cmd::kFileSave ? doc_->OnFileSave() : doc_->OnFileSaveAs()) == 1) AddRecentFile(document_path());
+        break;
+      case cmd::kFilePrint:
+      case cmd::kFilePrintPreview:
+        print_text(id == cmd::kFilePrintPreview);
+        break;
+      case cmd::kFilePrintSetup:
+        print_setup();
+        break;
+      case cmd::kAppAbout:
+        app_.OnAppAbout();
+        break;
+      case cmd::kAppExit:
+        close();
+        break;
+      case cmd::kToolbarSystem:
+      case cmd::kToolbarSnap:
+        if (QToolBar* tb = toolbar(id)) tb->setVisible(!tb->isVisibleTo(this));
+        break;
+      default:
+        break;
+    }
+  }
+  RefreshCommandStates();
+}
+
+int CMainFrame::OpenProgram(const std::string& host_path) {
+  const int result = doc_->OnFileOpen(host_path);
+  if (result == 1) {
+    core::EnvSettings& env = core::env_settings();
+    env.data_folder = folder_of(document_path());
+    core::change_directory(env.data_folder);
+    AddRecentFile(document_path());
+    view_->Invalidate();
+  }
+  RefreshCommandStates();
+  return result;
+}
+
+std::vector<std::string> CMainFrame::recent_files() const {
+  plat::SettingsStore store(kOrganisation, kApplication);
+  std::vector<std::string> files;
+  for (int i = 1; i <= cmd::kRecentFileCount; ++i) {
+    const std::string path = store.get_string(s(QString::fromLatin1(kRecentKey).arg(i)));
+    if (!path.empty()) files.push_back(path);
+  }
+  return files;
+}
+
+void CMainFrame::AddRecentFile(const std::string& host_path) {
+  if (host_path.empty()) return;
+  std::vector<std::string> files = recent_files();
+  std::erase(files, host_path);
+  files.insert(files.begin(), host_path);
+  if (files.size() > static_cast<std::size_t>(cmd::kRecentFileCount)) files.resize(cmd::kRecentFileCount);
+  plat::SettingsStore store(kOrganisation, kApplication);
+  for (int i = 0; i < cmd::kRecentFileCount; ++i)
+    store.set_string(s(QString::fromLatin1(kRecentKey).arg(i + 1)),
+                     i < static_cast<int>(files.size()) ? files[static_cast<std::size_t>(i)] : std::string());
+  store.sync();
+}
+
+void CMainFrame::open_recent_file(int index) {
+  const std::vector<std::string> files = recent_files();
+  if (index < 0 || index >= static_cast<int>(files.size())) return;
+  const std::string path = files[static_cast<std::size_t>(index)];
+  if (simulation_state().simulating == 1) {
+    end_simulation();
+    core::beep_tone();
+    return;
+  }
+  if (OpenProgram(path) == 0 && !plat::file_exists(path)) {
+    // A file that is gone leaves the list, as the framework does.
+    std::vector<std::string> kept = recent_files();
+    std::erase(kept, path);
+    plat::SettingsStore store(kOrganisation, kApplication);
+    for (int i = 0; i < cmd::kRecentFileCount; ++i)
+      store.set_string(s(QString::fromLatin1(kRecentKey).arg(i + 1)),
+                       i < static_cast<int>(kept.size()) ? kept[static_cast<std::size_t>(i)] : std::string());
+  }
+}
+
+void CMainFrame::print_text(bool preview) {
+  QPrinter& printer = printing_->printer;
+  if (preview) {
+    QPrintPreviewDialog dialog(&printer, this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { editor_->PrintText(*p); });
+    dialog.exec();
+    return;
+  }
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() == QDialog::Accepted) editor_->PrintText(printer);
+}
+
+void CMainFrame::print_setup() {
+  QPageSetupDialog dialog(&printing_->printer, this);
+  dialog.exec();
+}
+
+// ---- Bars' state ----
+
+void CMainFrame::save_bar_state() {
+  const QByteArray state = saveState();
+  plat::SettingsStore store(kOrganisation, kApplication);
+  store.set_bytes(kBarStateKey, std::vector<char>(state.begin(), state.end()));
+  store.sync();
+}
+
+void CMainFrame::restore_bar_state() {
+  plat::SettingsStore store(kOrganisation, kApplication);
+  const std::vector<char> bytes = store.get_bytes(kBarStateKey);
+  if (!bytes.empty()) restoreState(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+// ---- Start-up and close ----
+
+void CMainFrame::FinishStartup() {
+  FirstPaintSteps steps;
+  steps.set_untitled = [this] { doc_->SetUntitled(); };
+  steps.process_switches = [this] { app_.ProcessSwitches(); };
+  steps.set_main_menu = [this] { SetMainMenu(); };
+  view_->FirstPaint(steps);
+  RefreshCommandStates();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  // A run further up the stack is stopped first; it posts the close again when it has returned.
+  if (request_main_close() == 0) {
+    event->ignore();
+    return;
+  }
+  // Cancel, or a save that failed, keeps the window and the text.
+  if (doc_->SaveModified() != 1) {
+    event->ignore();
+    RefreshCommandStates();
+    return;
+  }
+  doc_->OnCloseDocument();
+  // Only after the document's close: its settings write reports failures from the table.
+  core::free_message_table();
+  editor_->SetModified();
+  frame_state().closing_confirmed = 1;
+  save_bar_state();
+  event->accept();
+}
+
+// ---- plat::FrameHost ----
+
+void CMainFrame::set_prompt_text(std::string_view utf8) { prompt_label_->setText(q(utf8)); }
+
+void CMainFrame::set_status_pane(int pane_id, std::string_view utf8) {
+  const auto it = panes_.find(pane_id);
+  if (it != panes_.end()) it->second->setText(q(utf8));
+}
+
+void CMainFrame::set_cursor_shape(int cursor_id) { view_->SetCursorShape(cursor_id); }
+
+void CMainFrame::set_window_title(std::string_view utf8) { setWindowTitle(q(utf8)); }
+
+std::optional<std::string> CMainFrame::menu_text(int command_id) { return program_menu_text(command_id); }
+
+std::string CMainFrame::prompt_text() const { return s(prompt_label_->text()); }
+
+std::string CMainFrame::status_text(int pane_id) const {
+  const auto it = panes_.find(pane_id);
+  return it == panes_.end() ? std::string() : s(it->second->text());
+}
+
+}  // namespace sim

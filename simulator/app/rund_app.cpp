@@ -1,0 +1,173 @@
+// The application: start-up order, first idle moment, File Open, the About box, exit.
+// The program's headers come before Qt's: Qt's keyword macros must not meet the path model.
+#include "core/machine/settings.h"
+#include "core/messages/messages.h"
+#include "core/program_hooks.h"
+#include "platform/files.h"
+#include "platform/global_state.h"
+#include "platform/ui.h"
+#include "simulator/app/command_line.h"
+#include "simulator/app/mode_menu.h"
+#include "simulator/document/nc_document.h"
+#include "simulator/editor/nc_editor_view.h"
+#include "simulator/simulation/simulation_run.h"
+#include "simulator/simulation/simulation_state.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/qt_access.h"
+#include "simulator/app/app_icons.h"
+#include "simulator/app/main_frame.h"
+#include "simulator/app/rund_app.h"
+
+namespace sim {
+namespace {
+
+constexpr int kNcFilterCount = 4;  // the NC filters before "All Documents"
+constexpr const char* kOpenFileTitle = "開啟舊檔";
+constexpr const char* kVersionLine = "2.1.03(2007-11-1)";
+
+std::vector<plat::FileFilter> nc_file_filters() {
+  return {{"CNC files (*.cnc)", "*.cnc"},
+          {"NC files (*.nc)", "*.nc"},
+          {"NCP files (*.ncp)", "*.ncp"},
+          {"GCD files (*.gcd)", "*.gcd"},
+          {"All Documents (*.*)", "*"}};
+}
+
+}  // namespace
+
+AppState& app_state() { return plat::state<AppState>(); }
+
+CRundApp::CRundApp() : CRundApp(Options{}) {}
+
+CRundApp::CRundApp(Options options) : options_(options) {}
+
+CRundApp::~CRundApp() { ExitInstance(); }
+
+bool CRundApp::InitInstance(const std::vector<std::string>& argv) {
+  argv_ = argv;
+  if (argv_.empty()) argv_.push_back("rund");
+  read_mode_menu(kModeMenuFile);
+  QCoreApplication::setOrganizationName(QString::fromLatin1(kRegistryCompany));
+  QCoreApplication::setApplicationName(QString::fromLatin1(kRegistryProgram));
+  if (options_.install_platform_handlers) {
+    ui_ = std::make_unique<plat::QtUi>();
+    pump_ = std::make_unique<plat::QtEventPump>();
+    previous_ui_ = plat::set_ui_handler(ui_.get());
+    previous_pump_ = plat::set_event_pump(pump_.get());
+  }
+  hooks_ = std::make_unique<SimulationProgramHooks>();
+  core::set_program_hooks(hooks_.get());
+  app_state().started = 0;
+  frame_ = std::make_unique<CMainFrame>(*this, argv_);
+  frame_->show();
+  // The first idle moment comes after the window has been shown and laid out.
+  QMetaObject::invokeMethod(frame_.get(), [this] { OnIdle(); }, Qt::QueuedConnection);
+  return true;
+}
+
+int CRundApp::ExitInstance() {
+  frame_.reset();
+  if (hooks_) {
+    core::set_program_hooks(nullptr);
+    hooks_.reset();
+  }
+  if (ui_) {
+    plat::set_ui_handler(previous_ui_);
+    ui_.reset();
+  }
+  if (pump_) {
+    plat::set_event_pump(previous_pump_);
+    pump_.reset();
+  }
+  return 0;
+}
+
+void CRundApp::OnIdle() {
+  AppState& state = app_state();
+  if (state.started || !frame_) return;
+  state.started = 1;
+  frame_->FinishStartup();
+  open_shell_file();
+  frame_->RefreshCommandStates();
+}
+
+void CRundApp::open_shell_file() {
+  // A plain file name as the first argument is the program to open, after the untitled start-up
+  // so that the document's path and title name that file.
+  if (argv_.size() < 2 || argv_[1].empty() || argv_[1][0] == '-') return;
+  std::string path = argv_[1];
+  if (path[0] != '/') path = plat::join_path(core::home_folder(), path);
+  if (frame_->document().OnOpenDocument(path) == 1) frame_->AddRecentFile(path);
+}
+
+void CRundApp::OnFileOpen() {
+  if (simulation_state().simulating == 1) {
+    end_simulation();
+    core::beep_tone();
+    return;
+  }
+  std::string path;
+  if (PromptNcFileName(path, kOpenFileTitle, true) != 1) return;
+  frame_->OpenProgram(path);
+}
+
+int CRundApp::PromptNcFileName(std::string& path, const std::string& title, bool open) {
+  core::EnvSettings& env = core::env_settings();
+  int index = env.nc_filter_index;
+  if (index < 1 || index > kNcFilterCount) index = 1;
+  plat::FileDialogRequest request;
+  request.save = !open;
+  request.title = title;
+  request.filters = nc_file_filters();
+  request.filter_index = index - 1;
+  request.default_ext = get_nc_extension(index);
+  request.initial_name = std::string("*.") + request.default_ext;
+  request.initial_dir = env.data_folder;
+  request.overwrite_prompt = true;
+  const auto chosen = plat::ui().file_dialog(request);
+  // The filter the dialog ended with is kept, OK or not (a cancelled dialog reports it with an
+  // empty path where the handler can).
+  if (chosen) env.nc_filter_index = chosen->filter_index + 1;
+  if (!chosen || chosen->path.empty()) return 0;
+  path = chosen->path;
+  return 1;
+}
+
+void CRundApp::ProcessSwitches() {
+  SwitchHooks hooks;
+  hooks.clear_modified = [this] { frame_->editor()->SetModified(); };
+  hooks.open_document = [this](const std::string& host_path) {
+    const int result = frame_->document().OnOpenDocument(host_path);
+    if (result == 1) frame_->AddRecentFile(host_path);
+    return result;
+  };
+  process_switches(hooks);
+}
+
+void CRundApp::OnAppAbout() {
+  QDialog dialog(frame_.get());
+  dialog.setWindowTitle(QString::fromUtf8(core::message_text(core::kMsgProgramTitle).c_str()));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* row = new QHBoxLayout;
+  auto* icon = new QLabel(&dialog);
+  icon->setPixmap(program_icon().pixmap(32, 32));
+  row->addWidget(icon);
+  row->addWidget(new QLabel(QString::fromUtf8(core::message_text(core::kMsgProgramTitle).c_str()) +
+                                QStringLiteral("  ") + QString::fromLatin1(kVersionLine),
+                            &dialog));
+  layout->addLayout(row);
+  auto* ok = new QPushButton(QStringLiteral("確定"), &dialog);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  layout->addWidget(ok, 0, Qt::AlignRight);
+  dialog.exec();
+}
+
+}  // namespace sim

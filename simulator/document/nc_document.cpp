@@ -1,0 +1,189 @@
+// The NC document: New, Open, Save, Save As, Close, the save prompt and the window title.
+#include "simulator/document/nc_document.h"
+
+#include <filesystem>
+
+#include "core/geometry/drawing_model.h"
+#include "core/machine/machine_table.h"
+#include "core/machine/settings.h"
+#include "core/messages/messages.h"
+#include "core/nc/path_model.h"
+#include "core/tooling/mtf_file.h"
+#include "core/tooling/turret_file.h"
+#include "platform/files.h"
+#include "platform/frame.h"
+#include "platform/global_state.h"
+#include "platform/text_codec.h"
+#include "platform/ui.h"
+#include "simulator/simulation/simulation_run.h"
+#include "simulator/simulation/simulation_state.h"
+
+namespace sim {
+namespace {
+
+constexpr int kFilterCount = 4;  // the NC filters before "All Documents"
+
+std::vector<plat::FileFilter> nc_file_filters() {
+  return {{"CNC files (*.cnc)", "*.cnc"},
+          {"NC files (*.nc)", "*.nc"},
+          {"NCP files (*.ncp)", "*.ncp"},
+          {"GCD files (*.gcd)", "*.gcd"},
+          {"All Documents (*.*)", "*"}};
+}
+
+std::string folder_of(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+
+}  // namespace
+
+DocumentState& document_state() { return plat::state<DocumentState>(); }
+const std::string& document_path() { return document_state().path; }
+
+std::string untitled_document_path() { return plat::join_path(core::env_settings().data_folder, kUntitledName); }
+
+const char* get_nc_extension(int filter_index) {
+  switch (filter_index) {
+    case 2:
+      return "nc";
+    case 3:
+      return "ncp";
+    case 4:
+      return "gcd";
+    default:
+      return "cnc";
+  }
+}
+
+std::string document_window_title(const std::string& path) {
+  const std::filesystem::path p(path);
+  std::string folder = p.parent_path().string();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  std::string machine;
+  core::read_tbl_title("vexlor.tbl", machine);
+  return core::message_text(core::kMsgProgramTitle) + "-" + folder + p.stem().string() + "     [" +
+         plat::cp950_to_utf8(core::turret_name()) + "]  [" + plat::cp950_to_utf8(machine) + "]";
+}
+
+void set_document_window_title(const std::string& path) { plat::frame().set_window_title(document_window_title(path)); }
+
+CRundDoc::CRundDoc(NcDocumentText& text, DocumentHooks hooks) : text_(text), hooks_(std::move(hooks)) {}
+
+void CRundDoc::SetUntitled() {
+  DocumentState& doc = document_state();
+  doc.path = untitled_document_path();
+  doc.has_file = false;
+  set_document_window_title(doc.path);
+}
+
+bool CRundDoc::refused_while_simulating() {
+  if (simulation_state().simulating != 1) return false;
+  end_simulation();
+  core::beep_tone();
+  return true;
+}
+
+int CRundDoc::OnNewDocument() {
+  if (refused_while_simulating()) return 0;
+  text_.set_text_bytes({});
+  core::clear_path_lists();
+  core::change_directory(core::env_settings().data_folder);
+  // The untitled name, so that a later save prompt never writes the new text over the file that
+  // was open before.
+  SetUntitled();
+  return 1;
+}
+
+int CRundDoc::OnOpenDocument(const std::string& path) {
+  if (refused_while_simulating()) return 0;
+  // The whole file first: a read that fails leaves the text, its modified flag and the path.
+  std::string bytes;
+  if (!plat::read_file(path, bytes)) {
+    const bool there = plat::file_exists(path) || plat::dir_exists(path);
+    core::show_file_error(there ? core::kErrCannotRead : core::kErrFileMissing, path);
+    return 0;
+  }
+  text_.set_text_bytes(bytes);
+  core::clear_path_lists();
+  DocumentState& doc = document_state();
+  doc.path = path;
+  doc.has_file = true;
+  core::read_mtf_file(path);
+  set_document_window_title(path);
+  return 1;
+}
+
+int CRundDoc::OnSaveDocument(const std::string& path) {
+  const std::string bytes = text_.text_bytes();
+  core::write_mtf_file(path);  // reports its own failure; the program text matters most
+  if (!plat::write_file_atomic(path, bytes)) {
+    core::show_file_error(core::kErrCannotWrite, path);
+    return 0;
+  }
+  DocumentState& doc = document_state();
+  doc.path = path;
+  doc.has_file = true;
+  text_.set_modified(false);
+  set_document_window_title(path);
+  return 1;
+}
+
+void CRundDoc::OnCloseDocument() {
+  core::write_rundenv_cfg();
+  core::free_drawing_model();
+  core::free_path_lists();
+}
+
+int CRundDoc::SaveModified() {
+  if (!text_.is_modified()) return 1;
+  const std::string text = core::message_text(core::kMsgSavePrompt) + " " + document_path();
+  const int answer = plat::message_box(text, core::message_text(core::kMsgProgramTitle), plat::Buttons::YesNoCancel,
+                                       plat::Icon::Warning, true);
+  if (answer == plat::IDNO) return 1;
+  if (answer != plat::IDYES) return -1;
+  return OnFileSave();
+}
+
+int CRundDoc::OnFileNew() {
+  // Ended and refused before the prompt, so a refused New changes nothing at all.
+  if (refused_while_simulating()) return 0;
+  const int saved = SaveModified();
+  if (saved != 1) return saved;
+  core::reset_drawing_model();
+  if (hooks_.repaint_graphic_view) hooks_.repaint_graphic_view();
+  text_.set_modified(false);
+  return OnNewDocument();
+}
+
+int CRundDoc::OnFileOpen(const std::string& path) {
+  if (refused_while_simulating()) return 0;
+  const int saved = SaveModified();
+  if (saved != 1) return saved;
+  return OnOpenDocument(path);
+}
+
+int CRundDoc::OnFileSave() {
+  const DocumentState& doc = document_state();
+  if (!doc.has_file || doc.path.empty()) return OnFileSaveAs();
+  return OnSaveDocument(doc.path);
+}
+
+int CRundDoc::OnFileSaveAs() {
+  core::EnvSettings& env = core::env_settings();
+  int index = env.nc_filter_index;
+  if (index < 1 || index > kFilterCount) index = 1;
+  plat::FileDialogRequest request;
+  request.save = true;
+  request.filters = nc_file_filters();
+  request.filter_index = index - 1;
+  request.default_ext = get_nc_extension(index);
+  request.initial_name = std::string("*.") + request.default_ext;
+  request.initial_dir = env.data_folder;
+  request.overwrite_prompt = true;
+  const auto chosen = plat::ui().file_dialog(request);
+  if (!chosen || chosen->path.empty()) return -1;
+  env.nc_filter_index = chosen->filter_index + 1;
+  const int result = OnSaveDocument(chosen->path);
+  if (result == 1) env.data_folder = folder_of(chosen->path);
+  return result;
+}
+
+}  // namespace sim

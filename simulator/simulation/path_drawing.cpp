@@ -1,0 +1,612 @@
+// Path traversal for drawing: whole and executed lists, single nodes, the selection box, nested
+// copies with their checks, and the clamp repositioning.
+#include "simulator/simulation/path_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <utility>
+
+#include "core/geometry/primitives.h"
+#include "core/geometry/view_transform.h"
+#include "core/machine/machine_table.h"
+#include "core/machine/settings.h"
+#include "simulator/drawing/hit_drawing.h"
+#include "simulator/drawing/multi_part_layout.h"
+#include "simulator/simulation/pens_and_cursor.h"
+#include "simulator/simulation/simulation_state.h"
+#include "simulator/simulation/travel_checks.h"
+
+namespace sim {
+namespace {
+
+// Twice an angle in radians, in degrees: the mirror image of an angle a about an axis at t is
+// 2t - a.
+constexpr double kTwiceRadToDeg = 114.59155902616465;
+constexpr int kBoxMinPixels = 20;
+
+core::PathList* main_list() { return core::path_store().main.get(); }
+
+bool is_selected(const core::PathNode& node) { return (node.flags & core::kNodeSelected) != 0; }
+
+// Restores the primitives' pen colour and style when it goes out of scope.
+class PenStateSaver {
+ public:
+  PenStateSaver() : colour_(core::draw_state().pen_colour), style_(core::draw_state().pen_style) {}
+  ~PenStateSaver() {
+    core::draw_state().pen_colour = colour_;
+    core::draw_state().pen_style = style_;
+  }
+  PenStateSaver(const PenStateSaver&) = delete;
+  PenStateSaver& operator=(const PenStateSaver&) = delete;
+
+ private:
+  plat::Color colour_;
+  plat::PenStyle style_;
+};
+
+// A device context that only keeps the box of every pixel that drawing would reach.
+class BoundsDC : public plat::DeviceContext {
+ public:
+  BoundsDC(const plat::IRect& clip, const plat::DeviceCaps& caps) : clip_(clip), caps_(caps) {}
+
+  bool empty() const { return !any_; }
+  plat::IRect box() const { return {left_, top_, right_, bottom_}; }
+
+  plat::Pen select_pen(const plat::Pen& pen) override { return std::exchange(pen_, pen); }
+  plat::Brush select_brush(const plat::Brush& brush) override { return std::exchange(brush_, brush); }
+  plat::RasterMode set_raster_mode(plat::RasterMode mode) override { return std::exchange(mode_, mode); }
+  plat::Pen pen() const override { return pen_; }
+  plat::Brush brush() const override { return brush_; }
+  plat::RasterMode raster_mode() const override { return mode_; }
+  void move_to(int x, int y) override { pos_ = {x, y}; }
+  void line_to(int x, int y) override {
+    add(pos_.x, pos_.y);
+    add(x, y);
+    pos_ = {x, y};
+  }
+  plat::IPoint current_position() const override { return pos_; }
+  void polyline(std::span<const plat::IPoint> points) override {
+    for (const auto& p : points) add(p.x, p.y);
+  }
+  void polygon(std::span<const plat::IPoint> points) override {
+    for (const auto& p : points) add(p.x, p.y);
+  }
+  void rectangle(const plat::IRect& r) override {
+    add(r.left, r.top);
+    add(r.right, r.bottom);
+  }
+  void ellipse(const plat::IRect& r) override {
+    add(r.left, r.top);
+    add(r.right, r.bottom);
+  }
+  void fill_rect(const plat::IRect& r, plat::Color) override {
+    add(r.left, r.top);
+    add(r.right, r.bottom);
+  }
+  void set_pixel(int x, int y, plat::Color) override { add(x, y); }
+  void set_font(const plat::Font&) override {}
+  void set_text_color(plat::Color) override {}
+  void set_text_align(int) override {}
+  void text_out(int x, int y, std::string_view) override { add(x, y); }
+  plat::IPoint text_extent(std::string_view) override { return {0, 0}; }
+  plat::IRect clip_box() const override { return clip_; }
+  plat::DeviceCaps caps() const override { return caps_; }
+
+ private:
+  void add(int x, int y) {
+    if (!any_) {
+      left_ = right_ = x;
+      top_ = bottom_ = y;
+      any_ = true;
+      return;
+    }
+    left_ = std::min(left_, x);
+    right_ = std::max(right_, x);
+    top_ = std::min(top_, y);
+    bottom_ = std::max(bottom_, y);
+  }
+
+  plat::IRect clip_;
+  plat::DeviceCaps caps_;
+  plat::Pen pen_;
+  plat::Brush brush_;
+  plat::RasterMode mode_ = plat::RasterMode::Copy;
+  plat::IPoint pos_;
+  bool any_ = false;
+  int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+};
+
+// The kind's drawer of one node, '_' excluded; results are not used.
+void draw_node_by_kind(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+  switch (node.kind) {
+    case core::kNodeHit: draw_hit_node(node, dc, host); break;
+    case core::kNodePattern: draw_pattern_hits(node, dc, host); break;
+    case core::kNodeMultiPart: draw_multi_part(node, dc, host); break;
+    case core::kNodeMacroCall: draw_macro_recall(node, dc, host); break;
+    case core::kNodeMirror: draw_mirrored_copies(node, dc, host); break;
+    default: break;
+  }
+}
+
+int measured_node_extents(const core::PathNode& node, double& xmin, double& ymin, double& xmax, double& ymax,
+                          const plat::IRect& clip, const plat::DeviceCaps& caps) {
+  PenStateSaver pen;
+  BoundsDC bounds(clip, caps);
+  PatternHost plain;
+  draw_node_by_kind(node, bounds, plain);
+  if (bounds.empty()) return -1;
+  const plat::IRect b = bounds.box();
+  xmin = core::device_to_world_x(b.left);
+  xmax = core::device_to_world_x(b.right);
+  ymin = core::device_to_world_y(b.bottom);
+  ymax = core::device_to_world_y(b.top);
+  return 1;
+}
+
+NodeExtentsFunction& extents_function() {
+  static NodeExtentsFunction f;
+  return f;
+}
+
+void draw_clamp_outlines(double shift, plat::DeviceContext& dc) {
+  const core::MachineTable& m = core::machine_table();
+  const auto& positions = core::env_settings().clamp_positions;
+  const double w = m.clamp_width, h = m.clamp_depth;
+  const int clamps = clamp_count();
+  for (int i = 0; i < clamps; ++i) {
+    const double left = positions[i] - w / 2 + shift;
+    const double right = positions[i] + w / 2 + shift;
+    core::draw_clipped_line(right, 0, right, h, dc);
+    core::draw_clipped_line(right, h, left, h, dc);
+    core::draw_clipped_line(left, h, left, 0, dc);
+  }
+}
+
+void set_clamp_pen_xor(plat::DeviceContext& dc) {
+  core::draw_state().pen_colour = core::env_settings().colours[core::kColourClamp];
+  dc.set_raster_mode(plat::RasterMode::NotXor);
+}
+
+core::Affine2D translation(double dx, double dy) {
+  core::Affine2D m;
+  core::matrix_identity(m);
+  core::matrix_translate(dx, dy, m);
+  return m;
+}
+
+// The mirror about a line through (px, py) in direction (dx, dy), followed by m's own moves.
+void mirror_about(double px, double py, double dx, double dy, core::Affine2D& m) {
+  core::Line2D line;
+  if (!core::line_through_points(px, py, px + dx, py + dy, line)) set_x_axis_line(line);
+  core::matrix_mirror_line(line.a, line.b, line.c, m);
+}
+
+// One of the eight layouts: the macro copied, moved to the origin and start corner, then the
+// serpentine of copies, each drawn with its checks.
+int draw_layout(const core::PathNode& node, int code, int variant, plat::DeviceContext& dc, PatternHost& host) {
+  const core::MultiPartData* z = node.multipart();
+  if (!z || !z->copy) return 1;
+  std::unique_ptr<core::PathList> copy = core::copy_of_path_list(z->copy.get());
+  if (!copy) return 1;
+  int result = 1;
+  walk_multi_part_layout(code, variant, z->origin_x, z->origin_y, z->count_x, z->count_y, z->spacing_x,
+                         z->spacing_y, [&](double dx, double dy) {
+                           transform_path_list(*copy, translation(dx, dy));
+                           const int r = draw_sub_list(*copy, dc, host);
+                           if (r < 0) result = r;
+                           // Counts come from the NC text: every copy counts towards the pump.
+                           return host.count_hit();
+                         });
+  return result;
+}
+
+}  // namespace
+
+// ---- Whole, executed and single nodes ----
+
+void draw_path_list(plat::DeviceContext& dc) {
+  const core::PathList* list = main_list();
+  if (!list) return;
+  const bool simulating = simulation_state().simulating == 1;
+  PatternHost plain;
+  dc.set_raster_mode(plat::RasterMode::Copy);
+  for (const core::PathNode* n = list->head; n; n = n->next) {
+    if (simulating)
+      set_station_pen(*n);
+    else
+      set_tool_path_pen();
+    core::draw_state().pen_style = is_selected(*n) ? plat::PenStyle::Dot : plat::PenStyle::Solid;
+    draw_node_by_kind(*n, dc, plain);
+  }
+  core::draw_state().pen_style = plat::PenStyle::Solid;
+}
+
+void redraw_path_list(plat::DeviceContext& dc) {
+  SimulationState& s = simulation_state();
+  s.cursor_shown = 0;
+  const core::PathList* list = main_list();
+  if (!list) return;
+  const bool simulating = s.simulating == 1;
+  PatternHost plain;
+  const core::PathNode* last_selected = nullptr;
+  double shift = 0;
+  int done = 0;
+  for (const core::PathNode* n = list->head; n && done < s.steps_done; n = n->next, ++done) {
+    dc.set_raster_mode(plat::RasterMode::Copy);
+    if (is_selected(*n)) {
+      core::draw_state().pen_style = plat::PenStyle::Dot;
+      last_selected = n;
+    }
+    set_station_pen(*n);
+    switch (n->kind) {
+      case core::kNodeHit: {
+        const core::HitData* h = n->hit();
+        if (!h) break;
+        if (h->code == 0 || h->code == 70 || h->code == 72 || h->code == 92) {
+          draw_point_marker(h->x, h->y, dc);
+        } else if (h->code == 100) {
+          const core::ToolRecord* tool = turret_tool(n->tool);
+          plain.draw_hit(h->x, h->y, tool, hit_angle(tool, n->c_angle), dc);
+        }
+        break;
+      }
+      case core::kNodePattern:
+        if (n->pattern() && n->pattern()->code != 98) draw_pattern_hits(*n, dc, plain);
+        break;
+      case core::kNodeMultiPart: draw_multi_part(*n, dc, plain); break;
+      case core::kNodeMacroCall: draw_macro_recall(*n, dc, plain); break;
+      case core::kNodeMirror: draw_mirrored_copies(*n, dc, plain); break;
+      case core::kNodeReposition:
+        redraw_clamp_repositioning(*n, shift, dc);
+        if (const core::RepositionData* r = n->reposition()) shift += r->move;
+        break;
+      default: break;
+    }
+    if (is_selected(*n) && simulating) highlight_path_node(*n, dc);
+    core::draw_state().pen_style = plat::PenStyle::Solid;
+  }
+  const core::PathNode* boxed = last_selected ? last_selected : list->head;
+  if (boxed && is_selected(*boxed) && simulating) highlight_path_node(*boxed, dc);
+}
+
+void draw_path_node(const core::PathNode& node, int mode, plat::DeviceContext& dc) {
+  core::DrawState& ds = core::draw_state();
+  dc.set_raster_mode(plat::RasterMode::Copy);
+  ds.pen_style = plat::PenStyle::Solid;
+  const bool simulating = simulation_state().simulating == 1;
+  if (mode == kNodeDrawNormal || mode == kNodeDrawSelected) {
+    if (simulating)
+      set_station_pen(node);
+    else
+      set_tool_path_pen();
+    if (mode == kNodeDrawSelected) ds.pen_style = plat::PenStyle::Dot;
+  } else if (mode == kNodeDrawErase) {
+    ds.pen_colour = core::env_settings().colours[core::kColourWorkArea];
+  }
+  PatternHost plain;
+  draw_node_by_kind(node, dc, plain);
+  ds.pen_style = plat::PenStyle::Solid;
+}
+
+// ---- Selection box ----
+
+void set_path_node_extents_function(NodeExtentsFunction f) { extents_function() = std::move(f); }
+
+int path_node_extents_for_box(const core::PathNode& node, double& xmin, double& ymin, double& xmax, double& ymax) {
+  if (extents_function()) return extents_function()(node, xmin, ymin, xmax, ymax);
+  const core::ViewTransform& v = core::view_transform();
+  const plat::IRect window{v.left, v.top, v.right, v.bottom};
+  return measured_node_extents(node, xmin, ymin, xmax, ymax, window, plat::DeviceCaps{});
+}
+
+void highlight_path_node(const core::PathNode& node, plat::DeviceContext& dc) {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  const int got = extents_function()
+                      ? extents_function()(node, x0, y0, x1, y1)
+                      : measured_node_extents(node, x0, y0, x1, y1, dc.clip_box(), dc.caps());
+  if (got != 1) return;
+  const double side = (x1 - x0) >= (y1 - y0) ? x1 - x0 : y1 - y0;
+  double margin = 0;
+  if (core::world_to_device_length(side) >= kBoxMinPixels) {
+    margin = 0.2 * side;
+  } else {
+    const double half = core::device_to_world_length(kBoxMinPixels) / 2;
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    x0 = cx - half;
+    x1 = cx + half;
+    y0 = cy - half;
+    y1 = cy + half;
+  }
+  x0 -= margin;
+  y0 -= margin;
+  x1 += margin;
+  y1 += margin;
+  SimulationState& s = simulation_state();
+  s.highlight_box = {core::Point2D{x0, y0}, core::Point2D{x1, y0}, core::Point2D{x1, y1}, core::Point2D{x0, y1}};
+  {
+    PenStateSaver pen;
+    core::DrawState& ds = core::draw_state();
+    const plat::Color xor_colour = core::env_settings().xor_colour & 0xFFFFFF;
+    ds.pen_colour = xor_colour == 0xFFFFFF ? 0 : xor_colour;
+    ds.pen_style = plat::PenStyle::Dot;
+    dc.set_raster_mode(plat::RasterMode::Copy);
+    for (int i = 0; i < 4; ++i) {
+      const core::Point2D& a = s.highlight_box[static_cast<std::size_t>(i)];
+      const core::Point2D& b = s.highlight_box[static_cast<std::size_t>((i + 1) % 4)];
+      core::draw_clipped_line(a.x, a.y, b.x, b.y, dc);
+    }
+  }
+  s.highlight_shown = 1;
+}
+
+void erase_highlight_box(plat::DeviceContext& dc) {
+  SimulationState& s = simulation_state();
+  if (!s.highlight_shown) return;
+  {
+    PenStateSaver pen;
+    core::DrawState& ds = core::draw_state();
+    ds.pen_colour = core::env_settings().colours[core::kColourWorkArea];
+    ds.pen_style = plat::PenStyle::Solid;
+    dc.set_raster_mode(plat::RasterMode::Copy);
+    for (int i = 0; i < 4; ++i) {
+      const core::Point2D& a = s.highlight_box[static_cast<std::size_t>(i)];
+      const core::Point2D& b = s.highlight_box[static_cast<std::size_t>((i + 1) % 4)];
+      core::draw_clipped_line(a.x, a.y, b.x, b.y, dc);
+    }
+  }
+  s.highlight_shown = 0;
+}
+
+// ---- Node drawers ----
+
+void draw_point_marker(double x, double y, plat::DeviceContext& dc) { core::draw_marker(x, y, dc); }
+
+void draw_hit_node(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+  const core::HitData* h = node.hit();
+  if (!h) return;
+  if (h->code == 0 || h->code == 70 || h->code == 72) {
+    draw_point_marker(h->x, h->y, dc);
+  } else if (h->code == 100) {
+    const core::ToolRecord* tool = turret_tool(node.tool);
+    host.draw_hit(h->x, h->y, tool, hit_angle(tool, node.c_angle), dc);
+  }
+}
+
+int draw_pattern_hits(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+  const core::PatternData* p = node.pattern();
+  if (!p) return 0;
+  if (p->code == 98) return host.check_travel_limits(p->start_x, p->start_y);
+  const core::ToolRecord* tool = turret_tool(node.tool);
+  double angle = hit_angle(tool, node.c_angle);
+  // Shearing turns by the C word alone.
+  if (p->code == 66) angle = tool && (tool->flags & core::kToolAutoIndexOff) ? tool->angle : node.c_angle;
+  return expand_pattern(*p, tool, angle, dc, host);
+}
+
+int draw_sub_list(const core::PathList& list, plat::DeviceContext& dc, PatternHost& host) {
+  int result = 1;
+  for (const core::PathNode* n = list.head; n && !host.stopped(); n = n->next) {
+    switch (n->kind) {
+      case core::kNodeHit: {
+        const core::HitData* h = n->hit();
+        if (!h || h->code != 100) break;
+        set_station_pen(*n);
+        draw_hit_node(*n, dc, host);
+        const core::ToolRecord* tool = turret_tool(n->tool);
+        int r = host.check_travel_limits(h->x, h->y);
+        if (r == kCheckPassed) r = host.check_clamp_zone(h->x, h->y, tool);
+        if (r < 0) result = r;
+        host.count_hit();
+        break;
+      }
+      case core::kNodePattern: {
+        if (!n->pattern() || n->pattern()->code == 98) break;
+        set_station_pen(*n);
+        const int r = draw_pattern_hits(*n, dc, host);
+        if (r < 0) result = r;
+        break;
+      }
+      case core::kNodeMultiPart: draw_multi_part(*n, dc, host); break;
+      case core::kNodeMacroCall: draw_macro_recall(*n, dc, host); break;
+      case core::kNodeMirror: draw_mirrored_copies(*n, dc, host); break;
+      default: break;
+    }
+  }
+  return result;
+}
+
+int draw_macro_recall(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+  const core::MacroCallData* call = node.macro_call();
+  if (!call || !call->copy) return 1;
+  std::unique_ptr<core::PathList> copy = core::copy_of_path_list(call->copy.get());
+  if (!copy) return 1;
+  return draw_sub_list(*copy, dc, host);
+}
+
+int draw_multi_part(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+  const core::MultiPartData* z = node.multipart();
+  if (!z) return 1;
+  const bool g75 = z->code == 75;
+  switch (z->variant) {
+    case 1: return g75 ? draw_g75_layout_1(node, dc, host) : draw_g76_layout_1(node, dc, host);
+    case 2: return g75 ? draw_g75_layout_2(node, dc, host) : draw_g76_layout_2(node, dc, host);
+    case 3: return g75 ? draw_g75_layout_3(node, dc, host) : draw_g76_layout_3(node, dc, host);
+    case 4: return g75 ? draw_g75_layout_4(node, dc, host) : draw_g76_layout_4(node, dc, host);
+    default: return 1;
+  }
+}
+
+int draw_g75_layout_1(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+  return draw_layout(node, 75, 1, dc, host);
+}
+int draw_g75_layout_2(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+  return draw_layout(node, 75, 2, dc, host);
+}
+int draw_g75_layout_3(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+  return draw_layout(node, 75, 3, dc, host);
+}
+int draw_g75_layout_4(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+  return draw_layout(node, 75, 4, dc, host);
+}
+int draw_g76_layout_1(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+  return draw_layout(node, 76, 1, dc, host);
+}
+int draw_g76_layout_2(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+  return draw_layout(node, 76, 2, dc, host);
+}
+int draw_g76_layout_3(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+  return draw_layout(node, 76, 3, dc, host);
+}
+int draw_g76_layout_4(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+  return draw_layout(node, 76, 4, dc, host);
+}
+
+int draw_mirrored_copies(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+  const core::MirrorData* md = node.mirror();
+  if (!md || !md->copy || md->variant < 1 || md->variant > 4) return 1;
+  std::unique_ptr<core::PathList> copy = core::copy_of_path_list(md->copy.get());
+  if (!copy) return 1;
+  const double w = md->x, h = md->y;
+  // The mirror lines x = w/2 and y = h/2 are built from a point and a direction, so a block X or
+  // Y of 0 still mirrors about the right line.
+  switch (md->variant) {
+    case 1:
+      transform_path_list(*copy, translation(md->offset_x, md->offset_y));
+      break;
+    case 2: {
+      core::Affine2D m;
+      core::matrix_identity(m);
+      mirror_about(w / 2, 0, 0, 1, m);
+      core::matrix_translate(md->offset_x, md->offset_y, m);
+      mirror_path_list(*copy, m, 0, 1, 2);
+      break;
+    }
+    case 3: {
+      core::Affine2D m;
+      core::matrix_identity(m);
+      mirror_about(0, h / 2, 1, 0, m);
+      core::matrix_translate(md->offset_x, md->offset_y, m);
+      mirror_path_list(*copy, m, 1, 0, 3);
+      break;
+    }
+    case 4: {
+      core::Affine2D first;
+      core::matrix_identity(first);
+      mirror_about(w / 2, 0, 0, 1, first);
+      mirror_path_list(*copy, first, 0, 1, 4);
+      core::Affine2D second;
+      core::matrix_identity(second);
+      mirror_about(0, h / 2, 1, 0, second);
+      core::matrix_translate(md->offset_x, md->offset_y, second);
+      mirror_path_list(*copy, second, 1, 0, 4);
+      break;
+    }
+  }
+  return draw_sub_list(*copy, dc, host);
+}
+
+// ---- Clamp repositioning ----
+
+int draw_clamp_repositioning(const core::PathNode& node, plat::DeviceContext& dc) {
+  const core::RepositionData* r = node.reposition();
+  if (!r) return 1;
+  SimulationState& s = simulation_state();
+  set_clamp_pen_xor(dc);
+  draw_clamp_outlines(s.total_shift, dc);
+  const double x = r->x, move = r->move, shift = s.total_shift;
+  const int result = (move < x - shift - s.x_max - 0.01 || move > x + shift + 0.01) ? kCheckClampRange : kCheckPassed;
+  s.total_shift += move;
+  draw_clamp_outlines(s.total_shift, dc);
+  draw_hold_down_plates(r->x, r->y, dc);
+  return result;
+}
+
+int redraw_clamp_repositioning(const core::PathNode& node, double shift_before, plat::DeviceContext& dc) {
+  const core::RepositionData* r = node.reposition();
+  if (!r) return 1;
+  set_clamp_pen_xor(dc);
+  draw_clamp_outlines(shift_before, dc);
+  draw_clamp_outlines(shift_before + r->move, dc);
+  draw_hold_down_plates(r->x, r->y, dc);
+  return 1;
+}
+
+void draw_hold_down_plates(double x, double y, plat::DeviceContext& dc) {
+  const core::MachineTable& m = core::machine_table();
+  dc.set_raster_mode(plat::RasterMode::Copy);
+  core::draw_state().pen_colour = core::env_settings().colours[core::kColourHoldDown];
+  const double r = m.plate_diameter / 2;
+  core::draw_filled_circle(x + m.plate_offset1, y, r, dc);
+  core::draw_filled_circle(x + m.plate_offset2, y, r, dc);
+}
+
+// ---- Moving and mirroring copies ----
+
+void transform_node_point(core::PathNode& node, const core::Affine2D& m) {
+  core::Point2D p;
+  if (core::HitData* h = node.hit()) {
+    core::matrix_apply(h->x, h->y, m, p);
+    h->x = p.x;
+    h->y = p.y;
+  } else if (core::PatternData* w = node.pattern()) {
+    core::matrix_apply(w->start_x, w->start_y, m, p);
+    w->start_x = p.x;
+    w->start_y = p.y;
+  }
+}
+
+void transform_path_list(core::PathList& list, const core::Affine2D& m) {
+  for (core::PathNode* n = list.head; n; n = n->next) transform_node_point(*n, m);
+}
+
+void mirror_path_list(core::PathList& list, const core::Affine2D& m, double axis_x, double axis_y, int variant) {
+  const double t = std::atan2(axis_y, axis_x);
+  // The axis as a direction in 0..pi for the pattern angles.
+  const double t_half = t < 0 ? t + std::numbers::pi : t;
+  const bool vertical_axis = std::fabs(std::cos(t)) < 1e-9;
+  const bool horizontal_axis = std::fabs(std::sin(t)) < 1e-9;
+  for (core::PathNode* n = list.head; n; n = n->next) {
+    if (core::HitData* h = n->hit()) {
+      transform_node_point(*n, m);
+      if (h->code == 100) {
+        const core::ToolRecord* tool = turret_tool(n->tool);
+        if (!tool || !(tool->flags & core::kToolAutoIndexOff))
+          n->c_angle = reduce_angle_once(t * kTwiceRadToDeg - n->c_angle);
+      }
+    } else if (core::PatternData* w = n->pattern()) {
+      transform_node_point(*n, m);
+      const bool grid = w->code == 36 || w->code == 37;
+      const double a = grid ? 0 : w->j;
+      const double mirrored = reduce_angle_once(std::fabs(t_half) * kTwiceRadToDeg - a);
+      switch (w->code) {
+        case 26: case 28: case 29: case 68: case 69: case 78: case 79:
+          w->j = mirrored;
+          break;
+        case 66:
+          w->j = mirrored;
+          if (variant == 2 || variant == 3) {
+            w->p = -w->p;
+            w->q = -w->q;
+          }
+          break;
+        case 36: case 37:
+          // The grid is drawn from the mirrored start point with I along X and J along Y: a
+          // vertical axis turns the X pitch round, a horizontal one the Y pitch.
+          if (vertical_axis) w->i = -w->i;
+          if (horizontal_axis) w->j = -w->j;
+          break;
+        default: break;
+      }
+    }
+  }
+}
+
+void set_x_axis_line(core::Line2D& line) {
+  line.a = 0;
+  line.b = 1;
+  line.c = 0;
+}
+
+}  // namespace sim

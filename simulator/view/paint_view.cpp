@@ -1,0 +1,352 @@
+// The graphic simulation view: back buffer, start-up, queued run, run host, mouse and keys.
+// The program's headers come before Qt's: Qt's keyword macros must not meet the path model.
+#include "core/geometry/primitives.h"
+#include "core/geometry/view_transform.h"
+#include "core/machine/settings.h"
+#include "core/messages/messages.h"
+#include "simulator/app/command_ids.h"
+#include "simulator/editor/nc_editor_view.h"
+#include "simulator/simulation/pens_and_cursor.h"
+#include "simulator/simulation/simulation_run.h"
+#include "simulator/simulation/simulation_state.h"
+#include "simulator/view/paint_view.h"
+#include "simulator/view/view_drawing.h"
+#include "simulator/view/view_state.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "platform/qt_access.h"
+#include "simulator/app/app_icons.h"
+
+namespace sim {
+namespace {
+
+QSize screen_size() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->size() : QSize(1024, 768);
+}
+
+// Keeps the run's pens, raster mode and draw state across a repaint inside its pumps.
+class RunDrawingGuard {
+ public:
+  explicit RunDrawingGuard(plat::DeviceContext& dc) : tools_(dc), state_(core::draw_state()) {}
+  ~RunDrawingGuard() { core::draw_state() = state_; }
+  RunDrawingGuard(const RunDrawingGuard&) = delete;
+  RunDrawingGuard& operator=(const RunDrawingGuard&) = delete;
+
+ private:
+  plat::DcToolSaver tools_;
+  core::DrawState state_;
+};
+
+}  // namespace
+
+CPaintView::CPaintView(const std::vector<std::string>& argv, QWidget* parent)
+    : QWidget(parent), dc_(std::make_unique<plat::ImageDC>(1, 1, 0)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setCursor(Qt::CrossCursor);
+  const QSize screen = screen_size();
+  load_startup_data(argv, screen.width(), screen.height());
+  dc_->resize(1, 1, core::draw_state().background_colour);
+  previous_host_ = set_simulation_host(this);
+}
+
+CPaintView::~CPaintView() {
+  if (waiter_) waiter_->exit(0);
+  set_simulation_host(previous_host_);
+}
+
+void CPaintView::set_services(PaintViewServices services) { services_ = std::move(services); }
+
+plat::IRect CPaintView::client_box() const { return {0, 0, std::max(1, width()), std::max(1, height())}; }
+
+bool CPaintView::FirstPaint(const FirstPaintSteps& steps) {
+  const plat::IRect box = client_box();
+  if (dc_->width() != box.right || dc_->height() != box.bottom)
+    dc_->resize(box.right, box.bottom, core::draw_state().background_colour);
+  if (!first_paint(*dc_, steps)) return false;
+  paint_view_state().scroll_position = {kScrollTotalX / 2, kScrollTotalY / 2};
+  Invalidate();
+  return true;
+}
+
+void CPaintView::Invalidate() {
+  dirty_ = true;
+  update();
+}
+
+void CPaintView::refresh_commands() {
+  if (services_.refresh_commands) services_.refresh_commands();
+}
+
+// ---- Painting ----
+
+void CPaintView::render() {
+  dirty_ = false;
+  const plat::IRect box = client_box();
+  const bool run_active = simulation_state().loop_active != 0;
+  if (dc_->width() != box.right || dc_->height() != box.bottom) {
+    dc_->resize(box.right, box.bottom, core::draw_state().background_colour);
+  }
+  std::optional<RunDrawingGuard> guard;
+  if (run_active) guard.emplace(*dc_);
+  PaintViewState& v = paint_view_state();
+  if (v.colour_changed && simulation_state().simulating != 1 && services_.editor) {
+    services_.editor->ApplySettings();
+    v.colour_changed = 0;
+  }
+  erase_view_background(*dc_);
+  if (render_view(*dc_, false) == PaintResult::StartRun)
+    QMetaObject::invokeMethod(this, [this] { start_queued_run(); }, Qt::QueuedConnection);
+}
+
+void CPaintView::paintEvent(QPaintEvent* event) {
+  // A flush inside a rapid move only copies: the run is drawing into the buffer right now.
+  if (dirty_ && !flushing_) render();
+  QPainter painter(this);
+  const QImage& image = plat::qimage(*dc_);
+  const QRect area = event->rect();
+  painter.fillRect(area, palette().window());
+  painter.drawImage(area.topLeft(), image, area);
+}
+
+void CPaintView::start_queued_run() {
+  PaintViewState& v = paint_view_state();
+  if (!v.run_scheduled) return;
+  if (dirty_) render();
+  v.run_scheduled = 0;
+  simulation_state().cursor_shown = 0;
+  refresh_commands();
+  run_simulation(*dc_);
+  update();
+  refresh_commands();
+}
+
+void CPaintView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!paint_view_state().first_paint) return;
+  const plat::IRect box = client_box();
+  if (box.empty()) return;
+  paint_view_state().scroll_position = {kScrollTotalX / 2, kScrollTotalY / 2};
+  dc_->resize(box.right, box.bottom, core::draw_state().background_colour);
+  core::ViewTransform& t = core::view_transform();
+  t.device_width = box.width();
+  t.device_height = box.height();
+  const double x0 = t.x0, y0 = t.y0, x1 = t.x1, y1 = t.y1;
+  core::set_view_window(x0, y0, x1, y1, *dc_);
+  Invalidate();
+}
+
+// ---- Commands ----
+
+bool CPaintView::OnCommand(int id) {
+  SimulationState& s = simulation_state();
+  switch (id) {
+    case cmd::kStartSimulation:
+      cancel_active_command();
+      if (services_.editor) start_simulation(*services_.editor, services_.editor->pass_hooks());
+      refresh_commands();
+      return true;
+    case cmd::kRestartSimulation:
+      if (s.simulating == 1) restart_simulation();
+      else core::beep_tone();
+      refresh_commands();
+      return true;
+    case cmd::kEndSimulation:
+      if (s.simulating == 1) {
+        cancel_active_command();
+        end_simulation();
+      } else {
+        core::beep_tone();
+      }
+      refresh_commands();
+      return true;
+    case cmd::kSimulationParameters:
+    case cmd::kLocateHit:
+      // Their dialog and command are not in the program yet; the menu keeps them disabled.
+      return true;
+    default:
+      break;
+  }
+  if (id >= cmd::kViewRangeFirst && id <= cmd::kViewRangeLast) {
+    on_view_range_command(id);
+    return true;
+  }
+  if (id >= cmd::kSnapFirst && id <= cmd::kSnapLast) {
+    on_snap_command(id);
+    return true;
+  }
+  return false;
+}
+
+void CPaintView::MarkLineHits(int nc_line) {
+  mark_line_hits(nc_line, *dc_);
+  update();
+}
+
+// ---- Keys ----
+
+void CPaintView::character_typed(char key) {
+  if (simulation_state().simulating == 1) simulation_key_typed(key);
+  if (key == kKeyEnter) send_view_event(cmd::kEventEnter);
+  else if (key == kKeyEsc) send_view_event(cmd::kEventCancel);
+}
+
+void CPaintView::EscapeFromEditor() { character_typed(kKeyEsc); }
+
+void CPaintView::KeyFromEditor(int qt_key) {
+  if (simulation_state().simulating != 1) return;
+  if (qt_key == Qt::Key_F11) speed_up_rapid_moves();
+  else if (qt_key == Qt::Key_F12) slow_down_rapid_moves();
+}
+
+void CPaintView::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      character_typed(kKeyEsc);
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      character_typed(kKeyEnter);
+      return;
+    case Qt::Key_F11:
+    case Qt::Key_F12:
+      KeyFromEditor(event->key());
+      return;
+    default:
+      break;
+  }
+  const QString text = event->text();
+  if (!text.isEmpty() && text[0].unicode() >= 0x20 && text[0].unicode() < 0x80) {
+    character_typed(static_cast<char>(text[0].unicode()));
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+// ---- Mouse ----
+
+void CPaintView::SetCursorShape(int cursor_id) {
+  cursor_id_ = cursor_id;
+  setCursor(view_cursor(cursor_id));
+}
+
+void CPaintView::mouseMoveEvent(QMouseEvent* event) {
+  PaintViewState& v = paint_view_state();
+  const QPoint global = event->globalPosition().toPoint();
+  if (v.panning) {
+    if (global.x() == v.last_screen.x && global.y() == v.last_screen.y) return;
+    const int dx = v.last_screen.x - global.x();
+    const int dy = v.last_screen.y - global.y();
+    v.last_screen = {global.x(), global.y()};
+    if (scroll_view_by(dx, dy, client_box())) Invalidate();
+    return;
+  }
+  const QPoint p = event->position().toPoint();
+  v.mouse_point = {p.x(), p.y()};
+  setCursor(view_cursor(cursor_id_));
+  show_cursor_position(p.x(), p.y());
+  send_view_event(cmd::kEventMouseMoved);
+}
+
+void CPaintView::mousePressEvent(QMouseEvent* event) {
+  PaintViewState& v = paint_view_state();
+  const QPoint p = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    v.mouse_point = {p.x(), p.y()};
+    send_view_event(cmd::kEventLeftClick);
+    return;
+  }
+  if (event->button() == Qt::MiddleButton) {
+    const QPoint global = event->globalPosition().toPoint();
+    v.panning = 1;
+    v.last_screen = {global.x(), global.y()};
+    send_view_event(cmd::kEventMiddleDown);
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void CPaintView::mouseReleaseEvent(QMouseEvent* event) {
+  PaintViewState& v = paint_view_state();
+  if (event->button() == Qt::MiddleButton) {
+    v.panning = 0;
+    // The view commands see the release, whatever handles the active command's other events.
+    if (v.active_command != 0 && v.view_command) {
+      ViewEventHandler handler = v.view_command;
+      handler(v.active_command, cmd::kEventMiddleUp);
+    }
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void CPaintView::contextMenuEvent(QContextMenuEvent* event) {
+  if (services_.popup_menu) services_.popup_menu(cmd::kViewContextMenu, event->globalPos().x(), event->globalPos().y());
+}
+
+// ---- The run's host ----
+
+void CPaintView::pump_pending() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+int CPaintView::wait_for_key() {
+  QEventLoop loop;
+  QEventLoop* outer = waiter_;
+  waiter_ = &loop;
+  const int result = loop.exec();
+  waiter_ = outer;
+  return result == kKeyEnter ? kKeyEnter : 0;
+}
+
+void CPaintView::wake_waiter() {
+  if (waiter_) waiter_->exit(kKeyEnter);
+}
+
+void CPaintView::flush_view(const plat::IRect& rect) {
+  flushing_ = true;
+  repaint(QRect(rect.left, rect.top, rect.width(), rect.height()));
+  flushing_ = false;
+}
+
+void CPaintView::wait_on_clock(int microseconds) {
+  if (microseconds > 0) std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+}
+
+void CPaintView::mark_line(int nc_line) {
+  if (services_.editor) services_.editor->ShowLine(nc_line);
+}
+
+void CPaintView::clear_line_mark() {
+  if (services_.editor) services_.editor->ClearMark();
+}
+
+void CPaintView::set_editor_readonly(bool readonly) {
+  if (services_.editor) {
+    if (readonly) services_.editor->SetReadOnly();
+    else services_.editor->SetWritable();
+  }
+  refresh_commands();
+}
+
+void CPaintView::activate_view() { setFocus(Qt::OtherFocusReason); }
+
+void CPaintView::post_main_close() {
+  if (services_.post_main_close) services_.post_main_close();
+}
+
+}  // namespace sim

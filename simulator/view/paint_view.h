@@ -1,0 +1,95 @@
+// The graphic simulation view CPaintView: the right pane of the main window. It draws into its back
+// buffer (the paint event only copies it), loads the program's data when it is created, finishes
+// the start-up at the first paint, runs the simulation as a queued call and is the run's host.
+#pragma once
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/device_context.h"
+#include "simulator/simulation/simulation_host.h"
+#include "simulator/view/view_startup.h"
+
+class QEventLoop;
+
+namespace sim {
+
+class CRundView;
+
+// What the view reaches in the frame around it.
+struct PaintViewServices {
+  CRundView* editor = nullptr;
+  std::function<void()> refresh_commands;   // enable states: a run started or ended
+  std::function<void()> post_main_close;    // the deferred close after a run
+  std::function<void(int menu_id, int global_x, int global_y)> popup_menu;
+};
+
+class CPaintView : public QWidget, public SimulationHost {
+  Q_OBJECT
+
+ public:
+  // Loads the program's data in the start-up order; installs itself as the run's host.
+  explicit CPaintView(const std::vector<std::string>& argv, QWidget* parent = nullptr);
+  ~CPaintView() override;
+
+  void set_services(PaintViewServices services);
+
+  // The back buffer: what the screen shows once painted.
+  plat::ImageDC& buffer() { return *dc_; }
+  // The first-paint work on the buffer; false when it had run.
+  bool FirstPaint(const FirstPaintSteps& steps);
+  // Erase and draw again at the next paint.
+  void Invalidate();
+  // Commands 32790-32794, 32800-32809 and 32900-32908; false for any other id.
+  bool OnCommand(int command_id);
+  void MarkLineHits(int nc_line);
+  // Keys the editor passes on: Esc as a character, F5/F6/F11/F12 as keys.
+  void EscapeFromEditor();
+  void KeyFromEditor(int qt_key);
+  // The graphic cursor: 0 the cross, else a cursor resource id.
+  void SetCursorShape(int cursor_id);
+  // True while a single step waits for its key.
+  bool waiting_for_key() const { return waiter_ != nullptr; }
+
+  // SimulationHost.
+  void pump_pending() override;
+  int wait_for_key() override;
+  void wake_waiter() override;
+  void flush_view(const plat::IRect& rect) override;
+  void wait_on_clock(int microseconds) override;
+  void mark_line(int nc_line) override;
+  void clear_line_mark() override;
+  void set_editor_readonly(bool readonly) override;
+  void invalidate_view() override { Invalidate(); }
+  void activate_view() override;
+  void post_main_close() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void render();
+  void start_queued_run();
+  void character_typed(char key);
+  void refresh_commands();
+  plat::IRect client_box() const;
+
+  std::unique_ptr<plat::ImageDC> dc_;
+  PaintViewServices services_;
+  SimulationHost* previous_host_ = nullptr;
+  QEventLoop* waiter_ = nullptr;
+  int cursor_id_ = 0;
+  bool dirty_ = true;
+  bool flushing_ = false;
+};
+
+}  // namespace sim

@@ -1,0 +1,811 @@
+// Pattern expansion per G code against hit lists worked out from the pattern's geometry: the
+// hits tested and drawn in order, their angles, the pattern's result and where the tool is left;
+// the guarded cases (zero and negative pitches, pitches past the diameter, radius 0, huge counts);
+// the offset operations; and the G75/G76 layout walk over the G98 grid.
+#include "simulator/drawing/pattern_expansion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/geometry/elements.h"
+#include "core/geometry/primitives.h"
+#include "core/geometry/view_transform.h"
+#include "core/nc/path_model.h"
+#include "core/tooling/tool_data.h"
+#include "platform/device_context.h"
+#include "platform/global_state.h"
+#include "simulator/drawing/multi_part_layout.h"
+
+namespace {
+
+using core::Point2D;
+using Hits = std::vector<Point2D>;
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180;
+
+// n + 1 hits evenly from s to e.
+Hits even(Point2D s, Point2D e, int n) {
+  Hits h;
+  for (int k = 0; k <= n; ++k) h.push_back({s.x + (e.x - s.x) * k / n, s.y + (e.y - s.y) * k / n});
+  return h;
+}
+
+Hits join(std::initializer_list<Hits> parts) {
+  Hits h;
+  for (const auto& p : parts) h.insert(h.end(), p.begin(), p.end());
+  return h;
+}
+
+// The point at angle a (degrees) on the circle of radius r about c.
+Point2D on_circle(Point2D c, double r, double a) {
+  return {c.x + r * std::cos(a * kDeg), c.y + r * std::sin(a * kDeg)};
+}
+
+// Records every hit the expanders test and draw, fails the checks the test names, and stops the
+// pattern after a number of pumps.
+class RecordingHost : public sim::PatternHost {
+ public:
+  struct Event {
+    char kind;  // 't' tested, 'd' drawn
+    double x, y, angle;
+  };
+  std::vector<Event> events;
+  std::function<int(double, double)> travel;  // default: passes
+  std::function<int(double, double)> clamp;
+  int clamp_checks = 0;
+  const core::ToolRecord* clamp_tool = nullptr;
+  std::optional<Point2D> current;
+  int pumps = 0;
+  int stop_at_pump = -1;  // keep_going answers false at this pump
+
+  int check_travel_limits(double x, double y) override {
+    events.push_back({'t', x, y, 0});
+    return travel ? travel(x, y) : 1;
+  }
+  int check_clamp_zone(double x, double y, const core::ToolRecord* tool) override {
+    ++clamp_checks;
+    clamp_tool = tool;
+    return clamp ? clamp(x, y) : 1;
+  }
+  void draw_hit(double x, double y, const core::ToolRecord*, double angle,
+                plat::DeviceContext&) override {
+    events.push_back({'d', x, y, angle});
+  }
+  void set_current_point(double x, double y) override { current = Point2D{x, y}; }
+  bool keep_going() override { return ++pumps != stop_at_pump; }
+
+  Hits of(char kind) const {
+    Hits h;
+    for (const auto& e : events)
+      if (e.kind == kind) h.push_back({e.x, e.y});
+    return h;
+  }
+  std::vector<double> drawn_angles() const {
+    std::vector<double> a;
+    for (const auto& e : events)
+      if (e.kind == 'd') a.push_back(e.angle);
+    return a;
+  }
+};
+
+void expect_hits(const Hits& actual, const Hits& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t n = 0; n < actual.size(); ++n) {
+    SCOPED_TRACE("hit " + std::to_string(n));
+    EXPECT_NEAR(actual[n].x, expected[n].x, 1e-6);
+    EXPECT_NEAR(actual[n].y, expected[n].y, 1e-6);
+  }
+}
+
+std::unique_ptr<core::ToolRecord> make_tool(int code, double length, double width = 0,
+                                            std::uint8_t flags = 0) {
+  auto t = std::make_unique<core::ToolRecord>();
+  t->shape_code = static_cast<std::uint8_t>(code);
+  t->length = length;
+  t->width = width;
+  t->flags = flags;
+  return t;
+}
+
+core::PatternData words(int code, double x, double y, double i, double j, double p, double k,
+                        double q = 0, double d = 0, int c_given = 0) {
+  core::PatternData w;
+  w.code = static_cast<std::int16_t>(code);
+  w.c_given = static_cast<std::int16_t>(c_given);
+  w.start_x = x;
+  w.start_y = y;
+  w.i = i;
+  w.j = j;
+  w.p = p;
+  w.k = k;
+  w.q = q;
+  w.d = d;
+  return w;
+}
+
+class PatternExpansionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::reset_all_state();
+    auto& v = core::view_transform();
+    v.x0 = 0;
+    v.y0 = 0;
+    v.x1 = 640;
+    v.y1 = 480;
+    v.scale_x = v.scale_y = 1;
+    v.left = 0;
+    v.top = 0;
+    v.right = 640;
+    v.bottom = 480;
+  }
+  void TearDown() override { plat::reset_all_state(); }
+  plat::RecordingDC dc;
+  std::unique_ptr<core::ToolRecord> round = make_tool(core::kShapeRO, 10);
+  std::unique_ptr<core::ToolRecord> square = make_tool(core::kShapeSQ, 10);
+};
+
+// One table over the G codes: the hits drawn (and, where they differ, tested), the result and
+// where the tool is left (nullopt: not moved).
+TEST_F(PatternExpansionTest, HitListsPerGCode) {
+  struct Case {
+    const char* caption;
+    core::PatternData w;
+    bool square_tool;
+    Hits drawn;
+    std::optional<Hits> tested;  // when it is not the drawn list
+    std::optional<Point2D> current;
+  };
+  const double dq = 2 * std::asin(0.1) / kDeg;  // chord 10 on radius 50, in degrees
+  auto arc_hits = [](Point2D c, double r, double start, double step, int n) {
+    Hits h;
+    for (int k = 0; k <= n; ++k) h.push_back(on_circle(c, r, start + k * step));
+    return h;
+  };
+  const std::vector<Case> cases = {
+      {"G26 four holes round (100, 100)",
+       words(26, 100, 100, 50, 0, 0, 4),
+       false,
+       {{150, 100}, {100, 150}, {50, 100}, {100, 50}},
+       std::nullopt,
+       std::nullopt},
+      {"G26 K 4.5: five holes 80 degrees apart", words(26, 100, 100, 50, 0, 0, 4.5), false,
+       arc_hits({100, 100}, 50, 0, 80, 4), std::nullopt, std::nullopt},
+      {"G26 from 30 degrees", words(26, 0, 0, 10, 30, 0, 3), false,
+       arc_hits({0, 0}, 10, 30, 120, 2), std::nullopt, std::nullopt},
+      {"G26 K 0: nothing", words(26, 100, 100, 50, 0, 0, 0), false, {}, std::nullopt, std::nullopt},
+      {"G26 K negative: nothing",
+       words(26, 100, 100, 50, 0, 0, -3),
+       false,
+       {},
+       std::nullopt,
+       std::nullopt},
+      {"G28 up the Y axis, the start not punched",
+       words(28, 0, 0, 20, 90, 0, 3),
+       false,
+       {{0, 20}, {0, 40}, {0, 60}},
+       std::nullopt,
+       Point2D{0, 60}},
+      {"G28 K 3.9 counts whole holes",
+       words(28, 5, 5, 10, 0, 0, 3.9),
+       false,
+       {{15, 5}, {25, 5}, {35, 5}},
+       std::nullopt,
+       Point2D{35, 5}},
+      {"G28 K below 1: nothing, the tool stays",
+       words(28, 0, 0, 20, 90, 0, 0.5),
+       false,
+       {},
+       std::nullopt,
+       std::nullopt},
+      {"G29 three holes 90 degrees apart, the tool at the last",
+       words(29, 0, 0, 50, 0, 90, 3),
+       false,
+       {{50, 0}, {0, 50}, {-50, 0}},
+       std::nullopt,
+       Point2D{-50, 0}},
+      {"G29 K 0: nothing", words(29, 0, 0, 50, 0, 90, 0), false, {}, std::nullopt, std::nullopt},
+      {"G36 rows along X: six tested, the start not drawn",
+       words(36, 0, 0, 10, 20, 2, 1),
+       false,
+       {{10, 0}, {20, 0}, {0, 20}, {10, 20}, {20, 20}},
+       Hits{{0, 0}, {10, 0}, {20, 0}, {0, 20}, {10, 20}, {20, 20}},
+       Point2D{20, 20}},
+      {"G37 columns along Y",
+       words(37, 0, 0, 10, 20, 2, 1),
+       false,
+       {{0, 20}, {10, 0}, {10, 20}, {20, 0}, {20, 20}},
+       Hits{{0, 0}, {0, 20}, {10, 0}, {10, 20}, {20, 0}, {20, 20}},
+       Point2D{20, 20}},
+      {"G36 K negative: nothing", words(36, 0, 0, 10, 20, 2, -1), false, {}, Hits{}, std::nullopt},
+      {"G37 P negative: nothing", words(37, 0, 0, 10, 20, -1, 2), false, {}, Hits{}, std::nullopt},
+      {"G36 with no columns walks no rows, however many",
+       words(36, 0, 0, 10, 20, -1, 1e15),
+       false,
+       {},
+       Hits{},
+       std::nullopt},
+      {"G66 one pass 5 left of the line, shortened 5 at each end, pitch 2.5 for a round tool",
+       words(66, 0, 0, 100, 0, 10, 0, 10), false, even({5, 5}, {95, 5}, 36), std::nullopt,
+       Point2D{100, 0}},
+      {"G66 with a square tool: pitch 9.5 rounded to 9", words(66, 0, 0, 100, 0, 10, 0, 10), true,
+       even({5, 5}, {95, 5}, 10), std::nullopt, Point2D{100, 0}},
+      {"G66 K 30: passes at 5, 13.33, 21.67 and 25", words(66, 0, 0, 100, 0, 10, 30, 10), false,
+       join({even({5, 5}, {95, 5}, 36), even({5, 5 + 25.0 / 3}, {95, 5 + 25.0 / 3}, 36),
+             even({5, 5 + 50.0 / 3}, {95, 5 + 50.0 / 3}, 36), even({5, 25}, {95, 25}, 36)}),
+       std::nullopt, Point2D{100, 0}},
+      {"G66 K 15: passes at 5, 10 and 10 again", words(66, 0, 0, 100, 0, 10, 15, 10), false,
+       join({even({5, 5}, {95, 5}, 36), even({5, 10}, {95, 10}, 36), even({5, 10}, {95, 10}, 36)}),
+       std::nullopt, Point2D{100, 0}},
+      {"G66 P negative cuts on the right", words(66, 0, 0, 100, 0, -10, 0, 10), false,
+       even({5, -5}, {95, -5}, 36), std::nullopt, Point2D{100, 0}},
+      {"G66 D lengthens both ends", words(66, 0, 0, 100, 0, 10, 0, 10, 2), false,
+       even({3, 5}, {97, 5}, 38), std::nullopt, Point2D{100, 0}},
+      {"G66 at 90 degrees: left of the line is -X", words(66, 0, 0, 100, 90, 10, 0, 10), false,
+       even({-5, 5}, {-5, 95}, 36), std::nullopt, Point2D{0, 100}},
+      {"G66 P 0: no pitch, the two ends only",
+       words(66, 0, 0, 100, 0, 0, 0, 10),
+       false,
+       {{0, 5}, {100, 5}},
+       std::nullopt,
+       Point2D{100, 0}},
+      {"G67 square tool: four sides outside, 5 off, shortened 5, pitch 9.5",
+       words(67, 0, 0, 100, 50, 0, 0), true,
+       join({even({5, -5}, {95, -5}, 10), even({105, 5}, {105, 45}, 5), even({95, 55}, {5, 55}, 10),
+             even({-5, 45}, {-5, 5}, 5)}),
+       std::nullopt, std::nullopt},
+      {"G67 I negative: sides run the other way, offsets to their left",
+       words(67, 0, 0, -100, 50, 0, 0), true,
+       join({even({-5, -5}, {-95, -5}, 10), even({-105, 5}, {-105, 45}, 5),
+             even({-95, 55}, {-5, 55}, 10), even({5, 45}, {5, 5}, 5)}),
+       std::nullopt, std::nullopt},
+      {"G67 J negative: inside", words(67, 0, 0, 100, -50, 0, 0), true,
+       join({even({5, -5}, {95, -5}, 10), even({95, -5}, {95, -45}, 5),
+             even({95, -45}, {5, -45}, 10), even({5, -45}, {5, -5}, 5)}),
+       std::nullopt, std::nullopt},
+      {"G68 quarter circle, pitch 10: eight stepped hits and the end",
+       words(68, 0, 0, 50, 0, 0, 90, 10), false, join({arc_hits({0, 0}, 50, 0, dq, 7), {{0, 50}}}),
+       std::nullopt, Point2D{0, 50}},
+      {"G68 K negative runs clockwise", words(68, 0, 0, 50, 0, 0, -90, 10), false,
+       join({arc_hits({0, 0}, 50, 0, -dq, 7), {{0, -50}}}), std::nullopt, Point2D{0, -50}},
+      {"G68 K 360 is a full circle", words(68, 0, 0, 50, 0, 0, 360, 10), false,
+       join({arc_hits({0, 0}, 50, 0, dq, 31), {{50, 0}}}), std::nullopt, Point2D{50, 0}},
+      {"G68 K 0 is a full circle too", words(68, 0, 0, 50, 0, 0, 0, 10), false,
+       join({arc_hits({0, 0}, 50, 0, dq, 31), {{50, 0}}}), std::nullopt, Point2D{50, 0}},
+      {"G68 P 4 runs 2 outside the arc; the tool ends on the programmed end",
+       words(68, 0, 0, 50, 0, 4, 90, 10), false,
+       join({arc_hits({0, 0}, 52, 0, 2 * std::asin(10.0 / 104) / kDeg, 8), {{0, 52}}}),
+       std::nullopt, Point2D{0, 50}},
+      {"G68 P -4 runs 2 inside", words(68, 0, 0, 50, 0, -4, 90, 10), false,
+       join({arc_hits({0, 0}, 48, 0, 2 * std::asin(10.0 / 96) / kDeg, 7), {{0, 48}}}), std::nullopt,
+       Point2D{0, 50}},
+      {"G68 P -2I cannot move inward: the programmed radius", words(68, 0, 0, 50, 0, -100, 90, 10),
+       false, join({arc_hits({0, 0}, 50, 0, dq, 7), {{0, 50}}}), std::nullopt, Point2D{0, 50}},
+      {"G68 P beyond -2I: the programmed radius", words(68, 0, 0, 50, 0, -120, 90, 10), false,
+       join({arc_hits({0, 0}, 50, 0, dq, 7), {{0, 50}}}), std::nullopt, Point2D{0, 50}},
+      {"G68 Q negative still steps along the arc's own direction",
+       words(68, 0, 0, 50, 0, 0, 90, -10), false, join({arc_hits({0, 0}, 50, 0, dq, 7), {{0, 50}}}),
+       std::nullopt, Point2D{0, 50}},
+      {"G68 Q 0: the end hit only",
+       words(68, 0, 0, 50, 0, 0, 90, 0),
+       false,
+       {{0, 50}},
+       std::nullopt,
+       Point2D{0, 50}},
+      {"G68 pitch past the diameter: the end hit only",
+       words(68, 0, 0, 50, 0, 0, 90, 150),
+       false,
+       {{0, 50}},
+       std::nullopt,
+       Point2D{0, 50}},
+      {"G68 radius 0: the end hit only, on the centre",
+       words(68, 7, 8, 0, 0, 0, 90, 10),
+       false,
+       {{7, 8}},
+       std::nullopt,
+       Point2D{7, 8}},
+      {"G78 nibbles as G68; D is not used", words(78, 0, 0, 50, 0, 0, 90, 10, 33), false,
+       join({arc_hits({0, 0}, 50, 0, dq, 7), {{0, 50}}}), std::nullopt, Point2D{0, 50}},
+      {"G69 P 0 Q 5 over 20 mm: five hits on the line", words(69, 0, 0, 20, 0, 0, 0, 5), false,
+       even({0, 0}, {20, 0}, 4), std::nullopt, Point2D{20, 0}},
+      {"G69 P positive: half the tool to the left", words(69, 0, 0, 20, 0, 1, 0, 5), false,
+       even({0, 5}, {20, 5}, 4), std::nullopt, Point2D{20, 0}},
+      {"G69 right side with a negative Q steps by |Q|", words(69, 0, 0, 20, 0, -1, 0, -5), false,
+       even({0, -5}, {20, -5}, 4), std::nullopt, Point2D{20, 0}},
+      {"G69 Q 0 on a horizontal line still punches its end",
+       words(69, 0, 0, 20, 0, 0, 0, 0),
+       false,
+       {{0, 0}, {20, 0}},
+       std::nullopt,
+       Point2D{20, 0}},
+      {"G69 at 30 degrees, pitch 3 over 10: four steps of 2.5", words(69, 1, 2, 10, 30, 0, 0, 3),
+       false, even({1, 2}, {1 + 10 * std::cos(30 * kDeg), 2 + 10 * std::sin(30 * kDeg)}, 4),
+       std::nullopt, Point2D{1 + 10 * std::cos(30 * kDeg), 2 + 10 * std::sin(30 * kDeg)}},
+      {"G79 nibbles as G69; D is not used", words(79, 0, 0, 20, 0, 0, 0, 5, 9), false,
+       even({0, 0}, {20, 0}, 4), std::nullopt, Point2D{20, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    RecordingHost host;
+    const int result =
+        sim::expand_pattern(c.w, c.square_tool ? square.get() : round.get(), 0, dc, host);
+    EXPECT_EQ(result, 1);
+    expect_hits(host.of('d'), c.drawn);
+    expect_hits(host.of('t'), c.tested ? *c.tested : c.drawn);
+    ASSERT_EQ(host.current.has_value(), c.current.has_value());
+    if (c.current) {
+      EXPECT_NEAR(host.current->x, c.current->x, 1e-9);
+      EXPECT_NEAR(host.current->y, c.current->y, 1e-9);
+    }
+    EXPECT_TRUE(dc.calls.empty());  // the recording host draws nothing itself
+  }
+}
+
+TEST_F(PatternExpansionTest, OtherCodesExpandNothing) {
+  for (int code : {98, 0, 27, 70}) {
+    SCOPED_TRACE(code);
+    RecordingHost host;
+    EXPECT_EQ(sim::expand_pattern(words(code, 0, 0, 10, 10, 1, 1, 1), round.get(), 0, dc, host), 0);
+    EXPECT_TRUE(host.events.empty());
+  }
+}
+
+TEST_F(PatternExpansionTest, HitAnglesTurnWithCircularPatterns) {
+  const auto dq = 2 * std::asin(0.1) / kDeg;
+  struct Case {
+    const char* caption;
+    core::PatternData w;
+    std::uint8_t flags;  // bit 0: auto-index off
+    double angle;
+    std::vector<double> angles;
+  };
+  const std::vector<Case> cases = {
+      {"G26 with a C word turns an auto-index tool",
+       words(26, 0, 0, 50, 0, 0, 4, 0, 0, 1),
+       0,
+       10,
+       {10, 100, 190, 280}},
+      {"G26 without a C word keeps the angle",
+       words(26, 0, 0, 50, 0, 0, 4),
+       0,
+       10,
+       {10, 10, 10, 10}},
+      {"G26 with a C word but auto-index off keeps the angle",
+       words(26, 0, 0, 50, 0, 0, 4, 0, 0, 1),
+       core::kToolAutoIndexOff,
+       10,
+       {10, 10, 10, 10}},
+      {"G26 angles come back by 360 past 360",
+       words(26, 0, 0, 50, 0, 0, 4, 0, 0, 1),
+       0,
+       300,
+       {300, 30, 120, 210}},
+      {"G29 turns by its step P", words(29, 0, 0, 50, 0, -100, 3, 0, 0, 1), 0, 0, {0, -100, -200}},
+      {"G29 angles come back by 360 past -360",
+       words(29, 0, 0, 50, 0, -100, 3, 0, 0, 1),
+       0,
+       -200,
+       {-200, -300, -40}},
+      {"G28 keeps the angle", words(28, 0, 0, 10, 0, 0, 2, 0, 0, 1), 0, 15, {15, 15}},
+      {"G68 turns an auto-index tool whatever the C word; the end by the sweep",
+       words(68, 0, 0, 50, 0, 0, 90, 10),
+       0,
+       5,
+       {5, 5 + dq, 5 + 2 * dq, 5 + 3 * dq, 5 + 4 * dq, 5 + 5 * dq, 5 + 6 * dq, 5 + 7 * dq, 95}},
+      {"G68 clockwise turns the other way",
+       words(68, 0, 0, 50, 0, 0, -90, 10),
+       0,
+       0,
+       {0, -dq, -2 * dq, -3 * dq, -4 * dq, -5 * dq, -6 * dq, -7 * dq, -90}},
+      {"G68 with auto-index off keeps the angle", words(68, 0, 0, 50, 0, 0, 90, 10),
+       core::kToolAutoIndexOff, 5, std::vector<double>(9, 5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    auto tool = make_tool(core::kShapeRE, 10, 5, c.flags);
+    RecordingHost host;
+    sim::expand_pattern(c.w, tool.get(), c.angle, dc, host);
+    const auto angles = host.drawn_angles();
+    ASSERT_EQ(angles.size(), c.angles.size());
+    for (std::size_t n = 0; n < angles.size(); ++n) EXPECT_NEAR(angles[n], c.angles[n], 1e-9) << n;
+  }
+}
+
+TEST_F(PatternExpansionTest, ChecksGiveTheLastFailure) {
+  struct Case {
+    const char* caption;
+    core::PatternData w;
+    std::function<int(double, double)> travel;
+    std::function<int(double, double)> clamp;
+    int result;
+    int clamp_checks;
+  };
+  const std::vector<Case> cases = {
+      {"one travel failure in a G28 line is returned though later hits pass",
+       words(28, 0, 0, 20, 90, 0, 3), [](double, double y) { return y == 20 ? -4 : 1; }, nullptr,
+       -4, 2},
+      {"a later failure replaces an earlier one", words(28, 0, 0, 20, 90, 0, 3),
+       [](double, double y) { return y == 20 ? -4 : (y == 60 ? -3 : 1); }, nullptr, -3, 1},
+      {"a clamp-zone failure after a travel failure", words(28, 0, 0, 20, 90, 0, 3),
+       [](double, double y) { return y == 20 ? -1 : 1; },
+       [](double, double y) { return y == 40 ? -6 : 1; }, -6, 2},
+      {"the grid's undrawn start point is still tested", words(36, 0, 0, 10, 10, 1, 1),
+       [](double x, double y) { return x == 0 && y == 0 ? -2 : 1; }, nullptr, -2, 3},
+      {"a failing end hit of a nibbled line", words(69, 0, 0, 20, 0, 0, 0, 0),
+       [](double x, double) { return x == 20 ? -2 : 1; }, nullptr, -2, 1},
+      {"a failing end hit of a nibbled arc", words(68, 0, 0, 50, 0, 0, 90, 0),
+       [](double x, double) { return std::fabs(x) < 1e-9 ? -2 : 1; }, nullptr, -2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    RecordingHost host;
+    host.travel = c.travel;
+    host.clamp = c.clamp;
+    EXPECT_EQ(sim::expand_pattern(c.w, round.get(), 0, dc, host), c.result);
+    EXPECT_EQ(host.clamp_checks, c.clamp_checks);
+    EXPECT_EQ(host.clamp_tool, host.clamp_checks ? round.get() : nullptr);
+  }
+}
+
+TEST_F(PatternExpansionTest, EndHitsAreDrawnBeforeTheyAreTested) {
+  RecordingHost host;
+  sim::draw_g69_pattern(0, 0, 20, 0, 0, 0, round.get(), 0, dc, host);
+  ASSERT_EQ(host.events.size(), 4u);
+  const std::string order = {host.events[0].kind, host.events[1].kind, host.events[2].kind,
+                             host.events[3].kind};
+  EXPECT_EQ(order, "tddt");  // start tested then drawn; the end drawn then tested
+}
+
+TEST_F(PatternExpansionTest, SteppersAlone) {
+  struct Case {
+    const char* caption;
+    std::function<int(RecordingHost&)> run;
+    Hits hits;
+  };
+  const std::vector<Case> cases = {
+      {"nibble_line 10 long at pitch 3: four steps of 2.5",
+       [&](RecordingHost& h) { return sim::nibble_line(0, 0, 10, 0, 3, round.get(), 0, dc, h); },
+       even({0, 0}, {10, 0}, 4)},
+      {"nibble_line with an exact pitch adds no end hit",
+       [&](RecordingHost& h) { return sim::nibble_line(0, 0, 0, 10, 2.5, round.get(), 0, dc, h); },
+       even({0, 0}, {0, 10}, 4)},
+      {"nibble_line of no length: one hit",
+       [&](RecordingHost& h) { return sim::nibble_line(3, 4, 3, 4, 1, round.get(), 0, dc, h); },
+       {{3, 4}}},
+      {"nibble_line with a negative pitch: start and end",
+       [&](RecordingHost& h) { return sim::nibble_line(0, 0, 10, 0, -2, round.get(), 0, dc, h); },
+       {{0, 0}, {10, 0}}},
+      {"nibble_line with a NaN pitch: start and end",
+       [&](RecordingHost& h) {
+         return sim::nibble_line(0, 0, 10, 0, std::numeric_limits<double>::quiet_NaN(), round.get(),
+                                 0, dc, h);
+       },
+       {{0, 0}, {10, 0}}},
+      {"nibble_arc over a quarter of radius 50 at pitch 10",
+       [&](RecordingHost& h) {
+         return sim::nibble_arc(0, 3, 150, 100, 100, 150, 100, 100, 10, round.get(), 0, dc, h);
+       },
+       [] {
+         Hits h;
+         const double dt = 2 * std::asin(0.1);
+         for (int k = 0; k <= 7; ++k)
+           h.push_back({100 + 50 * std::cos(k * dt), 100 + 50 * std::sin(k * dt)});
+         h.push_back({100, 150});
+         return h;
+       }()},
+      {"nibble_arc clockwise the long way round (three quarters)",
+       [&](RecordingHost& h) {
+         return sim::nibble_arc(0, 2, 150, 100, 100, 150, 100, 100, 80, round.get(), 0, dc, h);
+       },
+       [] {
+         Hits h;
+         const double dt = 2 * std::asin(0.8);
+         for (int k = 0; k <= 2; ++k)
+           h.push_back({100 + 50 * std::cos(-k * dt), 100 + 50 * std::sin(-k * dt)});
+         h.push_back({100, 150});
+         return h;
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    RecordingHost host;
+    EXPECT_EQ(c.run(host), 1);
+    expect_hits(host.of('d'), c.hits);
+  }
+}
+
+// A count from the NC text can be astronomical: the host's pump is asked every 256 hits and its
+// "stop" ends the pattern there.
+TEST_F(PatternExpansionTest, HugeCountsStopAtThePump) {
+  struct Case {
+    const char* caption;
+    core::PatternData w;
+  };
+  const std::vector<Case> cases = {
+      {"G26 with a trillion holes", words(26, 0, 0, 50, 0, 0, 1e12)},
+      {"G28 with a trillion holes", words(28, 0, 0, 1, 0, 0, 1e12)},
+      {"G29 with an endless count",
+       words(29, 0, 0, 50, 0, 1, std::numeric_limits<double>::infinity())},
+      {"G36 with a trillion rows", words(36, 0, 0, 1, 1, 3, 1e12)},
+      {"G37 with a trillion columns", words(37, 0, 0, 1, 1, 1e12, 3)},
+      {"G66 with a billion passes of no length", words(66, 0, 0, 0, 0, 1, 1e9, 1)},
+      {"G69 at a pitch of a nanometre", words(69, 0, 0, 1000, 0, 0, 0, 1e-9)},
+      {"G68 at a pitch of a nanometre", words(68, 0, 0, 50, 0, 0, 360, 1e-9)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    RecordingHost host;
+    host.stop_at_pump = 3;
+    sim::expand_pattern(c.w, round.get(), 0, dc, host);
+    EXPECT_EQ(host.pumps, 3);
+    EXPECT_TRUE(host.stopped());
+    EXPECT_LE(host.of('t').size(), 3u * sim::PatternHost::kHitsPerPump);
+    EXPECT_GE(host.of('t').size(), 3u * sim::PatternHost::kHitsPerPump - 1);
+    // Stopped stays stopped: a following pattern places nothing until resumed.
+    host.events.clear();
+    sim::expand_pattern(words(28, 0, 0, 1, 0, 0, 3), round.get(), 0, dc, host);
+    EXPECT_TRUE(host.events.empty());
+    host.resume();
+    sim::expand_pattern(words(28, 0, 0, 1, 0, 0, 3), round.get(), 0, dc, host);
+    EXPECT_EQ(host.of('d').size(), 3u);
+  }
+}
+
+TEST_F(PatternExpansionTest, PumpIsAskedEveryHitsPerPump) {
+  RecordingHost host;
+  sim::expand_pattern(words(28, 0, 0, 1, 0, 0, 1000), round.get(), 0, dc, host);
+  EXPECT_EQ(host.of('d').size(), 1000u);
+  EXPECT_EQ(host.pumps, 1000 / sim::PatternHost::kHitsPerPump);
+}
+
+// The plain host cannot pump: it ends a pattern once it has counted its hit limit.
+TEST_F(PatternExpansionTest, PlainHostEndsAtItsHitLimit) {
+  class CountingHost : public sim::PatternHost {
+   public:
+    using sim::PatternHost::PatternHost;
+    std::int64_t drawn = 0;
+    void draw_hit(double, double, const core::ToolRecord*, double, plat::DeviceContext&) override {
+      ++drawn;
+    }
+  };
+  struct Case {
+    const char* caption;
+    std::int64_t limit;
+    core::PatternData w;
+    std::int64_t drawn;
+  };
+  const std::vector<Case> cases = {
+      {"a trillion-hole G26 stops at the first pump past the limit", 1000,
+       words(26, 0, 0, 50, 0, 0, 1e12), 1024},
+      {"an exact multiple of the pump interval", 512, words(28, 0, 0, 1, 0, 0, 1e12), 512},
+      {"a pattern below the limit is drawn whole", 1000, words(28, 0, 0, 1, 0, 0, 700), 700},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    CountingHost host(c.limit);
+    sim::expand_pattern(c.w, round.get(), 0, dc, host);
+    EXPECT_EQ(host.drawn, c.drawn);
+  }
+}
+
+// With the plain host the hits reach the device context through the tool drawing; a tool that is
+// not in the turret shows each hit as a point marker instead of failing.
+TEST_F(PatternExpansionTest, DefaultHostDrawsToolHitsAndMarkersForMissingTools) {
+  sim::PatternHost host;
+  EXPECT_EQ(sim::draw_g28_pattern(0, 0, 20, 90, 2, nullptr, 0, dc, host), 1);
+  plat::RecordingDC expected;
+  core::draw_marker(0, 20, expected);
+  core::draw_marker(0, 40, expected);
+  EXPECT_EQ(dc.calls, expected.calls);
+
+  dc.clear();
+  expected.clear();
+  sim::draw_g28_pattern(0, 0, 20, 0, 1, round.get(), 0, dc, host);
+  core::draw_circle(20, 0, 5, expected);
+  core::draw_clipped_line(12, 0, 28, 0, expected);
+  core::draw_clipped_line(20, -4, 20, 4, expected);
+  EXPECT_EQ(dc.calls, expected.calls);
+
+  // Patterns sized by the tool still run without one: the rectangle collapses onto its sides.
+  RecordingHost rec;
+  EXPECT_EQ(sim::draw_g67_pattern(0, 0, 10, 10, 0, 0, nullptr, 0, dc, rec), 1);
+  EXPECT_EQ(rec.of('d').size(), 8u);
+}
+
+TEST_F(PatternExpansionTest, OffsetSegment) {
+  struct Case {
+    const char* caption;
+    int side;
+    double d;
+    Point2D a, b;
+    int result;
+    Point2D out_a, out_b;
+  };
+  const Point2D untouched{-99, -99};
+  const std::vector<Case> cases = {
+      {"left of +X is +Y", 1, 2, {0, 0}, {10, 0}, 1, {0, 2}, {10, 2}},
+      {"right of +X is -Y", 2, 2, {0, 0}, {10, 0}, 1, {0, -2}, {10, -2}},
+      {"left of +Y is -X", 1, 3, {0, 0}, {0, 10}, 1, {-3, 0}, {-3, 10}},
+      {"below 1e-5 the inputs come back", 1, 5e-6, {1, 2}, {3, 4}, 1, {1, 2}, {3, 4}},
+      {"a segment without length is refused, outputs untouched",
+       1,
+       2,
+       {1, 1},
+       {1, 1},
+       0,
+       untouched,
+       untouched},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Point2D oa = untouched, ob = untouched;
+    EXPECT_EQ(sim::offset_segment(c.side, c.d, c.a.x, c.a.y, c.b.x, c.b.y, oa, ob), c.result);
+    EXPECT_NEAR(oa.x, c.out_a.x, 1e-12);
+    EXPECT_NEAR(oa.y, c.out_a.y, 1e-12);
+    EXPECT_NEAR(ob.x, c.out_b.x, 1e-12);
+    EXPECT_NEAR(ob.y, c.out_b.y, 1e-12);
+  }
+}
+
+TEST_F(PatternExpansionTest, ExtendSegment) {
+  struct Case {
+    const char* caption;
+    Point2D a, b;
+    double d;
+    Point2D out_a, out_b;
+  };
+  const std::vector<Case> cases = {
+      {"lengthened at both ends", {0, 0}, {10, 0}, 2, {-2, 0}, {12, 0}},
+      {"shortened at both ends", {0, 0}, {0, 10}, -3, {0, 3}, {0, 7}},
+      {"no length, no direction: unchanged", {5, 5}, {5, 5}, 2, {5, 5}, {5, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Point2D a = c.a, b = c.b;
+    sim::extend_segment(a, b, c.d);
+    EXPECT_NEAR(a.x, c.out_a.x, 1e-12);
+    EXPECT_NEAR(a.y, c.out_a.y, 1e-12);
+    EXPECT_NEAR(b.x, c.out_b.x, 1e-12);
+    EXPECT_NEAR(b.y, c.out_b.y, 1e-12);
+  }
+}
+
+TEST_F(PatternExpansionTest, OffsetArc) {
+  struct Case {
+    const char* caption;
+    int mode, type;
+    double d, radius;
+    int result;
+    double new_radius;
+  };
+  // A quarter from (R, 0) to (0, R) about the origin.
+  const std::vector<Case> cases = {
+      {"mode 1 type 2 moves outward", 1, 2, 2, 10, 1, 12},
+      {"mode 2 type 3 moves outward", 2, 3, 2, 10, 1, 12},
+      {"mode 2 type 2 moves inward", 2, 2, 2, 10, 1, 8},
+      {"mode 1 type 3 moves inward", 1, 3, 2, 10, 1, 8},
+      {"inward onto the centre is refused (2)", 1, 3, 10, 10, 2, 10},
+      {"inward past the centre is refused (3)", 1, 3, 12, 10, 3, 10},
+      {"outward by more than the radius is fine", 2, 3, 12, 10, 1, 22},
+      {"below 1e-5: unchanged", 1, 3, 5e-6, 10, 1, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Point2D s, e;
+    EXPECT_EQ(sim::offset_arc(c.mode, c.d, c.type, {c.radius, 0}, {0, c.radius}, {0, 0}, s, e),
+              c.result);
+    EXPECT_NEAR(s.x, c.new_radius, 1e-12);
+    EXPECT_NEAR(s.y, 0, 1e-12);
+    EXPECT_NEAR(e.x, 0, 1e-12);
+    EXPECT_NEAR(e.y, c.new_radius, 1e-12);
+  }
+  Point2D s{-1, -1}, e{-1, -1};
+  EXPECT_EQ(sim::offset_arc(1, 2, 3, {0, 0}, {0, 0}, {0, 0}, s, e), 0);
+  EXPECT_EQ(s.x, -1);
+  EXPECT_EQ(e.y, -1);
+}
+
+TEST_F(PatternExpansionTest, ToolSideSize) {
+  struct Case {
+    int code;
+    double size;
+  };
+  const std::vector<Case> cases = {{1, 20}, {2, 20}, {9, 20}, {3, 8},  {4, 8}, {5, 8}, {6, 8},
+                                   {7, 8},  {8, 8},  {11, 8}, {10, 0}, {0, 0}, {12, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    auto tool = make_tool(c.code, 20, 8);
+    EXPECT_EQ(sim::tool_side_size(tool.get()), c.size);
+  }
+  EXPECT_EQ(sim::tool_side_size(nullptr), 0);
+}
+
+// ---- G98 layouts walked by G75 and G76 ----
+
+TEST(MultiPartLayoutTest, CopyPlacesPerCodeAndCorner) {
+  struct Case {
+    const char* caption;
+    int code, variant;
+    int count_x, count_y;
+    Hits places;
+  };
+  // Origin (10, 20), spacing 100 along X and 50 along Y.
+  const std::vector<Case> cases = {
+      {"G75 lower left: three along +X, then three back along -X one row up",
+       75,
+       1,
+       2,
+       1,
+       {{10, 20}, {110, 20}, {210, 20}, {210, 70}, {110, 70}, {10, 70}}},
+      {"G75 lower right walks -X first",
+       75,
+       2,
+       2,
+       1,
+       {{210, 20}, {110, 20}, {10, 20}, {10, 70}, {110, 70}, {210, 70}}},
+      {"G75 upper left walks rows downwards",
+       75,
+       3,
+       2,
+       1,
+       {{10, 70}, {110, 70}, {210, 70}, {210, 20}, {110, 20}, {10, 20}}},
+      {"G75 upper right",
+       75,
+       4,
+       1,
+       2,
+       {{110, 120}, {10, 120}, {10, 70}, {110, 70}, {110, 20}, {10, 20}}},
+      {"G76 lower left: columns along +Y, serpentine",
+       76,
+       1,
+       1,
+       1,
+       {{10, 20}, {10, 70}, {110, 70}, {110, 20}}},
+      {"G76 upper right walks the first column downwards",
+       76,
+       4,
+       1,
+       2,
+       {{110, 120}, {110, 70}, {110, 20}, {10, 20}, {10, 70}, {10, 120}}},
+      {"any code but 75 is G76", 0, 1, 0, 1, {{10, 20}, {10, 70}}},
+      {"a single copy at the origin", 75, 1, 0, 0, {{10, 20}}},
+      {"variant 0 places nothing", 75, 0, 2, 2, {}},
+      {"variant 5 places nothing", 76, 5, 2, 2, {}},
+      {"negative counts place nothing", 75, 1, -1, 3, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Hits places;
+    Point2D at{0, 0};
+    const auto copies = sim::walk_multi_part_layout(c.code, c.variant, 10, 20, c.count_x, c.count_y,
+                                                    100, 50, [&](double dx, double dy) {
+                                                      at = {at.x + dx, at.y + dy};
+                                                      places.push_back(at);
+                                                      return true;
+                                                    });
+    EXPECT_EQ(copies, static_cast<std::int64_t>(c.places.size()));
+    expect_hits(places, c.places);
+  }
+}
+
+TEST(MultiPartLayoutTest, StopsWhenTheCallerSaysSo) {
+  core::MultiPartData layout;
+  layout.code = 75;
+  layout.variant = 1;
+  layout.count_x = 2147483647;
+  layout.count_y = 2147483647;
+  layout.spacing_x = 1;
+  layout.spacing_y = 1;
+  int seen = 0;
+  EXPECT_EQ(sim::walk_multi_part_layout(layout, [&](double, double) { return ++seen < 5; }), 5);
+  EXPECT_EQ(seen, 5);
+}
+
+}  // namespace
