@@ -1,5 +1,5 @@
 // Fuzz target for the mode-menu reader and the switch scanner: the bytes as a "rund.mnu", and each
-// of their lines as an argument of the command line.
+// of their lines as an argument of the command line (the response file is a file read, not fuzzed).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,7 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
   sim::parse_switches(args);
-  sim::read_command_line(args);
-  sim::mode_commands_enabled();
   return 0;
 }

@@ -6,8 +6,11 @@ bash scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ >/dev/null
 cmake --build build -j "$(nproc)"
 if [ ! -x build/simulator/rund ]; then
-  echo "rund is not built yet: the foundation builds and tests, the program itself comes next."
-  exit 0
+  echo "build/simulator/rund was not built." >&2
+  exit 1
 fi
+# The program keeps its settings in data/rundenv.cfg and writes them when it closes; a fresh
+# checkout starts from the sample settings.
+[ -f data/rundenv.cfg ] || cp tests/fixtures/data_rundenv.cfg data/rundenv.cfg
 cd data
-exec ../build/simulator/rund "${@:-samples/plate.cnc}"
+exec ../build/simulator/rund "${@:-samples/plate_hits.cnc}"

@@ -100,6 +100,8 @@ int extend_extents_arc(int type, double sx, double sy, double ex, double ey, dou
   double phi1 = type == kElemArcCw ? beta : alpha;
   double phi2 = type == kElemArcCw ? alpha : beta;
   if (phi2 <= phi1) phi2 += kTwoPi;  // equal angles: a full circle
+  // Infinite coordinates give NaN angles, which must not reach the integer quadrant count.
+  if (!std::isfinite(phi1) || !std::isfinite(phi2) || !std::isfinite(r)) return 0;
   const long q = static_cast<long>(std::floor(phi1 / kHalfPi));
   const long k_end = static_cast<long>(std::floor(phi2 / kHalfPi));
   for (long k = q + 1; k <= k_end; ++k) {

@@ -125,8 +125,10 @@ int read_command_line(const std::vector<std::string>& argv) {
   pa.args.clear();
   const std::string program = argv.empty() ? std::string("rund") : argv[0];
   if (const auto name = response_file_name(argv)) {
+    // Only a plain file: a device or a pipe named here would never end.
     std::string bytes;
-    if (name->empty() || !plat::read_file(plat::map_path(*name), bytes)) return 0;
+    const std::string host = name->empty() ? std::string() : plat::map_path(*name);
+    if (host.empty() || !plat::file_exists(host) || !plat::read_file(host, bytes)) return 0;
     pa.args.push_back(program);
     std::size_t start = 0;
     while (start < bytes.size() && pa.count() < kMaxArguments) {

@@ -114,6 +114,7 @@ void CMainFrame::create_bars() {
   QStatusBar* bar = statusBar();
   auto add_pane = [&](int id, const QString& sample, int fixed_width, int stretch) {
     auto* label = new QLabel(bar);
+    label->setTextFormat(Qt::PlainText);
     label->setContentsMargins(4, 0, 4, 0);
     if (fixed_width > 0) label->setFixedWidth(fixed_width);
     else if (!sample.isEmpty()) label->setMinimumWidth(label->fontMetrics().horizontalAdvance(sample) + 8);
@@ -177,6 +178,8 @@ void CMainFrame::create_client(const std::vector<std::string>& argv) {
   prompt_bar_->setSizeGripEnabled(false);
   prompt_bar_->setStyleSheet(QStringLiteral("QStatusBar::item { border: 0px; }"));
   prompt_label_ = new QLabel(prompt_bar_);
+  // Prompts hold "<S>" and the like: never rich text.
+  prompt_label_->setTextFormat(Qt::PlainText);
   prompt_label_->setMaximumWidth(kPromptPaneWidth);
   prompt_label_->setContentsMargins(4, 0, 4, 0);
   prompt_bar_->addWidget(prompt_label_, 1);

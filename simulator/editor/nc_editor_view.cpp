@@ -1,9 +1,5 @@
 // The NC editor view: text model over the file's bytes, error colours, marker column, keys and
 // the editor's commands.
-// The run's headers come before Qt's: the path model has a member named like Qt's "slots" keyword.
-#include "simulator/simulation/simulation_run.h"
-#include "simulator/simulation/simulation_state.h"
-//
 #include "simulator/editor/nc_editor_view.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -32,6 +28,8 @@
 #include "platform/qt_text.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
+#include "simulator/simulation/simulation_run.h"
+#include "simulator/simulation/simulation_state.h"
 
 namespace sim {
 namespace {

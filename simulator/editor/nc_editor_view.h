@@ -81,6 +81,17 @@ struct FindOptions {
 
 // The editor. Create it as the left pane of the main window; it reads its font and colours from
 // core::env_settings() when created (call ApplySettings again after a settings change).
+//
+// How the frame and the graphic view wire it:
+// - set_hooks() with what exists (help dialogs, the graphic view's Esc and F5/F6/F11/F12, the
+//   hit highlight of 32782, the "編輯(&E)" popup);
+// - the simulation host: mark_line(n) -> ShowLine(n), clear_line_mark() -> ClearMark(),
+//   set_editor_readonly(true/false) -> SetReadOnly() / SetWritable();
+// - 32790: start_simulation(view, view.pass_hooks()) (the view is the run's NcText);
+// - commands 32780-32784, 32823 and the edit ids: OnCommand(id), enable states from CanDo(id);
+// - the document: CRundDoc doc(view) (the view is the document's NcDocumentText);
+// - while a simulation runs the editor hands typed characters to simulation_key_typed itself.
+// Status panes 300, 301, 302 and 59140 are written through plat::frame().
 class CRundView : public QPlainTextEdit, public NcText, public NcDocumentText {
   Q_OBJECT
 

@@ -349,21 +349,20 @@ void RunPatternHost::set_current_point(double x, double y) { simulation_state().
 
 bool RunPatternHost::keep_going() {
   SimulationState& s = simulation_state();
-  if (s.loop_active) {
-    // A repaint from the pump redraws into the same buffer: this pattern keeps its own pen.
-    const core::DrawState saved = core::draw_state();
-    {
-      plat::DcToolSaver tools(dc_);
-      simulation_host().pump_pending();
-    }
-    core::draw_state().pen_colour = saved.pen_colour;
-    core::draw_state().pen_style = saved.pen_style;
-    // Esc typed meanwhile ends the run here; other keys wait for the poll after the node.
-    auto esc = std::find(s.typed_key.begin(), s.typed_key.end(), kKeyEsc);
-    if (esc != s.typed_key.end()) {
-      s.typed_key.erase(s.typed_key.begin(), esc + 1);
-      s.abort_requested = 1;
-    }
+  if (!s.loop_active) return true;
+  // A repaint from the pump redraws into the same buffer: this pattern keeps its own pen.
+  const core::DrawState saved = core::draw_state();
+  {
+    plat::DcToolSaver tools(dc_);
+    simulation_host().pump_pending();
+  }
+  core::draw_state().pen_colour = saved.pen_colour;
+  core::draw_state().pen_style = saved.pen_style;
+  // Esc typed meanwhile ends the run here; other keys wait for the poll after the node.
+  auto esc = std::find(s.typed_key.begin(), s.typed_key.end(), kKeyEsc);
+  if (esc != s.typed_key.end()) {
+    s.typed_key.erase(s.typed_key.begin(), esc + 1);
+    s.abort_requested = 1;
   }
   return !s.abort_requested && !s.stop_requested;
 }

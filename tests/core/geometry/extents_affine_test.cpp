@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -154,6 +155,10 @@ TEST_F(ExtentsTest, ArcBoundsFromQuadrantCrossings) {
   core::reset_extents();
   EXPECT_EQ(core::extend_extents_arc(3, 1, 1, 5, 5, 1, 1), 0) << "radius 0: only the end points";
   EXPECT_EQ(core::running_extents().xmax, 5);
+  // Infinite points make NaN angles; the quadrant walk must not run on them.
+  core::reset_extents();
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(core::extend_extents_arc(2, inf, 0, 0, inf, 0, 0), 0);
 }
 
 // Where a matrix sends a point.

@@ -32,6 +32,7 @@ TEST_F(CommandLineTest, ArgumentList) {
       {"response file named in quotes", {"rund", "-E\"" + home_.file("args.txt") + "\""},
        {"rund", "-LNAME:\"PART 1\"", "-W/shop/data 1", "-C1"}},
       {"unreadable response file: no arguments", {"rund", "-C1", "-E" + home_.file("none.txt")}, {}},
+      {"a device is no response file", {"rund", "-E/dev/zero"}, {}},
       {"-E inside a word is no response file", {"rund", "-W/a -E/b"}, {"rund", "-W/a -E/b"}},
       {"at most 20 arguments", many, Args(many.begin(), many.begin() + kMaxArguments)},
   };

@@ -25,6 +25,7 @@
 #include "simulator/app/main_frame.h"
 #include "simulator/app/rund_app.h"
 #include "simulator/editor/nc_editor_view.h"
+#include "simulator/simulation/simulation_run.h"
 #include "simulator/simulation/simulation_state.h"
 #include "simulator/view/paint_view.h"
 #include "simulator/view/view_state.h"
@@ -70,30 +71,51 @@ class RunScript {
   std::function<int()> marked_line;
   std::function<std::string()> prompt;
   int ticks = 0;
+  int unscripted_waits = 0;  // waits the script had no key for (the run was ended there)
+
+  ~RunScript() { *alive_ = false; }
+  RunScript(const RunScript&) = delete;
+  RunScript& operator=(const RunScript&) = delete;
 
   void start() { schedule(); }
   bool done() const { return steps_.empty(); }
 
  private:
   void schedule() {
-    QTimer::singleShot(0, [this] { tick(); });
+    QTimer::singleShot(0, [this, alive = alive_] {
+      if (*alive) tick();
+    });
   }
   void tick() {
-    if (steps_.empty() || ++ticks > 100000) return;
-    const RunStep& step = steps_.front();
-    const bool ready = step.at_wait ? view_->waiting_for_key() : simulation_state().loop_active != 0;
-    if (ready) {
-      if (prompt) prompts.push_back(prompt());
-      if (marked_line) marked_lines.push_back(marked_line());
-      std::function<void()> action = step.action;
-      steps_.pop_front();
-      action();
+    ++ticks;
+    if (!steps_.empty()) {
+      const RunStep& step = steps_.front();
+      const bool ready = step.at_wait ? view_->waiting_for_key() : simulation_state().loop_active != 0;
+      if (ready) {
+        if (prompt) prompts.push_back(prompt());
+        if (marked_line) marked_lines.push_back(marked_line());
+        std::function<void()> action = step.action;
+        steps_.pop_front();
+        action();
+      }
+    } else if (view_->waiting_for_key()) {
+      // A wait the script did not expect: end the run rather than hang the test.
+      ++unscripted_waits;
+      end_simulation();
     }
-    if (!steps_.empty()) schedule();
+    if (ticks > kMaxTicks && simulation_state().loop_active) {
+      ++unscripted_waits;
+      end_simulation();
+      return;
+    }
+    if (run_pending()) schedule();
   }
+
+  static constexpr int kMaxTicks = 200000;
 
   CPaintView* view_;
   std::deque<RunStep> steps_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -104,6 +126,9 @@ class MainWindowTest : public ::testing::Test {
     home_ = fs::temp_directory_path() / ("rund_main_" + std::to_string(::getpid()) + "_" + std::to_string(++serial_));
     fs::remove_all(home_);
     fs::copy(SUITE_DATA, home_, fs::copy_options::recursive);
+    // The sample settings, whatever a run of the program has left in data/.
+    fs::copy_file(fs::path(SUITE_FIXTURES) / "data_rundenv.cfg", home_ / "rundenv.cfg",
+                  fs::copy_options::overwrite_existing);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((home_ / "registry").string()));
     QApplication::setQuitOnLastWindowClosed(false);
     plat::change_dir(home_.string());

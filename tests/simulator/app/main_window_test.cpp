@@ -122,6 +122,7 @@ TEST_F(MainWindowTest, SingleStepThenContinuousMarksEachNodeAndDrawsTheHits) {
                             {[&] { send_key(view(), Qt::Key_C, kC); }}});
   run_simulation_with(script);
   ASSERT_TRUE(script.done());
+  EXPECT_EQ(script.unscripted_waits, 0);
 
   const std::vector<int> lines = node_lines();
   ASSERT_GE(lines.size(), 3u);
@@ -176,6 +177,7 @@ TEST_F(MainWindowTest, EscapeAndEndStopTheRunWhereTheyAreTyped) {
                                }}});
     run_simulation_with(script);
     ASSERT_TRUE(script.done());
+    EXPECT_EQ(script.unscripted_waits, 0);
     EXPECT_EQ(s.loop_active, 0);
     EXPECT_EQ(s.simulating, c.simulating_after);
     EXPECT_EQ(editor()->isReadOnly(), c.simulating_after == 1);
@@ -205,6 +207,7 @@ TEST_F(MainWindowTest, FailingNodesAreMarkedAndSwitchTheRunToSingleStep) {
                             {[&] { send_key(view(), Qt::Key_C, kC); }}});
   run_simulation_with(script);
   ASSERT_TRUE(script.done());
+  EXPECT_EQ(script.unscripted_waits, 0);
   EXPECT_EQ(script.prompts, (std::vector<std::string>{message(kPromptXAbove), message(kPromptDangerZone)}));
   EXPECT_EQ(script.marked_lines, (std::vector<int>{3, 4}));
   std::vector<std::uint32_t> flags;
@@ -228,6 +231,7 @@ TEST_F(MainWindowTest, CloseDuringARunWaitsForTheRunThenCloses) {
   }}});
   run_simulation_with(script);
   ASSERT_TRUE(script.done());
+  EXPECT_EQ(script.unscripted_waits, 0);
   EXPECT_FALSE(closed_at_once);
   EXPECT_TRUE(visible_after_request);
   EXPECT_EQ(frame_state().closing_confirmed, 0);
@@ -236,6 +240,27 @@ TEST_F(MainWindowTest, CloseDuringARunWaitsForTheRunThenCloses) {
   EXPECT_EQ(frame_state().closing_confirmed, 1);
   EXPECT_EQ(s.close_requested, 0);
   EXPECT_TRUE(ui_.boxes.empty());
+}
+
+TEST_F(MainWindowTest, CloseWritesTheSettingsWithoutStoringTheFallbackDataFolder) {
+  std::string before;
+  ASSERT_TRUE(plat::read_file(path_in_home("rundenv.cfg"), before));
+  start();
+  // The sample settings store no data folder: the home folder stands in for it.
+  EXPECT_EQ(core::env_settings().data_folder, home());
+  core::env_settings().font_size = 14;
+  ASSERT_TRUE(frame()->close());
+  std::string after;
+  ASSERT_TRUE(plat::read_file(path_in_home("rundenv.cfg"), after));
+  core::EnvSettings written;
+  ASSERT_EQ(core::read_rundenv_cfg_bytes(after, written), 0);
+  EXPECT_EQ(written.font_size, 14);
+  EXPECT_EQ(written.saved_data_folder, "");
+  // The import folder, missing in the sample, became the data folder at the first paint.
+  EXPECT_EQ(written.import_folder, home());
+  written.font_size = 10;
+  written.import_folder.clear();
+  EXPECT_EQ(core::rundenv_cfg_bytes(written), before);
 }
 
 TEST_F(MainWindowTest, OpenAsksToSaveModifiedTextFirst) {
@@ -272,6 +297,74 @@ TEST_F(MainWindowTest, OpenAsksToSaveModifiedTextFirst) {
       EXPECT_TRUE(editor()->is_modified());
       EXPECT_EQ(document_path(), untitled);
     }
+  }
+}
+
+TEST_F(MainWindowTest, OpenThenSaveAsKeepsTheBytesAndWritesTheCompanionFile) {
+  // LF and CR LF line ends, a Big5 comment and a byte that is no Big5 at all, no end of line.
+  const std::string bytes = "%\nO0005 (\xA5\xBF\xA4\xE5)\r\nG92 X2440. Y1270.\nT5\r\nX100. Y100. (\xFF)\r\nG50";
+  write_file("round.cnc", bytes);
+  start();
+  open_program(path_in_home("round.cnc"));
+  ASSERT_EQ(document_path(), path_in_home("round.cnc"));
+  ui_.file_answers.push_back(plat::FileDialogResult{path_in_home("samples/copy.cnc"), 0});
+  frame()->OnCommand(57604);
+  std::string saved;
+  ASSERT_TRUE(plat::read_file(path_in_home("samples/copy.cnc"), saved));
+  EXPECT_EQ(saved, bytes);
+  EXPECT_TRUE(plat::file_exists(path_in_home("samples/copy.mtf")));
+  EXPECT_EQ(document_path(), path_in_home("samples/copy.cnc"));
+  EXPECT_EQ(frame()->recent_files().front(), path_in_home("samples/copy.cnc"));
+  // Save goes to the new name now; the opened file stays as it was.
+  editor()->appendPlainText(QStringLiteral("M30"));
+  frame()->OnCommand(57603);
+  ASSERT_TRUE(plat::read_file(path_in_home("samples/copy.cnc"), saved));
+  EXPECT_NE(saved.find("M30"), std::string::npos);
+  std::string original;
+  ASSERT_TRUE(plat::read_file(path_in_home("round.cnc"), original));
+  EXPECT_EQ(original, bytes);
+}
+
+TEST_F(MainWindowTest, CloseWithUnsavedTextClosesOnlyWhenTheTextIsSafe) {
+  const struct {
+    const char* caption;
+    bool untitled;
+    std::vector<int> answers;
+    std::optional<std::string> save_as;  // the Save As dialog's answer, relative to the home
+    bool closes;
+    bool file_has_edit;
+  } kCases[] = {
+      {"Cancel keeps the window", false, {plat::IDCANCEL}, std::nullopt, false, false},
+      {"No closes without saving", false, {plat::IDNO}, std::nullopt, true, false},
+      {"Yes saves, then closes", false, {plat::IDYES}, std::nullopt, true, true},
+      {"Yes on an untitled text asks for a name; cancelled it stays", true, {plat::IDYES}, std::nullopt, false,
+       false},
+      {"Yes on an untitled text whose save fails stays", true, {plat::IDYES}, "no/such/folder/a.cnc", false, false},
+  };
+  const std::string program = "%\r\nG92 X2440. Y1270.\r\nG50\r\n%\r\n";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    write_file("work.cnc", program);
+    write_file("untitle.cnc", "old untitled text");
+    start();
+    if (!c.untitled) open_program(path_in_home("work.cnc"));
+    editor()->appendPlainText(QStringLiteral("M30"));
+    ASSERT_TRUE(editor()->is_modified());
+    ui_.boxes.clear();
+    ui_.box_answers = c.answers;
+    ui_.file_answers.clear();
+    if (c.save_as) ui_.file_answers.push_back(plat::FileDialogResult{path_in_home(*c.save_as), 0});
+    EXPECT_EQ(frame()->close(), c.closes);
+    EXPECT_EQ(frame()->isVisible(), !c.closes);
+    EXPECT_EQ(frame_state().closing_confirmed, c.closes ? 1 : 0);
+    std::string text;
+    ASSERT_TRUE(plat::read_file(path_in_home("work.cnc"), text));
+    EXPECT_EQ(text.find("M30") != std::string::npos, c.file_has_edit);
+    ASSERT_TRUE(plat::read_file(path_in_home("untitle.cnc"), text));
+    EXPECT_EQ(text, "old untitled text");
+    if (!c.closes) EXPECT_TRUE(editor()->is_modified());
+    stop();
+    plat::reset_all_state();
   }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/geometry/drawing_model.h"
+#include "core/nc/path_model.h"
 #include "simulator/editor/nc_editor_view.h"
 #include "simulator/simulation/simulation_state.h"
 #include "tests/simulator/editor/editor_fixture.h"
@@ -57,6 +58,12 @@ class NcDocumentTest : public testing::EditorTestBase {
   int repaints_ = 0;
 };
 
+// A literal's bytes, zero bytes included.
+template <std::size_t N>
+std::string bytes_of(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
 struct RoundTripCase {
   const char* caption;
   std::string bytes;
@@ -68,8 +75,8 @@ TEST_F(NcDocumentTest, OpenAndSaveKeepTheFileBytesAndWriteTheCompanion) {
       {"LF line ends", "G92 X0. Y0.\nT1\nX1. Y1.\n"},
       {"no line end after the last line", "T1\r\nX1. Y1."},
       {"mixed ends and a lone CR", "T1\r\nX1. Y1.\nX2. Y2.\rX3. Y3.\r\n"},
-      {"bytes that are no CP950 character", std::string("(\x80\xff\x81 \xa1)\r\nX\xfe\x39\r\n\xa4", 17)},
-      {"control bytes", std::string("T1\tX1.\x1a\r\n\x01\x7f\x00Z", 15)},
+      {"bytes that are no CP950 character", bytes_of("(\x80\xff\x81 \xa1)\r\nX\xfe\x39\r\n\xa4")},
+      {"control bytes and a zero byte", bytes_of("T1\tX1.\x1a\r\n\x01\x7f\x00Z")},
       {"empty file", ""},
       {"only a line end", "\r\n"},
       {"blank lines around a block", "\r\n\r\nT1\r\n\r\n"},
@@ -316,6 +323,14 @@ TEST_F(NcDocumentTest, OpenReadsTheCompanionSavedWithTheProgram) {
   ASSERT_EQ(doc_->OnFileOpen(home_.file("a.cnc")), 1);
   EXPECT_TRUE(ui_.boxes.empty());
   EXPECT_DOUBLE_EQ(core::env_settings().sheet_width, 1234.5);
+}
+
+TEST_F(NcDocumentTest, CloseWritesTheSettingsAndFreesThePathLists) {
+  core::create_path_lists();
+  ASSERT_NE(core::path_store().main, nullptr);
+  doc_->OnCloseDocument();
+  EXPECT_TRUE(fs::exists(home_.file("rundenv.cfg")));
+  EXPECT_EQ(core::path_store().main, nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPdfWriter>
 #include <QTextBlock>
@@ -100,6 +101,27 @@ TEST_F(NcEditorViewTest, FullCheckColoursTheFailingCharacters) {
     // Colours never count as an edit.
     EXPECT_FALSE(view_->IsModified());
   }
+}
+
+TEST_F(NcEditorViewTest, RedRunsAreDrawnInPureRed) {
+  core::env_settings().colours[core::kColourWorkArea] = plat::rgb(255, 255, 255);
+  view_->ApplySettings();
+  view_->resize(300, 200);
+  view_->show();
+  auto red_pixels = [this] {
+    const QImage image = view_->viewport()->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) red += image.pixelColor(x, y) == QColor(255, 0, 0);
+    return red;
+  };
+  view_->set_text_bytes("T5 X10. Y10.\r\nT1");
+  EXPECT_EQ(red_pixels(), 0);
+  on_syntax_check(*view_, view_->pass_hooks());
+  EXPECT_GT(red_pixels(), 0);
+  view_->clear_errors(0);
+  EXPECT_EQ(red_pixels(), 0);
+  view_->hide();
 }
 
 TEST_F(NcEditorViewTest, RecheckClearsEveryRunOfACorrectedLine) {
@@ -363,6 +385,59 @@ TEST_F(NcEditorViewTest, CountLinesAndTheCaretPane) {
   view_->set_text_bytes("AB\r\nCDE");
   caret_to(1, 2);
   EXPECT_EQ(frame_.panes[kPaneCaret], "002 , 003");
+}
+
+TEST_F(NcEditorViewTest, MarkGoToLineFontAndPopupCommands) {
+  view_->set_text_bytes("T1\r\nX1. Y1.\r\nX2. Y2.");
+  std::vector<int> highlighted;
+  std::vector<std::pair<int, int>> popups;
+  EditorHooks hooks;
+  hooks.highlight_line = [&](int line) { highlighted.push_back(line); };
+  hooks.go_to_line_dialog = [] { return std::optional<int>(99); };
+  hooks.show_edit_menu = [&](int x, int y) { popups.emplace_back(x, y); };
+  view_->set_hooks(hooks);
+
+  // 32782 only beeps when no simulation runs; during one it marks the caret line.
+  caret_to(1, 3);
+  EXPECT_FALSE(view_->CanDo(kCmdMark));
+  EXPECT_TRUE(view_->OnCommand(kCmdMark));
+  EXPECT_EQ(ui_.beeps.size(), 1u);
+  EXPECT_EQ(view_->marked_line(), -1);
+  simulation_state().simulating = 1;
+  EXPECT_TRUE(view_->CanDo(kCmdMark));
+  EXPECT_FALSE(view_->CanDo(kCmdSyntaxCheck));
+  view_->OnCommand(kCmdMark);
+  EXPECT_EQ(view_->marked_line(), 1);
+  EXPECT_EQ(highlighted, std::vector<int>{2});
+  simulation_state().simulating = 0;
+
+  // A line past the end goes to the start of the last line.
+  view_->OnCommand(kCmdGoToLine);
+  EXPECT_EQ(view_->textCursor().blockNumber(), 2);
+  EXPECT_EQ(view_->textCursor().positionInBlock(), 0);
+
+  // The font dialog starts from the settings and its choice becomes them.
+  core::EnvSettings& env = core::env_settings();
+  env.font_face = "Courier";
+  env.font_size = 12;
+  ui_.font_answers = {plat::FontChoice{"DejaVu Sans Mono", 145, 700, true, 0}};
+  view_->OnCommand(kCmdFont);
+  ASSERT_EQ(ui_.font_requests.size(), 1u);
+  EXPECT_EQ(ui_.font_requests[0].face, "Courier");
+  EXPECT_EQ(ui_.font_requests[0].point_tenths, 120);
+  EXPECT_EQ(env.font_face, "DejaVu Sans Mono");
+  EXPECT_EQ(env.font_size, 14);
+  EXPECT_EQ(env.font_weight, 700);
+  EXPECT_EQ(env.font_italic, 1);
+  EXPECT_TRUE(view_->font().bold());
+  EXPECT_TRUE(view_->font().italic());
+  EXPECT_EQ(view_->font().pointSize(), 14);
+  EXPECT_EQ(view_->textCursor().position(), 0);
+
+  // The right button opens the frame's "編輯(&E)" popup at the click.
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 6), QPoint(105, 206));
+  QApplication::sendEvent(view_->viewport(), &menu);
+  EXPECT_EQ(popups, (std::vector<std::pair<int, int>>{{105, 206}}));
 }
 
 TEST_F(NcEditorViewTest, PrintsTheTextOnPages) {

@@ -86,6 +86,9 @@ TEST_F(RunLoopTest, ScriptedRuns) {
       {"Esc inside a pattern of a billion hits ends the run there",
        "T1\r\nX100. Y20.\r\nG28 I0.001 J0. K1000000000\r\nX200. Y500.\r\n", 0, {"p0:\x1b"}, {C, 0}, 0, {}, "0,0,0", 3,
        1, 0},
+      {"Esc inside a layout of ten billion copies ends the run there",
+       "T1\r\nU1\r\nX10. Y10.\r\nV1\r\nG98 X0. Y0. I0.01 J0.01 P100000 K100000\r\nG75 W1 Q1\r\n", 0,
+       {"p2:\x1b"}, {C, 0}, 0, {}, "0,0,0", 3, 1, 0},
       {"End inside a pattern of a billion hits leaves without touching the freed node",
        "T1\r\nX100. Y20.\r\nG28 I0.001 J0. K1000000000\r\nX200. Y500.\r\n", 0, {"p0:END"}, {C, 0, 0}, 0, {}, "", 0, 0,
        0},
@@ -229,6 +232,7 @@ TEST_F(RunLoopTest, StartWhileTheLoopRunsIsIgnored) {
   start_simulation(text, {});
   plat::RecordingDC dc;
   run_simulation(dc);
+  EXPECT_GE(starting.starts, 1);
   EXPECT_EQ(main_flags(), "8,0");
   start_simulation(text, {});
   EXPECT_EQ(main_flags(), "0,0");
