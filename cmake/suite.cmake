@@ -21,7 +21,8 @@ function(suite_test_binary name dir)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE SUITE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-                                             SUITE_DATA="${PROJECT_SOURCE_DIR}/data")
+                                             SUITE_DATA="${PROJECT_SOURCE_DIR}/data"
+                                             SUITE_TEST_BINARY="${name}")
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -10,47 +10,11 @@ namespace core {
 
 // ---- Cursor ----
 
-bool GrpCursor::take(std::size_t n) {
-  if (!ok()) return false;
-  if (n > left()) {
-    fail(GrpFault::cannot_read);
-    return false;
-  }
-  return true;
-}
-
-std::uint8_t GrpCursor::u8() {
-  if (!take(1)) return 0;
-  return static_cast<std::uint8_t>(bytes_[pos_++]);
-}
-
-std::uint16_t GrpCursor::u16() {
-  if (!take(2)) return 0;
-  const auto lo = static_cast<std::uint8_t>(bytes_[pos_]);
-  const auto hi = static_cast<std::uint8_t>(bytes_[pos_ + 1]);
-  pos_ += 2;
-  return static_cast<std::uint16_t>(lo | (hi << 8));
-}
-
-std::int16_t GrpCursor::i16() { return static_cast<std::int16_t>(u16()); }
-
-std::int32_t GrpCursor::i32() {
-  if (!take(4)) return 0;
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes_[pos_ + i]);
-  pos_ += 4;
-  return static_cast<std::int32_t>(v);
-}
-
-double GrpCursor::f64() {
-  if (!take(8)) return 0;
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes_[pos_ + i]);
-  pos_ += 8;
-  double d;
-  std::memcpy(&d, &v, sizeof d);
-  return d;
-}
+std::uint8_t GrpCursor::u8() { return field(&ByteReader::read_u8); }
+std::uint16_t GrpCursor::u16() { return field(&ByteReader::read_u16); }
+std::int16_t GrpCursor::i16() { return field(&ByteReader::read_i16); }
+std::int32_t GrpCursor::i32() { return field(&ByteReader::read_i32); }
+double GrpCursor::f64() { return field(&ByteReader::read_f64); }
 
 double GrpCursor::coord() {
   const double v = f64();
@@ -59,26 +23,19 @@ double GrpCursor::coord() {
 }
 
 void GrpCursor::raw(void* out, std::size_t n) {
-  if (!take(n)) {
-    std::memset(out, 0, n);
-    return;
-  }
-  std::memcpy(out, bytes_.data() + pos_, n);
-  pos_ += n;
+  if (ok() && in_.read_bytes(out, n)) return;
+  fail(GrpFault::cannot_read);
+  std::memset(out, 0, n);
 }
 
 void GrpCursor::skip(std::size_t n) {
-  if (take(n)) pos_ += n;
+  if (ok() && !in_.skip(n)) fail(GrpFault::cannot_read);
 }
 
 void GrpCursor::skip_counted() {
   const std::int32_t n = i32();
   if (!ok()) return;
-  if (n < 0 || static_cast<std::size_t>(n) > left()) {
-    fail(GrpFault::bad_format);
-    return;
-  }
-  pos_ += static_cast<std::size_t>(n);
+  if (n < 0 || !in_.skip(static_cast<std::size_t>(n))) fail(GrpFault::bad_format);
 }
 
 std::size_t GrpCursor::checked_count(std::int32_t n, std::size_t min_item) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/geometry/elements.h"
+#include "core/support/byte_reader.h"
 
 namespace core {
 
@@ -83,7 +84,7 @@ constexpr std::size_t kGrpLongTextRecord = 252;
 // whole body and check ok() once.
 class GrpCursor {
  public:
-  explicit GrpCursor(std::string_view bytes) : bytes_(bytes) {}
+  explicit GrpCursor(std::string_view bytes) : in_(bytes) {}
 
   std::uint8_t u8();
   std::int16_t i16();
@@ -106,13 +107,18 @@ class GrpCursor {
   void fail(GrpFault f) {
     if (fault_ == GrpFault::none) fault_ = f;
   }
-  std::size_t left() const { return bytes_.size() - pos_; }
-  std::size_t position() const { return pos_; }
+  std::size_t left() const { return in_.left(); }
+  std::size_t position() const { return in_.position(); }
 
  private:
-  bool take(std::size_t n);
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
+  // One field through the byte reader: 0 once the cursor has failed or when the bytes run out.
+  template <class T>
+  T field(bool (ByteReader::*read)(T&)) {
+    T v{};
+    if (ok() && !(in_.*read)(v)) fail(GrpFault::cannot_read);
+    return v;
+  }
+  ByteReader in_;
   GrpFault fault_ = GrpFault::none;
 };
 

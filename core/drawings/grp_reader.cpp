@@ -274,30 +274,6 @@ class SectionReader {
   double pen_x_ = 0, pen_y_ = 0;
 };
 
-// The drawing attributes a read changes, put back whatever it ends with.
-class AttributeGuard {
- public:
-  AttributeGuard() {
-    const ElementAttributes& a = element_attributes();
-    layer_ = a.layer;
-    colour_ = a.colour;
-    by_layer_ = a.colour_by_layer;
-  }
-  ~AttributeGuard() {
-    ElementAttributes& a = element_attributes();
-    a.layer = layer_;
-    a.colour = colour_;
-    a.colour_by_layer = by_layer_;
-  }
-  AttributeGuard(const AttributeGuard&) = delete;
-  AttributeGuard& operator=(const AttributeGuard&) = delete;
-
- private:
-  std::uint8_t layer_;
-  plat::Color colour_;
-  std::int16_t by_layer_;
-};
-
 }  // namespace
 
 int read_part_geometry(GrpCursor& in, int version, ElementList& target,
@@ -307,7 +283,7 @@ int read_part_geometry(GrpCursor& in, int version, ElementList& target,
 }
 
 int read_grp_bytes(std::string_view bytes) {
-  AttributeGuard attributes;
+  ElementAttributeGuard attributes;
   GrpCursor in(bytes);
   int version = 0;
   if (!read_grp_file_header(in, version)) {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/messages/messages.h"
+#include "core/support/linked_list.h"
 #include "core/tooling/die_library.h"
 #include "platform/global_state.h"
 
@@ -26,28 +27,13 @@ std::unique_ptr<ShapeHead> new_shape_head() {
 ShapeHead* append_shape_head(ShapeList& list, std::unique_ptr<ShapeHead> shape) {
   if (!shape) return nullptr;
   ShapeHead* s = shape.release();
-  s->next = nullptr;
-  s->prev = list.last;
-  if (list.last)
-    list.last->next = s;
-  else
-    list.first = s;
-  list.last = s;
-  ++list.count;
+  link_at_tail(list, s);
   return s;
 }
 
 void remove_shape_head(ShapeList& list, ShapeHead* shape) {
   if (!shape) return;
-  if (shape->prev)
-    shape->prev->next = shape->next;
-  else if (list.first == shape)
-    list.first = shape->next;
-  if (shape->next)
-    shape->next->prev = shape->prev;
-  else if (list.last == shape)
-    list.last = shape->prev;
-  if (list.count > 0) --list.count;
+  unlink_from(list, shape);
   delete shape;
 }
 

@@ -185,6 +185,29 @@ struct ElementAttributes {
 };
 ElementAttributes& element_attributes();
 
+// Keeps the layer and colour new elements take; a file read that changes them puts them back
+// whatever it ends with.
+class ElementAttributeGuard {
+ public:
+  ElementAttributeGuard()
+      : layer_(element_attributes().layer),
+        colour_(element_attributes().colour),
+        by_layer_(element_attributes().colour_by_layer) {}
+  ~ElementAttributeGuard() {
+    ElementAttributes& a = element_attributes();
+    a.layer = layer_;
+    a.colour = colour_;
+    a.colour_by_layer = by_layer_;
+  }
+  ElementAttributeGuard(const ElementAttributeGuard&) = delete;
+  ElementAttributeGuard& operator=(const ElementAttributeGuard&) = delete;
+
+ private:
+  std::uint8_t layer_;
+  plat::Color colour_;
+  std::int16_t by_layer_;
+};
+
 // Copies text into a fixed NUL-terminated field, cut to the field (never inside a two-byte
 // character) so the terminator always fits.
 void copy_text_field(char* field, std::size_t size, std::string_view text);

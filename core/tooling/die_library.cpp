@@ -5,6 +5,7 @@
 
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
+#include "core/support/linked_list.h"
 #include "core/tooling/text_numbers.h"
 #include "core/tooling/tool_data.h"
 #include "platform/files.h"
@@ -37,44 +38,16 @@ std::unique_ptr<DieList> new_die_list() { return std::unique_ptr<DieList>(new (s
 DieRecord* new_die_record() { return new (std::nothrow) DieRecord(); }
 
 void append_die(DieList& list, DieRecord* die) {
-  if (!die) return;
-  die->next = nullptr;
-  die->prev = list.last;
-  if (list.last)
-    list.last->next = die;
-  else
-    list.first = die;
-  list.last = die;
-  ++list.count;
+  if (die) link_at_tail(list, die);
 }
 
 void insert_die_before(DieList& list, DieRecord* existing, DieRecord* die) {
-  if (!die) return;
-  if (!existing) {
-    append_die(list, die);
-    return;
-  }
-  die->next = existing;
-  die->prev = existing->prev;
-  if (existing->prev)
-    existing->prev->next = die;
-  else
-    list.first = die;
-  existing->prev = die;
-  ++list.count;
+  if (die) link_before(list, existing, die);
 }
 
 void remove_die(DieList& list, DieRecord* die) {
   if (!die) return;
-  if (die->prev)
-    die->prev->next = die->next;
-  else if (list.first == die)
-    list.first = die->next;
-  if (die->next)
-    die->next->prev = die->prev;
-  else if (list.last == die)
-    list.last = die->prev;
-  if (list.count > 0) --list.count;
+  unlink_from(list, die);
   delete die;
 }
 

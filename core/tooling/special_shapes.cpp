@@ -8,59 +8,14 @@
 #include "core/geometry/colours.h"
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
+#include "core/support/linked_list.h"
 #include "core/tooling/tool_data.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 
 namespace core {
 
-// ---- Byte reader and writer ----
-
-bool ShapeByteReader::read_bytes(char* out, std::size_t n) {
-  if (n > left()) return false;
-  if (n) std::memcpy(out, bytes_.data() + pos_, n);
-  pos_ += n;
-  return true;
-}
-
-bool ShapeByteReader::skip(std::size_t n) {
-  if (n > left()) return false;
-  pos_ += n;
-  return true;
-}
-
-bool ShapeByteReader::read_u8(std::uint8_t& v) {
-  if (left() < 1) return false;
-  v = static_cast<std::uint8_t>(bytes_[pos_++]);
-  return true;
-}
-
-bool ShapeByteReader::read_i16(std::int16_t& v) {
-  if (left() < 2) return false;
-  const auto b0 = static_cast<std::uint8_t>(bytes_[pos_]);
-  const auto b1 = static_cast<std::uint8_t>(bytes_[pos_ + 1]);
-  v = static_cast<std::int16_t>(static_cast<std::uint16_t>(b0 | (b1 << 8)));
-  pos_ += 2;
-  return true;
-}
-
-bool ShapeByteReader::read_i32(std::int32_t& v) {
-  if (left() < 4) return false;
-  std::uint32_t u = 0;
-  for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<std::uint8_t>(bytes_[pos_ + i]);
-  v = static_cast<std::int32_t>(u);
-  pos_ += 4;
-  return true;
-}
-
-bool ShapeByteReader::read_f64(double& v) {
-  if (left() < 8) return false;
-  std::uint64_t u = 0;
-  for (int i = 7; i >= 0; --i) u = (u << 8) | static_cast<std::uint8_t>(bytes_[pos_ + i]);
-  std::memcpy(&v, &u, sizeof v);
-  pos_ += 8;
-  return true;
-}
+// ---- Byte writer ----
 
 void ShapeByteWriter::put_i16(std::int16_t v) {
   const auto u = static_cast<std::uint16_t>(v);
@@ -87,28 +42,6 @@ void ShapeByteWriter::patch_i32(std::size_t at, std::int32_t v) {
 
 namespace {
 
-// The drawing attributes new elements take; a shape read changes them and puts them back.
-class AttributeGuard {
- public:
-  AttributeGuard()
-      : layer_(element_attributes().layer),
-        colour_(element_attributes().colour),
-        by_layer_(element_attributes().colour_by_layer) {}
-  ~AttributeGuard() {
-    ElementAttributes& a = element_attributes();
-    a.layer = layer_;
-    a.colour = colour_;
-    a.colour_by_layer = by_layer_;
-  }
-  AttributeGuard(const AttributeGuard&) = delete;
-  AttributeGuard& operator=(const AttributeGuard&) = delete;
-
- private:
-  std::uint8_t layer_;
-  plat::Color colour_;
-  std::int16_t by_layer_;
-};
-
 constexpr int kMaxShapes = std::numeric_limits<std::int16_t>::max();  // the list count is 16-bit
 
 // Moves every shape of from to the end of into, in order.
@@ -125,10 +58,7 @@ void append_all_shapes(ShapeList& into, ShapeList& from) {
 
 // Unlinks a shape without freeing it.
 std::unique_ptr<ShapeHead> unlink_shape(ShapeList& list, ShapeHead* s) {
-  if (s->prev) s->prev->next = s->next; else list.first = s->next;
-  if (s->next) s->next->prev = s->prev; else list.last = s->prev;
-  s->prev = s->next = nullptr;
-  if (list.count > 0) --list.count;
+  unlink_from(list, s);
   return std::unique_ptr<ShapeHead>(s);
 }
 
@@ -326,7 +256,7 @@ int check_special_shape_name(std::string_view name) {
 // ---- One shape record ----
 
 int read_special_shape(ShapeByteReader& in, int version, ShapeList& list) {
-  AttributeGuard attributes;
+  ElementAttributeGuard attributes;
   std::int32_t length = 0;
   if (!in.read_i32(length)) return 0;
   if (length < 0 || static_cast<std::size_t>(length) > in.left()) return 0;
@@ -475,7 +405,7 @@ int merge_special_shapes(ShapeList& into, ShapeList& from) {
 std::string special_shp_path() { return plat::map_path(kSpecialShpName, home_folder()); }
 
 int parse_special_shp(std::string_view bytes, ShapeList& list, const std::string& path) {
-  AttributeGuard attributes;
+  ElementAttributeGuard attributes;
   ShapeByteReader in(bytes);
   ShapeList read;  // appended to list only when the file reads soundly
   int result = 1;

@@ -9,6 +9,7 @@
 
 #include "core/geometry/drawing_model.h"
 #include "core/geometry/elements.h"
+#include "core/support/byte_reader.h"
 
 namespace core {
 
@@ -44,24 +45,8 @@ enum ShapeFileTag : std::uint8_t {
   kShpTagSkip67 = 67,
 };
 
-// Little-endian reader over bytes held in memory. Every read checks the bytes left; a failed read
-// consumes nothing and returns false.
-class ShapeByteReader {
- public:
-  explicit ShapeByteReader(std::string_view bytes) : bytes_(bytes) {}
-  bool read_u8(std::uint8_t& v);
-  bool read_i16(std::int16_t& v);
-  bool read_i32(std::int32_t& v);
-  bool read_f64(double& v);
-  bool read_bytes(char* out, std::size_t n);
-  bool skip(std::size_t n);
-  std::size_t left() const { return bytes_.size() - pos_; }
-  std::size_t position() const { return pos_; }
-
- private:
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
-};
+// The shape and MTF readers read through the common little-endian reader.
+using ShapeByteReader = ByteReader;
 
 // Little-endian writer into a growing byte string.
 class ShapeByteWriter {

@@ -8,6 +8,7 @@
 
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
+#include "core/support/linked_list.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
 
@@ -25,48 +26,6 @@ struct StationTables {
 void out_of_memory() { show_error_by_index(kErrOutOfMemory); }
 
 std::string cut(std::string_view text, std::size_t max_bytes) { return std::string(plat::cp950_cut(text, max_bytes)); }
-
-template <class Node>
-void link_at_tail(ToolListOf<Node>& list, Node* node) {
-  node->next = nullptr;
-  node->prev = list.last;
-  if (list.last)
-    list.last->next = node;
-  else
-    list.first = node;
-  list.last = node;
-  ++list.count;
-}
-
-template <class Node>
-void link_before(ToolListOf<Node>& list, Node* existing, Node* node) {
-  if (!existing) {
-    link_at_tail(list, node);
-    return;
-  }
-  node->next = existing;
-  node->prev = existing->prev;
-  if (existing->prev)
-    existing->prev->next = node;
-  else
-    list.first = node;
-  existing->prev = node;
-  ++list.count;
-}
-
-template <class Node>
-void unlink(ToolListOf<Node>& list, Node* node) {
-  if (node->prev)
-    node->prev->next = node->next;
-  else if (list.first == node)
-    list.first = node->next;
-  if (node->next)
-    node->next->prev = node->prev;
-  else if (list.last == node)
-    list.last = node->prev;
-  node->next = node->prev = nullptr;
-  if (list.count > 0) --list.count;
-}
 
 // A copy of a text list's lines in order; none when memory runs out (the partial copy is freed).
 std::unique_ptr<ToolTextList> dup_texts(const ToolTextList* source) {
@@ -165,18 +124,18 @@ void insert_tool_text_before(ToolTextList& list, ToolTextNode* existing, ToolTex
 }
 
 void unlink_tool(ToolList& list, ToolRecord* rec) {
-  if (rec) unlink(list, rec);
+  if (rec) unlink_from(list, rec);
 }
 
 void remove_tool(ToolList& list, ToolRecord* rec) {
   if (!rec) return;
-  unlink(list, rec);
+  unlink_from(list, rec);
   delete rec;  // its two text lists go with it
 }
 
 void remove_tool_text(ToolTextList& list, ToolTextNode* node) {
   if (!node) return;
-  unlink(list, node);
+  unlink_from(list, node);
   delete node;
 }
 

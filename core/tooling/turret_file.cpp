@@ -6,6 +6,7 @@
 
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
+#include "core/support/ascii_text.h"
 #include "core/tooling/text_numbers.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
@@ -14,17 +15,6 @@
 
 namespace core {
 namespace {
-
-bool starts_with_nocase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char a = text[i], b = prefix[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-    if (a != b) return false;
-  }
-  return true;
-}
 
 // The keys of a turret file, matched by their first characters in this order.
 enum class TolKey { None, Name, Type, Size, Data, Key, Air, Freeze, Select, Ai, Track, Begin, End, Range, DeadZone };

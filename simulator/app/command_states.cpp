@@ -50,16 +50,13 @@ bool command_available(int id) {
     case cmd::kAppearance:
     case cmd::kGoToLine:               // go-to-line dialog
     case cmd::kSequenceNumber:         // sequence-number dialog
-    case cmd::kCustomize:              // toolbar customisation
     case cmd::kFilePrintDirect:        // printing of the graphic view
       return false;
     default:
       break;
   }
-  // View navigation and the query commands, object snap and user toolbars.
-  if (in_range(id, cmd::kViewRangeFirst, cmd::kViewRangeLast)) return false;
-  if (in_range(id, cmd::kUserToolbarFirst, cmd::kUserToolbarLast)) return false;
-  return true;
+  // View navigation and the query commands.
+  return !in_range(id, cmd::kViewRangeFirst, cmd::kViewRangeLast);
 }
 
 CommandState command_state(int id, const CommandContext& c) {
@@ -68,6 +65,11 @@ CommandState command_state(int id, const CommandContext& c) {
   if (id == cmd::kToolbarSystem || id == cmd::kToolbarSnap) {
     s.enabled = true;
     s.checked = c.toolbar_visible && c.toolbar_visible(id);
+    return s;
+  }
+  if (in_range(id, cmd::kUserToolbarFirst, cmd::kUserToolbarLast)) {
+    s.enabled = c.toolbar_exists && c.toolbar_exists(id);
+    s.checked = s.enabled && c.toolbar_visible && c.toolbar_visible(id);
     return s;
   }
   if (in_range(id, cmd::kSnapFirst, cmd::kSnapLast)) {

@@ -12,7 +12,8 @@ struct CommandContext {
   bool snap_command_active = false;  // a snap-aware drawing command is running
   int recent_file_count = 0;
   std::function<bool(int)> editor_can_do;    // the editor's own rule for its commands
-  std::function<bool(int)> toolbar_visible;  // 128 or 200
+  std::function<bool(int)> toolbar_visible;  // 128, 200 or a user toolbar
+  std::function<bool(int)> toolbar_exists;   // a user toolbar 33301-33310
 };
 
 struct CommandState {

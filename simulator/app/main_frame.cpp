@@ -36,6 +36,7 @@
 
 #include "simulator/app/app_icons.h"
 #include "simulator/app/main_frame.h"
+#include "simulator/app/customize_dialog.h"
 #include "simulator/app/rund_app.h"
 
 namespace sim {
@@ -45,6 +46,7 @@ constexpr const char* kOrganisation = "Tovik";
 constexpr const char* kApplication = "Rund20";
 constexpr const char* kBarStateKey = "RAZSettings/BarState";
 constexpr const char* kRecentKey = "Recent File List/File%1";
+constexpr const char* kUserToolbarsKey = "RAZSettings/UserToolbars";
 
 constexpr int kEditorWidth = 250;
 constexpr int kCursorPaneWidth = 360;
@@ -85,8 +87,13 @@ std::string folder_of(const std::string& path) { return std::filesystem::path(pa
 
 FrameState& frame_state() { return plat::state<FrameState>(); }
 
+// The printer of the print commands, made at the first use: its set-up is kept between them.
 struct CMainFrame::Printing {
-  QPrinter printer{QPrinter::HighResolution};
+  std::unique_ptr<QPrinter> printer;
+  QPrinter& get() {
+    if (!printer) printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer;
+  }
 };
 
 CMainFrame::CMainFrame(CRundApp& app, const std::vector<std::string>& argv)
@@ -152,6 +159,7 @@ void CMainFrame::create_bars() {
   const MenuResource toolbar_menu = toolbar_context_menu_resource();
   for (const MenuItem& item : toolbar_menu.popups.front().items)
     if (item.kind == MenuItem::Kind::Command) make_action(item.id, item.text);
+  for (int id = cmd::kUserToolbarFirst; id <= cmd::kUserToolbarLast; ++id) make_action(id, "<User ToolBar>")->setCheckable(true);
 }
 
 void CMainFrame::create_client(const std::vector<std::string>& argv) {
@@ -295,7 +303,14 @@ void CMainFrame::fill_toolbar_popup(QMenu* menu) {
     if (item.kind == MenuItem::Kind::Separator) menu->addSeparator();
     else menu->addAction(make_action(item.id, item.text));
   }
+  add_user_toolbar_items(menu);
   RefreshCommandStates();
+}
+
+void CMainFrame::add_user_toolbar_items(QMenu* menu) {
+  if (user_bars_.bars.empty()) return;
+  menu->addSeparator();
+  for (const UserToolbar& bar : user_bars_.bars) menu->addAction(make_action(bar.id, bar.name));
 }
 
 QMenu* CMainFrame::build_context_menu(int menu_id) {
@@ -309,6 +324,7 @@ QMenu* CMainFrame::build_context_menu(int menu_id) {
 
 QMenu* CMainFrame::createPopupMenu() {
   QMenu* menu = build_context_menu(cmd::kToolbarContextMenu);
+  add_user_toolbar_items(menu);
   RefreshCommandStates();
   return menu;
 }
@@ -357,10 +373,17 @@ void CMainFrame::RefreshCommandStates() {
     QToolBar* tb = toolbar(id);
     return tb && tb->isVisibleTo(this);
   };
+  c.toolbar_exists = [this](int id) { return toolbar(id) != nullptr; };
   for (const auto& [id, a] : actions_) {
     const CommandState state = command_state(id, c);
     a->setEnabled(state.enabled);
     if (a->isCheckable()) a->setChecked(state.checked);
+  }
+  for (int id = cmd::kUserToolbarFirst; id <= cmd::kUserToolbarLast; ++id) {
+    QAction* a = action(id);
+    const UserToolbar* bar = find_user_toolbar(user_bars_, id);
+    a->setVisible(bar != nullptr);
+    if (bar) a->setText(q(bar->name));
   }
   for (int i = 0; i < cmd::kRecentFileCount; ++i) {
     QAction* a = action(cmd::kFileMru1 + i);
@@ -410,11 +433,12 @@ void CMainFrame::OnCommand(int id) {
       case cmd::kAppExit:
         close();
         break;
-      case cmd::kToolbarSystem:
-      case cmd::kToolbarSnap:
-        if (QToolBar* tb = toolbar(id)) tb->setVisible(!tb->isVisibleTo(this));
+      case cmd::kCustomize:
+        on_customize();
         break;
       default:
+        // The toolbars' show and hide commands.
+        if (QToolBar* tb = toolbar(id)) tb->setVisible(!tb->isVisibleTo(this));
         break;
     }
   }
@@ -478,7 +502,7 @@ void CMainFrame::open_recent_file(int index) {
 }
 
 void CMainFrame::print_text(bool preview) {
-  QPrinter& printer = printing_->printer;
+  QPrinter& printer = printing_->get();
   if (preview) {
     QPrintPreviewDialog dialog(&printer, this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { editor_->PrintText(*p); });
@@ -490,7 +514,7 @@ void CMainFrame::print_text(bool preview) {
 }
 
 void CMainFrame::print_setup() {
-  QPageSetupDialog dialog(&printing_->printer, this);
+  QPageSetupDialog dialog(&printing_->get(), this);
   dialog.exec();
 }
 
@@ -500,13 +524,64 @@ void CMainFrame::save_bar_state() {
   const QByteArray state = saveState();
   plat::SettingsStore store(kOrganisation, kApplication);
   store.set_bytes(kBarStateKey, std::vector<char>(state.begin(), state.end()));
+  store.set_string(kUserToolbarsKey, user_toolbars_text(user_bars_));
   store.sync();
 }
 
 void CMainFrame::restore_bar_state() {
   plat::SettingsStore store(kOrganisation, kApplication);
+  // The user toolbars first: the bar layout names them.
+  ApplyUserToolbars(parse_user_toolbars(store.get_string(kUserToolbarsKey)));
   const std::vector<char> bytes = store.get_bytes(kBarStateKey);
   if (!bytes.empty()) restoreState(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+void CMainFrame::fill_user_toolbar(QToolBar* bar, const UserToolbar& def) {
+  bar->clear();
+  bar->setWindowTitle(q(def.name));
+  for (int id : def.buttons) {
+    if (id == 0) {
+      bar->addSeparator();
+      continue;
+    }
+    QAction* a = action(id);
+    if (!a) a = make_action(id, program_menu_text(id).value_or(std::string()));
+    bar->addAction(a);
+  }
+}
+
+void CMainFrame::ApplyUserToolbars(const UserToolbars& bars) {
+  for (auto it = toolbars_.begin(); it != toolbars_.end();) {
+    const int id = it->first;
+    if (id >= cmd::kUserToolbarFirst && id <= cmd::kUserToolbarLast && !find_user_toolbar(bars, id)) {
+      removeToolBar(it->second);
+      it->second->deleteLater();
+      it = toolbars_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const UserToolbar& def : bars.bars) {
+    QToolBar* bar = toolbar(def.id);
+    if (!bar) {
+      bar = new QToolBar(q(def.name), this);
+      bar->setObjectName(QStringLiteral("usertoolbar%1").arg(def.id));
+      bar->setIconSize(QSize(16, 16));
+      addToolBar(Qt::TopToolBarArea, bar);
+      toolbars_[def.id] = bar;
+      connect(bar, &QToolBar::visibilityChanged, this, [this](bool) { RefreshCommandStates(); });
+    }
+    fill_user_toolbar(bar, def);
+  }
+  user_bars_ = bars;
+  RefreshCommandStates();
+}
+
+void CMainFrame::on_customize() {
+  CCustomizeDialog dialog(user_bars_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ApplyUserToolbars(dialog.value());
+  save_bar_state();
 }
 
 // ---- Start-up and close ----

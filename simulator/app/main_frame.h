@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/frame.h"
+#include "simulator/app/user_toolbars.h"
 
 class QLabel;
 class QMenu;
@@ -48,7 +49,11 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   CRundDoc& document() { return *doc_; }
   // The action of a command id, or nullptr when no menu or toolbar offers it.
   QAction* action(int command_id) const;
+  // Toolbars 128 and 200 and the user toolbars 33301-33310.
   QToolBar* toolbar(int toolbar_id) const;
+  const UserToolbars& user_toolbars() const { return user_bars_; }
+  // Makes the user toolbars as given (new ones, changed buttons, removed ones) and keeps them.
+  void ApplyUserToolbars(const UserToolbars& bars);
   // The menu bar's top-level titles and a popup's item texts (separators as empty texts).
   std::vector<std::string> menu_titles() const;
   std::vector<std::string> popup_texts(const std::string& title) const;
@@ -95,6 +100,9 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   void print_setup();
   void save_bar_state();
   void restore_bar_state();
+  void fill_user_toolbar(QToolBar* bar, const UserToolbar& def);
+  void add_user_toolbar_items(QMenu* menu);
+  void on_customize();
 
   CRundApp& app_;
   plat::FrameHost* previous_frame_ = nullptr;
@@ -106,6 +114,7 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   QLabel* prompt_label_ = nullptr;
   std::map<int, QLabel*> panes_;
   std::map<int, QToolBar*> toolbars_;
+  UserToolbars user_bars_;
   std::map<int, QAction*> actions_;
   struct Printing;
   std::unique_ptr<Printing> printing_;

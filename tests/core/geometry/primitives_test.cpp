@@ -17,6 +17,7 @@
 #include "core/geometry/view_transform.h"
 #include "platform/device_context.h"
 #include "platform/global_state.h"
+#include "tests/support/view_setup.h"
 
 namespace {
 
@@ -24,23 +25,14 @@ using Calls = std::vector<std::string>;
 constexpr double kPi = std::numbers::pi;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-const plat::DeviceCaps kScreen{640, 480, 169.3, 127.0, 96, 96, false, false};
+using test_support::kScreen;
 
 class PrimitivesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::reset_all_state();
     // World x 0..640, y 0..480 at one unit per pixel: world (x, y) is device (x, 480 - y).
-    auto& v = core::view_transform();
-    v.x0 = 0;
-    v.y0 = 0;
-    v.x1 = 640;
-    v.y1 = 480;
-    v.scale_x = v.scale_y = 1;
-    v.left = 0;
-    v.top = 0;
-    v.right = 640;
-    v.bottom = 480;
+    test_support::set_unit_view(640, 480);
     core::draw_state().pen_colour = 0x0000FF;
   }
   void TearDown() override { plat::reset_all_state(); }
@@ -49,19 +41,7 @@ class PrimitivesTest : public ::testing::Test {
 
 // The points of a recorded "polyline x,y x,y ..." call.
 std::vector<plat::IPoint> polyline_points(const std::string& call) {
-  std::vector<plat::IPoint> points;
-  std::istringstream in(call);
-  std::string word;
-  in >> word;
-  EXPECT_EQ(word, "polyline");
-  while (in >> word) {
-    plat::IPoint p;
-    char comma = 0;
-    std::istringstream pt(word);
-    pt >> p.x >> comma >> p.y;
-    points.push_back(p);
-  }
-  return points;
+  return test_support::recorded_points(call, "polyline");
 }
 
 TEST_F(PrimitivesTest, MarkersByDeviceWidth) {

@@ -10,6 +10,7 @@
 #include "core/geometry/view_transform.h"
 #include "platform/device_context.h"
 #include "platform/global_state.h"
+#include "tests/support/view_setup.h"
 
 namespace {
 
@@ -19,16 +20,7 @@ class XorPixelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::reset_all_state();
-    auto& v = core::view_transform();
-    v.x0 = 0;
-    v.y0 = 0;
-    v.x1 = kW;
-    v.y1 = kH;
-    v.scale_x = v.scale_y = 1;
-    v.left = 0;
-    v.top = 0;
-    v.right = kW;
-    v.bottom = kH;
+    test_support::set_unit_view(kW, kH);
   }
   void TearDown() override { plat::reset_all_state(); }
 };

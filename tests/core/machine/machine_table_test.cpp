@@ -14,43 +14,23 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/support/home_folder_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string fixture(const std::string& name) {
-  std::string bytes;
-  EXPECT_TRUE(plat::read_file(std::string(SUITE_FIXTURES) + "/" + name, bytes)) << name;
-  return bytes;
-}
-
-std::string lf_only(std::string text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
+using test_support::fixture;
+using test_support::lf_only;
 
 // A fresh home folder with a "tbl" folder, removed afterwards.
-class MachineTableFiles : public ::testing::Test {
+class MachineTableFiles : public test_support::HomeFolderTest {
  protected:
+  MachineTableFiles() : HomeFolderTest("machine_table_") {}
   void SetUp() override {
-    plat::reset_all_state();
-    char pattern[] = "/tmp/machine_table_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
+    HomeFolderTest::SetUp();
     fs::create_directory(home_ + "/tbl");
-    core::set_home_folder(home_);
   }
-  void TearDown() override {
-    fs::remove_all(home_);
-    plat::reset_all_state();
-  }
-  void put(const std::string& relative, const std::string& bytes) {
-    ASSERT_TRUE(plat::write_file_atomic(home_ + "/" + relative, bytes));
-  }
-  std::string home_;
   plat::ScopedScriptedUi ui_;
 };
 

@@ -13,27 +13,14 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/text_lines.h"
+#include "tests/support/home_folder_test.h"
 
 namespace {
 
-class MaterialTest : public ::testing::Test {
+class MaterialTest : public test_support::HomeFolderTest {
  protected:
-  void SetUp() override {
-    plat::reset_all_state();
-    char pattern[] = "/tmp/mattestXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    core::set_home_folder(home_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
-    plat::reset_all_state();
-  }
-  void write_material_file(const std::string& bytes) {
-    ASSERT_TRUE(plat::write_file_atomic(home_ + "/material.dat", bytes));
-  }
-  std::string home_;
+  MaterialTest() : HomeFolderTest("mattest") {}
+  void write_material_file(const std::string& bytes) { put("material.dat", bytes); }
 };
 
 core::CurrentMaterial material(std::string name, int code, double t, double v4, double v5, double v6 = 0,

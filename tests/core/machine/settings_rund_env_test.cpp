@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -17,16 +18,14 @@ class SettingsEnvTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::reset_all_state();
-    char pattern[] = "/tmp/envtestXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
+    ASSERT_TRUE(home_dir_.create("envtest"));
+    home_ = home_dir_.path();
     std::filesystem::create_directory(home_ + "/tools");
     std::filesystem::create_directory(home_ + "/ncdir");
     std::filesystem::create_directory(home_ + "/data");
   }
   void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
+    home_dir_.remove();
     plat::reset_all_state();
   }
   // The folders as read_rund_env sets them before the file is read.
@@ -37,6 +36,7 @@ class SettingsEnvTest : public ::testing::Test {
     s.cnc_folder = s.data_folder;
     s.tol_folder = plat::join_path(home_, "tol");
   }
+  test_support::TempDir home_dir_;
   std::string home_;
 };
 

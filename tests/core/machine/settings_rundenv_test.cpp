@@ -14,34 +14,19 @@
 #include "platform/global_state.h"
 #include "platform/ui.h"
 #include "tests/fixtures/gen_rundenv_cfg.h"
+#include "tests/support/home_folder_test.h"
 
 namespace {
 
 using fixtures::CfgBytes;
 
-class SettingsCfgTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    plat::reset_all_state();
-    char pattern[] = "/tmp/cfgtestXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    core::set_home_folder(home_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
-    plat::reset_all_state();
-  }
-  std::string cfg_path() const { return home_ + "/rundenv.cfg"; }
-  std::string home_;
-};
+using test_support::read_bytes;
 
-std::string read_bytes(const std::string& path) {
-  std::string bytes;
-  EXPECT_TRUE(plat::read_file(path, bytes)) << path;
-  return bytes;
-}
+class SettingsCfgTest : public test_support::HomeFolderTest {
+ protected:
+  SettingsCfgTest() : HomeFolderTest("cfgtest") {}
+  std::string cfg_path() const { return home_ + "/rundenv.cfg"; }
+};
 
 void expect_failure_defaults(const core::EnvSettings& s) {
   EXPECT_EQ(s.sheet_width, 2440);

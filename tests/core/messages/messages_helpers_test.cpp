@@ -13,6 +13,7 @@
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -198,17 +199,16 @@ class MessageDirectoryTest : public MessageHelpersTest {
  protected:
   void SetUp() override {
     MessageHelpersTest::SetUp();
-    char pattern[] = "/tmp/msgdirXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(temp_.create("msgdir"));
+    dir_ = temp_.path();
     start_ = plat::current_dir();
   }
   void TearDown() override {
     plat::change_dir(start_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    temp_.remove();
     MessageHelpersTest::TearDown();
   }
+  test_support::TempDir temp_;
   std::string dir_;
   std::string start_;
 };

@@ -15,16 +15,13 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/support/home_folder_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string fixture(const std::string& name) {
-  std::string bytes;
-  EXPECT_TRUE(plat::read_file(std::string(SUITE_FIXTURES) + "/" + name, bytes)) << name;
-  return bytes;
-}
+using test_support::fixture;
 
 struct Die {
   const char* name;
@@ -159,29 +156,13 @@ TEST(DieLibrary, ListOperationsKeepLinksAndCount) {
 // ---------------------------------------------------------------------------------------------
 // "punch.shp"
 
-class DieLibraryFiles : public ::testing::Test {
+class DieLibraryFiles : public test_support::HomeFolderTest {
  protected:
+  DieLibraryFiles() : HomeFolderTest("die_library_") {}
   void SetUp() override {
-    plat::reset_all_state();
-    char pattern[] = "/tmp/die_library_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    core::set_home_folder(home_);
+    HomeFolderTest::SetUp();
     core::create_die_lists();
   }
-  void TearDown() override {
-    fs::remove_all(home_);
-    plat::reset_all_state();
-  }
-  void put(const std::string& name, const std::string& bytes) {
-    ASSERT_TRUE(plat::write_file_atomic(home_ + "/" + name, bytes));
-  }
-  std::string get(const std::string& name) {
-    std::string bytes;
-    EXPECT_TRUE(plat::read_file(home_ + "/" + name, bytes));
-    return bytes;
-  }
-  std::string home_;
   plat::ScopedScriptedUi ui_;
 };
 

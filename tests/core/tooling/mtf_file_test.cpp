@@ -21,6 +21,7 @@
 #include "platform/global_state.h"
 #include "platform/ui.h"
 #include "tests/fixtures/mtf_gen.h"
+#include "tests/support/home_folder_test.h"
 
 namespace {
 
@@ -149,38 +150,18 @@ MtfSetting file_setting() {
   return s;
 }
 
-class MtfFile : public ::testing::Test {
+class MtfFile : public test_support::HomeFolderTest {
  protected:
+  MtfFile() : HomeFolderTest("mtf_file_") {}
   void SetUp() override {
-    plat::reset_all_state();
-    char pattern[] = "/tmp/mtf_file_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    core::set_home_folder(home_);
+    HomeFolderTest::SetUp();
     fs::create_directory(home_ + "/tbl");
     put("tbl/vexlor.tbl", "/VEXLOR-PUNCH-100/VX-2512 SERVO PRESS 30T\r\n(3) origin\r\n");
     core::create_drawing_model();
     ASSERT_EQ(core::create_tool_lists(), 1);
     core::turret_name() = "T32";
   }
-  void TearDown() override {
-    fs::remove_all(home_);
-    plat::reset_all_state();
-  }
-  void put(const std::string& name, const std::string& bytes) {
-    ASSERT_TRUE(plat::write_file_atomic(home_ + "/" + name, bytes));
-  }
-  std::string get(const std::string& name) {
-    std::string bytes;
-    EXPECT_TRUE(plat::read_file(home_ + "/" + name, bytes));
-    return bytes;
-  }
-  std::vector<std::string> box_texts() const {
-    std::vector<std::string> t;
-    for (const auto& b : ui_.boxes) t.push_back(b.text);
-    return t;
-  }
-  std::string home_;
+  std::vector<std::string> box_texts() const { return test_support::box_texts(ui_); }
   plat::ScopedScriptedUi ui_;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/global_state.h"
 #include "platform/ui.h"
 #include "tests/fixtures/shapes_gen.h"
+#include "tests/support/home_folder_test.h"
 
 namespace {
 
@@ -92,34 +93,14 @@ ShapeFields fields(const std::string& name, int word = 1) {
 
 std::string one_line() { return fixtures::line(fixtures::group(ShpBytes(), 0), 0, 0, 5, 0).u8(41).str(); }
 
-class SpecialShapes : public ::testing::Test {
+class SpecialShapes : public test_support::HomeFolderTest {
  protected:
+  SpecialShapes() : HomeFolderTest("special_shapes_") {}
   void SetUp() override {
-    plat::reset_all_state();
-    char pattern[] = "/tmp/special_shapes_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    core::set_home_folder(home_);
+    HomeFolderTest::SetUp();
     core::create_drawing_model();
   }
-  void TearDown() override {
-    fs::remove_all(home_);
-    plat::reset_all_state();
-  }
-  void put(const std::string& name, const std::string& bytes) {
-    ASSERT_TRUE(plat::write_file_atomic(home_ + "/" + name, bytes));
-  }
-  std::string get(const std::string& name) {
-    std::string bytes;
-    EXPECT_TRUE(plat::read_file(home_ + "/" + name, bytes));
-    return bytes;
-  }
-  std::vector<std::string> box_texts() const {
-    std::vector<std::string> t;
-    for (const auto& b : ui_.boxes) t.push_back(b.text);
-    return t;
-  }
-  std::string home_;
+  std::vector<std::string> box_texts() const { return test_support::box_texts(ui_); }
   plat::ScopedScriptedUi ui_;
 };
 

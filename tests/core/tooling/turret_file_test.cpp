@@ -15,23 +15,14 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/support/home_folder_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string fixture(const std::string& name) {
-  std::string bytes;
-  EXPECT_TRUE(plat::read_file(std::string(SUITE_FIXTURES) + "/" + name, bytes)) << name;
-  return bytes;
-}
-
-std::string lf_only(std::string text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
+using test_support::fixture;
+using test_support::lf_only;
 
 std::vector<std::string> texts(const core::ToolTextList* list) {
   std::vector<std::string> out;
@@ -40,32 +31,16 @@ std::vector<std::string> texts(const core::ToolTextList* list) {
 }
 
 // Fresh state, tool lists, and a home folder with a "tol" folder.
-class TurretFile : public ::testing::Test {
+class TurretFile : public test_support::HomeFolderTest {
  protected:
+  TurretFile() : HomeFolderTest("turret_file_") {}
   void SetUp() override {
-    plat::reset_all_state();
-    char pattern[] = "/tmp/turret_file_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
+    HomeFolderTest::SetUp();
     fs::create_directory(home_ + "/tol");
-    core::set_home_folder(home_);
     core::env_settings().tol_folder = home_ + "/tol";
     ASSERT_EQ(core::create_tool_lists(), 1);
   }
-  void TearDown() override {
-    fs::remove_all(home_);
-    plat::reset_all_state();
-  }
-  void put(const std::string& relative, const std::string& bytes) {
-    ASSERT_TRUE(plat::write_file_atomic(home_ + "/" + relative, bytes));
-  }
-  std::string get(const std::string& relative) {
-    std::string bytes;
-    EXPECT_TRUE(plat::read_file(home_ + "/" + relative, bytes));
-    return bytes;
-  }
   core::ToolList& turret() { return *core::turret_list(); }
-  std::string home_;
   plat::ScopedScriptedUi ui_;
 };
 

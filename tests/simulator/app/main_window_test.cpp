@@ -94,13 +94,35 @@ TEST_F(MainWindowTest, StartUpGivesTitleMenusAndModePopupFromTheMenuFile) {
   }
 }
 
-TEST_F(MainWindowTest, PlainFileArgumentIsOpenedAfterTheUntitledStartUp) {
-  start({"rund", "samples/plate_hits.cnc"});
-  EXPECT_EQ(document_path(), path_in_home("samples/plate_hits.cnc"));
-  EXPECT_NE(frame()->windowTitle().toStdString().find("/samples/plate_hits     ["), std::string::npos);
-  std::string bytes;
-  ASSERT_TRUE(plat::read_file(path_in_home("samples/plate_hits.cnc"), bytes));
-  EXPECT_EQ(editor()->text_bytes(), bytes);
+TEST_F(MainWindowTest, ProgramNamedOnTheCommandLineIsOpenedAfterTheUntitledStartUp) {
+  const struct {
+    const char* caption;
+    std::vector<std::string> args;
+    const char* document;     // relative to the home folder
+    const char* data_folder;  // relative to the home folder, "" for the home folder
+  } kCases[] = {
+      {"a plain file name", {"rund", "samples/plate_hits.cnc"}, "samples/plate_hits.cnc", ""},
+      {"-W and -LNAME: at the first paint", {"rund", "-W" + path_in_home("samples"), "-LNAME:plate_hits"},
+       "samples/plate_hits.cnc", "samples"},
+      {"-LNAME: of a file that is not there opens nothing", {"rund", "-LNAME:nothing"}, "untitle.cnc", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    start(c.args);
+    EXPECT_EQ(document_path(), path_in_home(c.document));
+    const std::string stem = fs::path(c.document).replace_extension().string();
+    EXPECT_NE(frame()->windowTitle().toStdString().find("/" + stem + "     ["), std::string::npos)
+        << frame()->windowTitle().toStdString();
+    EXPECT_EQ(core::env_settings().data_folder, *c.data_folder ? path_in_home(c.data_folder) : home());
+    std::string bytes;
+    if (plat::read_file(path_in_home(c.document), bytes)) {
+      EXPECT_EQ(editor()->text_bytes(), bytes);
+    }
+    EXPECT_TRUE(ui_.boxes.empty());
+    stop();
+    plat::reset_all_state();
+    plat::change_dir(home());
+  }
 }
 
 TEST_F(MainWindowTest, SingleStepThenContinuousMarksEachNodeAndDrawsTheHits) {
@@ -113,9 +135,15 @@ TEST_F(MainWindowTest, SingleStepThenContinuousMarksEachNodeAndDrawsTheHits) {
   s.show_rapid_path = 0;
   s.single_step = 1;
   bool print_enabled_in_run = true, font_enabled_in_run = true;
+  int delay_after_f12 = -1, delay_after_f11 = -1;
   RunScript script(view(), {{[&] {
                                print_enabled_in_run = frame()->action(57607)->isEnabled();
                                font_enabled_in_run = frame()->action(32823)->isEnabled();
+                               // F12 slows the rapid moves down, F11 speeds them up again.
+                               send_key(editor(), Qt::Key_F12, {});
+                               delay_after_f12 = s.delay;
+                               send_key(view(), Qt::Key_F11, {});
+                               delay_after_f11 = s.delay;
                                send_key(editor(), Qt::Key_Return, QStringLiteral("\r"));
                              }},
                             {[&] { send_key(editor(), Qt::Key_Return, QStringLiteral("\r")); }},
@@ -130,6 +158,8 @@ TEST_F(MainWindowTest, SingleStepThenContinuousMarksEachNodeAndDrawsTheHits) {
   EXPECT_EQ(script.prompts, std::vector<std::string>(3, message(kPromptSingleStep)));
   EXPECT_FALSE(print_enabled_in_run);
   EXPECT_FALSE(font_enabled_in_run);
+  EXPECT_EQ(delay_after_f12, 5);
+  EXPECT_EQ(delay_after_f11, 0);
 
   EXPECT_EQ(s.run_finished, 1);
   EXPECT_EQ(s.simulating, 1);
@@ -362,7 +392,9 @@ TEST_F(MainWindowTest, CloseWithUnsavedTextClosesOnlyWhenTheTextIsSafe) {
     EXPECT_EQ(text.find("M30") != std::string::npos, c.file_has_edit);
     ASSERT_TRUE(plat::read_file(path_in_home("untitle.cnc"), text));
     EXPECT_EQ(text, "old untitled text");
-    if (!c.closes) EXPECT_TRUE(editor()->is_modified());
+    if (!c.closes) {
+      EXPECT_TRUE(editor()->is_modified());
+    }
     stop();
     plat::reset_all_state();
   }

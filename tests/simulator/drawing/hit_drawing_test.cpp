@@ -22,11 +22,12 @@
 #include "platform/device_context.h"
 #include "platform/global_state.h"
 #include "simulator/drawing/point_buffer.h"
+#include "tests/support/view_setup.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
-const plat::DeviceCaps kScreen{640, 480, 169.3, 127.0, 96, 96, false, false};
+using test_support::kScreen;
 
 // The drawing calls of a recording, without pen, brush and mode selections.
 Calls geometry(const plat::RecordingDC& dc) {
@@ -39,19 +40,7 @@ Calls geometry(const plat::RecordingDC& dc) {
 }
 
 std::vector<plat::IPoint> polygon_points(const std::string& call) {
-  std::vector<plat::IPoint> points;
-  std::istringstream in(call);
-  std::string word;
-  in >> word;
-  EXPECT_EQ(word, "polygon");
-  while (in >> word) {
-    plat::IPoint p;
-    char comma = 0;
-    std::istringstream pt(word);
-    pt >> p.x >> comma >> p.y;
-    points.push_back(p);
-  }
-  return points;
+  return test_support::recorded_points(call, "polygon");
 }
 
 std::unique_ptr<core::ToolRecord> make_tool(int code, double length, double width = 0,
@@ -70,16 +59,7 @@ class HitDrawingTest : public ::testing::Test {
   void SetUp() override {
     plat::reset_all_state();
     // World x 0..640, y 0..480 at one millimetre per pixel: world (x, y) is device (x, 480 - y).
-    auto& v = core::view_transform();
-    v.x0 = 0;
-    v.y0 = 0;
-    v.x1 = 640;
-    v.y1 = 480;
-    v.scale_x = v.scale_y = 1;
-    v.left = 0;
-    v.top = 0;
-    v.right = 640;
-    v.bottom = 480;
+    test_support::set_unit_view(640, 480);
     core::draw_state().pen_colour = 0x0000FF;
     core::env_settings().tool_body_display = 0;
   }

@@ -19,12 +19,13 @@
 #include "platform/device_context.h"
 #include "platform/global_state.h"
 #include "simulator/drawing/hit_drawing.h"
+#include "tests/support/view_setup.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 using P2 = std::array<double, 2>;
-const plat::DeviceCaps kScreen{640, 480, 169.3, 127.0, 96, 96, false, false};
+using test_support::kScreen;
 const plat::DeviceCaps kPrinter{640, 480, 169.3, 127.0, 96, 96, true, false};
 const plat::DeviceCaps kPlotter{640, 480, 169.3, 127.0, 96, 96, true, true};
 constexpr plat::Color kPartColour = 0x00AA00;
@@ -38,16 +39,7 @@ class PartDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::reset_all_state();
-    auto& v = core::view_transform();
-    v.x0 = 0;
-    v.y0 = 0;
-    v.x1 = 640;
-    v.y1 = 480;
-    v.scale_x = v.scale_y = 1;
-    v.left = 0;
-    v.top = 0;
-    v.right = 640;
-    v.bottom = 480;
+    test_support::set_unit_view(640, 480);
     auto& s = core::env_settings();
     s.graphic_display = 1;
     s.tool_body_display = 0;

@@ -23,6 +23,7 @@
 #include "platform/device_context.h"
 #include "platform/global_state.h"
 #include "simulator/drawing/multi_part_layout.h"
+#include "tests/support/view_setup.h"
 
 namespace {
 
@@ -135,16 +136,7 @@ class PatternExpansionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::reset_all_state();
-    auto& v = core::view_transform();
-    v.x0 = 0;
-    v.y0 = 0;
-    v.x1 = 640;
-    v.y1 = 480;
-    v.scale_x = v.scale_y = 1;
-    v.left = 0;
-    v.top = 0;
-    v.right = 640;
-    v.bottom = 480;
+    test_support::set_unit_view(640, 480);
   }
   void TearDown() override { plat::reset_all_state(); }
   plat::RecordingDC dc;

@@ -103,16 +103,20 @@ TEST_F(NcEditorViewTest, FullCheckColoursTheFailingCharacters) {
   }
 }
 
-TEST_F(NcEditorViewTest, RedRunsAreDrawnInPureRed) {
+TEST_F(NcEditorViewTest, RedRunsAreDrawnRed) {
   core::env_settings().colours[core::kColourWorkArea] = plat::rgb(255, 255, 255);
   view_->ApplySettings();
   view_->resize(300, 200);
   view_->show();
   auto red_pixels = [this] {
     const QImage image = view_->viewport()->grab().toImage();
+    // Glyph edges are smoothed: count clearly red pixels; black text on white gives only greys.
     int red = 0;
     for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) red += image.pixelColor(x, y) == QColor(255, 0, 0);
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        red += c.red() > 200 && c.green() < 120 && c.blue() < 120;
+      }
     return red;
   };
   view_->set_text_bytes("T5 X10. Y10.\r\nT1");

@@ -1,4 +1,5 @@
 // One QApplication for the whole test binary (fonts, dialogs and the event pump need it), offscreen.
+// Compiled into each test binary that drives Qt; SUITE_TEST_BINARY names the binary.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,7 +16,7 @@ class QtAppEnvironment : public ::testing::Environment {
 
  private:
   int argc_ = 1;
-  char name_[16] = "simulator_tests";
+  char name_[sizeof(SUITE_TEST_BINARY)] = SUITE_TEST_BINARY;
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QApplication> app_;
 };

@@ -1,0 +1,172 @@
+// The user toolbars: making, naming and filling them, and their text form in the settings.
+#include "simulator/app/user_toolbars.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "simulator/app/command_ids.h"
+#include "simulator/app/menu_resources.h"
+
+namespace sim {
+namespace {
+
+void collect(const std::vector<MenuItem>& items, std::vector<int>& out) {
+  for (const MenuItem& item : items) {
+    if (item.kind == MenuItem::Kind::Popup) {
+      collect(item.items, out);
+      continue;
+    }
+    if (item.kind != MenuItem::Kind::Command) continue;
+    // Placeholders and the recent files are no commands of their own.
+    if (item.id == cmd::kToolbarPlaceholder || item.id == cmd::kFileMru1) continue;
+    if (std::find(out.begin(), out.end(), item.id) == out.end()) out.push_back(item.id);
+  }
+}
+
+bool is_customisable(int command_id) {
+  if (command_id == 0 || command_id == cmd::kCustomize) return true;
+  static const std::vector<int> all = customisable_commands();
+  return std::find(all.begin(), all.end(), command_id) != all.end();
+}
+
+std::string trimmed_name(std::string_view name) {
+  const auto first = name.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+  // Cut by characters, not bytes, so a name never ends inside a character.
+  std::string out;
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < name.size() && chars < kUserToolbarNameMax; ++chars) {
+    std::size_t len = 1;
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c >= 0xF0) len = 4;
+    else if (c >= 0xE0) len = 3;
+    else if (c >= 0xC0) len = 2;
+    if (i + len > name.size()) break;
+    out.append(name.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
+bool parse_int(std::string_view text, int& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+int add_user_toolbar(UserToolbars& bars, const std::string& name) {
+  for (int id = cmd::kUserToolbarFirst; id <= cmd::kUserToolbarLast; ++id) {
+    if (find_user_toolbar(bars, id)) continue;
+    UserToolbar bar;
+    bar.id = id;
+    bar.name = trimmed_name(name);
+    if (bar.name.empty()) bar.name = "User ToolBar " + std::to_string(id - cmd::kUserToolbarFirst + 1);
+    bar.buttons = {cmd::kCustomize};
+    bars.bars.push_back(std::move(bar));
+    return id;
+  }
+  return 0;
+}
+
+bool remove_user_toolbar(UserToolbars& bars, int id) {
+  return std::erase_if(bars.bars, [id](const UserToolbar& b) { return b.id == id; }) > 0;
+}
+
+UserToolbar* find_user_toolbar(UserToolbars& bars, int id) {
+  for (UserToolbar& b : bars.bars)
+    if (b.id == id) return &b;
+  return nullptr;
+}
+
+const UserToolbar* find_user_toolbar(const UserToolbars& bars, int id) {
+  for (const UserToolbar& b : bars.bars)
+    if (b.id == id) return &b;
+  return nullptr;
+}
+
+bool rename_user_toolbar(UserToolbars& bars, int id, const std::string& name) {
+  UserToolbar* bar = find_user_toolbar(bars, id);
+  const std::string cut = trimmed_name(name);
+  if (!bar || cut.empty()) return false;
+  bar->name = cut;
+  return true;
+}
+
+bool add_toolbar_button(UserToolbars& bars, int id, int command_id) {
+  UserToolbar* bar = find_user_toolbar(bars, id);
+  if (!bar || bar->buttons.size() >= kUserToolbarButtonMax || !is_customisable(command_id)) return false;
+  bar->buttons.push_back(command_id);
+  return true;
+}
+
+bool remove_toolbar_button(UserToolbars& bars, int id, std::size_t index) {
+  UserToolbar* bar = find_user_toolbar(bars, id);
+  if (!bar || index >= bar->buttons.size()) return false;
+  bar->buttons.erase(bar->buttons.begin() + static_cast<std::ptrdiff_t>(index));
+  return true;
+}
+
+bool move_toolbar_button(UserToolbars& bars, int id, std::size_t index, int step) {
+  UserToolbar* bar = find_user_toolbar(bars, id);
+  if (!bar || index >= bar->buttons.size() || (step != -1 && step != 1)) return false;
+  if (step < 0 && index == 0) return false;
+  if (step > 0 && index + 1 >= bar->buttons.size()) return false;
+  std::swap(bar->buttons[index], bar->buttons[step < 0 ? index - 1 : index + 1]);
+  return true;
+}
+
+std::vector<int> customisable_commands() {
+  std::vector<int> out;
+  collect(main_menu_resource().popups, out);
+  for (int bar : {cmd::kToolbarSystem, cmd::kToolbarSnap})
+    for (int id : toolbar_buttons(bar))
+      if (id != 0 && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+  // The mode entries change with the menu file; the menu items of the rebuilt popup stand for them.
+  std::erase_if(out, [](int id) { return id >= cmd::kModeFirst && id <= cmd::kModeCreatedLast; });
+  return out;
+}
+
+std::string user_toolbars_text(const UserToolbars& bars) {
+  std::string out;
+  for (const UserToolbar& b : bars.bars) {
+    out += std::to_string(b.id) + "|";
+    for (char c : b.name) out += (c == '|' || c == '\n' || c == '\r') ? ' ' : c;
+    out += "|";
+    for (std::size_t i = 0; i < b.buttons.size(); ++i) out += (i ? "," : "") + std::to_string(b.buttons[i]);
+    out += "\n";
+  }
+  return out;
+}
+
+UserToolbars parse_user_toolbars(std::string_view text) {
+  UserToolbars bars;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const auto bar1 = line.find('|');
+    const auto bar2 = bar1 == std::string_view::npos ? bar1 : line.find('|', bar1 + 1);
+    if (bar2 == std::string_view::npos) continue;
+    int id = 0;
+    if (!parse_int(line.substr(0, bar1), id) || id < cmd::kUserToolbarFirst || id > cmd::kUserToolbarLast) continue;
+    if (find_user_toolbar(bars, id) || bars.bars.size() >= static_cast<std::size_t>(kMaxUserToolbars)) continue;
+    UserToolbar bar;
+    bar.id = id;
+    bar.name = trimmed_name(line.substr(bar1 + 1, bar2 - bar1 - 1));
+    if (bar.name.empty()) bar.name = "User ToolBar " + std::to_string(id - cmd::kUserToolbarFirst + 1);
+    std::string_view list = line.substr(bar2 + 1);
+    while (!list.empty() && bar.buttons.size() < kUserToolbarButtonMax) {
+      const auto comma = list.find(',');
+      int button = 0;
+      if (parse_int(list.substr(0, comma), button) && is_customisable(button)) bar.buttons.push_back(button);
+      list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+    bars.bars.push_back(std::move(bar));
+  }
+  return bars;
+}
+
+}  // namespace sim

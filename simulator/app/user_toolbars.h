@@ -1,0 +1,49 @@
+// The user toolbars of the main window (at most ten, commands 33301-33310 show and hide them): their
+// names and buttons, the commands they can take, and their text form in the settings.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+constexpr int kMaxUserToolbars = 10;
+constexpr std::size_t kUserToolbarNameMax = 40;  // characters of a name
+constexpr std::size_t kUserToolbarButtonMax = 40;
+
+struct UserToolbar {
+  int id = 0;                // 33301..33310, also its show/hide command
+  std::string name;          // UTF-8
+  std::vector<int> buttons;  // command ids in order; 0 is a separator
+  friend bool operator==(const UserToolbar&, const UserToolbar&) = default;
+};
+
+struct UserToolbars {
+  std::vector<UserToolbar> bars;  // in the order they were made
+  friend bool operator==(const UserToolbars&, const UserToolbars&) = default;
+};
+
+// A new toolbar with the lowest free id, named "User ToolBar <n>" unless a name is given, holding the
+// "Customize..." button: its id, or 0 when ten exist.
+int add_user_toolbar(UserToolbars& bars, const std::string& name = {});
+bool remove_user_toolbar(UserToolbars& bars, int id);
+UserToolbar* find_user_toolbar(UserToolbars& bars, int id);
+const UserToolbar* find_user_toolbar(const UserToolbars& bars, int id);
+// A name cut to its limit, blanks at both ends dropped; an empty result keeps the old name.
+bool rename_user_toolbar(UserToolbars& bars, int id, const std::string& name);
+// Adds a command (one of customisable_commands, or a separator) at the end: false when it is not
+// one, or the toolbar is full.
+bool add_toolbar_button(UserToolbars& bars, int id, int command_id);
+bool remove_toolbar_button(UserToolbars& bars, int id, std::size_t index);
+// Moves a button one place towards the start (-1) or the end (+1).
+bool move_toolbar_button(UserToolbars& bars, int id, std::size_t index, int step);
+
+// The commands a toolbar can take: every command of the main menu and the toolbars, in menu order.
+std::vector<int> customisable_commands();
+
+// One line per toolbar: "<id>|<name>|<button>,<button>,...". Reading skips lines it cannot use
+// (bad id, id used twice, more than ten), drops buttons that are no commands, and cuts names.
+std::string user_toolbars_text(const UserToolbars& bars);
+UserToolbars parse_user_toolbars(std::string_view text);
+
+}  // namespace sim
