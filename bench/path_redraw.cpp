@@ -247,6 +247,17 @@ void draw_shapes(const std::vector<Shape>& shapes, plat::DeviceContext& dc) {
   }
 }
 
+// Seconds one drawing takes on the cleared back buffer; the image is read afterwards so the drawing
+// cannot be left out.
+template <class Draw>
+double timed_draw(plat::ImageDC& dc, Draw&& draw) {
+  dc.fill_rect({0, 0, kWidth, kHeight}, 0xFFFFFF);
+  const auto t0 = std::chrono::steady_clock::now();
+  draw();
+  benchmark::DoNotOptimize(plat::qimage(dc).constBits());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void draw_hits(const std::vector<Hit>& hits, plat::DeviceContext& dc) {
   auto& s = core::draw_state();
   for (const Hit& h : hits) {
@@ -278,22 +289,11 @@ void BM_ToolHitRedraw(benchmark::State& state) {
       outline_shapes(h, baseline);
   }
 
-  using Clock = std::chrono::steady_clock;
   double hit_seconds = 0, baseline_seconds = 0;
   for (auto _ : state) {
-    dc.fill_rect({0, 0, kWidth, kHeight}, 0xFFFFFF);
-    const auto t0 = Clock::now();
-    draw_hits(hits, dc);
-    benchmark::DoNotOptimize(plat::qimage(dc).constBits());
-    const auto t1 = Clock::now();
-    dc.fill_rect({0, 0, kWidth, kHeight}, 0xFFFFFF);
-    const auto t2 = Clock::now();
-    draw_shapes(baseline, dc);
-    benchmark::DoNotOptimize(plat::qimage(dc).constBits());
-    const auto t3 = Clock::now();
-    const double drawn = std::chrono::duration<double>(t1 - t0).count();
+    const double drawn = timed_draw(dc, [&] { draw_hits(hits, dc); });
     hit_seconds += drawn;
-    baseline_seconds += std::chrono::duration<double>(t3 - t2).count();
+    baseline_seconds += timed_draw(dc, [&] { draw_shapes(baseline, dc); });
     state.SetIterationTime(drawn);
   }
   const double n = static_cast<double>(state.iterations());
@@ -428,28 +428,13 @@ void BM_PathListRedraw(benchmark::State& state) {
   s.simulating = 1;
   s.steps_done = core::path_store().main->count;
 
-  using Clock = std::chrono::steady_clock;
   double redraw_seconds = 0, baseline_seconds = 0, hits_seconds = 0;
   for (auto _ : state) {
     // The same hits through draw_tool_hit without the path walk: what the walk itself costs.
-    dc.fill_rect({0, 0, kWidth, kHeight}, 0xFFFFFF);
-    const auto h0 = Clock::now();
-    draw_hits(hits, dc);
-    benchmark::DoNotOptimize(plat::qimage(dc).constBits());
-    hits_seconds += std::chrono::duration<double>(Clock::now() - h0).count();
-    dc.fill_rect({0, 0, kWidth, kHeight}, 0xFFFFFF);
-    const auto t0 = Clock::now();
-    sim::redraw_path_list(dc);
-    benchmark::DoNotOptimize(plat::qimage(dc).constBits());
-    const auto t1 = Clock::now();
-    dc.fill_rect({0, 0, kWidth, kHeight}, 0xFFFFFF);
-    const auto t2 = Clock::now();
-    draw_shapes(baseline, dc);
-    benchmark::DoNotOptimize(plat::qimage(dc).constBits());
-    const auto t3 = Clock::now();
-    const double drawn = std::chrono::duration<double>(t1 - t0).count();
+    hits_seconds += timed_draw(dc, [&] { draw_hits(hits, dc); });
+    const double drawn = timed_draw(dc, [&] { sim::redraw_path_list(dc); });
     redraw_seconds += drawn;
-    baseline_seconds += std::chrono::duration<double>(t3 - t2).count();
+    baseline_seconds += timed_draw(dc, [&] { draw_shapes(baseline, dc); });
     state.SetIterationTime(drawn);
   }
   const double n = static_cast<double>(state.iterations());

@@ -11,16 +11,23 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-}  // namespace
-
-double text_to_double(std::string_view text) {
+// Where the digits start, after leading white space and one optional sign (as atof and atoi).
+std::size_t skip_space_and_sign(std::string_view text, bool& negative) {
   std::size_t i = 0;
   while (i < text.size() && is_space(text[i])) ++i;
-  bool negative = false;
+  negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
     ++i;
   }
+  return i;
+}
+
+}  // namespace
+
+double text_to_double(std::string_view text) {
+  bool negative = false;
+  const std::size_t i = skip_space_and_sign(text, negative);
   // from_chars takes no sign of its own after ours; a second sign is no number, as with atof.
   if (i >= text.size() || text[i] == '+' || text[i] == '-') return 0.0;
   double value = 0.0;
@@ -31,13 +38,8 @@ double text_to_double(std::string_view text) {
 }
 
 int text_to_int(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && is_space(text[i])) ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  std::size_t i = skip_space_and_sign(text, negative);
   long long value = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     value = value * 10 + (text[i] - '0');

@@ -568,6 +568,8 @@ void CMainFrame::ApplyUserToolbars(const UserToolbars& bars) {
       bar->setObjectName(QStringLiteral("usertoolbar%1").arg(def.id));
       bar->setIconSize(QSize(16, 16));
       addToolBar(Qt::TopToolBarArea, bar);
+      // A bar added to a window that is up must be shown by hand.
+      if (isVisible()) bar->show();
       toolbars_[def.id] = bar;
       connect(bar, &QToolBar::visibilityChanged, this, [this](bool) { RefreshCommandStates(); });
     }

@@ -338,15 +338,22 @@ int draw_g29_pattern(int c_given, double x, double y, double i, double j, double
   return result;
 }
 
-int draw_g36_pattern(double x, double y, double i, double j, double p, double k,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
-                     PatternHost& host) {
-  // No columns means no positions at all: the rows are not walked, however many.
+namespace {
+
+// The grids of G36 (row by row) and G37 (column by column): p + 1 columns i apart, k + 1 rows j
+// apart, the first position tested and not punched. A refused hit ends the row or column being
+// walked. No columns (or no rows) means no positions at all.
+int grid_hits(bool row_by_row, double x, double y, double i, double j, double p, double k,
+              const core::ToolRecord* tool, double angle, plat::DeviceContext& dc, PatternHost& host) {
   if (!(k >= 0) || !(p >= 0)) return 1;
   Punch punch(tool, dc, host);
   Point2D last{x, y};
-  for (std::int64_t row = 0; static_cast<double>(row) <= k && !punch.stopped(); ++row) {
-    for (std::int64_t col = 0; static_cast<double>(col) <= p && !punch.stopped(); ++col) {
+  const double outer_last = row_by_row ? k : p;
+  const double inner_last = row_by_row ? p : k;
+  for (std::int64_t outer = 0; static_cast<double>(outer) <= outer_last && !punch.stopped(); ++outer) {
+    for (std::int64_t inner = 0; static_cast<double>(inner) <= inner_last && !punch.stopped(); ++inner) {
+      const std::int64_t row = row_by_row ? outer : inner;
+      const std::int64_t col = row_by_row ? inner : outer;
       last = {x + static_cast<double>(col) * i, y + static_cast<double>(row) * j};
       const bool go =
           row == 0 && col == 0 ? punch.test_only(last.x, last.y) : punch.hit(last.x, last.y, angle);
@@ -357,22 +364,18 @@ int draw_g36_pattern(double x, double y, double i, double j, double p, double k,
   return punch.result();
 }
 
+}  // namespace
+
+int draw_g36_pattern(double x, double y, double i, double j, double p, double k,
+                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     PatternHost& host) {
+  return grid_hits(true, x, y, i, j, p, k, tool, angle, dc, host);
+}
+
 int draw_g37_pattern(double x, double y, double i, double j, double p, double k,
                      const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
                      PatternHost& host) {
-  if (!(p >= 0) || !(k >= 0)) return 1;
-  Punch punch(tool, dc, host);
-  Point2D last{x, y};
-  for (std::int64_t col = 0; static_cast<double>(col) <= p && !punch.stopped(); ++col) {
-    for (std::int64_t row = 0; static_cast<double>(row) <= k && !punch.stopped(); ++row) {
-      last = {x + static_cast<double>(col) * i, y + static_cast<double>(row) * j};
-      const bool go =
-          row == 0 && col == 0 ? punch.test_only(last.x, last.y) : punch.hit(last.x, last.y, angle);
-      if (!go) break;
-    }
-  }
-  host.set_current_point(last.x, last.y);
-  return punch.result();
+  return grid_hits(false, x, y, i, j, p, k, tool, angle, dc, host);
 }
 
 int draw_g66_pattern(double x, double y, double i, double j, double p, double q, double d, double k,

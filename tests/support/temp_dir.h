@@ -47,7 +47,9 @@ inline std::string read_bytes(const std::string& path) {
 }
 
 // The bytes of a file in tests/fixtures.
-inline std::string fixture(const std::string& name) { return read_bytes(std::string(SUITE_FIXTURES) + "/" + name); }
+inline std::string fixture(const std::string& name) {
+  return read_bytes(std::string(SUITE_FIXTURES) + "/" + name);
+}
 
 // The text with its CRs dropped, to compare CR LF files with LF literals.
 inline std::string lf_only(const std::string& text) {

@@ -17,6 +17,7 @@
 #include "platform/qt_access.h"
 #include "platform/text_codec.h"
 #include "simulator/app/command_line.h"
+#include "simulator/app/user_toolbars.h"
 #include "simulator/document/nc_document.h"
 #include "simulator/simulation/simulation_run.h"
 #include "tests/simulator/app/main_window_fixture.h"
@@ -478,6 +479,42 @@ TEST_F(MainWindowTest, ToolbarVisibilityFollowsItsCommandAndOutlivesTheWindow) {
   EXPECT_FALSE(frame()->toolbar(200)->isVisible());
   EXPECT_TRUE(frame()->toolbar(128)->isVisible());
   EXPECT_FALSE(frame()->action(200)->isChecked());
+}
+
+TEST_F(MainWindowTest, UserToolbarsAreMadeShownAndKeptAcrossRuns) {
+  start();
+  EXPECT_TRUE(frame()->action(33400)->isEnabled());
+  EXPECT_FALSE(frame()->action(33301)->isEnabled());
+  UserToolbars bars;
+  const int id = add_user_toolbar(bars, "Run");
+  add_toolbar_button(bars, id, 32790);
+  add_toolbar_button(bars, id, 32792);
+  frame()->ApplyUserToolbars(bars);
+  QToolBar* bar = frame()->toolbar(id);
+  ASSERT_NE(bar, nullptr);
+  std::vector<int> shown;
+  for (QAction* a : bar->actions()) shown.push_back(a->data().toInt());
+  EXPECT_EQ(shown, (std::vector<int>{33400, 32790, 32792}));
+  EXPECT_TRUE(frame()->action(id)->isEnabled());
+  EXPECT_TRUE(frame()->action(id)->isChecked());
+  EXPECT_EQ(frame()->action(id)->text().toStdString(), "Run");
+  // The toolbar's button runs the command like the menu does.
+  bar->actions()[1]->trigger();
+  EXPECT_EQ(simulation_state().simulating, 0);  // an empty program: nothing to simulate
+  frame()->OnCommand(id);
+  EXPECT_FALSE(bar->isVisibleTo(frame()));
+  EXPECT_FALSE(frame()->action(id)->isChecked());
+  frame()->OnCommand(id);
+  ASSERT_TRUE(frame()->close());
+  stop();
+  plat::reset_all_state();
+  start();
+  ASSERT_EQ(frame()->user_toolbars(), bars);
+  ASSERT_NE(frame()->toolbar(id), nullptr);
+  EXPECT_TRUE(frame()->toolbar(id)->isVisible());
+  frame()->ApplyUserToolbars({});
+  EXPECT_EQ(frame()->toolbar(id), nullptr);
+  EXPECT_FALSE(frame()->action(id)->isEnabled());
 }
 
 TEST_F(MainWindowTest, LaunchOfAMissingProgramShowsTheBoxAndKeepsTheWindow) {

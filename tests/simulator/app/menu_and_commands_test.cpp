@@ -127,6 +127,7 @@ TEST(CommandStateTest, EnableAndCheckRules) {
     bool simulating, run_active, mode_enabled, snap_active, editor_yes, toolbar_shown;
     int recent;
     bool enabled, checked;
+    bool toolbar_made = false;  // the user toolbar of the id exists
   };
   const Case kCases[] = {
       {"start is always there", 32790, true, true, false, false, false, false, 0, true, false},
@@ -150,6 +151,10 @@ TEST(CommandStateTest, EnableAndCheckRules) {
       {"third recent file with two", 57618, false, false, false, false, false, false, 2, false, false},
       {"dialog not in the program yet", 32820, false, false, false, false, true, false, 0, false, false},
       {"new is always there", 57600, true, true, false, false, false, false, 0, true, false},
+      {"customisation", 33400, false, false, false, false, false, false, 0, true, false},
+      {"a user toolbar shown", 33302, false, false, false, false, false, true, 0, true, true, true},
+      {"a user toolbar hidden", 33302, false, false, false, false, false, false, 0, true, false, true},
+      {"no such user toolbar", 33303, false, false, false, false, false, true, 0, false, false, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.caption);
@@ -161,6 +166,7 @@ TEST(CommandStateTest, EnableAndCheckRules) {
     context.recent_file_count = c.recent;
     context.editor_can_do = [&](int) { return c.editor_yes; };
     context.toolbar_visible = [&](int) { return c.toolbar_shown; };
+    context.toolbar_exists = [&](int) { return c.toolbar_made; };
     const CommandState s = command_state(c.id, context);
     EXPECT_EQ(s.enabled, c.enabled);
     EXPECT_EQ(s.checked, c.checked);
