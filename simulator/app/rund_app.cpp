@@ -29,17 +29,8 @@
 namespace sim {
 namespace {
 
-constexpr int kNcFilterCount = 4;  // the NC filters before "All Documents"
 constexpr const char* kOpenFileTitle = "開啟舊檔";
 constexpr const char* kVersionLine = "2.1.03(2007-11-1)";
-
-std::vector<plat::FileFilter> nc_file_filters() {
-  return {{"CNC files (*.cnc)", "*.cnc"},
-          {"NC files (*.nc)", "*.nc"},
-          {"NCP files (*.ncp)", "*.ncp"},
-          {"GCD files (*.gcd)", "*.gcd"},
-          {"All Documents (*.*)", "*"}};
-}
 
 }  // namespace
 
@@ -120,25 +111,7 @@ void CRundApp::OnFileOpen() {
 }
 
 int CRundApp::PromptNcFileName(std::string& path, const std::string& title, bool open) {
-  core::EnvSettings& env = core::env_settings();
-  int index = env.nc_filter_index;
-  if (index < 1 || index > kNcFilterCount) index = 1;
-  plat::FileDialogRequest request;
-  request.save = !open;
-  request.title = title;
-  request.filters = nc_file_filters();
-  request.filter_index = index - 1;
-  request.default_ext = get_nc_extension(index);
-  request.initial_name = std::string("*.") + request.default_ext;
-  request.initial_dir = env.data_folder;
-  request.overwrite_prompt = true;
-  const auto chosen = plat::ui().file_dialog(request);
-  // The filter the dialog ended with is kept, OK or not (a cancelled dialog reports it with an
-  // empty path where the handler can).
-  if (chosen) env.nc_filter_index = chosen->filter_index + 1;
-  if (!chosen || chosen->path.empty()) return 0;
-  path = chosen->path;
-  return 1;
+  return prompt_nc_file_name(path, title, open);
 }
 
 void CRundApp::ProcessSwitches() {

@@ -166,12 +166,13 @@ int CRundDoc::OnFileSave() {
   return OnSaveDocument(doc.path);
 }
 
-int CRundDoc::OnFileSaveAs() {
+int prompt_nc_file_name(std::string& path, const std::string& title, bool open) {
   core::EnvSettings& env = core::env_settings();
   int index = env.nc_filter_index;
   if (index < 1 || index > kFilterCount) index = 1;
   plat::FileDialogRequest request;
-  request.save = true;
+  request.save = !open;
+  request.title = title;
   request.filters = nc_file_filters();
   request.filter_index = index - 1;
   request.default_ext = get_nc_extension(index);
@@ -179,10 +180,17 @@ int CRundDoc::OnFileSaveAs() {
   request.initial_dir = env.data_folder;
   request.overwrite_prompt = true;
   const auto chosen = plat::ui().file_dialog(request);
-  if (!chosen || chosen->path.empty()) return -1;
-  env.nc_filter_index = chosen->filter_index + 1;
-  const int result = OnSaveDocument(chosen->path);
-  if (result == 1) env.data_folder = folder_of(chosen->path);
+  if (chosen) env.nc_filter_index = chosen->filter_index + 1;
+  if (!chosen || chosen->path.empty()) return 0;
+  path = chosen->path;
+  return 1;
+}
+
+int CRundDoc::OnFileSaveAs() {
+  std::string chosen;
+  if (prompt_nc_file_name(chosen, {}, false) != 1) return -1;
+  const int result = OnSaveDocument(chosen);
+  if (result == 1) core::env_settings().data_folder = folder_of(chosen);
   return result;
 }
 

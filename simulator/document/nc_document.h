@@ -32,6 +32,12 @@ std::string untitled_document_path();
 // used by Save As, File Open's dialog and the -LNAME: switch.
 const char* get_nc_extension(int filter_index);
 
+// The NC file dialog of File Open and Save As: the NC filters, the remembered filter
+// (`nc_filter_index`, kept whatever the answer, where the dialog reports it), its extension and
+// "*.<ext>" as the initial name, the data folder. Returns 1 with the chosen host path, 0 when
+// cancelled.
+int prompt_nc_file_name(std::string& path, const std::string& title, bool open);
+
 // "%s-%s%s%s     [%s]  [%s]": "CNC模擬器", the path's drive (none here), folder (with its
 // separator) and name without extension, the turret name and the title of "vexlor.tbl". For the
 // untitled path this is the start-up title.
