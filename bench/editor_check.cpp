@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/nc_program_gen.h"
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
 #include "core/program_hooks.h"
@@ -24,11 +25,7 @@ constexpr int kBlocks = 100000;
 std::string generate_program() {
   std::string text = "%\r\nO1000 (\xb4\xfa\xb8\xd5\xb5\x7b\xa6\xa1)\r\nG92 X2440. Y1270.\r\nT1\r\n";
   int blocks = 4;
-  unsigned seed = 4711;
-  auto rnd = [&seed](int n) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
-  };
+  bench_nc::BlockRandom rnd(4711);
   char line[128];
   while (blocks < kBlocks) {
     switch (rnd(10)) {
@@ -67,23 +64,6 @@ QApplication& application() {
   return app;
 }
 
-struct SimulatingHooks : core::ProgramHooks {
-  bool simulating() override { return true; }  // as at the simulation start: no box on a clean check
-};
-
-void set_up_turret() {
-  plat::reset_all_state();
-  core::load_message_table();
-  core::create_tool_lists();
-  for (int t = 1; t <= 16; ++t) {
-    core::ToolRecord* rec = core::new_tool_record();
-    core::set_tool_name(*rec, std::to_string(t));
-    core::set_tool_type_text(*rec, t % 3 ? "RO" : "SQ");
-    rec->length = 10;
-    core::append_tool(*core::turret_list(), rec);
-  }
-}
-
 // Runs the check and fails the benchmark when the program does not check clean.
 bool check_clean(sim::NcText& text, benchmark::State& state) {
   if (sim::on_syntax_check(text, {}) == 0) return true;
@@ -92,8 +72,8 @@ bool check_clean(sim::NcText& text, benchmark::State& state) {
 }
 
 void BM_PlainTextCheck(benchmark::State& state) {
-  set_up_turret();
-  SimulatingHooks hooks;
+  bench_nc::set_up_turret(16);
+  bench_nc::SimulatingHooks hooks;
   core::set_program_hooks(&hooks);
   sim::MemoryNcText text(program());
   for (auto _ : state)
@@ -105,8 +85,8 @@ BENCHMARK(BM_PlainTextCheck)->Unit(benchmark::kMillisecond);
 
 void BM_EditorCheck(benchmark::State& state) {
   application();
-  set_up_turret();
-  SimulatingHooks hooks;
+  bench_nc::set_up_turret(16);
+  bench_nc::SimulatingHooks hooks;
   core::set_program_hooks(&hooks);
   sim::CRundView view;
   view.set_text_bytes(program());
@@ -131,8 +111,8 @@ BENCHMARK(BM_EditorLoad)->Unit(benchmark::kMillisecond);
 // Both checks in each iteration; "editor_over_plain" is the goal's ratio (at most 3).
 void BM_EditorOverPlainRatio(benchmark::State& state) {
   application();
-  set_up_turret();
-  SimulatingHooks hooks;
+  bench_nc::set_up_turret(16);
+  bench_nc::SimulatingHooks hooks;
   core::set_program_hooks(&hooks);
   sim::MemoryNcText plain(program());
   sim::CRundView view;
