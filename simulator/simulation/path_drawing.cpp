@@ -428,39 +428,9 @@ int draw_macro_recall(const core::PathNode& node, plat::DeviceContext& dc, Patte
 int draw_multi_part(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
   const core::MultiPartData* z = node.multipart();
   if (!z) return 1;
-  const bool g75 = z->code == 75;
-  switch (z->variant) {
-    case 1: return g75 ? draw_g75_layout_1(node, dc, host) : draw_g76_layout_1(node, dc, host);
-    case 2: return g75 ? draw_g75_layout_2(node, dc, host) : draw_g76_layout_2(node, dc, host);
-    case 3: return g75 ? draw_g75_layout_3(node, dc, host) : draw_g76_layout_3(node, dc, host);
-    case 4: return g75 ? draw_g75_layout_4(node, dc, host) : draw_g76_layout_4(node, dc, host);
-    default: return 1;
-  }
-}
-
-int draw_g75_layout_1(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
-  return draw_layout(node, 75, 1, dc, host);
-}
-int draw_g75_layout_2(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
-  return draw_layout(node, 75, 2, dc, host);
-}
-int draw_g75_layout_3(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
-  return draw_layout(node, 75, 3, dc, host);
-}
-int draw_g75_layout_4(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
-  return draw_layout(node, 75, 4, dc, host);
-}
-int draw_g76_layout_1(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
-  return draw_layout(node, 76, 1, dc, host);
-}
-int draw_g76_layout_2(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
-  return draw_layout(node, 76, 2, dc, host);
-}
-int draw_g76_layout_3(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
-  return draw_layout(node, 76, 3, dc, host);
-}
-int draw_g76_layout_4(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
-  return draw_layout(node, 76, 4, dc, host);
+  // The eight layouts (G75/G76, variants 1-4) differ only in code and variant: one walker serves.
+  if (z->variant < 1 || z->variant > 4) return 1;
+  return draw_layout(node, z->code == 75 ? 75 : 76, z->variant, dc, host);
 }
 
 int draw_mirrored_copies(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {

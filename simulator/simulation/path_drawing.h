@@ -49,14 +49,6 @@ int draw_multi_part(const core::PathNode& node, plat::DeviceContext& dc, Pattern
 int draw_macro_recall(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host);
 int draw_mirrored_copies(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host);
 int draw_sub_list(const core::PathList& list, plat::DeviceContext& dc, PatternHost& host);
-int draw_g75_layout_1(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host);
-int draw_g75_layout_2(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host);
-int draw_g75_layout_3(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host);
-int draw_g75_layout_4(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host);
-int draw_g76_layout_1(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host);
-int draw_g76_layout_2(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host);
-int draw_g76_layout_3(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host);
-int draw_g76_layout_4(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host);
 
 // '_' during a run: the clamps move by the node's X move (NOT-XOR pair), -5 when the move leaves
 // the range, then the hold-down plates. total_shift grows by the move.
