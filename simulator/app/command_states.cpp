@@ -43,10 +43,7 @@ bool command_available(int id) {
     case cmd::kFunctionKeys:           // function-key list
     case cmd::kVersion:                // version box
     case cmd::kWorkEnvironment:        // settings dialogs
-    case cmd::kMachineParameters:
-    case cmd::kTurretTools:
     case cmd::kColours:
-    case cmd::kDieLibrary:
     case cmd::kAppearance:
     case cmd::kGoToLine:               // go-to-line dialog
     case cmd::kSequenceNumber:         // sequence-number dialog

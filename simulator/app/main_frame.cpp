@@ -10,6 +10,9 @@
 #include "simulator/app/command_states.h"
 #include "simulator/app/menu_resources.h"
 #include "simulator/app/mode_menu.h"
+#include "simulator/dialogs/die_library_dialog.h"
+#include "simulator/dialogs/machine_dialog.h"
+#include "simulator/dialogs/turret_tool_dialog.h"
 #include "simulator/document/nc_document.h"
 #include "simulator/editor/nc_editor_view.h"
 #include "simulator/simulation/simulation_run.h"
@@ -435,6 +438,15 @@ void CMainFrame::OnCommand(int id) {
         break;
       case cmd::kCustomize:
         on_customize();
+        break;
+      case cmd::kMachineParameters:
+        run_machine_dialog(this);
+        break;
+      case cmd::kTurretTools:
+        run_turret_dialog(this);
+        break;
+      case cmd::kDieLibrary:
+        run_die_library_dialog(this);
         break;
       default:
         // The toolbars' show and hide commands.
