@@ -172,7 +172,7 @@ CTurretToolDlg::CTurretToolDlg(QWidget* parent) : QDialog(parent) {
   list_->header()->setSectionsClickable(true);
   list_->header()->setStretchLastSection(true);
   for (int i = 0; i < core::kTurretColumnCount; ++i) list_->setColumnWidth(i, kColumnWidths[i] + 10);
-  list_->setMinimumSize(760, 380);
+  list_->setMinimumSize(840, 380);
   column->addWidget(list_);
 
   connect(load, &QPushButton::clicked, this, &CTurretToolDlg::OnLoad);
