@@ -179,8 +179,8 @@ void CShapeDialogBase::ChooseRow(int row) {
 void CShapeDialogBase::update_preview() {
   const core::ShapeHead* special = nullptr;
   if (code_ == core::kShapeSP && show_special_) special = core::find_special_shape(core::current_special_shape_name());
-  if (code_ == core::kShapeSP && show_special_ && !special) {
-    // A name without a shape: the preview stays empty.
+  if (code_ == core::kShapeSP && !special) {
+    // No shape chosen yet, or a name without a shape: the preview stays empty.
     QPixmap blank(kPreviewSize, kPreviewSize);
     blank.fill(plat::qt_text::to_qcolor(preview_colours().background));
     preview_->setPixmap(blank);
