@@ -2,6 +2,7 @@
 // widgets, offscreen, on a copy of the sample home folder.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -20,6 +22,7 @@
 #include "core/machine/machine_table.h"
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
+#include "core/program_hooks.h"
 #include "core/tooling/die_library.h"
 #include "core/tooling/special_shapes.h"
 #include "core/tooling/turret_file.h"
@@ -175,6 +178,34 @@ TEST_F(ToolingDialogs, TurretDialogLoadSaveAndClear) {
   EXPECT_EQ(text(dialog.list()->topLevelItem(31), 2), "E");
   EXPECT_EQ(dialog.list()->currentItem(), dialog.list()->topLevelItem(31));
   EXPECT_TRUE(ui_.boxes.size() == 1u && ui_.boxes[0].text.find("檔案無法讀取") != std::string::npos);
+}
+
+// A simulation in progress: the turret dialog and its Load end it with a beep instead.
+TEST_F(ToolingDialogs, TurretDialogAndLoadAreRefusedWhileSimulating) {
+  struct Simulating : core::ProgramHooks {
+    int ended = 0;
+    bool simulating() override { return true; }
+    void end_simulation() override { ++ended; }
+  } hooks;
+  core::set_program_hooks(&hooks);
+  bool opened = false;
+  QTimer::singleShot(0, [&opened] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      opened = true;
+      static_cast<QDialog*>(modal)->reject();
+    }
+  });
+  sim::run_turret_dialog(nullptr);
+  QApplication::processEvents();
+  EXPECT_FALSE(opened);
+  {
+    sim::CTurretToolDlg dialog;
+    dialog.OnLoad();
+  }
+  core::set_program_hooks(nullptr);
+  EXPECT_EQ(hooks.ended, 2);
+  EXPECT_EQ(ui_.beeps.size(), 2u);
+  EXPECT_TRUE(ui_.file_requests.empty());
 }
 
 TEST_F(ToolingDialogs, ToolParameterDialogStaysOpenOnABadClearance) {
