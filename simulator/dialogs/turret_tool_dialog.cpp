@@ -62,8 +62,9 @@ CToolParamDlg::CToolParamDlg(core::ToolRecord& tool, QWidget* parent) : QDialog(
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(QStringLiteral("刀具選取開始M碼"), this), 0, 0);
   grid->addWidget(new QLabel(QStringLiteral("刀具選取結束M碼"), this), 0, 1);
-  start_ = new QPlainTextEdit(from_cp950(values.start_lines), this);
-  end_ = new QPlainTextEdit(from_cp950(values.end_lines), this);
+  // The edits keep lines apart with '\n'; OK takes either line end.
+  start_ = new QPlainTextEdit(from_cp950(values.start_lines).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
+  end_ = new QPlainTextEdit(from_cp950(values.end_lines).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
   start_->setObjectName(QStringLiteral("start"));
   end_->setObjectName(QStringLiteral("end"));
   for (QPlainTextEdit* e : {start_, end_}) {

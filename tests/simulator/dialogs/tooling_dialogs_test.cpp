@@ -228,6 +228,10 @@ TEST_F(ToolingDialogs, ToolParameterDialogStaysOpenOnABadClearance) {
   EXPECT_EQ(again.result(), QDialog::Accepted);
   EXPECT_EQ(tool.start_lines->count, 2);
   EXPECT_DOUBLE_EQ(tool.clearance, 0.3);
+
+  sim::CToolParamDlg shown(tool);
+  EXPECT_EQ(shown.start_lines()->toPlainText().toStdString(), "M12\nM13");
+  EXPECT_EQ(shown.clearance()->text().toStdString(), "0.30");
 }
 
 TEST_F(ToolingDialogs, DieLibraryWalksTheFieldsAddsDeletesAndSaves) {
