@@ -112,8 +112,16 @@ Point2D map(const core::Affine2D& m, double x, double y) {
   return p;
 }
 
+// The whole sheet on the back buffer.
+void set_up_view(core::DrawContext& dc) {
+  auto& v = dc.view;
+  v.device_width = kWidth;
+  v.device_height = kHeight;
+  core::set_view_window(0, 0, kSheetWidth, kSheetHeight, dc);
+}
+
 // The outline of one hit as world shapes, written out shape by shape.
-void outline_shapes(const Hit& h, std::vector<Shape>& out) {
+void outline_shapes(const Hit& h, std::vector<Shape>& out, const core::ViewTransform& view) {
   const core::ToolRecord& t = *h.tool;
   const plat::Color c = t.colour;
   const double hx = t.length / 2, hy = t.width / 2, R = t.radius;
@@ -122,7 +130,7 @@ void outline_shapes(const Hit& h, std::vector<Shape>& out) {
   const auto line = [&](Point2D a, Point2D b) { out.push_back({Line{a, b}, c}); };
   const auto arc = [&](Point2D s, Point2D e, Point2D ctr, int type) { out.push_back({Arc{s, e, ctr, type}, c}); };
   const Point2D centre{h.x, h.y};
-  const double len8 = 8 * core::view_transform().scale_x, len4 = 4 * core::view_transform().scale_x;
+  const double len8 = 8 * view.scale_x, len4 = 4 * view.scale_x;
   core::Affine2D cross = m;
   switch (t.shape_code) {
     case 1:
@@ -200,7 +208,7 @@ void outline_shapes(const Hit& h, std::vector<Shape>& out) {
 
 // The filled punch of one hit as world shapes; the polygons of outlines with arcs are taken from
 // the point buffer the hit drawing fills.
-void solid_shapes(const Hit& h, std::vector<Shape>& out, plat::DeviceContext& scratch) {
+void solid_shapes(const Hit& h, std::vector<Shape>& out, core::DrawContext& scratch) {
   const core::ToolRecord& t = *h.tool;
   const plat::Color c = t.colour;
   const double hx = t.length / 2, hy = t.width / 2;
@@ -226,8 +234,8 @@ void solid_shapes(const Hit& h, std::vector<Shape>& out, plat::DeviceContext& sc
   }
 }
 
-void draw_shapes(const std::vector<Shape>& shapes, plat::DeviceContext& dc) {
-  auto& s = core::draw_state();
+void draw_shapes(const std::vector<Shape>& shapes, core::DrawContext& dc) {
+  auto& s = dc.pen;
   for (const Shape& w : shapes) {
     s.pen_colour = w.colour;
     if (const auto* l = std::get_if<Line>(&w.shape)) {
@@ -250,16 +258,16 @@ void draw_shapes(const std::vector<Shape>& shapes, plat::DeviceContext& dc) {
 // Seconds one drawing takes on the cleared back buffer; the image is read afterwards so the drawing
 // cannot be left out.
 template <class Draw>
-double timed_draw(plat::ImageDC& dc, Draw&& draw) {
-  dc.fill_rect({0, 0, kWidth, kHeight}, 0xFFFFFF);
+double timed_draw(core::DrawContext& dc, Draw&& draw) {
+  dc.device().fill_rect({0, 0, kWidth, kHeight}, 0xFFFFFF);
   const auto t0 = std::chrono::steady_clock::now();
   draw();
-  benchmark::DoNotOptimize(plat::qimage(dc).constBits());
+  benchmark::DoNotOptimize(plat::qimage(static_cast<plat::ImageDC&>(dc.device())).constBits());
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void draw_hits(const std::vector<Hit>& hits, plat::DeviceContext& dc) {
-  auto& s = core::draw_state();
+void draw_hits(const std::vector<Hit>& hits, core::DrawContext& dc) {
+  auto& s = dc.pen;
   for (const Hit& h : hits) {
     s.pen_colour = h.tool->colour;
     sim::draw_tool_hit(h.x, h.y, h.tool, h.angle, dc);
@@ -270,23 +278,22 @@ void draw_hits(const std::vector<Hit>& hits, plat::DeviceContext& dc) {
 void BM_ToolHitRedraw(benchmark::State& state) {
   plat::reset_all_state();
   const bool solid = state.range(0) != 0;
-  plat::ImageDC dc(kWidth, kHeight, 0xFFFFFF);
-  auto& v = core::view_transform();
-  v.device_width = kWidth;
-  v.device_height = kHeight;
-  core::set_view_window(0, 0, kSheetWidth, kSheetHeight, dc);
+  plat::ImageDC image(kWidth, kHeight, 0xFFFFFF);
+  core::DrawContext dc(image);
+  set_up_view(dc);
   core::env_settings().tool_body_display = solid ? 1 : 0;
   const Turret turret;
   const std::vector<Hit> hits = make_hits(turret);
 
   std::vector<Shape> baseline;
   baseline.reserve(static_cast<std::size_t>(kHits) * 8);
-  plat::RecordingDC scratch({kWidth, kHeight, 508.0, 285.8, 96, 96, false, false});
+  plat::RecordingDC scratch_device({kWidth, kHeight, 508.0, 285.8, 96, 96, false, false});
+  core::DrawContext scratch(scratch_device, dc.view, dc.pen);
   for (const Hit& h : hits) {
     if (solid)
       solid_shapes(h, baseline, scratch);
     else
-      outline_shapes(h, baseline);
+      outline_shapes(h, baseline, dc.view);
   }
 
   double hit_seconds = 0, baseline_seconds = 0;
@@ -324,7 +331,7 @@ constexpr int kNodes = 100000;
 class CapturingHost : public sim::PatternHost {
  public:
   std::vector<Hit>* hits = nullptr;
-  void draw_hit(double x, double y, const core::ToolRecord* tool, double angle, plat::DeviceContext&) override {
+  void draw_hit(double x, double y, const core::ToolRecord* tool, double angle, core::DrawContext&) override {
     hits->push_back({x, y, angle, tool});
   }
 };
@@ -377,7 +384,7 @@ void build_path_list() {
 }
 
 // Every hit the list draws, in order, with its tool and angle.
-std::vector<Hit> hits_of_list(plat::DeviceContext& scratch) {
+std::vector<Hit> hits_of_list(core::DrawContext& scratch) {
   std::vector<Hit> hits;
   CapturingHost capture;
   capture.hits = &hits;
@@ -392,36 +399,31 @@ std::vector<Hit> hits_of_list(plat::DeviceContext& scratch) {
 }
 
 // The baseline's world shapes: those hits outlined (or filled) by hand.
-std::vector<Shape> baseline_of_hits(const std::vector<Hit>& hits, bool solid, plat::DeviceContext& scratch) {
+std::vector<Shape> baseline_of_hits(const std::vector<Hit>& hits, bool solid, core::DrawContext& scratch) {
   std::vector<Shape> shapes;
   shapes.reserve(hits.size() * 8);
   for (const Hit& h : hits) {
     if (solid)
       solid_shapes(h, shapes, scratch);
     else
-      outline_shapes(h, shapes);
+      outline_shapes(h, shapes, scratch.view);
   }
   return shapes;
-}
-
-void set_up_view(plat::ImageDC& dc) {
-  auto& v = core::view_transform();
-  v.device_width = kWidth;
-  v.device_height = kHeight;
-  core::set_view_window(0, 0, kSheetWidth, kSheetHeight, dc);
 }
 
 // state.range(0): 0 outlines with crosses, 1 filled punches.
 void BM_PathListRedraw(benchmark::State& state) {
   plat::reset_all_state();
   const bool solid = state.range(0) != 0;
-  plat::ImageDC dc(kWidth, kHeight, 0xFFFFFF);
+  plat::ImageDC image(kWidth, kHeight, 0xFFFFFF);
+  core::DrawContext dc(image);
   set_up_view(dc);
   core::env_settings().tool_body_display = solid ? 1 : 0;
   const Turret turret;
   set_up_machine(turret);
   build_path_list();
-  plat::RecordingDC scratch({kWidth, kHeight, 508.0, 285.8, 96, 96, false, false});
+  plat::RecordingDC scratch_device({kWidth, kHeight, 508.0, 285.8, 96, 96, false, false});
+  core::DrawContext scratch(scratch_device, dc.view, dc.pen);
   const std::vector<Hit> hits = hits_of_list(scratch);
   const std::vector<Shape> baseline = baseline_of_hits(hits, solid, scratch);
   sim::SimulationState& s = sim::simulation_state();
@@ -448,7 +450,8 @@ void BM_PathListRedraw(benchmark::State& state) {
 // A continuous run at delay 0 with the rapid trail on, through the silent host (no window).
 void BM_PathListContinuousRun(benchmark::State& state) {
   plat::reset_all_state();
-  plat::ImageDC dc(kWidth, kHeight, 0xFFFFFF);
+  plat::ImageDC image(kWidth, kHeight, 0xFFFFFF);
+  core::DrawContext dc(image);
   set_up_view(dc);
   const Turret turret;
   set_up_machine(turret);
@@ -456,7 +459,7 @@ void BM_PathListContinuousRun(benchmark::State& state) {
   sim::SimulationState& s = sim::simulation_state();
   const core::PathNode* first = core::path_store().main->head;
   for (auto _ : state) {
-    dc.fill_rect({0, 0, kWidth, kHeight}, 0xFFFFFF);
+    image.fill_rect({0, 0, kWidth, kHeight}, 0xFFFFFF);
     s.simulating = 1;
     s.run_requested = 1;
     s.single_step = 0;
@@ -465,7 +468,7 @@ void BM_PathListContinuousRun(benchmark::State& state) {
     s.cursor_shown = 0;
     s.previous_point = {first->hit()->x, first->hit()->y};
     sim::run_simulation(dc);
-    benchmark::DoNotOptimize(plat::qimage(dc).constBits());
+    benchmark::DoNotOptimize(plat::qimage(image).constBits());
   }
   if (s.steps_done != kNodes) state.SkipWithError("the run stopped early");
   state.counters["nodes_per_s"] =

@@ -78,16 +78,16 @@ std::vector<WorldShape> make_world_shapes() {
   return shapes;
 }
 
-void set_up_view(plat::DeviceContext& dc) {
+void set_up_view(core::DrawContext& dc) {
   plat::reset_all_state();
-  auto& v = core::view_transform();
+  auto& v = dc.view;
   v.device_width = kWidth;
   v.device_height = kHeight;
   core::set_view_window(0, 0, 3000, 1700, dc);
 }
 
-void draw_through_view(const std::vector<WorldShape>& shapes, plat::DeviceContext& dc) {
-  auto& s = core::draw_state();
+void draw_through_view(const std::vector<WorldShape>& shapes, core::DrawContext& dc) {
+  auto& s = dc.pen;
   for (const WorldShape& w : shapes) {
     s.pen_colour = w.colour;
     if (const auto* l = std::get_if<WorldLine>(&w.shape)) {
@@ -167,20 +167,22 @@ void draw_baseline(const std::vector<DeviceShape>& shapes, QImage& image) {
 
 void BM_ViewPrimitives(benchmark::State& state) {
   const std::vector<WorldShape> world = make_world_shapes();
-  plat::ImageDC dc(kWidth, kHeight, 0xFFFFFF);
+  plat::ImageDC image(kWidth, kHeight, 0xFFFFFF);
+  core::DrawContext dc(image);
   set_up_view(dc);
 
   CaptureDC capture({kWidth, kHeight, 508.0, 285.8, 96, 96, false, false});
-  draw_through_view(world, capture);
+  core::DrawContext capture_dc(capture, dc.view, dc.pen);
+  draw_through_view(world, capture_dc);
   QImage baseline(kWidth, kHeight, QImage::Format_RGB32);
 
   using Clock = std::chrono::steady_clock;
   double view_seconds = 0, baseline_seconds = 0;
   for (auto _ : state) {
-    dc.fill_rect({0, 0, kWidth, kHeight}, 0xFFFFFF);
+    image.fill_rect({0, 0, kWidth, kHeight}, 0xFFFFFF);
     const auto t0 = Clock::now();
     draw_through_view(world, dc);
-    benchmark::DoNotOptimize(plat::qimage(dc).constBits());
+    benchmark::DoNotOptimize(plat::qimage(image).constBits());
     const auto t1 = Clock::now();
     baseline.fill(Qt::white);
     const auto t2 = Clock::now();

@@ -1,18 +1,18 @@
 // Default program hooks and their installation.
 #include "core/program_hooks.h"
 
+#include "platform/installed_host.h"
+
 namespace core {
 namespace {
-ProgramHooks g_default_hooks;
-ProgramHooks* g_hooks = &g_default_hooks;
+plat::InstalledHost<ProgramHooks>& installed_hooks() {
+  static plat::InstalledHost<ProgramHooks> hooks;
+  return hooks;
+}
 }  // namespace
 
-ProgramHooks& hooks() { return *g_hooks; }
+ProgramHooks& hooks() { return installed_hooks().get(); }
 
-ProgramHooks* set_program_hooks(ProgramHooks* h) {
-  ProgramHooks* previous = g_hooks == &g_default_hooks ? nullptr : g_hooks;
-  g_hooks = h ? h : &g_default_hooks;
-  return previous;
-}
+ProgramHooks* set_program_hooks(ProgramHooks* h) { return installed_hooks().install(h); }
 
 }  // namespace core

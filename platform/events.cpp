@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/installed_host.h"
+
 namespace plat {
 namespace {
 
@@ -20,27 +22,15 @@ class ClockPump : public EventPump {
   }
 };
 
-ClockPump& clock_pump() {
-  static ClockPump pump;
-  return pump;
-}
-
-EventPump*& installed_pump() {
-  static EventPump* pump = nullptr;
+InstalledHost<EventPump, ClockPump>& installed_pump() {
+  static InstalledHost<EventPump, ClockPump> pump;
   return pump;
 }
 
 }  // namespace
 
-EventPump& event_pump() {
-  EventPump* pump = installed_pump();
-  return pump ? *pump : clock_pump();
-}
+EventPump& event_pump() { return installed_pump().get(); }
 
-EventPump* set_event_pump(EventPump* pump) {
-  EventPump* previous = installed_pump();
-  installed_pump() = pump;
-  return previous;
-}
+EventPump* set_event_pump(EventPump* pump) { return installed_pump().install(pump); }
 
 }  // namespace plat

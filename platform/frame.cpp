@@ -1,6 +1,8 @@
 // The installed frame host and the silent one used when no window is there.
 #include "platform/frame.h"
 
+#include "platform/installed_host.h"
+
 namespace plat {
 namespace {
 
@@ -13,27 +15,15 @@ class SilentFrame : public FrameHost {
   std::optional<std::string> menu_text(int) override { return std::nullopt; }
 };
 
-SilentFrame& silent_frame() {
-  static SilentFrame silent;
-  return silent;
-}
-
-FrameHost*& installed_frame() {
-  static FrameHost* host = nullptr;
+InstalledHost<FrameHost, SilentFrame>& installed_frame() {
+  static InstalledHost<FrameHost, SilentFrame> host;
   return host;
 }
 
 }  // namespace
 
-FrameHost& frame() {
-  FrameHost* host = installed_frame();
-  return host ? *host : silent_frame();
-}
+FrameHost& frame() { return installed_frame().get(); }
 
-FrameHost* set_frame_host(FrameHost* host) {
-  FrameHost* previous = installed_frame();
-  installed_frame() = host;
-  return previous;
-}
+FrameHost* set_frame_host(FrameHost* host) { return installed_frame().install(host); }
 
 }  // namespace plat

@@ -1,6 +1,8 @@
 // The installed UI handler, the silent default and the scripted recorder for tests.
 #include "platform/ui.h"
 
+#include "platform/installed_host.h"
+
 namespace plat {
 namespace {
 
@@ -32,13 +34,8 @@ class SilentUi : public UiHandler {
   std::optional<FontChoice> font_dialog(const FontChoice&) override { return std::nullopt; }
 };
 
-SilentUi& silent_ui() {
-  static SilentUi silent;
-  return silent;
-}
-
-UiHandler*& installed_ui() {
-  static UiHandler* handler = nullptr;
+InstalledHost<UiHandler, SilentUi>& installed_ui() {
+  static InstalledHost<UiHandler, SilentUi> handler;
   return handler;
 }
 
@@ -53,16 +50,9 @@ T take_front(std::vector<T>& queue, T fallback) {
 
 }  // namespace
 
-UiHandler& ui() {
-  UiHandler* handler = installed_ui();
-  return handler ? *handler : silent_ui();
-}
+UiHandler& ui() { return installed_ui().get(); }
 
-UiHandler* set_ui_handler(UiHandler* handler) {
-  UiHandler* previous = installed_ui();
-  installed_ui() = handler;
-  return previous;
-}
+UiHandler* set_ui_handler(UiHandler* handler) { return installed_ui().install(handler); }
 
 int message_box(const std::string& text, const std::string& title, Buttons buttons, Icon icon,
                 bool system_modal) {

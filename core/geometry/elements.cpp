@@ -5,7 +5,6 @@
 #include <new>
 #include <utility>
 
-#include "core/geometry/view_transform.h"
 #include "core/messages/messages.h"
 #include "platform/global_state.h"
 
@@ -453,15 +452,15 @@ ElementNodePtr new_arc_node(int type, double sx, double sy, double ex, double ey
 
 // ---- Contour builder ----
 
-ElementNode* add_contour_element(ElementList& list, double sx, double sy, int closed) {
-  const ViewTransform& v = view_transform();
+ElementNode* add_contour_element(ElementList& list, double sx, double sy, int closed,
+                                 const std::array<double, 4>& box) {
   ContourData d;
   d.sx = sx;
   d.sy = sy;
-  d.xmin = v.x0;
-  d.xmax = v.x1;
-  d.ymin = v.y0;
-  d.ymax = v.y1;
+  d.xmin = box[0];
+  d.ymin = box[1];
+  d.xmax = box[2];
+  d.ymax = box[3];
   ElementNode* node = add_node(list, kElemContour, std::move(d));
   if (!node) return nullptr;
   if (closed >= 1) node->flags |= kElemFlagClosed;

@@ -275,9 +275,13 @@ ElementNodePtr new_arc_node(int type, double sx, double sy, double ex, double ey
                             double cy);
 
 // ---- Contour builder ----
+// The box a new contour has until its members are known: a view's default world window
+// (x0, y0, x1, y1). Readers and builders set the real box once the members are in.
+constexpr std::array<double, 4> kProvisionalContourBox{0, 0, 1000, 1000};
 // Appends a contour with no members; closed >= 1 sets the closed flag. The start becomes the
-// current point; the box is provisionally the view's world window until the members are known.
-ElementNode* add_contour_element(ElementList& list, double sx, double sy, int closed);
+// current point; the box is provisionally `box` (x0, y0, x1, y1).
+ElementNode* add_contour_element(ElementList& list, double sx, double sy, int closed,
+                                 const std::array<double, 4>& box = kProvisionalContourBox);
 ElementNode* add_contour_line(ElementList& members, double x, double y);
 ElementNode* add_contour_arc(ElementList& members, double ex, double ey, double cx, double cy,
                              int type);

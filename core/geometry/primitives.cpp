@@ -9,8 +9,6 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/global_state.h"
-
 namespace core {
 namespace {
 
@@ -31,7 +29,9 @@ bool all_finite(T... v) {
   return (finite(v) && ...);
 }
 
-plat::IPoint to_device(double x, double y) { return {world_to_device_x(x), world_to_device_y(y)}; }
+plat::IPoint to_device(double x, double y, const ViewTransform& v) {
+  return {world_to_device_x(x, v), world_to_device_y(y, v)};
+}
 
 // Selects a pen (and a brush) for the life of the scope and puts the previous ones back.
 class PenScope {
@@ -59,46 +59,44 @@ class BrushScope {
   plat::Brush prev_;
 };
 
-plat::Pen current_pen(int width) {
-  const DrawState& s = draw_state();
-  return plat::Pen{s.pen_style, width, s.pen_colour};
-}
+plat::Pen current_pen(int width, const DrawState& s) { return plat::Pen{s.pen_style, width, s.pen_colour}; }
 
-int marker_size(const plat::DeviceContext& dc) { return dc.caps().width_mm <= 640 ? 3 : 5; }
+int marker_size(const DrawContext& dc) { return dc.device().caps().width_mm <= 640 ? 3 : 5; }
 
 // The culling test of circles and arcs against the device context's clip box.
-bool circle_outside_clip(double cx, double cy, double r, const plat::DeviceContext& dc) {
-  const plat::IRect clip = dc.clip_box();
-  return world_to_device_x(cx + r) < clip.left || world_to_device_x(cx - r) > clip.right ||
-         world_to_device_y(cy - r) < clip.top || world_to_device_y(cy + r) > clip.bottom;
+bool circle_outside_clip(double cx, double cy, double r, const DrawContext& dc) {
+  const plat::IRect clip = dc.device().clip_box();
+  const ViewTransform& v = dc.view;
+  return world_to_device_x(cx + r, v) < clip.left || world_to_device_x(cx - r, v) > clip.right ||
+         world_to_device_y(cy - r, v) < clip.top || world_to_device_y(cy + r, v) > clip.bottom;
 }
 
 // One segment with the selected pen, clipped to the world window unless the no-clip switch is on.
-int line_in_window(double x1, double y1, double x2, double y2, plat::DeviceContext& dc) {
+int line_in_window(double x1, double y1, double x2, double y2, DrawContext& dc) {
   if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return 0;
   Point2D a{x1, y1}, b{x2, y2};
-  if (!draw_state().no_clip && clip_segment_to_window({x1, y1}, {x2, y2}, a, b) == -1) return 0;
-  const plat::IPoint p = to_device(a.x, a.y);
-  const plat::IPoint q = to_device(b.x, b.y);
-  dc.move_to(p.x, p.y);
-  dc.line_to(q.x, q.y);
+  if (!dc.pen.no_clip && clip_segment_to_window({x1, y1}, {x2, y2}, a, b, dc.view) == -1) return 0;
+  const plat::IPoint p = to_device(a.x, a.y, dc.view);
+  const plat::IPoint q = to_device(b.x, b.y, dc.view);
+  dc.device().move_to(p.x, p.y);
+  dc.device().line_to(q.x, q.y);
   return 1;
 }
 
-void draw_cross(double x, double y, bool diagonal, plat::DeviceContext& dc) {
+void draw_cross(double x, double y, bool diagonal, DrawContext& dc) {
   const int s = marker_size(dc);
-  const plat::IPoint p = to_device(x, y);
-  PenScope pen(dc, current_pen(1));
+  const plat::IPoint p = to_device(x, y, dc.view);
+  PenScope pen(dc.device(), current_pen(1, dc.pen));
   if (diagonal) {
-    dc.move_to(sat_add(p.x, -s), sat_add(p.y, -s));
-    dc.line_to(sat_add(p.x, s), sat_add(p.y, s));
-    dc.move_to(sat_add(p.x, s), sat_add(p.y, -s));
-    dc.line_to(sat_add(p.x, -s), sat_add(p.y, s));
+    dc.device().move_to(sat_add(p.x, -s), sat_add(p.y, -s));
+    dc.device().line_to(sat_add(p.x, s), sat_add(p.y, s));
+    dc.device().move_to(sat_add(p.x, s), sat_add(p.y, -s));
+    dc.device().line_to(sat_add(p.x, -s), sat_add(p.y, s));
   } else {
-    dc.move_to(sat_add(p.x, -s), p.y);
-    dc.line_to(sat_add(p.x, s), p.y);
-    dc.move_to(p.x, sat_add(p.y, -s));
-    dc.line_to(p.x, sat_add(p.y, s));
+    dc.device().move_to(sat_add(p.x, -s), p.y);
+    dc.device().line_to(sat_add(p.x, s), p.y);
+    dc.device().move_to(p.x, sat_add(p.y, -s));
+    dc.device().line_to(p.x, sat_add(p.y, s));
   }
 }
 
@@ -121,114 +119,112 @@ int clamp_to_int(double v) {
 
 }  // namespace
 
-DrawState& draw_state() { return plat::state<DrawState>(); }
-
-int pen_width_pixels(const plat::DeviceContext& dc) {
-  const DrawState& s = draw_state();
-  if (dc.caps().is_printer) return clamp_to_int(std::trunc(s.pen_width * 0.03937007874015748 * s.printer_dpi));
-  return world_to_device_length(s.pen_width);
+int pen_width_pixels(const DrawContext& dc) {
+  const DrawState& s = dc.pen;
+  if (dc.device().caps().is_printer) return clamp_to_int(std::trunc(s.pen_width * 0.03937007874015748 * s.printer_dpi));
+  return world_to_device_length(s.pen_width, dc.view);
 }
 
-void set_xor_raster_mode(plat::DeviceContext& dc) {
-  dc.set_raster_mode((draw_state().background_colour & 0xFFFFFF) != 0 ? plat::RasterMode::NotXor
+void set_xor_raster_mode(DrawContext& dc) {
+  dc.device().set_raster_mode((dc.pen.background_colour & 0xFFFFFF) != 0 ? plat::RasterMode::NotXor
                                                                        : plat::RasterMode::Xor);
 }
 
-void draw_marker(double x, double y, plat::DeviceContext& dc) {
+void draw_marker(double x, double y, DrawContext& dc) {
   if (!all_finite(x, y)) return;
   draw_cross(x, y, false, dc);
 }
 
-void draw_x_marker(double x, double y, plat::DeviceContext& dc) {
+void draw_x_marker(double x, double y, DrawContext& dc) {
   if (!all_finite(x, y)) return;
   draw_cross(x, y, true, dc);
 }
 
-void draw_marker_xor(double x, double y, plat::DeviceContext& dc) {
+void draw_marker_xor(double x, double y, DrawContext& dc) {
   set_xor_raster_mode(dc);
-  draw_state().pen_colour = draw_state().marker_colour;
+  dc.pen.pen_colour = dc.pen.marker_colour;
   draw_marker(x, y, dc);
 }
 
-int draw_clipped_line(double x1, double y1, double x2, double y2, plat::DeviceContext& dc) {
+int draw_clipped_line(double x1, double y1, double x2, double y2, DrawContext& dc) {
   if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return 0;
   Point2D a{x1, y1}, b{x2, y2};
-  if (!draw_state().no_clip && clip_segment_to_window({x1, y1}, {x2, y2}, a, b) == -1) return 0;
-  PenScope pen(dc, current_pen(pen_width_pixels(dc)));
-  const plat::IPoint p = to_device(a.x, a.y);
-  const plat::IPoint q = to_device(b.x, b.y);
-  dc.move_to(p.x, p.y);
-  dc.line_to(q.x, q.y);
+  if (!dc.pen.no_clip && clip_segment_to_window({x1, y1}, {x2, y2}, a, b, dc.view) == -1) return 0;
+  PenScope pen(dc.device(), current_pen(pen_width_pixels(dc), dc.pen));
+  const plat::IPoint p = to_device(a.x, a.y, dc.view);
+  const plat::IPoint q = to_device(b.x, b.y, dc.view);
+  dc.device().move_to(p.x, p.y);
+  dc.device().line_to(q.x, q.y);
   return 1;
 }
 
-int draw_circle(double cx, double cy, double r, plat::DeviceContext& dc) {
+int draw_circle(double cx, double cy, double r, DrawContext& dc) {
   if (!all_finite(cx, cy, r)) return 0;
   if (circle_outside_clip(cx, cy, r, dc)) return 0;
-  const int radius = world_to_device_length(r);
-  const plat::IPoint p = to_device(cx, cy);
+  const int radius = world_to_device_length(r, dc.view);
+  const plat::IPoint p = to_device(cx, cy, dc.view);
   if (radius <= 0) {
-    dc.set_pixel(p.x, p.y, draw_state().pen_colour);
+    dc.device().set_pixel(p.x, p.y, dc.pen.pen_colour);
     return 1;
   }
-  PenScope pen(dc, current_pen(pen_width_pixels(dc)));
+  PenScope pen(dc.device(), current_pen(pen_width_pixels(dc), dc.pen));
   if (radius < 3 || radius > 16383) {
     const std::array<plat::IPoint, 5> diamond = {
         plat::IPoint{sat_add(p.x, radius), p.y}, plat::IPoint{p.x, sat_add(p.y, -radius)},
         plat::IPoint{sat_add(p.x, -radius), p.y}, plat::IPoint{p.x, sat_add(p.y, radius)},
         plat::IPoint{sat_add(p.x, radius), p.y}};
-    dc.polyline(diamond);
+    dc.device().polyline(diamond);
     return 1;
   }
-  BrushScope brush(dc, plat::Brush{true, 0});
-  dc.ellipse(square_box(p, radius));
+  BrushScope brush(dc.device(), plat::Brush{true, 0});
+  dc.device().ellipse(square_box(p, radius));
   return 1;
 }
 
-int draw_filled_circle(double cx, double cy, double r, plat::DeviceContext& dc) {
+int draw_filled_circle(double cx, double cy, double r, DrawContext& dc) {
   if (!all_finite(cx, cy, r)) return 0;
   if (circle_outside_clip(cx, cy, r, dc)) return 0;
-  const int radius = world_to_device_length(r);
-  const plat::IPoint p = to_device(cx, cy);
-  const DrawState& s = draw_state();
+  const int radius = world_to_device_length(r, dc.view);
+  const plat::IPoint p = to_device(cx, cy, dc.view);
+  const DrawState& s = dc.pen;
   if (radius < 2) {
-    dc.set_pixel(p.x, p.y, s.pen_colour);
+    dc.device().set_pixel(p.x, p.y, s.pen_colour);
     return 1;
   }
-  PenScope pen(dc, current_pen(world_to_device_length(s.pen_width)));
-  BrushScope brush(dc, plat::Brush{false, s.pen_colour});
-  dc.ellipse(square_box(p, radius));
+  PenScope pen(dc.device(), current_pen(world_to_device_length(s.pen_width, dc.view), dc.pen));
+  BrushScope brush(dc.device(), plat::Brush{false, s.pen_colour});
+  dc.device().ellipse(square_box(p, radius));
   return 1;
 }
 
-void draw_filled_polygon(std::span<const Point2D> points, plat::DeviceContext& dc) {
+void draw_filled_polygon(std::span<const Point2D> points, DrawContext& dc) {
   if (points.empty()) return;
   for (const Point2D& q : points)
     if (!all_finite(q.x, q.y)) return;
   thread_local std::vector<plat::IPoint> device;
   device.clear();
-  for (const Point2D& q : points) device.push_back(to_device(q.x, q.y));
-  const DrawState& s = draw_state();
-  PenScope pen(dc, current_pen(world_to_device_length(s.pen_width)));
-  BrushScope brush(dc, plat::Brush{false, s.pen_colour});
-  dc.polygon(device);
+  for (const Point2D& q : points) device.push_back(to_device(q.x, q.y, dc.view));
+  const DrawState& s = dc.pen;
+  PenScope pen(dc.device(), current_pen(world_to_device_length(s.pen_width, dc.view), dc.pen));
+  BrushScope brush(dc.device(), plat::Brush{false, s.pen_colour});
+  dc.device().polygon(device);
 }
 
 void draw_filled_quad(const Point2D& p1, const Point2D& p2, const Point2D& p3, const Point2D& p4,
-                      plat::DeviceContext& dc) {
+                      DrawContext& dc) {
   const std::array<Point2D, 4> corners = {p1, p2, p3, p4};
   draw_filled_polygon(corners, dc);
 }
 
 int draw_arc(double sx, double sy, double ex, double ey, double cx, double cy, int type,
-             plat::DeviceContext& dc) {
+             DrawContext& dc) {
   if (!all_finite(sx, sy, ex, ey, cx, cy)) return 0;
   const double r = vector_length(sx - cx, sy - cy);
   if (circle_outside_clip(cx, cy, r, dc)) return 0;
-  const int radius = world_to_device_length(r);
+  const int radius = world_to_device_length(r, dc.view);
   if (radius <= 0) {
-    const plat::IPoint p = to_device(cx, cy);
-    dc.set_pixel(p.x, p.y, draw_state().pen_colour);
+    const plat::IPoint p = to_device(cx, cy, dc.view);
+    dc.device().set_pixel(p.x, p.y, dc.pen.pen_colour);
     return 1;
   }
   if (radius == 1) {
@@ -245,7 +241,7 @@ int draw_arc(double sx, double sy, double ex, double ey, double cx, double cy, i
   const double sweep = beta - alpha;
   // Chords: more for larger radii, never more than 60, at least one. Counted in doubles so that
   // huge radii cannot overflow the count.
-  const double rho = r / view_transform().scale_x;
+  const double rho = r / dc.view.scale_x;
   double n = std::fabs(std::trunc(sweep / (kTwoPi / (rho / 2 + 12))));
   if (n > 0) {
     const double m = std::trunc(rho * std::fabs(sweep) * 0.954929658551372);
@@ -260,59 +256,59 @@ int draw_arc(double sx, double sy, double ex, double ey, double cx, double cy, i
   thread_local std::vector<plat::IPoint> device;
   device.clear();
   double x = sx, y = sy;
-  device.push_back(to_device(x, y));
+  device.push_back(to_device(x, y, dc.view));
   for (int i = 0; i < chords; ++i) {
     const double dx = x - cx;
     const double dy = y - cy;
     x = cx + cs * dx - sn * dy;
     y = cy + sn * dx + cs * dy;
-    device.push_back(to_device(x, y));
+    device.push_back(to_device(x, y, dc.view));
   }
-  PenScope pen(dc, current_pen(pen_width_pixels(dc)));
-  dc.polyline(device);
+  PenScope pen(dc.device(), current_pen(pen_width_pixels(dc), dc.pen));
+  dc.device().polyline(device);
   return 1;
 }
 
-void draw_rect_outline(double x1, double y1, double x2, double y2, plat::DeviceContext& dc) {
-  PenScope pen(dc, current_pen(pen_width_pixels(dc)));
+void draw_rect_outline(double x1, double y1, double x2, double y2, DrawContext& dc) {
+  PenScope pen(dc.device(), current_pen(pen_width_pixels(dc), dc.pen));
   line_in_window(x1, y1, x2, y1, dc);
   line_in_window(x2, y1, x2, y2, dc);
   line_in_window(x2, y2, x1, y2, dc);
   line_in_window(x1, y2, x1, y1, dc);
 }
 
-void draw_xor_rect(int left, int top, int right, int bottom, plat::DeviceContext& dc) {
+void draw_xor_rect(int left, int top, int right, int bottom, DrawContext& dc) {
   set_xor_raster_mode(dc);
-  PenScope pen(dc, current_pen(1));
-  dc.move_to(left, top);
-  dc.line_to(right, top);
-  dc.line_to(right, bottom);
-  dc.line_to(left, bottom);
-  dc.line_to(left, top);
+  PenScope pen(dc.device(), current_pen(1, dc.pen));
+  dc.device().move_to(left, top);
+  dc.device().line_to(right, top);
+  dc.device().line_to(right, bottom);
+  dc.device().line_to(left, bottom);
+  dc.device().line_to(left, top);
 }
 
-void draw_xor_line(const plat::IPoint& p1, const plat::IPoint& p2, plat::DeviceContext& dc) {
+void draw_xor_line(const plat::IPoint& p1, const plat::IPoint& p2, DrawContext& dc) {
   set_xor_raster_mode(dc);
-  PenScope pen(dc, current_pen(1));
-  dc.move_to(p1.x, p1.y);
-  dc.line_to(p2.x, p2.y);
+  PenScope pen(dc.device(), current_pen(1, dc.pen));
+  dc.device().move_to(p1.x, p1.y);
+  dc.device().line_to(p2.x, p2.y);
 }
 
-void draw_xor_world_line(double x1, double y1, double x2, double y2, plat::DeviceContext& dc) {
-  draw_state().pen_colour = draw_state().marker_colour;
-  draw_xor_line(to_device(x1, y1), to_device(x2, y2), dc);
+void draw_xor_world_line(double x1, double y1, double x2, double y2, DrawContext& dc) {
+  dc.pen.pen_colour = dc.pen.marker_colour;
+  draw_xor_line(to_device(x1, y1, dc.view), to_device(x2, y2, dc.view), dc);
 }
 
-void draw_xor_selection_box(const plat::IPoint& p1, const plat::IPoint& p2, plat::DeviceContext& dc) {
+void draw_xor_selection_box(const plat::IPoint& p1, const plat::IPoint& p2, DrawContext& dc) {
   set_xor_raster_mode(dc);
   const plat::PenStyle style = p2.x < p1.x ? plat::PenStyle::Dot : plat::PenStyle::Solid;
-  PenScope pen(dc, plat::Pen{style, 1, draw_state().pen_colour});
-  BrushScope brush(dc, plat::Brush{true, 0});
-  dc.rectangle({std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x),
+  PenScope pen(dc.device(), plat::Pen{style, 1, dc.pen.pen_colour});
+  BrushScope brush(dc.device(), plat::Brush{true, 0});
+  dc.device().rectangle({std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x),
                 std::max(p1.y, p2.y)});
 }
 
-int draw_element_transformed(const ElementNode& node, const Affine2D& m, plat::DeviceContext& dc) {
+int draw_element_transformed(const ElementNode& node, const Affine2D& m, DrawContext& dc) {
   const auto map = [&](double x, double y) {
     Point2D p;
     matrix_apply(x, y, m, p);
@@ -368,16 +364,18 @@ int draw_element_transformed(const ElementNode& node, const Affine2D& m, plat::D
 }
 
 void draw_elements_fitted(const plat::IRect& rect, const ElementList& list, double xmin,
-                          double ymin, double xmax, double ymax, plat::DeviceContext& dc) {
-  DrawState& s = draw_state();
-  s.no_clip = true;
-  s.pen_style = plat::PenStyle::Solid;
-  dc.set_raster_mode(plat::RasterMode::Copy);
+                          double ymin, double xmax, double ymax, DrawContext& dc) {
+  // The picture gets a context of its own: the caller's pen and clipping stay as they were.
+  DrawContext fitted(dc.device(), dc.view, dc.pen);
+  fitted.pen.no_clip = true;
+  fitted.pen.pen_style = plat::PenStyle::Solid;
+  fitted.device().set_raster_mode(plat::RasterMode::Copy);
 
-  const double X0 = device_to_world_x(rect.left + 4);
-  const double X1 = device_to_world_x(rect.right - 4);
-  const double Y0 = device_to_world_y(rect.top + 4);
-  const double Y1 = device_to_world_y(rect.bottom - 4);
+  const ViewTransform& v = fitted.view;
+  const double X0 = device_to_world_x(rect.left + 4, v);
+  const double X1 = device_to_world_x(rect.right - 4, v);
+  const double Y0 = device_to_world_y(rect.top + 4, v);
+  const double Y1 = device_to_world_y(rect.bottom - 4, v);
 
   // A side of no size gives no ratio; a box of no size at all is drawn unscaled.
   double scale = std::numeric_limits<double>::infinity();
@@ -392,8 +390,7 @@ void draw_elements_fitted(const plat::IRect& rect, const ElementList& list, doub
   matrix_translate((X0 + X1) / 2, (Y0 + Y1) / 2, m);
 
   const ElementNode* n = list.head;
-  for (int i = 0; i < list.count && n; ++i, n = n->next) draw_element_transformed(*n, m, dc);
-  s.no_clip = false;
+  for (int i = 0; i < list.count && n; ++i, n = n->next) draw_element_transformed(*n, m, fitted);
 }
 
 }  // namespace core

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/global_state.h"
-
 namespace core {
 namespace {
 
@@ -31,38 +29,30 @@ bool finite_rect(double x0, double y0, double x1, double y1) {
 
 }  // namespace
 
-ViewTransform& view_transform() { return plat::state<ViewTransform>(); }
-
-int world_to_device_x(double x) {
-  const ViewTransform& v = view_transform();
+int world_to_device_x(double x, const ViewTransform& v) {
   return clamp_int(std::int64_t{v.left} + pixel_offset((x - v.x0) / v.scale_x));
 }
 
-int world_to_device_y(double y) {
-  const ViewTransform& v = view_transform();
+int world_to_device_y(double y, const ViewTransform& v) {
   return clamp_int(std::int64_t{v.bottom} - pixel_offset((y - v.y0) / v.scale_y));
 }
 
-int world_to_device_length(double len) {
-  const ViewTransform& v = view_transform();
+int world_to_device_length(double len, const ViewTransform& v) {
   const double px = len / v.scale_x + 0.000005;
   return clamp_int(pixel_offset(px));
 }
 
-double device_to_world_x(int px) {
-  const ViewTransform& v = view_transform();
+double device_to_world_x(int px, const ViewTransform& v) {
   return (static_cast<double>(px) - v.left) * v.scale_x + v.x0;
 }
 
-double device_to_world_y(int py) {
-  const ViewTransform& v = view_transform();
+double device_to_world_y(int py, const ViewTransform& v) {
   return (static_cast<double>(v.bottom) - py) * v.scale_y + v.y0;
 }
 
-double device_to_world_length(int n) { return n * view_transform().scale_x; }
+double device_to_world_length(int n, const ViewTransform& v) { return n * v.scale_x; }
 
-int window_outcode(double x, double y) {
-  const ViewTransform& v = view_transform();
+int window_outcode(double x, double y, const ViewTransform& v) {
   int code = 0;
   if (x < v.x0) code |= 8;
   if (x > v.x1) code |= 4;
@@ -71,8 +61,8 @@ int window_outcode(double x, double y) {
   return code;
 }
 
-int clip_line_to_window(const Point2D& p, const Point2D& s, const Point2D& e, Point2D& out) {
-  const ViewTransform& v = view_transform();
+int clip_line_to_window(const Point2D& p, const Point2D& s, const Point2D& e, Point2D& out,
+                        const ViewTransform& v) {
   const double dx = e.x - s.x;
   double k = 1e30;
   if (std::fabs(dx) >= 1e-6) {
@@ -108,21 +98,21 @@ int clip_line_to_window(const Point2D& p, const Point2D& s, const Point2D& e, Po
   return -1;
 }
 
-int clip_segment_to_window(const Point2D& p1, const Point2D& p2, Point2D& out1, Point2D& out2) {
+int clip_segment_to_window(const Point2D& p1, const Point2D& p2, Point2D& out1, Point2D& out2,
+                           const ViewTransform& v) {
   if (std::isnan(p1.x) || std::isnan(p1.y) || std::isnan(p2.x) || std::isnan(p2.y)) return -1;
-  const int c1 = window_outcode(p1.x, p1.y);
-  const int c2 = window_outcode(p2.x, p2.y);
+  const int c1 = window_outcode(p1.x, p1.y, v);
+  const int c2 = window_outcode(p2.x, p2.y, v);
   out1 = p1;
   out2 = p2;
   if (c1 == 0 && c2 == 0) return 0;
   if (c1 & c2) return -1;
-  if (c1 != 0 && clip_line_to_window(p1, p1, p2, out1) == -1) return -1;
-  if (c2 != 0 && clip_line_to_window(p2, p1, p2, out2) == -1) return -1;
+  if (c1 != 0 && clip_line_to_window(p1, p1, p2, out1, v) == -1) return -1;
+  if (c2 != 0 && clip_line_to_window(p2, p1, p2, out2, v) == -1) return -1;
   return 1;
 }
 
-void fit_view_scale(double x0, double y0, double x1, double y1) {
-  ViewTransform& v = view_transform();
+void fit_view_scale(double x0, double y0, double x1, double y1, ViewTransform& v) {
   if (!finite_rect(x0, y0, x1, y1)) return;
   // A window of no size would give a zero scale: widen it about its centre instead.
   if (x1 - x0 < kMinViewWindow && y1 - y0 < kMinViewWindow) {
@@ -156,9 +146,8 @@ void fit_view_scale(double x0, double y0, double x1, double y1) {
   if (v.pick_large < 1e-6) v.pick_large = 1e-6;
 }
 
-void fit_window_aspect(double x0, double y0, double x1, double y1) {
+void fit_window_aspect(double x0, double y0, double x1, double y1, ViewTransform& v) {
   if (!finite_rect(x0, y0, x1, y1)) return;
-  ViewTransform& v = view_transform();
   const double dx = (x0 + x1) / 2 - (v.x0 + v.x1) / 2;
   const double dy = (y0 + y1) / 2 - (v.y0 + v.y1) / 2;
   v.x0 += dx;
@@ -167,36 +156,20 @@ void fit_window_aspect(double x0, double y0, double x1, double y1) {
   v.y1 += dy;
 }
 
-void set_view_window(double x0, double y0, double x1, double y1, plat::DeviceContext& dc) {
-  if (!finite_rect(x0, y0, x1, y1)) return;
-  fit_view_scale(x0, y0, x1, y1);
-  const plat::IRect clip = dc.clip_box();
-  ViewTransform& v = view_transform();
-  v.left = clip.left;
-  v.top = clip.top;
-  v.right = clip.right;
-  v.bottom = clip.bottom;
-  fit_window_aspect(x0, y0, x1, y1);
-}
+WorldRect world_window(const ViewTransform& v) { return {v.x0, v.y0, v.x1, v.y1}; }
 
-WorldRect sheet_window_rect() {
-  const ViewTransform& v = view_transform();
+WorldRect sheet_window_rect(const ViewTransform& v) {
   const double mx = 0.05 * v.sheet_width;
   const double my = 0.05 * v.sheet_height;
   return {v.sheet_x - mx, v.sheet_y - my, v.sheet_x + v.sheet_width + mx,
           v.sheet_y + v.sheet_height + my};
 }
 
-WorldRect set_sheet_window(ViewHistory& history) {
-  const WorldRect r = sheet_window_rect();
+WorldRect set_sheet_window(ViewHistory& history, const ViewTransform& v) {
+  const WorldRect r = sheet_window_rect(v);
   history.slot[0] = r;
   history.top = 0;
   return r;
-}
-
-void init_view(plat::DeviceContext& dc) {
-  const WorldRect r = sheet_window_rect();
-  set_view_window(r.x0, r.y0, r.x1, r.y1, dc);
 }
 
 }  // namespace core

@@ -1,10 +1,10 @@
-// The view transform: the world window of a graphic view and its mapping to device pixels, the
-// world-side clipping, the view-window fit and the sheet window.
+// The view transform: the world window of a picture and its mapping to device pixels, the
+// world-side clipping, the view-window fit and the sheet window. Each function takes the
+// transform it works on as its last argument; a drawing context carries one (draw_context.h).
 #pragma once
 #include <array>
 
 #include "core/geometry/geom2d.h"
-#include "platform/device_context.h"
 
 namespace core {
 
@@ -20,7 +20,6 @@ struct ViewTransform {
   double pick_small = 6, pick_large = 8;  // world units: 6 and 8 pixels
   double sheet_x = 0, sheet_y = 0, sheet_width = 1000, sheet_height = 1000;
 };
-ViewTransform& view_transform();
 
 // The smallest world window set_view_window accepts (the wheel zoom's own lower limit): a box of
 // one point (the extents of a single point element) is widened to this about its centre instead
@@ -41,33 +40,32 @@ struct ViewHistory {
 
 // Conversions. Values compute in 64 bits and are clamped to +-2147483647; NaN counts as beyond
 // the positive end.
-int world_to_device_x(double x);
-int world_to_device_y(double y);
-int world_to_device_length(double len);
-double device_to_world_x(int px);
-double device_to_world_y(int py);
-double device_to_world_length(int n);
+int world_to_device_x(double x, const ViewTransform& v);
+int world_to_device_y(double y, const ViewTransform& v);
+int world_to_device_length(double len, const ViewTransform& v);
+double device_to_world_x(int px, const ViewTransform& v);
+double device_to_world_y(int py, const ViewTransform& v);
+double device_to_world_length(int n, const ViewTransform& v);
 
 // Outcodes of a point against the world window: 8 left, 4 right, 2 below, 1 above.
-int window_outcode(double x, double y);
+int window_outcode(double x, double y, const ViewTransform& v);
 // 0 both inside (outputs = inputs), 1 clipped, -1 nothing visible (also for NaN coordinates).
-int clip_segment_to_window(const Point2D& p1, const Point2D& p2, Point2D& out1, Point2D& out2);
+int clip_segment_to_window(const Point2D& p1, const Point2D& p2, Point2D& out1, Point2D& out2,
+                           const ViewTransform& v);
 // The window crossing for the outside end p of the segment s-e: 1, or -1 when there is none.
-int clip_line_to_window(const Point2D& p, const Point2D& s, const Point2D& e, Point2D& out);
+int clip_line_to_window(const Point2D& p, const Point2D& s, const Point2D& e, Point2D& out,
+                        const ViewTransform& v);
 
-// Fits the rectangle into the device keeping its aspect, takes the device window from the dc's
-// clip box, centres the window on the rectangle and sets the pick tolerances. A rectangle with a
-// NaN or infinite side leaves the view as it was.
-void set_view_window(double x0, double y0, double x1, double y1, plat::DeviceContext& dc);
-// The aspect fit and pick tolerances only.
-void fit_view_scale(double x0, double y0, double x1, double y1);
+// The aspect fit and pick tolerances only. A rectangle with a NaN or infinite side leaves the
+// view as it was. (set_view_window in draw_context.h adds the device window of a surface.)
+void fit_view_scale(double x0, double y0, double x1, double y1, ViewTransform& v);
 // Moves the current window (same size) so that its centre is the rectangle's centre.
-void fit_window_aspect(double x0, double y0, double x1, double y1);
+void fit_window_aspect(double x0, double y0, double x1, double y1, ViewTransform& v);
+// The world window as a rectangle.
+WorldRect world_window(const ViewTransform& v);
 // The sheet rectangle with 5 % margins on each side.
-WorldRect sheet_window_rect();
+WorldRect sheet_window_rect(const ViewTransform& v);
 // Stores the sheet window as the history's first entry and makes it the current position.
-WorldRect set_sheet_window(ViewHistory& history);
-// First paint: set_view_window with the sheet window.
-void init_view(plat::DeviceContext& dc);
+WorldRect set_sheet_window(ViewHistory& history, const ViewTransform& v);
 
 }  // namespace core

@@ -56,7 +56,7 @@ struct Outline {
   }
 };
 
-void draw_outline(const Outline& o, plat::DeviceContext& dc) {
+void draw_outline(const Outline& o, core::DrawContext& dc) {
   for (int i = 0; i < o.count; ++i) {
     const Edge& g = o.edges[static_cast<std::size_t>(i)];
     if (g.type == core::kElemLine)
@@ -67,7 +67,7 @@ void draw_outline(const Outline& o, plat::DeviceContext& dc) {
 }
 
 // Lines add both their ends, arcs their polyline; then one filled polygon.
-void fill_outline(const Outline& o, plat::DeviceContext& dc) {
+void fill_outline(const Outline& o, core::DrawContext& dc) {
   clear_point_buffer();
   for (int i = 0; i < o.count; ++i) {
     const Edge& g = o.edges[static_cast<std::size_t>(i)];
@@ -81,7 +81,7 @@ void fill_outline(const Outline& o, plat::DeviceContext& dc) {
 
 // CR: each arc's polyline and its end point once more, the start point last; the straight edges
 // are the joins between consecutive points.
-void fill_corner_cut_outline(const Outline& o, plat::DeviceContext& dc) {
+void fill_corner_cut_outline(const Outline& o, core::DrawContext& dc) {
   clear_point_buffer();
   for (int i = 0; i < o.count; ++i) {
     const Edge& g = o.edges[static_cast<std::size_t>(i)];
@@ -113,7 +113,7 @@ bool flat_ends(double fy, double r, Point2D& left, Point2D& right) {
 // SD and DD need 0 < W < L for their flats to cut the circle; without that they show the plain
 // round punch instead of an outline built from points that do not exist.
 void draw_round_fallback(double x, double y, double r, const core::Affine2D& m,
-                         plat::DeviceContext& dc) {
+                         core::DrawContext& dc) {
   if (solid_display()) {
     core::draw_filled_circle(x, y, r, dc);
     return;
@@ -199,7 +199,7 @@ bool build_outline(const core::ToolRecord& tool, const core::Affine2D& m, Outlin
   }
 }
 
-void draw_solid_outline(int code, const Outline& o, plat::DeviceContext& dc) {
+void draw_solid_outline(int code, const Outline& o, core::DrawContext& dc) {
   switch (code) {
     case core::kShapeSQ:
     case core::kShapeRE:
@@ -224,7 +224,7 @@ void draw_solid_outline(int code, const Outline& o, plat::DeviceContext& dc) {
 }
 
 void draw_special_hit(double x, double y, const core::ToolRecord& tool, double angle,
-                      plat::DeviceContext& dc) {
+                      core::DrawContext& dc) {
   const core::ShapeHead* shape = core::find_special_shape(tool.type_text);
   if (!shape) return;
   const core::Affine2D m = hit_transform(x, y, angle);
@@ -254,7 +254,7 @@ core::Affine2D hit_transform(double x, double y, double angle) {
 }
 
 void draw_tool_hit(double x, double y, const core::ToolRecord* tool, double angle,
-                   plat::DeviceContext& dc) {
+                   core::DrawContext& dc) {
   if (!tool) {
     core::draw_marker(x, y, dc);
     return;
@@ -298,10 +298,10 @@ void draw_tool_hit(double x, double y, const core::ToolRecord* tool, double angl
   draw_hit_centre_cross(m, dc);
 }
 
-void draw_hit_centre_cross(const core::Affine2D& m, plat::DeviceContext& dc) {
+void draw_hit_centre_cross(const core::Affine2D& m, core::DrawContext& dc) {
   if (solid_display()) return;
-  const double len8 = core::device_to_world_x(8) - core::device_to_world_x(0);
-  const double len4 = core::device_to_world_x(4) - core::device_to_world_x(0);
+  const double len8 = core::device_to_world_x(8, dc.view) - core::device_to_world_x(0, dc.view);
+  const double len4 = core::device_to_world_x(4, dc.view) - core::device_to_world_x(0, dc.view);
   const Point2D a = map_point(m, -len8, 0), b = map_point(m, len8, 0);
   const Point2D c = map_point(m, 0, -len4), d = map_point(m, 0, len4);
   core::draw_clipped_line(a.x, a.y, b.x, b.y, dc);
@@ -309,16 +309,16 @@ void draw_hit_centre_cross(const core::Affine2D& m, plat::DeviceContext& dc) {
 }
 
 void arc_to_polyline(double sx, double sy, double ex, double ey, double cx, double cy, int type,
-                     plat::DeviceContext& dc) {
+                     core::DrawContext& dc) {
   if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(ex) || !std::isfinite(ey) ||
       !std::isfinite(cx) || !std::isfinite(cy))
     return;
   const double r = core::vector_length(ex - cx, ey - cy);
-  const plat::IRect clip = dc.clip_box();
-  if (core::world_to_device_x(cx + r) < clip.left || core::world_to_device_x(cx - r) > clip.right ||
-      core::world_to_device_y(cy - r) < clip.top || core::world_to_device_y(cy + r) > clip.bottom)
+  const plat::IRect clip = dc.device().clip_box();
+  if (core::world_to_device_x(cx + r, dc.view) < clip.left || core::world_to_device_x(cx - r, dc.view) > clip.right ||
+      core::world_to_device_y(cy - r, dc.view) < clip.top || core::world_to_device_y(cy + r, dc.view) > clip.bottom)
     return;
-  const int rp = core::world_to_device_length(r);
+  const int rp = core::world_to_device_length(r, dc.view);
   if (rp < 1) return;
   if (rp == 1) {
     add_point_to_buffer(sx, sy);
@@ -334,7 +334,7 @@ void arc_to_polyline(double sx, double sy, double ex, double ey, double cx, doub
   }
   const double sweep = ae - as;
   // Counted in doubles: a radius far larger than the screen must not overflow the count.
-  const double per_turn = r / core::view_transform().scale_x * 0.5 + 12;
+  const double per_turn = r / dc.view.scale_x * 0.5 + 12;
   double n = std::fabs(std::trunc(sweep / (kTwoPi / per_turn)));
   if (!(n >= 1)) {
     n = 1;

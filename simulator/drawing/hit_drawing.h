@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/geometry/affine.h"
+#include "core/geometry/draw_context.h"
 #include "core/tooling/tool_data.h"
-#include "platform/device_context.h"
 
 namespace sim {
 
@@ -21,16 +21,16 @@ core::Affine2D hit_transform(double x, double y, double angle);
 // A null tool (its T number is not in the turret) is drawn as a point marker at the hit, so a
 // run never trips over a block the checks let through.
 void draw_tool_hit(double x, double y, const core::ToolRecord* tool, double angle,
-                   plat::DeviceContext& dc);
+                   core::DrawContext& dc);
 
 // The centre cross through m: 8 pixels either side along the hit's X, 4 along its Y. Nothing when
 // the tool body display flag is on.
-void draw_hit_centre_cross(const core::Affine2D& m, plat::DeviceContext& dc);
+void draw_hit_centre_cross(const core::Affine2D& m, core::DrawContext& dc);
 
 // Appends the arc from (sx, sy) to (ex, ey) about (cx, cy), type 2 clockwise or 3
 // counter-clockwise, to the point buffer as polyline points: at most 60 segments, fewer for small
 // radii, nothing when it lies outside the clip box or its radius is below one pixel.
 void arc_to_polyline(double sx, double sy, double ex, double ey, double cx, double cy, int type,
-                     plat::DeviceContext& dc);
+                     core::DrawContext& dc);
 
 }  // namespace sim

@@ -25,12 +25,12 @@ Point2D map_point(const core::Affine2D& m, double x, double y) {
   return p;
 }
 
-void draw_line_data(const core::LineData& l, plat::DeviceContext& dc) {
+void draw_line_data(const core::LineData& l, core::DrawContext& dc) {
   core::draw_clipped_line(l.x1, l.y1, l.x2, l.y2, dc);
 }
 
 // Strokes of a text: lines, and Bezier curves only where bezier is set.
-void draw_text_strokes(const core::TextData& t, bool bezier, plat::DeviceContext& dc) {
+void draw_text_strokes(const core::TextData& t, bool bezier, core::DrawContext& dc) {
   const ElementNode* s = t.strokes.head;
   for (int i = 0; i < t.strokes.count && s; ++i, s = s->next) {
     if (const auto* l = s->as<core::LineData>()) {
@@ -42,7 +42,7 @@ void draw_text_strokes(const core::TextData& t, bool bezier, plat::DeviceContext
 }
 
 // A contour of a part drawing: each member runs on from where the previous one ended.
-void draw_contour_running(const core::ContourData& c, plat::DeviceContext& dc) {
+void draw_contour_running(const core::ContourData& c, core::DrawContext& dc) {
   Point2D from{c.sx, c.sy};
   const ElementNode* m = c.members.head;
   for (int i = 0; i < c.members.count && m; ++i, m = m->next) {
@@ -57,7 +57,7 @@ void draw_contour_running(const core::ContourData& c, plat::DeviceContext& dc) {
 }
 
 // A contour of an outline sub-list: each member from its own stored start.
-void draw_contour_stored(const core::ContourData& c, plat::DeviceContext& dc) {
+void draw_contour_stored(const core::ContourData& c, core::DrawContext& dc) {
   const ElementNode* m = c.members.head;
   for (int i = 0; i < c.members.count && m; ++i, m = m->next) {
     if (const auto* l = m->as<core::LineData>())
@@ -67,7 +67,7 @@ void draw_contour_stored(const core::ContourData& c, plat::DeviceContext& dc) {
   }
 }
 
-void draw_outline_list(const ElementList& list, plat::DeviceContext& dc) {
+void draw_outline_list(const ElementList& list, core::DrawContext& dc) {
   const ElementNode* n = list.head;
   for (int i = 0; i < list.count && n; ++i, n = n->next) {
     switch (n->type) {
@@ -92,7 +92,7 @@ void draw_outline_list(const ElementList& list, plat::DeviceContext& dc) {
   }
 }
 
-void draw_dimension(const core::DimensionData& d, plat::DeviceContext& dc) {
+void draw_dimension(const core::DimensionData& d, core::DrawContext& dc) {
   for (const auto& l : d.lines)
     if (l) draw_line_data(*l, dc);
   for (const auto& a : d.arcs)
@@ -119,20 +119,20 @@ double distance(const std::array<double, 2>& a, const std::array<double, 2>& b) 
 
 PartDrawingView& part_drawing_view() { return plat::state<PartDrawingView>(); }
 
-void draw_part_drawing(plat::DeviceContext& dc) {
+void draw_part_drawing(core::DrawContext& dc) {
   if (core::env_settings().graphic_display == 0) return;
   const ElementList& list =
       part_drawing_view().show_backup ? core::backup_part_drawing() : core::current_part_drawing();
   plat::Color colour = core::env_settings().colours[core::kColourGraphic];
-  if (dc.caps().is_printer && (colour & 0xFFFFFF) == 0xFFFFFF) colour = 0;
-  core::DrawState& s = core::draw_state();
+  if (dc.device().caps().is_printer && (colour & 0xFFFFFF) == 0xFFFFFF) colour = 0;
+  core::DrawState& s = dc.pen;
   s.pen_colour = colour;
   s.pen_style = plat::PenStyle::Solid;
   const ElementNode* n = list.head;
   for (int i = 0; i < list.count && n; ++i, n = n->next) draw_part_element(*n, dc);
 }
 
-void draw_part_element(const ElementNode& node, plat::DeviceContext& dc) {
+void draw_part_element(const ElementNode& node, core::DrawContext& dc) {
   switch (node.type) {
     case core::kElemLine:
       if (const auto* l = node.as<core::LineData>()) draw_line_data(*l, dc);
@@ -177,17 +177,17 @@ void draw_part_element(const ElementNode& node, plat::DeviceContext& dc) {
   }
 }
 
-void draw_hit_outline(const ElementNode& node, plat::DeviceContext& dc) {
+void draw_hit_outline(const ElementNode& node, core::DrawContext& dc) {
   if (const auto* h = node.as<core::ToolHitData>()) draw_outline_list(h->outline, dc);
 }
 
-void draw_pattern_outline(const ElementNode& node, plat::DeviceContext& dc) {
+void draw_pattern_outline(const ElementNode& node, core::DrawContext& dc) {
   if (const auto* p = node.as<core::HitPatternData>()) draw_outline_list(p->outline, dc);
 }
 
 int draw_bezier_curve(const std::array<double, 2>& p0, const std::array<double, 2>& p1,
                       const std::array<double, 2>& p2, const std::array<double, 2>& p3,
-                      plat::DeviceContext& dc) {
+                      core::DrawContext& dc) {
   double xmin = 1e11, ymin = 1e11, xmax = -1e11, ymax = -1e11;
   const std::array<std::array<double, 2>, 4> samples = {bezier_point(p0, p1, p2, p3, 0),
                                                         bezier_point(p0, p1, p2, p3, 1.0 / 3),
@@ -198,7 +198,7 @@ int draw_bezier_curve(const std::array<double, 2>& p0, const std::array<double, 
     ymin = std::min(ymin, q[1]);
     ymax = std::max(ymax, q[1]);
   }
-  const core::ViewTransform& v = core::view_transform();
+  const core::ViewTransform& v = dc.view;
   if (xmax < v.x0 || xmin > v.x1 || ymax < v.y0 || ymin > v.y1) return 0;
 
   const double length = distance(p0, p1) + distance(p1, p2) + distance(p2, p3);
@@ -216,25 +216,25 @@ int draw_bezier_curve(const std::array<double, 2>& p0, const std::array<double, 
 }
 
 void draw_triangle_element(const std::array<double, 2>& p1, const std::array<double, 2>& p2,
-                           const std::array<double, 2>& p3, plat::DeviceContext& dc) {
+                           const std::array<double, 2>& p3, core::DrawContext& dc) {
   for (const auto* p : {&p1, &p2, &p3})
     if (!std::isfinite((*p)[0]) || !std::isfinite((*p)[1])) return;
-  const core::DrawState& s = core::draw_state();
+  const core::DrawState& s = dc.pen;
   const plat::Pen pen{s.pen_style, core::pen_width_pixels(dc), s.pen_colour};
   const plat::Brush brush =
-      dc.caps().is_plotter ? plat::Brush{true, 0} : plat::Brush{false, s.pen_colour};
-  const plat::Pen old_pen = dc.select_pen(pen);
-  const plat::Brush old_brush = dc.select_brush(brush);
-  const auto device = [](const std::array<double, 2>& p) {
-    return plat::IPoint{core::world_to_device_x(p[0]), core::world_to_device_y(p[1])};
+      dc.device().caps().is_plotter ? plat::Brush{true, 0} : plat::Brush{false, s.pen_colour};
+  const plat::Pen old_pen = dc.device().select_pen(pen);
+  const plat::Brush old_brush = dc.device().select_brush(brush);
+  const auto device = [&dc](const std::array<double, 2>& p) {
+    return plat::IPoint{core::world_to_device_x(p[0], dc.view), core::world_to_device_y(p[1], dc.view)};
   };
   const std::array<plat::IPoint, 4> corners = {device(p1), device(p2), device(p3), device(p1)};
-  dc.polygon(corners);
-  dc.select_pen(old_pen);
-  dc.select_brush(old_brush);
+  dc.device().polygon(corners);
+  dc.device().select_pen(old_pen);
+  dc.device().select_brush(old_brush);
 }
 
-int draw_special_shape(const ElementNode& node, const core::Affine2D& m, plat::DeviceContext& dc) {
+int draw_special_shape(const ElementNode& node, const core::Affine2D& m, core::DrawContext& dc) {
   const bool solid = core::env_settings().tool_body_display != 0;
   switch (node.type) {
     case core::kElemLine:

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "core/geometry/affine.h"
+#include "core/geometry/draw_context.h"
 #include "core/geometry/elements.h"
-#include "platform/device_context.h"
 
 namespace sim {
 
@@ -18,26 +18,26 @@ PartDrawingView& part_drawing_view();
 
 // The current part drawing (or the backup, above) in the part-drawing colour with a solid pen,
 // when the graphic display flag of the settings is on. White prints as black.
-void draw_part_drawing(plat::DeviceContext& dc);
+void draw_part_drawing(core::DrawContext& dc);
 // One element of a part drawing with the current colour and style.
-void draw_part_element(const core::ElementNode& node, plat::DeviceContext& dc);
+void draw_part_element(const core::ElementNode& node, core::DrawContext& dc);
 
 // The outline sub-lists of a tool-hit (type 15) and a hit-pattern (type 16) element.
-void draw_hit_outline(const core::ElementNode& node, plat::DeviceContext& dc);
-void draw_pattern_outline(const core::ElementNode& node, plat::DeviceContext& dc);
+void draw_hit_outline(const core::ElementNode& node, core::DrawContext& dc);
+void draw_pattern_outline(const core::ElementNode& node, core::DrawContext& dc);
 
 // 4 to 24 chords; 0 when the curve lies wholly outside the view's world window, else 1.
 int draw_bezier_curve(const std::array<double, 2>& p0, const std::array<double, 2>& p1,
                       const std::array<double, 2>& p2, const std::array<double, 2>& p3,
-                      plat::DeviceContext& dc);
+                      core::DrawContext& dc);
 
 // A triangle filled with the current colour (no brush on a plotter).
 void draw_triangle_element(const std::array<double, 2>& p1, const std::array<double, 2>& p2,
-                           const std::array<double, 2>& p3, plat::DeviceContext& dc);
+                           const std::array<double, 2>& p3, core::DrawContext& dc);
 
 // One element of a special shape through the hit's transform m, filled when the tool body display
 // flag is on: lines, circles and contours; 0 when drawn, 1 for any other element type.
 int draw_special_shape(const core::ElementNode& node, const core::Affine2D& m,
-                       plat::DeviceContext& dc);
+                       core::DrawContext& dc);
 
 }  // namespace sim

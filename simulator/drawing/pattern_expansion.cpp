@@ -25,7 +25,7 @@ constexpr double kLeastShearWidth = 0.01;    // the least Q width for extra shea
 // for the event pump; the result is the last failing check.
 class Punch {
  public:
-  Punch(const core::ToolRecord* tool, plat::DeviceContext& dc, PatternHost& host)
+  Punch(const core::ToolRecord* tool, core::DrawContext& dc, PatternHost& host)
       : tool_(tool), dc_(dc), host_(host) {}
 
   bool stopped() const { return host_.stopped(); }
@@ -65,7 +65,7 @@ class Punch {
   }
 
   const core::ToolRecord* tool_;
-  plat::DeviceContext& dc_;
+  core::DrawContext& dc_;
   PatternHost& host_;
   int result_ = 1;
 };
@@ -105,7 +105,7 @@ Point2D point_on_circle(double x, double y, double r, double a) {
 // G26 and G29: hit k at angle J + k * step while k < K; the hit angle turns with the circle when
 // the tool's auto-index is on and the block carried a C word.
 int circle_hits(int c_given, double x, double y, double r, double start, double step, double count,
-                const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                 PatternHost& host, Point2D* last) {
   Punch punch(tool, dc, host);
   const bool turn = auto_index_on(tool) && (c_given & 1) != 0;
@@ -130,7 +130,7 @@ constexpr int kRight = 2;
 int PatternHost::check_travel_limits(double, double) { return 1; }
 int PatternHost::check_clamp_zone(double, double, const core::ToolRecord*) { return 1; }
 void PatternHost::draw_hit(double x, double y, const core::ToolRecord* tool, double angle,
-                           plat::DeviceContext& dc) {
+                           core::DrawContext& dc) {
   draw_tool_hit(x, y, tool, angle, dc);
 }
 void PatternHost::set_current_point(double, double) {}
@@ -222,7 +222,7 @@ int offset_arc(int mode, double d, int type, Point2D s, Point2D e, Point2D c, Po
 // ---- Steppers ----
 
 int nibble_line(double sx, double sy, double ex, double ey, double pitch,
-                const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                 PatternHost& host) {
   Punch punch(tool, dc, host);
   const double len = core::vector_length(ex - sx, ey - sy);
@@ -255,7 +255,7 @@ int nibble_line(double sx, double sy, double ex, double ey, double pitch,
 
 int nibble_arc(int /*flag*/, int type, double sx, double sy, double ex, double ey, double cx,
                double cy, double pitch, const core::ToolRecord* tool, double angle,
-               plat::DeviceContext& dc, PatternHost& host) {
+               core::DrawContext& dc, PatternHost& host) {
   Punch punch(tool, dc, host);
   const double r = core::vector_length(sx - cx, sy - cy);
   const double a0 = std::atan2(sy - cy, sx - cx);
@@ -307,14 +307,14 @@ int nibble_arc(int /*flag*/, int type, double sx, double sy, double ex, double e
 // ---- Expanders ----
 
 int draw_g26_pattern(int c_given, double x, double y, double i, double j, double k,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host) {
   if (!(k > 0)) return 1;
   return circle_hits(c_given, x, y, i, j, 360 / k, k, tool, angle, dc, host, nullptr);
 }
 
 int draw_g28_pattern(double x, double y, double i, double j, double k, const core::ToolRecord* tool,
-                     double angle, plat::DeviceContext& dc, PatternHost& host) {
+                     double angle, core::DrawContext& dc, PatternHost& host) {
   if (!(k >= 1)) return 1;
   Punch punch(tool, dc, host);
   const double count = std::trunc(k);
@@ -329,7 +329,7 @@ int draw_g28_pattern(double x, double y, double i, double j, double k, const cor
 }
 
 int draw_g29_pattern(int c_given, double x, double y, double i, double j, double p, double k,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host) {
   if (!(k > 0)) return 1;
   Point2D last{x, y};
@@ -344,7 +344,7 @@ namespace {
 // apart, the first position tested and not punched. A refused hit ends the row or column being
 // walked. No columns (or no rows) means no positions at all.
 int grid_hits(bool row_by_row, double x, double y, double i, double j, double p, double k,
-              const core::ToolRecord* tool, double angle, plat::DeviceContext& dc, PatternHost& host) {
+              const core::ToolRecord* tool, double angle, core::DrawContext& dc, PatternHost& host) {
   if (!(k >= 0) || !(p >= 0)) return 1;
   Punch punch(tool, dc, host);
   Point2D last{x, y};
@@ -367,19 +367,19 @@ int grid_hits(bool row_by_row, double x, double y, double i, double j, double p,
 }  // namespace
 
 int draw_g36_pattern(double x, double y, double i, double j, double p, double k,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host) {
   return grid_hits(true, x, y, i, j, p, k, tool, angle, dc, host);
 }
 
 int draw_g37_pattern(double x, double y, double i, double j, double p, double k,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host) {
   return grid_hits(false, x, y, i, j, p, k, tool, angle, dc, host);
 }
 
 int draw_g66_pattern(double x, double y, double i, double j, double p, double q, double d, double k,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host) {
   Point2D s{x, y};
   Point2D e{x + i * std::cos(j * kDegToRad), y + i * std::sin(j * kDegToRad)};
@@ -416,7 +416,7 @@ int draw_g66_pattern(double x, double y, double i, double j, double p, double q,
 }
 
 int draw_g67_pattern(double x, double y, double i, double j, double /*p*/, double /*q*/,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host) {
   const Point2D corners[4] = {{x, y}, {x + i, y}, {x + i, y + j}, {x, y + j}};
   // Right of each side when I >= 0: outside the rectangle when I and J have the same sign.
@@ -442,7 +442,7 @@ namespace {
 // G68 and G78: the arc from angle J through K about (X, Y), moved radially by |P|/2.
 int nibble_arc_pattern(int c_given, double x, double y, double i, double j, double k, double p,
                        double q, const core::ToolRecord* tool, double angle,
-                       plat::DeviceContext& dc, PatternHost& host) {
+                       core::DrawContext& dc, PatternHost& host) {
   const int type = k < 0 ? core::kElemArcCw : core::kElemArcCcw;
   Point2D s = point_on_circle(x, y, i, j);
   Point2D e = point_on_circle(x, y, i, j + k);
@@ -458,7 +458,7 @@ int nibble_arc_pattern(int c_given, double x, double y, double i, double j, doub
 // G69 and G79: the line of length I at angle J, moved sideways by half the tool when P picks a
 // side.
 int nibble_line_pattern(double x, double y, double i, double j, double p, double q,
-                        const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                        const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                         PatternHost& host) {
   Point2D s{x, y};
   Point2D e{x + i * std::cos(j * kDegToRad), y + i * std::sin(j * kDegToRad)};
@@ -475,31 +475,31 @@ int nibble_line_pattern(double x, double y, double i, double j, double p, double
 }  // namespace
 
 int draw_g68_pattern(int c_given, double x, double y, double i, double j, double k, double p,
-                     double q, const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     double q, const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host) {
   return nibble_arc_pattern(c_given, x, y, i, j, k, p, q, tool, angle, dc, host);
 }
 
 int draw_g69_pattern(double x, double y, double i, double j, double p, double q,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host) {
   return nibble_line_pattern(x, y, i, j, p, q, tool, angle, dc, host);
 }
 
 int draw_g78_pattern(int c_given, double x, double y, double i, double j, double k, double p,
                      double q, double /*d*/, const core::ToolRecord* tool, double angle,
-                     plat::DeviceContext& dc, PatternHost& host) {
+                     core::DrawContext& dc, PatternHost& host) {
   return nibble_arc_pattern(c_given, x, y, i, j, k, p, q, tool, angle, dc, host);
 }
 
 int draw_g79_pattern(double x, double y, double i, double j, double p, double q, double /*d*/,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host) {
   return nibble_line_pattern(x, y, i, j, p, q, tool, angle, dc, host);
 }
 
 int expand_pattern(const core::PatternData& w, const core::ToolRecord* tool, double angle,
-                   plat::DeviceContext& dc, PatternHost& host) {
+                   core::DrawContext& dc, PatternHost& host) {
   const double x = w.start_x, y = w.start_y;
   switch (w.code) {
     case 26:

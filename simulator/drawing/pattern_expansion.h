@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "core/geometry/draw_context.h"
 #include "core/geometry/geom2d.h"
 #include "core/nc/path_model.h"
 #include "core/tooling/tool_data.h"
-#include "platform/device_context.h"
 
 namespace sim {
 
@@ -40,7 +40,7 @@ class PatternHost {
   virtual int check_clamp_zone(double x, double y, const core::ToolRecord* tool);
   // draw_tool_hit by default.
   virtual void draw_hit(double x, double y, const core::ToolRecord* tool, double angle,
-                        plat::DeviceContext& dc);
+                        core::DrawContext& dc);
   // Where the simulated tool stands after the pattern (all patterns but G26 and G67).
   virtual void set_current_point(double x, double y);
   // false ends the pattern being expanded; by default once hit_limit hits were counted.
@@ -61,53 +61,53 @@ class PatternHost {
 // X, Y is the pattern's start point; angle the hit angle in degrees; tool null when its T number
 // is not in the turret (each hit is then drawn as a point marker and sized 0).
 int draw_g26_pattern(int c_given, double x, double y, double i, double j, double k,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host);
 int draw_g28_pattern(double x, double y, double i, double j, double k, const core::ToolRecord* tool,
-                     double angle, plat::DeviceContext& dc, PatternHost& host);
+                     double angle, core::DrawContext& dc, PatternHost& host);
 int draw_g29_pattern(int c_given, double x, double y, double i, double j, double p, double k,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host);
 int draw_g36_pattern(double x, double y, double i, double j, double p, double k,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host);
 int draw_g37_pattern(double x, double y, double i, double j, double p, double k,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host);
 int draw_g66_pattern(double x, double y, double i, double j, double p, double q, double d, double k,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host);
 int draw_g67_pattern(double x, double y, double i, double j, double p, double q,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host);
 int draw_g68_pattern(int c_given, double x, double y, double i, double j, double k, double p,
-                     double q, const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     double q, const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host);
 int draw_g69_pattern(double x, double y, double i, double j, double p, double q,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host);
 int draw_g78_pattern(int c_given, double x, double y, double i, double j, double k, double p,
                      double q, double d, const core::ToolRecord* tool, double angle,
-                     plat::DeviceContext& dc, PatternHost& host);
+                     core::DrawContext& dc, PatternHost& host);
 int draw_g79_pattern(double x, double y, double i, double j, double p, double q, double d,
-                     const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                     const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host);
 
 // The expander of the node's G code with its PatternData words; 0 for any other code (G98 is the
 // path drawing's own case).
 int expand_pattern(const core::PatternData& pattern, const core::ToolRecord* tool, double angle,
-                   plat::DeviceContext& dc, PatternHost& host);
+                   core::DrawContext& dc, PatternHost& host);
 
 // ---- Steppers ----
 // Hits from S to E at most |pitch| apart (S first, E last); a pitch of 0 places S and E only.
 int nibble_line(double sx, double sy, double ex, double ey, double pitch,
-                const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+                const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                 PatternHost& host);
 // Hits along the arc S -> E about C, type 2 clockwise or 3 counter-clockwise, one |pitch| apart as
 // chords; the direction comes from the type alone. A pitch of 0, a pitch longer than the
 // diameter, or a radius of 0 places the end hit only. flag is passed through and not used.
 int nibble_arc(int flag, int type, double sx, double sy, double ex, double ey, double cx, double cy,
-               double pitch, const core::ToolRecord* tool, double angle, plat::DeviceContext& dc,
+               double pitch, const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                PatternHost& host);
 
 // ---- Offset operations ----

@@ -30,22 +30,6 @@ core::PathList* main_list() { return core::path_store().main.get(); }
 
 bool is_selected(const core::PathNode& node) { return (node.flags & core::kNodeSelected) != 0; }
 
-// Restores the primitives' pen colour and style when it goes out of scope.
-class PenStateSaver {
- public:
-  PenStateSaver() : colour_(core::draw_state().pen_colour), style_(core::draw_state().pen_style) {}
-  ~PenStateSaver() {
-    core::draw_state().pen_colour = colour_;
-    core::draw_state().pen_style = style_;
-  }
-  PenStateSaver(const PenStateSaver&) = delete;
-  PenStateSaver& operator=(const PenStateSaver&) = delete;
-
- private:
-  plat::Color colour_;
-  plat::PenStyle style_;
-};
-
 // A device context that only keeps the box of every pixel that drawing would reach.
 class BoundsDC : public plat::DeviceContext {
  public:
@@ -119,7 +103,7 @@ class BoundsDC : public plat::DeviceContext {
 };
 
 // The kind's drawer of one node, '_' excluded; results are not used.
-void draw_node_by_kind(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+void draw_node_by_kind(const core::PathNode& node, core::DrawContext& dc, PatternHost& host) {
   switch (node.kind) {
     case core::kNodeHit: draw_hit_node(node, dc, host); break;
     case core::kNodePattern: draw_pattern_hits(node, dc, host); break;
@@ -130,18 +114,20 @@ void draw_node_by_kind(const core::PathNode& node, plat::DeviceContext& dc, Patt
   }
 }
 
+// Draws the node on a bounds-only surface through a context of its own (dc's view and pen), so dc
+// is left as it was.
 int measured_node_extents(const core::PathNode& node, double& xmin, double& ymin, double& xmax, double& ymax,
-                          const plat::IRect& clip, const plat::DeviceCaps& caps) {
-  PenStateSaver pen;
-  BoundsDC bounds(clip, caps);
+                          const core::DrawContext& dc) {
+  BoundsDC bounds(dc.device().clip_box(), dc.device().caps());
+  core::DrawContext measure(bounds, dc.view, dc.pen);
   PatternHost plain;
-  draw_node_by_kind(node, bounds, plain);
+  draw_node_by_kind(node, measure, plain);
   if (bounds.empty()) return -1;
   const plat::IRect b = bounds.box();
-  xmin = core::device_to_world_x(b.left);
-  xmax = core::device_to_world_x(b.right);
-  ymin = core::device_to_world_y(b.bottom);
-  ymax = core::device_to_world_y(b.top);
+  xmin = core::device_to_world_x(b.left, dc.view);
+  xmax = core::device_to_world_x(b.right, dc.view);
+  ymin = core::device_to_world_y(b.bottom, dc.view);
+  ymax = core::device_to_world_y(b.top, dc.view);
   return 1;
 }
 
@@ -150,7 +136,7 @@ NodeExtentsFunction& extents_function() {
   return f;
 }
 
-void draw_clamp_outlines(double shift, plat::DeviceContext& dc) {
+void draw_clamp_outlines(double shift, core::DrawContext& dc) {
   const core::MachineTable& m = core::machine_table();
   const auto& positions = core::env_settings().clamp_positions;
   const double w = m.clamp_width, h = m.clamp_depth;
@@ -164,9 +150,9 @@ void draw_clamp_outlines(double shift, plat::DeviceContext& dc) {
   }
 }
 
-void set_clamp_pen_xor(plat::DeviceContext& dc) {
-  core::draw_state().pen_colour = core::env_settings().colours[core::kColourClamp];
-  dc.set_raster_mode(plat::RasterMode::NotXor);
+void set_clamp_pen_xor(core::DrawContext& dc) {
+  dc.pen.pen_colour = core::env_settings().colours[core::kColourClamp];
+  dc.device().set_raster_mode(plat::RasterMode::NotXor);
 }
 
 core::Affine2D translation(double dx, double dy) {
@@ -185,7 +171,7 @@ void mirror_about(double px, double py, double dx, double dy, core::Affine2D& m)
 
 // One of the eight layouts: the macro copied, moved to the origin and start corner, then the
 // serpentine of copies, each drawn with its checks.
-int draw_layout(const core::PathNode& node, int code, int variant, plat::DeviceContext& dc, PatternHost& host) {
+int draw_layout(const core::PathNode& node, int code, int variant, core::DrawContext& dc, PatternHost& host) {
   const core::MultiPartData* z = node.multipart();
   if (!z || !z->copy) return 1;
   std::unique_ptr<core::PathList> copy = core::copy_of_path_list(z->copy.get());
@@ -206,24 +192,24 @@ int draw_layout(const core::PathNode& node, int code, int variant, plat::DeviceC
 
 // ---- Whole, executed and single nodes ----
 
-void draw_path_list(plat::DeviceContext& dc) {
+void draw_path_list(core::DrawContext& dc) {
   const core::PathList* list = main_list();
   if (!list) return;
   const bool simulating = simulation_state().simulating == 1;
   PatternHost plain;
-  dc.set_raster_mode(plat::RasterMode::Copy);
+  dc.device().set_raster_mode(plat::RasterMode::Copy);
   for (const core::PathNode* n = list->head; n; n = n->next) {
     if (simulating)
-      set_station_pen(*n);
+      set_station_pen(*n, dc);
     else
-      set_tool_path_pen();
-    core::draw_state().pen_style = is_selected(*n) ? plat::PenStyle::Dot : plat::PenStyle::Solid;
+      set_tool_path_pen(dc);
+    dc.pen.pen_style = is_selected(*n) ? plat::PenStyle::Dot : plat::PenStyle::Solid;
     draw_node_by_kind(*n, dc, plain);
   }
-  core::draw_state().pen_style = plat::PenStyle::Solid;
+  dc.pen.pen_style = plat::PenStyle::Solid;
 }
 
-void redraw_path_list(plat::DeviceContext& dc) {
+void redraw_path_list(core::DrawContext& dc) {
   SimulationState& s = simulation_state();
   s.cursor_shown = 0;
   const core::PathList* list = main_list();
@@ -234,12 +220,12 @@ void redraw_path_list(plat::DeviceContext& dc) {
   double shift = 0;
   int done = 0;
   for (const core::PathNode* n = list->head; n && done < s.steps_done; n = n->next, ++done) {
-    dc.set_raster_mode(plat::RasterMode::Copy);
+    dc.device().set_raster_mode(plat::RasterMode::Copy);
     if (is_selected(*n)) {
-      core::draw_state().pen_style = plat::PenStyle::Dot;
+      dc.pen.pen_style = plat::PenStyle::Dot;
       last_selected = n;
     }
-    set_station_pen(*n);
+    set_station_pen(*n, dc);
     switch (n->kind) {
       case core::kNodeHit: {
         const core::HitData* h = n->hit();
@@ -265,22 +251,22 @@ void redraw_path_list(plat::DeviceContext& dc) {
       default: break;
     }
     if (is_selected(*n) && simulating) highlight_path_node(*n, dc);
-    core::draw_state().pen_style = plat::PenStyle::Solid;
+    dc.pen.pen_style = plat::PenStyle::Solid;
   }
   const core::PathNode* boxed = last_selected ? last_selected : list->head;
   if (boxed && is_selected(*boxed) && simulating) highlight_path_node(*boxed, dc);
 }
 
-void draw_path_node(const core::PathNode& node, int mode, plat::DeviceContext& dc) {
-  core::DrawState& ds = core::draw_state();
-  dc.set_raster_mode(plat::RasterMode::Copy);
+void draw_path_node(const core::PathNode& node, int mode, core::DrawContext& dc) {
+  core::DrawState& ds = dc.pen;
+  dc.device().set_raster_mode(plat::RasterMode::Copy);
   ds.pen_style = plat::PenStyle::Solid;
   const bool simulating = simulation_state().simulating == 1;
   if (mode == kNodeDrawNormal || mode == kNodeDrawSelected) {
     if (simulating)
-      set_station_pen(node);
+      set_station_pen(node, dc);
     else
-      set_tool_path_pen();
+      set_tool_path_pen(dc);
     if (mode == kNodeDrawSelected) ds.pen_style = plat::PenStyle::Dot;
   } else if (mode == kNodeDrawErase) {
     ds.pen_colour = core::env_settings().colours[core::kColourWorkArea];
@@ -294,25 +280,18 @@ void draw_path_node(const core::PathNode& node, int mode, plat::DeviceContext& d
 
 void set_path_node_extents_function(NodeExtentsFunction f) { extents_function() = std::move(f); }
 
-int path_node_extents_for_box(const core::PathNode& node, double& xmin, double& ymin, double& xmax, double& ymax) {
-  if (extents_function()) return extents_function()(node, xmin, ymin, xmax, ymax);
-  const core::ViewTransform& v = core::view_transform();
-  const plat::IRect window{v.left, v.top, v.right, v.bottom};
-  return measured_node_extents(node, xmin, ymin, xmax, ymax, window, plat::DeviceCaps{});
-}
-
-void highlight_path_node(const core::PathNode& node, plat::DeviceContext& dc) {
+void highlight_path_node(const core::PathNode& node, core::DrawContext& dc) {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   const int got = extents_function()
                       ? extents_function()(node, x0, y0, x1, y1)
-                      : measured_node_extents(node, x0, y0, x1, y1, dc.clip_box(), dc.caps());
+                      : measured_node_extents(node, x0, y0, x1, y1, dc);
   if (got != 1) return;
   const double side = (x1 - x0) >= (y1 - y0) ? x1 - x0 : y1 - y0;
   double margin = 0;
-  if (core::world_to_device_length(side) >= kBoxMinPixels) {
+  if (core::world_to_device_length(side, dc.view) >= kBoxMinPixels) {
     margin = 0.2 * side;
   } else {
-    const double half = core::device_to_world_length(kBoxMinPixels) / 2;
+    const double half = core::device_to_world_length(kBoxMinPixels, dc.view) / 2;
     const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
     x0 = cx - half;
     x1 = cx + half;
@@ -325,45 +304,40 @@ void highlight_path_node(const core::PathNode& node, plat::DeviceContext& dc) {
   y1 += margin;
   SimulationState& s = simulation_state();
   s.highlight_box = {core::Point2D{x0, y0}, core::Point2D{x1, y0}, core::Point2D{x1, y1}, core::Point2D{x0, y1}};
-  {
-    PenStateSaver pen;
-    core::DrawState& ds = core::draw_state();
-    const plat::Color xor_colour = core::env_settings().xor_colour & 0xFFFFFF;
-    ds.pen_colour = xor_colour == 0xFFFFFF ? 0 : xor_colour;
-    ds.pen_style = plat::PenStyle::Dot;
-    dc.set_raster_mode(plat::RasterMode::Copy);
-    for (int i = 0; i < 4; ++i) {
-      const core::Point2D& a = s.highlight_box[static_cast<std::size_t>(i)];
-      const core::Point2D& b = s.highlight_box[static_cast<std::size_t>((i + 1) % 4)];
-      core::draw_clipped_line(a.x, a.y, b.x, b.y, dc);
-    }
+  // The box has a pen of its own: the caller's pen stays as it was.
+  core::DrawContext box(dc.device(), dc.view, dc.pen);
+  const plat::Color xor_colour = core::env_settings().xor_colour & 0xFFFFFF;
+  box.pen.pen_colour = xor_colour == 0xFFFFFF ? 0 : xor_colour;
+  box.pen.pen_style = plat::PenStyle::Dot;
+  box.device().set_raster_mode(plat::RasterMode::Copy);
+  for (int i = 0; i < 4; ++i) {
+    const core::Point2D& a = s.highlight_box[static_cast<std::size_t>(i)];
+    const core::Point2D& b = s.highlight_box[static_cast<std::size_t>((i + 1) % 4)];
+    core::draw_clipped_line(a.x, a.y, b.x, b.y, box);
   }
   s.highlight_shown = 1;
 }
 
-void erase_highlight_box(plat::DeviceContext& dc) {
+void erase_highlight_box(core::DrawContext& dc) {
   SimulationState& s = simulation_state();
   if (!s.highlight_shown) return;
-  {
-    PenStateSaver pen;
-    core::DrawState& ds = core::draw_state();
-    ds.pen_colour = core::env_settings().colours[core::kColourWorkArea];
-    ds.pen_style = plat::PenStyle::Solid;
-    dc.set_raster_mode(plat::RasterMode::Copy);
-    for (int i = 0; i < 4; ++i) {
-      const core::Point2D& a = s.highlight_box[static_cast<std::size_t>(i)];
-      const core::Point2D& b = s.highlight_box[static_cast<std::size_t>((i + 1) % 4)];
-      core::draw_clipped_line(a.x, a.y, b.x, b.y, dc);
-    }
+  core::DrawContext box(dc.device(), dc.view, dc.pen);
+  box.pen.pen_colour = core::env_settings().colours[core::kColourWorkArea];
+  box.pen.pen_style = plat::PenStyle::Solid;
+  box.device().set_raster_mode(plat::RasterMode::Copy);
+  for (int i = 0; i < 4; ++i) {
+    const core::Point2D& a = s.highlight_box[static_cast<std::size_t>(i)];
+    const core::Point2D& b = s.highlight_box[static_cast<std::size_t>((i + 1) % 4)];
+    core::draw_clipped_line(a.x, a.y, b.x, b.y, box);
   }
   s.highlight_shown = 0;
 }
 
 // ---- Node drawers ----
 
-void draw_point_marker(double x, double y, plat::DeviceContext& dc) { core::draw_marker(x, y, dc); }
+void draw_point_marker(double x, double y, core::DrawContext& dc) { core::draw_marker(x, y, dc); }
 
-void draw_hit_node(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+void draw_hit_node(const core::PathNode& node, core::DrawContext& dc, PatternHost& host) {
   const core::HitData* h = node.hit();
   if (!h) return;
   if (h->code == 0 || h->code == 70 || h->code == 72) {
@@ -374,7 +348,7 @@ void draw_hit_node(const core::PathNode& node, plat::DeviceContext& dc, PatternH
   }
 }
 
-int draw_pattern_hits(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+int draw_pattern_hits(const core::PathNode& node, core::DrawContext& dc, PatternHost& host) {
   const core::PatternData* p = node.pattern();
   if (!p) return 0;
   if (p->code == 98) return host.check_travel_limits(p->start_x, p->start_y);
@@ -385,14 +359,14 @@ int draw_pattern_hits(const core::PathNode& node, plat::DeviceContext& dc, Patte
   return expand_pattern(*p, tool, angle, dc, host);
 }
 
-int draw_sub_list(const core::PathList& list, plat::DeviceContext& dc, PatternHost& host) {
+int draw_sub_list(const core::PathList& list, core::DrawContext& dc, PatternHost& host) {
   int result = 1;
   for (const core::PathNode* n = list.head; n && !host.stopped(); n = n->next) {
     switch (n->kind) {
       case core::kNodeHit: {
         const core::HitData* h = n->hit();
         if (!h || h->code != 100) break;
-        set_station_pen(*n);
+        set_station_pen(*n, dc);
         draw_hit_node(*n, dc, host);
         const core::ToolRecord* tool = turret_tool(n->tool);
         int r = host.check_travel_limits(h->x, h->y);
@@ -403,7 +377,7 @@ int draw_sub_list(const core::PathList& list, plat::DeviceContext& dc, PatternHo
       }
       case core::kNodePattern: {
         if (!n->pattern() || n->pattern()->code == 98) break;
-        set_station_pen(*n);
+        set_station_pen(*n, dc);
         const int r = draw_pattern_hits(*n, dc, host);
         if (r < 0) result = r;
         break;
@@ -417,7 +391,7 @@ int draw_sub_list(const core::PathList& list, plat::DeviceContext& dc, PatternHo
   return result;
 }
 
-int draw_macro_recall(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+int draw_macro_recall(const core::PathNode& node, core::DrawContext& dc, PatternHost& host) {
   const core::MacroCallData* call = node.macro_call();
   if (!call || !call->copy) return 1;
   std::unique_ptr<core::PathList> copy = core::copy_of_path_list(call->copy.get());
@@ -425,7 +399,7 @@ int draw_macro_recall(const core::PathNode& node, plat::DeviceContext& dc, Patte
   return draw_sub_list(*copy, dc, host);
 }
 
-int draw_multi_part(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+int draw_multi_part(const core::PathNode& node, core::DrawContext& dc, PatternHost& host) {
   const core::MultiPartData* z = node.multipart();
   if (!z) return 1;
   // The eight layouts (G75/G76, variants 1-4) differ only in code and variant: one walker serves.
@@ -433,7 +407,7 @@ int draw_multi_part(const core::PathNode& node, plat::DeviceContext& dc, Pattern
   return draw_layout(node, z->code == 75 ? 75 : 76, z->variant, dc, host);
 }
 
-int draw_mirrored_copies(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host) {
+int draw_mirrored_copies(const core::PathNode& node, core::DrawContext& dc, PatternHost& host) {
   const core::MirrorData* md = node.mirror();
   if (!md || !md->copy || md->variant < 1 || md->variant > 4) return 1;
   std::unique_ptr<core::PathList> copy = core::copy_of_path_list(md->copy.get());
@@ -479,7 +453,7 @@ int draw_mirrored_copies(const core::PathNode& node, plat::DeviceContext& dc, Pa
 
 // ---- Clamp repositioning ----
 
-int draw_clamp_repositioning(const core::PathNode& node, plat::DeviceContext& dc) {
+int draw_clamp_repositioning(const core::PathNode& node, core::DrawContext& dc) {
   const core::RepositionData* r = node.reposition();
   if (!r) return 1;
   SimulationState& s = simulation_state();
@@ -493,7 +467,7 @@ int draw_clamp_repositioning(const core::PathNode& node, plat::DeviceContext& dc
   return result;
 }
 
-int redraw_clamp_repositioning(const core::PathNode& node, double shift_before, plat::DeviceContext& dc) {
+int redraw_clamp_repositioning(const core::PathNode& node, double shift_before, core::DrawContext& dc) {
   const core::RepositionData* r = node.reposition();
   if (!r) return 1;
   set_clamp_pen_xor(dc);
@@ -503,10 +477,10 @@ int redraw_clamp_repositioning(const core::PathNode& node, double shift_before, 
   return 1;
 }
 
-void draw_hold_down_plates(double x, double y, plat::DeviceContext& dc) {
+void draw_hold_down_plates(double x, double y, core::DrawContext& dc) {
   const core::MachineTable& m = core::machine_table();
-  dc.set_raster_mode(plat::RasterMode::Copy);
-  core::draw_state().pen_colour = core::env_settings().colours[core::kColourHoldDown];
+  dc.device().set_raster_mode(plat::RasterMode::Copy);
+  dc.pen.pen_colour = core::env_settings().colours[core::kColourHoldDown];
   const double r = m.plate_diameter / 2;
   core::draw_filled_circle(x + m.plate_offset1, y, r, dc);
   core::draw_filled_circle(x + m.plate_offset2, y, r, dc);

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "core/geometry/affine.h"
+#include "core/geometry/draw_context.h"
 #include "core/geometry/geom2d.h"
 #include "core/nc/path_model.h"
-#include "platform/device_context.h"
 #include "simulator/drawing/pattern_expansion.h"
 
 namespace sim {
@@ -19,44 +19,43 @@ constexpr int kNodeDrawErase = 4;
 
 // Whole main list when no run is active: tool colours while simulating, else the tool-path colour;
 // selected nodes dotted; '_' nodes are not drawn.
-void draw_path_list(plat::DeviceContext& dc);
+void draw_path_list(core::DrawContext& dc);
 // The first steps_done nodes of the main list in their tool colours, with the clamps moved by the
 // repositioning nodes among them and the selection box of a selected node. No checks, no flags.
-void redraw_path_list(plat::DeviceContext& dc);
+void redraw_path_list(core::DrawContext& dc);
 // One node: mode 1 normal, 2 dotted, 4 erase (work-area colour); other modes keep the colour.
-void draw_path_node(const core::PathNode& node, int mode, plat::DeviceContext& dc);
+void draw_path_node(const core::PathNode& node, int mode, core::DrawContext& dc);
 
 // The dotted box around a node: 20 % larger than its extents on each side, or a 20-pixel square
 // when the node is smaller than 20 pixels on screen.
-void highlight_path_node(const core::PathNode& node, plat::DeviceContext& dc);
-void erase_highlight_box(plat::DeviceContext& dc);
+void highlight_path_node(const core::PathNode& node, core::DrawContext& dc);
+void erase_highlight_box(core::DrawContext& dc);
 // Where the selection box gets a node's extents (xmin, ymin, xmax, ymax): 1, or -1 when the node
 // has none. The default measures what drawing the node covers on the view; the geometry twin
 // installs its own. An empty function puts the default back.
 using NodeExtentsFunction = std::function<int(const core::PathNode&, double&, double&, double&, double&)>;
 void set_path_node_extents_function(NodeExtentsFunction f);
-int path_node_extents_for_box(const core::PathNode& node, double& xmin, double& ymin, double& xmax, double& ymax);
 
 // 'U': codes 0, 70, 72 a point marker; 100 the tool hit at the hit angle; other codes nothing.
-void draw_hit_node(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host);
-void draw_point_marker(double x, double y, plat::DeviceContext& dc);
+void draw_hit_node(const core::PathNode& node, core::DrawContext& dc, PatternHost& host);
+void draw_point_marker(double x, double y, core::DrawContext& dc);
 
 // The drawers of nested and patterned nodes: 1, or the last negative check code met. The host
 // supplies the checks, the tool's end point and the pump of long walks; a host that has stopped
 // ends every walk at once.
-int draw_pattern_hits(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host);
-int draw_multi_part(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host);
-int draw_macro_recall(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host);
-int draw_mirrored_copies(const core::PathNode& node, plat::DeviceContext& dc, PatternHost& host);
-int draw_sub_list(const core::PathList& list, plat::DeviceContext& dc, PatternHost& host);
+int draw_pattern_hits(const core::PathNode& node, core::DrawContext& dc, PatternHost& host);
+int draw_multi_part(const core::PathNode& node, core::DrawContext& dc, PatternHost& host);
+int draw_macro_recall(const core::PathNode& node, core::DrawContext& dc, PatternHost& host);
+int draw_mirrored_copies(const core::PathNode& node, core::DrawContext& dc, PatternHost& host);
+int draw_sub_list(const core::PathList& list, core::DrawContext& dc, PatternHost& host);
 
 // '_' during a run: the clamps move by the node's X move (NOT-XOR pair), -5 when the move leaves
 // the range, then the hold-down plates. total_shift grows by the move.
-int draw_clamp_repositioning(const core::PathNode& node, plat::DeviceContext& dc);
+int draw_clamp_repositioning(const core::PathNode& node, core::DrawContext& dc);
 // '_' in a static redraw: the clamps go from shift_before to shift_before + the node's move (the
 // sheet drew them at 0, so the first node starts there); then the plates. Always 1.
-int redraw_clamp_repositioning(const core::PathNode& node, double shift_before, plat::DeviceContext& dc);
-void draw_hold_down_plates(double x, double y, plat::DeviceContext& dc);
+int redraw_clamp_repositioning(const core::PathNode& node, double shift_before, core::DrawContext& dc);
+void draw_hold_down_plates(double x, double y, core::DrawContext& dc);
 
 // The matrix applied to the point of every 'U' and 'W' node; nested copies keep their points.
 void transform_path_list(core::PathList& list, const core::Affine2D& m);

@@ -28,8 +28,7 @@ bool overlaps(const plat::IRect& a, const plat::IRect& b) {
 }
 
 // The view's device window as a box whose right and bottom lie outside it.
-plat::IRect device_window() {
-  const core::ViewTransform& v = core::view_transform();
+plat::IRect device_window(const core::ViewTransform& v) {
   return {v.left, v.top, v.right, v.bottom};
 }
 
@@ -81,34 +80,34 @@ bool clip_to_window(double& x0, double& y0, double& x1, double& y1, double xmin,
 
 }  // namespace
 
-void set_station_pen(int tool_number) {
+void set_station_pen(int tool_number, core::DrawContext& dc) {
   const core::ToolRecord* tool = turret_tool(tool_number);
-  core::draw_state().pen_colour = tool ? tool->colour : core::env_settings().colours[core::kColourToolPath];
+  dc.pen.pen_colour = tool ? tool->colour : core::env_settings().colours[core::kColourToolPath];
 }
 
-void set_station_pen(const core::PathNode& node) { set_station_pen(node.tool); }
+void set_station_pen(const core::PathNode& node, core::DrawContext& dc) { set_station_pen(node.tool, dc); }
 
-void set_tool_path_pen() { core::draw_state().pen_colour = core::env_settings().colours[core::kColourToolPath]; }
+void set_tool_path_pen(core::DrawContext& dc) { dc.pen.pen_colour = core::env_settings().colours[core::kColourToolPath]; }
 
 plat::IRect cursor_box(int x, int y) {
   return {x - kCursorArm, y - kCursorArm, x + kCursorArm + 1, y + kCursorArm + 1};
 }
 
-void draw_cursor_cross(int x, int y, plat::DeviceContext& dc) {
-  plat::DcToolSaver saver(dc);
+void draw_cursor_cross(int x, int y, core::DrawContext& dc) {
+  plat::DcToolSaver saver(dc.device());
   core::set_xor_raster_mode(dc);
-  dc.select_pen(plat::Pen{plat::PenStyle::Solid, 1, core::env_settings().xor_colour & 0xFFFFFF});
-  dc.move_to(x - kCursorArm, y - kCursorArm);
-  dc.line_to(x + kCursorArm, y + kCursorArm);
-  dc.move_to(x + kCursorArm, y - kCursorArm);
-  dc.line_to(x - kCursorArm, y + kCursorArm);
+  dc.device().select_pen(plat::Pen{plat::PenStyle::Solid, 1, core::env_settings().xor_colour & 0xFFFFFF});
+  dc.device().move_to(x - kCursorArm, y - kCursorArm);
+  dc.device().line_to(x + kCursorArm, y + kCursorArm);
+  dc.device().move_to(x + kCursorArm, y - kCursorArm);
+  dc.device().line_to(x - kCursorArm, y + kCursorArm);
 }
 
-void show_tool_cursor(int x, int y, plat::DeviceContext& dc) {
+void show_tool_cursor(int x, int y, core::DrawContext& dc) {
   SimulationState& s = simulation_state();
   if (s.cursor_shown) return;
   // The arms reach 10 pixels; a cross wholly outside the window is left undrawn.
-  const plat::IRect window = device_window();
+  const plat::IRect window = device_window(dc.view);
   const plat::IRect reach{window.left - kCursorArm, window.top - kCursorArm, window.right + kCursorArm,
                           window.bottom + kCursorArm};
   if (!reach.contains(x, y)) return;
@@ -118,28 +117,28 @@ void show_tool_cursor(int x, int y, plat::DeviceContext& dc) {
   s.cursor_shown = 1;
 }
 
-void hide_tool_cursor(plat::DeviceContext& dc) {
+void hide_tool_cursor(core::DrawContext& dc) {
   SimulationState& s = simulation_state();
   if (!s.cursor_shown) return;
   draw_cursor_cross(s.cursor_x, s.cursor_y, dc);
   s.cursor_shown = 0;
 }
 
-void draw_move_end(double x, double y, plat::DeviceContext& dc) {
+void draw_move_end(double x, double y, core::DrawContext& dc) {
   hide_tool_cursor(dc);
-  show_tool_cursor(core::world_to_device_x(x), core::world_to_device_y(y), dc);
+  show_tool_cursor(core::world_to_device_x(x, dc.view), core::world_to_device_y(y, dc.view), dc);
 }
 
-void clip_rapid_move(double x0, double y0, double x1, double y1, plat::DeviceContext& dc) {
-  double dx0 = core::world_to_device_x(x0), dy0 = core::world_to_device_y(y0);
-  double dx1 = core::world_to_device_x(x1), dy1 = core::world_to_device_y(y1);
-  const plat::IRect w = device_window();
+void clip_rapid_move(double x0, double y0, double x1, double y1, core::DrawContext& dc) {
+  double dx0 = core::world_to_device_x(x0, dc.view), dy0 = core::world_to_device_y(y0, dc.view);
+  double dx1 = core::world_to_device_x(x1, dc.view), dy1 = core::world_to_device_y(y1, dc.view);
+  const plat::IRect w = device_window(dc.view);
   if (w.empty()) return;
   if (!clip_to_window(dx0, dy0, dx1, dy1, w.left, w.top, w.right - 1, w.bottom - 1)) return;
   animate_rapid_move(static_cast<int>(dx0), static_cast<int>(dy0), static_cast<int>(dx1), static_cast<int>(dy1), dc);
 }
 
-void animate_rapid_move(int x0, int y0, int x1, int y1, plat::DeviceContext& dc) {
+void animate_rapid_move(int x0, int y0, int x1, int y1, core::DrawContext& dc) {
   SimulationState& s = simulation_state();
   SimulationHost& host = simulation_host();
   const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
@@ -156,12 +155,12 @@ void animate_rapid_move(int x0, int y0, int x1, int y1, plat::DeviceContext& dc)
     if (s.cursor_shown) changed = unite(changed, cursor_box(s.cursor_x, s.cursor_y));
     hide_tool_cursor(dc);
     if (s.show_rapid_path == 1) {
-      dc.set_raster_mode(plat::RasterMode::Copy);
-      core::draw_state().pen_colour = rapid;
-      dc.set_pixel(x, y, rapid);
+      dc.device().set_raster_mode(plat::RasterMode::Copy);
+      dc.pen.pen_colour = rapid;
+      dc.device().set_pixel(x, y, rapid);
     }
     show_tool_cursor(x, y, dc);
-    if (overlaps(changed, device_window())) host.flush_view(changed);
+    if (overlaps(changed, device_window(dc.view))) host.flush_view(changed);
     delay_loop(s.delay);
     error += minor;
     if (x_major) x += sx;

@@ -2,36 +2,36 @@
 // rapid move (clipped to the view, stepped pixel by pixel, paced on the host's clock).
 #pragma once
 
+#include "core/geometry/draw_context.h"
 #include "core/nc/path_model.h"
-#include "platform/device_context.h"
 
 namespace sim {
 
 // Pen colour := the colour of the node's turret tool, or the tool-path colour without one.
-void set_station_pen(const core::PathNode& node);
-void set_station_pen(int tool_number);
-void set_tool_path_pen();
+void set_station_pen(const core::PathNode& node, core::DrawContext& dc);
+void set_station_pen(int tool_number, core::DrawContext& dc);
+void set_tool_path_pen(core::DrawContext& dc);
 
 // The cursor: two 21-pixel diagonals through (x, y) in the XOR colour (NOT-XOR on a non-black work
 // area, XOR on black), so drawing it twice restores the screen. The device context's pen and mode
 // are put back afterwards.
-void draw_cursor_cross(int x, int y, plat::DeviceContext& dc);
+void draw_cursor_cross(int x, int y, core::DrawContext& dc);
 // Draws the cursor when it is not shown. A cursor wholly outside the view's device window is not
 // drawn (and stays not shown), so far positions never wrap onto the screen.
-void show_tool_cursor(int x, int y, plat::DeviceContext& dc);
-void hide_tool_cursor(plat::DeviceContext& dc);
+void show_tool_cursor(int x, int y, core::DrawContext& dc);
+void hide_tool_cursor(core::DrawContext& dc);
 // Hides the cursor and shows it again at the world point.
-void draw_move_end(double x, double y, plat::DeviceContext& dc);
+void draw_move_end(double x, double y, core::DrawContext& dc);
 // The device box the cursor covers at (x, y).
 plat::IRect cursor_box(int x, int y);
 
 // The rapid move between two world points: both ends to device pixels, clipped to the view's
 // device window (Cohen-Sutherland), then animate_rapid_move. Wholly outside: nothing at all.
-void clip_rapid_move(double x0, double y0, double x1, double y1, plat::DeviceContext& dc);
+void clip_rapid_move(double x0, double y0, double x1, double y1, core::DrawContext& dc);
 // Bresenham from the first pixel to the second, both included: at each pixel the cursor moves
 // there, the trail pixel is set when show_rapid_path is 1, the host flushes the changed box to the
 // screen and the move waits delay_loop(delay).
-void animate_rapid_move(int x0, int y0, int x1, int y1, plat::DeviceContext& dc);
+void animate_rapid_move(int x0, int y0, int x1, int y1, core::DrawContext& dc);
 // Waits n delay units on the host's clock (100 microseconds each, n at most 200); nothing for n <= 0.
 void delay_loop(int n);
 constexpr int kDelayUnitMicroseconds = 100;

@@ -1,6 +1,8 @@
 // The silent simulation host and the installation of the window's one.
 #include "simulator/simulation/simulation_host.h"
 
+#include "platform/installed_host.h"
+
 namespace sim {
 namespace {
 
@@ -19,17 +21,15 @@ class SilentHost : public SimulationHost {
   void post_main_close() override {}
 };
 
-SilentHost g_silent;
-SimulationHost* g_host = &g_silent;
+plat::InstalledHost<SimulationHost, SilentHost>& installed_host() {
+  static plat::InstalledHost<SimulationHost, SilentHost> host;
+  return host;
+}
 
 }  // namespace
 
-SimulationHost& simulation_host() { return *g_host; }
+SimulationHost& simulation_host() { return installed_host().get(); }
 
-SimulationHost* set_simulation_host(SimulationHost* host) {
-  SimulationHost* previous = g_host == &g_silent ? nullptr : g_host;
-  g_host = host ? host : &g_silent;
-  return previous;
-}
+SimulationHost* set_simulation_host(SimulationHost* host) { return installed_host().install(host); }
 
 }  // namespace sim

@@ -24,22 +24,22 @@ core::PathList* main_list() { return core::path_store().main.get(); }
 void show_prompt(int id) { core::set_prompt(core::message_text(id)); }
 
 // The tool's rapid move to current_point, then the cursor hidden and the node's pen in copy mode.
-void move_and_prepare(const core::PathNode& node, bool rapid, plat::DeviceContext& dc) {
+void move_and_prepare(const core::PathNode& node, bool rapid, core::DrawContext& dc) {
   SimulationState& s = simulation_state();
   if (rapid) clip_rapid_move(s.previous_point.x, s.previous_point.y, s.current_point.x, s.current_point.y, dc);
   hide_tool_cursor(dc);
-  set_station_pen(node);
-  dc.set_raster_mode(plat::RasterMode::Copy);
+  set_station_pen(node, dc);
+  dc.device().set_raster_mode(plat::RasterMode::Copy);
 }
 
 // The tool now stands at current_point: the cursor goes there.
-void settle_tool(plat::DeviceContext& dc) {
+void settle_tool(core::DrawContext& dc) {
   SimulationState& s = simulation_state();
   s.previous_point = s.current_point;
   draw_move_end(s.current_point.x, s.current_point.y, dc);
 }
 
-void execute_hit_node(core::PathNode& node, const core::ToolRecord* tool, plat::DeviceContext& dc) {
+void execute_hit_node(core::PathNode& node, const core::ToolRecord* tool, core::DrawContext& dc) {
   SimulationState& s = simulation_state();
   const core::HitData* h = node.hit();
   if (!h) return;
@@ -78,7 +78,7 @@ void execute_hit_node(core::PathNode& node, const core::ToolRecord* tool, plat::
 
 // Executes one node. Drawers of patterns and copies pump events: after an End there (which frees
 // the path lists) the node is not touched again.
-void execute_node(core::PathNode& node, const core::ToolRecord* tool, plat::DeviceContext& dc,
+void execute_node(core::PathNode& node, const core::ToolRecord* tool, core::DrawContext& dc,
                   RunPatternHost& patterns) {
   SimulationState& s = simulation_state();
   patterns.resume();
@@ -228,7 +228,7 @@ void poll_simulation_keys() {
   }
 }
 
-int wait_simulation_key(plat::DeviceContext&) {
+int wait_simulation_key(core::DrawContext&) {
   SimulationState& s = simulation_state();
   if (s.abort_requested) return kKeyEnter;
   for (;;) {
@@ -265,7 +265,7 @@ int step_prompt_id(const core::PathNode& node) {
   return kPromptSingleStep;
 }
 
-void run_simulation(plat::DeviceContext& dc) {
+void run_simulation(core::DrawContext& dc) {
   SimulationState& s = simulation_state();
   SimulationHost& host = simulation_host();
   if (s.loop_active) return;
@@ -330,13 +330,6 @@ void run_simulation(plat::DeviceContext& dc) {
   }
 }
 
-void repaint_during_run(plat::DeviceContext& dc) {
-  const SimulationState& s = simulation_state();
-  redraw_path_list(dc);
-  draw_move_end(s.previous_point.x, s.previous_point.y, dc);
-  show_prompt(kPromptSingleStep);
-}
-
 // ---- Pattern host of the run ----
 
 int RunPatternHost::check_travel_limits(double x, double y) { return sim::check_travel_limits(x, y); }
@@ -350,14 +343,9 @@ void RunPatternHost::set_current_point(double x, double y) { simulation_state().
 bool RunPatternHost::keep_going() {
   SimulationState& s = simulation_state();
   if (!s.loop_active) return true;
-  // A repaint from the pump redraws into the same buffer: this pattern keeps its own pen.
-  const core::DrawState saved = core::draw_state();
-  {
-    plat::DcToolSaver tools(dc_);
-    simulation_host().pump_pending();
-  }
-  core::draw_state().pen_colour = saved.pen_colour;
-  core::draw_state().pen_style = saved.pen_style;
+  // A repaint from the pump draws with its own pen; the pattern's hits go on in copy mode.
+  simulation_host().pump_pending();
+  dc_.device().set_raster_mode(plat::RasterMode::Copy);
   // Esc typed meanwhile ends the run here; other keys wait for the poll after the node.
   auto esc = std::find(s.typed_key.begin(), s.typed_key.end(), kKeyEsc);
   if (esc != s.typed_key.end()) {

@@ -2,9 +2,9 @@
 // key handling, the typed-key input of the views and the frame's deferred close.
 #pragma once
 
+#include "core/geometry/draw_context.h"
 #include "core/nc/path_model.h"
 #include "core/program_hooks.h"
-#include "platform/device_context.h"
 #include "simulator/drawing/pattern_expansion.h"
 #include "simulator/editor/nc_passes.h"
 #include "simulator/editor/nc_text.h"
@@ -38,15 +38,11 @@ int end_simulation();
 
 // The animated run over the main list. Does nothing when the simulation has been switched off
 // meanwhile or a loop is already active.
-void run_simulation(plat::DeviceContext& dc);
-// What a repaint shows while the loop is active (it pumps from further up the stack): the executed
-// nodes, the tool cursor where the tool stands and prompt 34038. The caller has drawn the sheet
-// and the part drawing underneath.
-void repaint_during_run(plat::DeviceContext& dc);
+void run_simulation(core::DrawContext& dc);
 // One pump of the host, then one typed key: Esc aborts, S single step, C continuous.
 void poll_simulation_keys();
 // Waits for Enter, Esc, S or C (13), or 0 when the application is quitting.
-int wait_simulation_key(plat::DeviceContext& dc);
+int wait_simulation_key(core::DrawContext& dc);
 
 // The character handlers of the graphic view and the editor: while simulating the key is queued
 // and a waiting single step is woken.
@@ -63,14 +59,14 @@ int step_prompt_id(const core::PathNode& node);
 // pump the host and end at once after Esc or End.
 class RunPatternHost : public PatternHost {
  public:
-  explicit RunPatternHost(plat::DeviceContext& dc) : dc_(dc) {}
+  explicit RunPatternHost(core::DrawContext& dc) : dc_(dc) {}
   int check_travel_limits(double x, double y) override;
   int check_clamp_zone(double x, double y, const core::ToolRecord* tool) override;
   void set_current_point(double x, double y) override;
   bool keep_going() override;
 
  private:
-  plat::DeviceContext& dc_;  // the run's drawing surface, whose tools a pump must not disturb
+  core::DrawContext& dc_;  // the run's drawing context
 };
 
 // The program hooks of the simulator: the core asks whether a simulation is on and ends it through

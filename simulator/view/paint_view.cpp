@@ -1,7 +1,7 @@
 // The graphic simulation view: back buffer, start-up, queued run, run host, mouse and keys.
 // The program's headers come before Qt's: Qt's keyword macros must not meet the path model.
 #include "core/geometry/primitives.h"
-#include "core/geometry/view_transform.h"
+#include "core/geometry/draw_context.h"
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
 #include "simulator/app/command_ids.h"
@@ -25,7 +25,6 @@
 #include <QScreen>
 
 #include <chrono>
-#include <optional>
 #include <thread>
 
 #include "platform/qt_access.h"
@@ -39,19 +38,6 @@ QSize screen_size() {
   return screen ? screen->size() : QSize(1024, 768);
 }
 
-// Keeps the run's pens, raster mode and draw state across a repaint inside its pumps.
-class RunDrawingGuard {
- public:
-  explicit RunDrawingGuard(plat::DeviceContext& dc) : tools_(dc), state_(core::draw_state()) {}
-  ~RunDrawingGuard() { core::draw_state() = state_; }
-  RunDrawingGuard(const RunDrawingGuard&) = delete;
-  RunDrawingGuard& operator=(const RunDrawingGuard&) = delete;
-
- private:
-  plat::DcToolSaver tools_;
-  core::DrawState state_;
-};
-
 }  // namespace
 
 CPaintView::CPaintView(const std::vector<std::string>& argv, QWidget* parent)
@@ -60,9 +46,10 @@ CPaintView::CPaintView(const std::vector<std::string>& argv, QWidget* parent)
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::CrossCursor);
-  const QSize screen = screen_size();
-  load_startup_data(argv, screen.width(), screen.height());
-  dc_->resize(1, 1, core::draw_state().background_colour);
+  const QSize size = screen_size();
+  load_startup_data(argv, size.width(), size.height());
+  dc_->resize(1, 1, paint_view_state().screen.pen.background_colour);
+  screen();
   previous_host_ = set_simulation_host(this);
 }
 
@@ -78,11 +65,18 @@ plat::IRect CPaintView::client_box() const { return {0, 0, std::max(1, width()),
 bool CPaintView::FirstPaint(const FirstPaintSteps& steps) {
   const plat::IRect box = client_box();
   if (dc_->width() != box.right || dc_->height() != box.bottom)
-    dc_->resize(box.right, box.bottom, core::draw_state().background_colour);
-  if (!first_paint(*dc_, steps)) return false;
+    dc_->resize(box.right, box.bottom, paint_view_state().screen.pen.background_colour);
+  if (!first_paint(screen(), steps)) return false;
   paint_view_state().scroll_position = {kScrollTotalX / 2, kScrollTotalY / 2};
   Invalidate();
   return true;
+}
+
+core::DrawContext& CPaintView::screen() {
+  // Attached on every use: a fresh view record (tests reset the records) has no device yet.
+  core::DrawContext& s = paint_view_state().screen;
+  s.attach(*dc_);
+  return s;
 }
 
 void CPaintView::Invalidate() {
@@ -101,17 +95,19 @@ void CPaintView::render() {
   const plat::IRect box = client_box();
   const bool run_active = simulation_state().loop_active != 0;
   if (dc_->width() != box.right || dc_->height() != box.bottom) {
-    dc_->resize(box.right, box.bottom, core::draw_state().background_colour);
+    dc_->resize(box.right, box.bottom, paint_view_state().screen.pen.background_colour);
   }
-  std::optional<RunDrawingGuard> guard;
-  if (run_active) guard.emplace(*dc_);
   PaintViewState& v = paint_view_state();
+  // A paint inside the run's pumps draws with a pen of its own: the run's pen stays as it was.
+  core::DrawContext& view = screen();
+  core::DrawContext own = view;
+  core::DrawContext& paint = run_active ? own : view;
   if (v.colour_changed && simulation_state().simulating != 1 && services_.editor) {
     services_.editor->ApplySettings();
     v.colour_changed = 0;
   }
-  erase_view_background(*dc_);
-  if (render_view(*dc_, false) == PaintResult::StartRun)
+  erase_view_background(paint);
+  if (render_view(paint, false) == PaintResult::StartRun)
     QMetaObject::invokeMethod(this, [this] { start_queued_run(); }, Qt::QueuedConnection);
 }
 
@@ -132,7 +128,7 @@ void CPaintView::start_queued_run() {
   v.run_scheduled = 0;
   simulation_state().cursor_shown = 0;
   refresh_commands();
-  run_simulation(*dc_);
+  run_simulation(screen());
   update();
   refresh_commands();
 }
@@ -143,12 +139,13 @@ void CPaintView::resizeEvent(QResizeEvent* event) {
   const plat::IRect box = client_box();
   if (box.empty()) return;
   paint_view_state().scroll_position = {kScrollTotalX / 2, kScrollTotalY / 2};
-  dc_->resize(box.right, box.bottom, core::draw_state().background_colour);
-  core::ViewTransform& t = core::view_transform();
+  dc_->resize(box.right, box.bottom, paint_view_state().screen.pen.background_colour);
+  core::DrawContext& view = screen();
+  core::ViewTransform& t = view.view;
   t.device_width = box.width();
   t.device_height = box.height();
   const double x0 = t.x0, y0 = t.y0, x1 = t.x1, y1 = t.y1;
-  core::set_view_window(x0, y0, x1, y1, *dc_);
+  core::set_view_window(x0, y0, x1, y1, view);
   Invalidate();
 }
 
@@ -195,7 +192,7 @@ bool CPaintView::OnCommand(int id) {
 }
 
 void CPaintView::MarkLineHits(int nc_line) {
-  mark_line_hits(nc_line, *dc_);
+  mark_line_hits(nc_line, screen());
   update();
 }
 

@@ -39,6 +39,8 @@ class CPaintView : public QWidget, public SimulationHost {
 
   // The back buffer: what the screen shows once painted.
   plat::ImageDC& buffer() { return *dc_; }
+  // The view's drawing context (its world window and pen) on the back buffer.
+  core::DrawContext& screen();
   // The first-paint work on the buffer; false when it had run.
   bool FirstPaint(const FirstPaintSteps& steps);
   // Erase and draw again at the next paint.

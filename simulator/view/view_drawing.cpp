@@ -22,25 +22,25 @@
 namespace sim {
 namespace {
 
-void use_solid_pen(plat::Color colour, plat::DeviceContext& dc) {
-  core::DrawState& ds = core::draw_state();
+void use_solid_pen(plat::Color colour, core::DrawContext& dc) {
+  core::DrawState& ds = dc.pen;
   ds.pen_colour = colour;
   ds.pen_style = plat::PenStyle::Solid;
-  dc.set_raster_mode(plat::RasterMode::Copy);
+  dc.device().set_raster_mode(plat::RasterMode::Copy);
 }
 
 // The run's repaint: what has been executed so far, and the tool where it stands.
-void redraw_during_run(plat::DeviceContext& dc) {
+void redraw_during_run(core::DrawContext& dc) {
   SimulationState& s = simulation_state();
   redraw_path_list(dc);
   s.cursor_shown = 0;
-  show_tool_cursor(core::world_to_device_x(s.previous_point.x), core::world_to_device_y(s.previous_point.y), dc);
+  show_tool_cursor(core::world_to_device_x(s.previous_point.x, dc.view), core::world_to_device_y(s.previous_point.y, dc.view), dc);
   core::set_prompt(core::message_text(kPromptSingleStep));
 }
 
 }  // namespace
 
-void draw_sheet(plat::DeviceContext& dc) {
+void draw_sheet(core::DrawContext& dc) {
   const core::EnvSettings& env = core::env_settings();
   use_solid_pen(env.colours[core::kColourBoundary], dc);
   core::draw_rect_outline(env.sheet_origin_x, env.sheet_origin_y, env.sheet_origin_x + env.sheet_width,
@@ -49,7 +49,7 @@ void draw_sheet(plat::DeviceContext& dc) {
   if (env.danger_zone_display) draw_clamp_danger_zones(0, env.colours[core::kColourDangerZone], dc);
 }
 
-void draw_clamps(double x_offset, plat::Color colour, plat::DeviceContext& dc) {
+void draw_clamps(double x_offset, plat::Color colour, core::DrawContext& dc) {
   const core::MachineTable& m = core::machine_table();
   const auto& positions = core::env_settings().clamp_positions;
   use_solid_pen(colour, dc);
@@ -60,7 +60,7 @@ void draw_clamps(double x_offset, plat::Color colour, plat::DeviceContext& dc) {
   }
 }
 
-void draw_clamp_danger_zones(double x_offset, plat::Color colour, plat::DeviceContext& dc) {
+void draw_clamp_danger_zones(double x_offset, plat::Color colour, core::DrawContext& dc) {
   const core::MachineTable& m = core::machine_table();
   const auto& positions = core::env_settings().clamp_positions;
   use_solid_pen(colour, dc);
@@ -79,11 +79,11 @@ void draw_clamp_danger_zones(double x_offset, plat::Color colour, plat::DeviceCo
   }
 }
 
-void erase_view_background(plat::DeviceContext& dc) {
-  core::fill_background_rect(dc.clip_box(), dc, core::draw_state().background_colour);
+void erase_view_background(core::DrawContext& dc) {
+  core::fill_background_rect(dc.device().clip_box(), dc.device(), dc.pen.background_colour);
 }
 
-PaintResult render_view(plat::DeviceContext& dc, bool printing) {
+PaintResult render_view(core::DrawContext& dc, bool printing) {
   PaintViewState& v = paint_view_state();
   if (!v.first_paint) return PaintResult::Drawn;
   SimulationState& s = simulation_state();
@@ -117,11 +117,12 @@ PaintResult render_view(plat::DeviceContext& dc, bool printing) {
 
 void show_cursor_position(int x, int y) {
   char text[96];
-  std::snprintf(text, sizeof text, " X=%.2f  Y=%.2f", core::device_to_world_x(x), core::device_to_world_y(y));
+  const core::ViewTransform& view = paint_view_state().screen.view;
+  std::snprintf(text, sizeof text, " X=%.2f  Y=%.2f", core::device_to_world_x(x, view), core::device_to_world_y(y, view));
   plat::frame().set_status_pane(cmd::kPaneCursor, text);
 }
 
-void mark_line_hits(int nc_line, plat::DeviceContext& dc) {
+void mark_line_hits(int nc_line, core::DrawContext& dc) {
   core::PathList* list = core::path_store().main.get();
   if (!list) return;
   for (core::PathNode* n = list->head; n; n = n->next) {

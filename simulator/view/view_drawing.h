@@ -2,7 +2,7 @@
 // drawing and path, or the pending run), the cursor position and the hits of one NC line.
 #pragma once
 
-#include "platform/device_context.h"
+#include "core/geometry/draw_context.h"
 
 namespace sim {
 
@@ -10,12 +10,12 @@ namespace sim {
 constexpr double kDangerZoneSizes[5] = {25.92, 47.83, 69.84, 111.11, 133.33};
 
 // The sheet outline in the boundary colour, the clamps and, when the option is on, their zones.
-void draw_sheet(plat::DeviceContext& dc);
+void draw_sheet(core::DrawContext& dc);
 // Each clamp counted from the leading positive positions: a closed rectangle of the machine's
 // clamp size along the sheet's lower edge, moved by x_offset.
-void draw_clamps(double x_offset, plat::Color colour, plat::DeviceContext& dc);
+void draw_clamps(double x_offset, plat::Color colour, core::DrawContext& dc);
 // For each clamp and zone size: an open outline (left side, top, right side) around the clamp.
-void draw_clamp_danger_zones(double x_offset, plat::Color colour, plat::DeviceContext& dc);
+void draw_clamp_danger_zones(double x_offset, plat::Color colour, core::DrawContext& dc);
 
 enum class PaintResult {
   Drawn,     // the picture is complete
@@ -26,16 +26,16 @@ enum class PaintResult {
 // printer); while simulating the part drawing and then the pending run, the executed nodes with the
 // tool cursor during a run, or the executed nodes; else the part drawing and the whole path. A
 // suspended command is resumed at the end, except while a run is pending or running.
-PaintResult render_view(plat::DeviceContext& dc, bool printing);
+PaintResult render_view(core::DrawContext& dc, bool printing);
 
 // The clip box filled with the background colour.
-void erase_view_background(plat::DeviceContext& dc);
+void erase_view_background(core::DrawContext& dc);
 
 // " X=%.2f  Y=%.2f" of a device point in status pane 0.
 void show_cursor_position(int x, int y);
 
 // CPaintView::MarkLineHits: selected nodes drawn normally and deselected, the selection box
 // erased; the first node of the NC line (1-based) selected, drawn dotted and boxed.
-void mark_line_hits(int nc_line, plat::DeviceContext& dc);
+void mark_line_hits(int nc_line, core::DrawContext& dc);
 
 }  // namespace sim

@@ -34,7 +34,8 @@ void set_start_folders() {
 }
 
 void set_view_defaults(int screen_width, int screen_height) {
-  core::ViewTransform& t = core::view_transform();
+  core::DrawContext& screen = paint_view_state().screen;
+  core::ViewTransform& t = screen.view;
   t.device_width = screen_width;
   t.device_height = screen_height;
   t.pixel_aspect = 1.0;
@@ -42,7 +43,7 @@ void set_view_defaults(int screen_width, int screen_height) {
   attributes.layer = 0;
   attributes.colour = kWindowFrameColour;
   attributes.colour_by_layer = 1;
-  core::DrawState& ds = core::draw_state();
+  core::DrawState& ds = screen.pen;
   ds.pen_colour = kWindowFrameColour;
   ds.pen_style = plat::PenStyle::Solid;
   paint_view_state().first_paint = 0;
@@ -75,13 +76,13 @@ void load_startup_data(const std::vector<std::string>& argv, int screen_width, i
   if (env.data_folder.empty() || core::test_directory(env.data_folder) != 0) env.data_folder = core::home_folder();
   core::read_rund_env();
   apply_simulation_settings(core::env_settings());
-  core::draw_state().background_colour = core::env_settings().colours[core::kColourWorkArea];
+  paint_view_state().screen.pen.background_colour = core::env_settings().colours[core::kColourWorkArea];
   set_view_defaults(screen_width, screen_height);
   load_tooling_and_machine();
   read_command_line(argv);
 }
 
-bool first_paint(plat::DeviceContext& dc, const FirstPaintSteps& steps) {
+bool first_paint(core::DrawContext& dc, const FirstPaintSteps& steps) {
   PaintViewState& v = paint_view_state();
   if (v.first_paint) return false;
   core::EnvSettings& env = core::env_settings();
@@ -89,8 +90,8 @@ bool first_paint(plat::DeviceContext& dc, const FirstPaintSteps& steps) {
   v.first_paint = 1;
   if (steps.set_untitled) steps.set_untitled();
 
-  const plat::IRect clip = dc.clip_box();
-  core::ViewTransform& t = core::view_transform();
+  const plat::IRect clip = dc.device().clip_box();
+  core::ViewTransform& t = dc.view;
   t.left = clip.left;
   t.top = clip.top;
   t.right = clip.right;
@@ -101,12 +102,12 @@ bool first_paint(plat::DeviceContext& dc, const FirstPaintSteps& steps) {
   t.sheet_y = env.sheet_origin_y;
   t.sheet_width = env.sheet_width;
   t.sheet_height = env.sheet_height;
-  core::set_sheet_window(v.history);
+  core::set_sheet_window(v.history, t);
   core::init_view(dc);
 
   const plat::Color work_area = env.colours[core::kColourWorkArea];
   env.xor_colour = xor_colour_of(work_area);
-  core::draw_state().background_colour = work_area;
+  dc.pen.background_colour = work_area;
   if (env.colours[core::kColourGraphic] == work_area) env.colours[core::kColourGraphic] = env.xor_colour;
 
   if (program_arguments().count() >= 2 && steps.process_switches) steps.process_switches();

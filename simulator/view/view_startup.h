@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_context.h"
+#include "core/geometry/draw_context.h"
 
 namespace sim {
 
@@ -26,7 +26,7 @@ struct FirstPaintSteps {
 // Once only: the import folder falls back to the data folder, the first-paint flag, the title, the
 // view window on the sheet (device window from the surface's clip box), the XOR and background
 // colours, the switches and the main menu. Returns false when it had run before.
-bool first_paint(plat::DeviceContext& dc, const FirstPaintSteps& steps);
+bool first_paint(core::DrawContext& dc, const FirstPaintSteps& steps);
 
 // The XOR colour of a work-area colour: its low 24 bits inverted.
 plat::Color xor_colour_of(plat::Color work_area);

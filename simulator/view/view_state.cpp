@@ -89,7 +89,7 @@ int scroll_view_by(int dx, int dy, const plat::IRect& client) {
     v.active_command = 0;
   }
   // The device window stays put; the world window moves the other way, Y pointing up.
-  core::ViewTransform& t = core::view_transform();
+  core::ViewTransform& t = v.screen.view;
   t.x0 += moved_x * t.scale_x;
   t.x1 += moved_x * t.scale_x;
   t.y0 -= moved_y * t.scale_y;

@@ -1,8 +1,9 @@
 // The graphic view's global record (first-paint flag, active and remembered command, panning,
-// mouse point, pending run) and the routing of view events and view commands to the active command.
+// mouse point, pending run, the view's drawing context) and the routing of view events and view commands to the active command.
 #pragma once
 #include <functional>
 
+#include "core/geometry/draw_context.h"
 #include "core/geometry/view_transform.h"
 #include "platform/types.h"
 
@@ -29,6 +30,8 @@ struct PaintViewState {
   int colour_changed = 0;       // the work-area colour changed: the editor is erased too
   int run_scheduled = 0;        // a paint queued the run; it has not started yet
   core::ViewHistory history;    // previous views; the first paint stores the sheet window
+  // The view's picture: its world window, pen and colours; the view attaches its back buffer.
+  core::DrawContext screen;
 
   // The view commands and the snap dispatcher, installed by the drawing commands.
   ViewEventHandler view_command;

@@ -1,4 +1,4 @@
-// Global records, the process starter and the event pumps.
+// Global records, installed hosts, the process starter and the event pumps.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -6,6 +6,7 @@
 
 #include "platform/events.h"
 #include "platform/global_state.h"
+#include "platform/installed_host.h"
 #include "platform/process.h"
 #include "platform/qt_access.h"
 
@@ -32,6 +33,26 @@ TEST(GlobalState, ResetGivesFreshRecordsOfEveryType) {
   state<NameRecord>().name = "again";
   reset_all_state();  // a record reset once is reset again the next time
   EXPECT_EQ(state<NameRecord>().name, "default");
+}
+
+struct Greeter {
+  virtual ~Greeter() = default;
+  virtual int greet() { return 0; }
+};
+struct LoudGreeter : Greeter {
+  int greet() override { return 7; }
+};
+
+TEST(InstalledHost, SilentUntilInstalledAndBackAfterNull) {
+  InstalledHost<Greeter> slot;
+  EXPECT_EQ(slot.get().greet(), 0);
+  LoudGreeter a, b;
+  EXPECT_EQ(slot.install(&a), nullptr);  // the silent one was answering
+  EXPECT_EQ(slot.get().greet(), 7);
+  EXPECT_EQ(slot.install(&b), &a);
+  EXPECT_EQ(slot.install(nullptr), &b);
+  EXPECT_EQ(slot.get().greet(), 0);
+  EXPECT_EQ(slot.install(nullptr), nullptr);
 }
 
 TEST(Process, StarterCanBeReplacedAndPutBack) {

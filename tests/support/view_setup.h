@@ -17,8 +17,7 @@ namespace test_support {
 inline const plat::DeviceCaps kScreen{640, 480, 169.3, 127.0, 96, 96, false, false};
 
 // World x 0..width, y 0..height at one unit per pixel: world (x, y) is device (x, height - y).
-inline core::ViewTransform& set_unit_view(int width, int height) {
-  auto& v = core::view_transform();
+inline core::ViewTransform& set_unit_view(core::ViewTransform& v, int width, int height) {
   v.x0 = 0;
   v.y0 = 0;
   v.x1 = width;

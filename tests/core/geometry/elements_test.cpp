@@ -8,7 +8,6 @@
 
 #include "core/geometry/drawing_model.h"
 #include "core/geometry/elements.h"
-#include "core/geometry/view_transform.h"
 #include "core/tooling/die_library.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
@@ -205,13 +204,8 @@ TEST_F(ElementModelTest, CopiedToolHitOwnsItsOutline) {
 }
 
 TEST_F(ElementModelTest, ContourBuilderContinuesFromTheCurrentPoint) {
-  auto& view = core::view_transform();
-  view.x0 = -1;
-  view.x1 = 2;
-  view.y0 = -3;
-  view.y1 = 4;
   ElementList list;
-  ElementNode* contour = core::add_contour_element(list, 0, 0, 1);
+  ElementNode* contour = core::add_contour_element(list, 0, 0, 1, {-1, -3, 2, 4});
   auto* data = contour->as<core::ContourData>();
   ElementNode* member = core::add_contour_line(data->members, 10, 0);
   EXPECT_EQ(contour->type, core::kElemContour);

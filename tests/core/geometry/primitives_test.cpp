@@ -32,11 +32,12 @@ class PrimitivesTest : public ::testing::Test {
   void SetUp() override {
     plat::reset_all_state();
     // World x 0..640, y 0..480 at one unit per pixel: world (x, y) is device (x, 480 - y).
-    test_support::set_unit_view(640, 480);
-    core::draw_state().pen_colour = 0x0000FF;
+    test_support::set_unit_view(dc.view, 640, 480);
+    dc.pen.pen_colour = 0x0000FF;
   }
   void TearDown() override { plat::reset_all_state(); }
-  plat::RecordingDC dc{kScreen};
+  plat::RecordingDC rec{kScreen};
+  core::DrawContext dc{rec};
 };
 
 // The points of a recorded "polyline x,y x,y ..." call.
@@ -49,48 +50,48 @@ TEST_F(PrimitivesTest, MarkersByDeviceWidth) {
     const char* caption;
     double width_mm;
     plat::Color background;
-    std::function<void(plat::DeviceContext&)> draw;
+    std::function<void(core::DrawContext&)> draw;
     Calls calls;
   };
   const std::vector<Case> cases = {
       {"plus on a narrow device spans 3", 169.3, 0xFFFFFF,
-       [](plat::DeviceContext& d) { core::draw_marker(100, 100, d); },
+       [](core::DrawContext& d) { core::draw_marker(100, 100, d); },
        {"pen solid 1 0000ff", "move_to 97,380", "line_to 103,380", "move_to 100,377", "line_to 100,383",
         "pen solid 1 000000"}},
       {"plus on a device of exactly 640 mm still spans 3", 640, 0xFFFFFF,
-       [](plat::DeviceContext& d) { core::draw_marker(100, 100, d); },
+       [](core::DrawContext& d) { core::draw_marker(100, 100, d); },
        {"pen solid 1 0000ff", "move_to 97,380", "line_to 103,380", "move_to 100,377", "line_to 100,383",
         "pen solid 1 000000"}},
       {"plus on a wide device spans 5", 700, 0xFFFFFF,
-       [](plat::DeviceContext& d) { core::draw_marker(100, 100, d); },
+       [](core::DrawContext& d) { core::draw_marker(100, 100, d); },
        {"pen solid 1 0000ff", "move_to 95,380", "line_to 105,380", "move_to 100,375", "line_to 100,385",
         "pen solid 1 000000"}},
-      {"x marker", 169.3, 0xFFFFFF, [](plat::DeviceContext& d) { core::draw_x_marker(10, 470, d); },
+      {"x marker", 169.3, 0xFFFFFF, [](core::DrawContext& d) { core::draw_x_marker(10, 470, d); },
        {"pen solid 1 0000ff", "move_to 7,7", "line_to 13,13", "move_to 13,7", "line_to 7,13",
         "pen solid 1 000000"}},
       {"XOR marker on a white work area uses NOT-XOR and the marker colour", 169.3, 0xFFFFFF,
-       [](plat::DeviceContext& d) { core::draw_marker_xor(0, 480, d); },
+       [](core::DrawContext& d) { core::draw_marker_xor(0, 480, d); },
        {"mode notxor", "pen solid 1 00ff00", "move_to -3,0", "line_to 3,0", "move_to 0,-3", "line_to 0,3",
         "pen solid 1 000000"}},
       {"XOR marker on a black work area uses XOR", 169.3, 0x01000000,
-       [](plat::DeviceContext& d) { core::draw_marker_xor(0, 480, d); },
+       [](core::DrawContext& d) { core::draw_marker_xor(0, 480, d); },
        {"mode xor", "pen solid 1 00ff00", "move_to -3,0", "line_to 3,0", "move_to 0,-3", "line_to 0,3",
         "pen solid 1 000000"}},
       {"a marker at NaN draws nothing", 169.3, 0xFFFFFF,
-       [](plat::DeviceContext& d) { core::draw_marker(kNaN, 1, d); }, {}},
+       [](core::DrawContext& d) { core::draw_marker(kNaN, 1, d); }, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
     plat::DeviceCaps caps = kScreen;
     caps.width_mm = c.width_mm;
-    dc.set_caps(caps);
-    dc.clear();
-    auto& s = core::draw_state();
+    rec.set_caps(caps);
+    rec.clear();
+    auto& s = dc.pen;
     s.pen_colour = 0x0000FF;
     s.marker_colour = 0x00FF00;
     s.background_colour = c.background;
     c.draw(dc);
-    EXPECT_EQ(dc.calls, c.calls);
+    EXPECT_EQ(rec.calls, c.calls);
   }
 }
 
@@ -120,14 +121,14 @@ TEST_F(PrimitivesTest, ClippedLines) {
     SCOPED_TRACE(c.caption);
     plat::DeviceCaps caps = kScreen;
     caps.is_printer = c.printer;
-    dc.set_caps(caps);
-    dc.clear();
-    auto& s = core::draw_state();
+    rec.set_caps(caps);
+    rec.clear();
+    auto& s = dc.pen;
     s.no_clip = c.no_clip;
     s.pen_width = c.pen_width;
     s.printer_dpi = 600;
     EXPECT_EQ(core::draw_clipped_line(c.x1, c.y1, c.x2, c.y2, dc), c.result);
-    EXPECT_EQ(dc.calls, c.calls);
+    EXPECT_EQ(rec.calls, c.calls);
   }
 }
 
@@ -158,11 +159,11 @@ TEST_F(PrimitivesTest, CirclesByPixelRadius) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    dc.clear();
+    rec.clear();
     const int result = c.filled ? core::draw_filled_circle(c.cx, c.cy, c.r, dc)
                                 : core::draw_circle(c.cx, c.cy, c.r, dc);
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(dc.calls, c.calls);
+    EXPECT_EQ(rec.calls, c.calls);
   }
 }
 
@@ -187,17 +188,17 @@ TEST_F(PrimitivesTest, ArcsAreChordPolylinesWithBoundedCounts) {
   const double cx = 300, cy = 200;  // device (300, 280)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    dc.clear();
+    rec.clear();
     const double sx = cx + c.r * std::cos(c.from), sy = cy + c.r * std::sin(c.from);
     const double ex = cx + c.r * std::cos(c.from + c.sweep), ey = cy + c.r * std::sin(c.from + c.sweep);
     ASSERT_EQ(core::draw_arc(sx, sy, ex, ey, cx, cy, c.type, dc), 1);
-    ASSERT_EQ(dc.calls.size(), 3u);
-    EXPECT_EQ(dc.calls[0], "pen solid 0 0000ff");
-    const auto points = polyline_points(dc.calls[1]);
+    ASSERT_EQ(rec.calls.size(), 3u);
+    EXPECT_EQ(rec.calls[0], "pen solid 0 0000ff");
+    const auto points = polyline_points(rec.calls[1]);
     ASSERT_EQ(points.size(), static_cast<std::size_t>(c.chords + 1));
-    EXPECT_EQ(points.front(), (plat::IPoint{core::world_to_device_x(sx), core::world_to_device_y(sy)}));
-    EXPECT_NEAR(points.back().x, core::world_to_device_x(ex), 1);
-    EXPECT_NEAR(points.back().y, core::world_to_device_y(ey), 1);
+    EXPECT_EQ(points.front(), (plat::IPoint{core::world_to_device_x(sx, dc.view), core::world_to_device_y(sy, dc.view)}));
+    EXPECT_NEAR(points.back().x, core::world_to_device_x(ex, dc.view), 1);
+    EXPECT_NEAR(points.back().y, core::world_to_device_y(ey, dc.view), 1);
     // The middle vertex lies on the arc's own side, half way round.
     const auto mid = points[points.size() / 2];
     const double t = c.from + c.sweep * static_cast<double>(points.size() / 2) / c.chords;
@@ -209,7 +210,7 @@ TEST_F(PrimitivesTest, ArcsAreChordPolylinesWithBoundedCounts) {
 TEST_F(PrimitivesTest, ArcSpecialCases) {
   // A clockwise arc whose ends coincide goes all the way round.
   ASSERT_EQ(core::draw_arc(400, 200, 400, 200, 300, 200, 2, dc), 1);
-  const auto circle = polyline_points(dc.calls[1]);
+  const auto circle = polyline_points(rec.calls[1]);
   ASSERT_EQ(circle.size(), 61u);
   EXPECT_EQ(circle.front(), circle.back());
   EXPECT_EQ(circle[30], (plat::IPoint{200, 280})) << "half way is the opposite side";
@@ -230,54 +231,54 @@ TEST_F(PrimitivesTest, ArcSpecialCases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    dc.clear();
+    rec.clear();
     EXPECT_EQ(core::draw_arc(c.cx + c.r, 200, c.cx, 200 + c.r, c.cx, 200, 3, dc), c.result);
-    EXPECT_EQ(dc.calls, c.calls);
+    EXPECT_EQ(rec.calls, c.calls);
   }
 }
 
 TEST_F(PrimitivesTest, FilledPolygonsAndRectangles) {
   const std::vector<core::Point2D> tri = {{10, 10}, {20, 10}, {15, 20}};
-  core::draw_state().pen_width = 1.0;
+  dc.pen.pen_width = 1.0;
   core::draw_filled_polygon(tri, dc);
-  EXPECT_EQ(dc.calls, (Calls{"pen solid 1 0000ff", "brush 0000ff", "polygon 10,470 20,470 15,460",
+  EXPECT_EQ(rec.calls, (Calls{"pen solid 1 0000ff", "brush 0000ff", "polygon 10,470 20,470 15,460",
                              "brush ffffff", "pen solid 1 000000"}));
 
-  dc.clear();
+  rec.clear();
   core::draw_filled_quad({0, 0}, {4, 0}, {4, 4}, {0, 4}, dc);
-  EXPECT_EQ(dc.calls[2], "polygon 0,480 4,480 4,476 0,476");
+  EXPECT_EQ(rec.calls[2], "polygon 0,480 4,480 4,476 0,476");
 
-  dc.clear();
+  rec.clear();
   const std::vector<core::Point2D> bad = {{10, 10}, {kNaN, 10}, {15, 20}};
   core::draw_filled_polygon(bad, dc);
-  EXPECT_TRUE(dc.calls.empty());
+  EXPECT_TRUE(rec.calls.empty());
 
   // The left side lies outside the window and is left out; the others are cut at the edge.
-  dc.clear();
-  core::draw_state().pen_width = 0;
+  rec.clear();
+  dc.pen.pen_width = 0;
   core::draw_rect_outline(-10, 10, 100, 50, dc);
-  EXPECT_EQ(dc.calls, (Calls{"pen solid 0 0000ff", "move_to 0,470", "line_to 100,470", "move_to 100,470",
+  EXPECT_EQ(rec.calls, (Calls{"pen solid 0 0000ff", "move_to 0,470", "line_to 100,470", "move_to 100,470",
                              "line_to 100,430", "move_to 100,430", "line_to 0,430", "pen solid 1 000000"}));
 }
 
 TEST_F(PrimitivesTest, RubberBands) {
-  auto& s = core::draw_state();
+  auto& s = dc.pen;
   s.background_colour = 0xC0C0C0;
   s.marker_colour = 0x00FF00;
 
   core::draw_xor_rect(10, 20, 50, 60, dc);
-  EXPECT_EQ(dc.calls, (Calls{"mode notxor", "pen solid 1 0000ff", "move_to 10,20", "line_to 50,20",
+  EXPECT_EQ(rec.calls, (Calls{"mode notxor", "pen solid 1 0000ff", "move_to 10,20", "line_to 50,20",
                              "line_to 50,60", "line_to 10,60", "line_to 10,20", "pen solid 1 000000"}));
-  EXPECT_EQ(dc.raster_mode(), plat::RasterMode::NotXor) << "the mode stays for the caller";
+  EXPECT_EQ(rec.raster_mode(), plat::RasterMode::NotXor) << "the mode stays for the caller";
 
-  dc.clear();
+  rec.clear();
   s.background_colour = 0;
   core::draw_xor_line({1, 2}, {30, 40}, dc);
-  EXPECT_EQ(dc.calls, (Calls{"mode xor", "pen solid 1 0000ff", "move_to 1,2", "line_to 30,40", "pen solid 1 000000"}));
+  EXPECT_EQ(rec.calls, (Calls{"mode xor", "pen solid 1 0000ff", "move_to 1,2", "line_to 30,40", "pen solid 1 000000"}));
 
-  dc.clear();
+  rec.clear();
   core::draw_xor_world_line(10, 10, 20, 30, dc);
-  EXPECT_EQ(dc.calls, (Calls{"mode xor", "pen solid 1 00ff00", "move_to 10,470", "line_to 20,450", "pen solid 1 000000"}));
+  EXPECT_EQ(rec.calls, (Calls{"mode xor", "pen solid 1 00ff00", "move_to 10,470", "line_to 20,450", "pen solid 1 000000"}));
 
   struct Case {
     const char* caption;
@@ -292,9 +293,9 @@ TEST_F(PrimitivesTest, RubberBands) {
   };
   for (const auto& c : boxes) {
     SCOPED_TRACE(c.caption);
-    dc.clear();
+    rec.clear();
     core::draw_xor_selection_box(c.p1, c.p2, dc);
-    EXPECT_EQ(dc.calls, c.calls);
+    EXPECT_EQ(rec.calls, c.calls);
   }
 }
 
@@ -318,16 +319,17 @@ TEST_F(PrimitivesTest, FittedDrawing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    dc.clear();
+    rec.clear();
     core::ElementList list;
     c.build(list);
     double xmin, ymin, xmax, ymax;
     ASSERT_EQ(core::element_list_extents(list, xmin, ymin, xmax, ymax), 0);
-    core::draw_state().pen_style = plat::PenStyle::Dot;
+    dc.pen.pen_style = plat::PenStyle::Dot;
     core::draw_elements_fitted({0, 0, 200, 100}, list, xmin, ymin, xmax, ymax, dc);
-    EXPECT_EQ(dc.calls, c.calls);
-    EXPECT_FALSE(core::draw_state().no_clip);
-    EXPECT_EQ(core::draw_state().pen_style, plat::PenStyle::Solid);
+    EXPECT_EQ(rec.calls, c.calls);
+    // The picture drew through a context of its own: the caller's pen is as it was.
+    EXPECT_FALSE(dc.pen.no_clip);
+    EXPECT_EQ(dc.pen.pen_style, plat::PenStyle::Dot);
   }
 }
 
@@ -349,9 +351,9 @@ TEST_F(PrimitivesTest, ElementsThroughAMatrix) {
 
   std::vector<Calls> per_element;
   for (const core::ElementNode* n = list.head; n; n = n->next) {
-    dc.clear();
+    rec.clear();
     EXPECT_EQ(core::draw_element_transformed(*n, m, dc), 1);
-    per_element.push_back(dc.calls);
+    per_element.push_back(rec.calls);
   }
   ASSERT_EQ(per_element.size(), 3u);
   EXPECT_EQ(per_element[0], (Calls{"pen solid 0 0000ff", "brush null", "ellipse 290,270,310,290", "brush ffffff",
@@ -363,13 +365,13 @@ TEST_F(PrimitivesTest, ElementsThroughAMatrix) {
   core::Point2D end_of_line, end_of_arc;
   core::matrix_apply(10, 0, m, end_of_line);
   core::matrix_apply(10, 10, m, end_of_arc);
-  EXPECT_EQ(c[2], "line_to " + std::to_string(core::world_to_device_x(end_of_line.x)) + "," +
-                      std::to_string(core::world_to_device_y(end_of_line.y)));
+  EXPECT_EQ(c[2], "line_to " + std::to_string(core::world_to_device_x(end_of_line.x, dc.view)) + "," +
+                      std::to_string(core::world_to_device_y(end_of_line.y, dc.view)));
   const auto arc = polyline_points(c[5]);
   ASSERT_EQ(arc.size(), 9u) << "half circle of radius 10 pixels: 8 chords";
-  EXPECT_EQ(arc.front(), (plat::IPoint{core::world_to_device_x(end_of_line.x), core::world_to_device_y(end_of_line.y)}));
-  EXPECT_NEAR(arc.back().x, core::world_to_device_x(end_of_arc.x), 1);
-  EXPECT_NEAR(arc.back().y, core::world_to_device_y(end_of_arc.y), 1);
+  EXPECT_EQ(arc.front(), (plat::IPoint{core::world_to_device_x(end_of_line.x, dc.view), core::world_to_device_y(end_of_line.y, dc.view)}));
+  EXPECT_NEAR(arc.back().x, core::world_to_device_x(end_of_arc.x, dc.view), 1);
+  EXPECT_NEAR(arc.back().y, core::world_to_device_y(end_of_arc.y, dc.view), 1);
   EXPECT_TRUE(per_element[2].empty());
 }
 

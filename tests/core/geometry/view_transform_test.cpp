@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry/draw_context.h"
 #include "core/geometry/view_transform.h"
 #include "platform/global_state.h"
 
@@ -23,8 +24,8 @@ class ViewTransformTest : public ::testing::Test {
   void TearDown() override { plat::reset_all_state(); }
 
   // Window x 0..100, y 0..50 at one unit per pixel on a device whose origin is (left, bottom).
-  static core::ViewTransform& unit_view(int left = 0, int bottom = 0) {
-    auto& v = core::view_transform();
+  core::ViewTransform& unit_view(int left = 0, int bottom = 0) {
+    auto& v = view;
     v.x0 = 0;
     v.y0 = 0;
     v.x1 = 100;
@@ -34,6 +35,8 @@ class ViewTransformTest : public ::testing::Test {
     v.bottom = bottom;
     return v;
   }
+
+  core::ViewTransform view;
 };
 
 TEST_F(ViewTransformTest, WorldToDeviceXRoundsAndClamps) {
@@ -61,7 +64,7 @@ TEST_F(ViewTransformTest, WorldToDeviceXRoundsAndClamps) {
     SCOPED_TRACE(c.caption);
     auto& v = unit_view(c.left);
     v.scale_x = c.scale;
-    EXPECT_EQ(core::world_to_device_x(c.x), c.pixel);
+    EXPECT_EQ(core::world_to_device_x(c.x, view), c.pixel);
   }
 }
 
@@ -84,7 +87,7 @@ TEST_F(ViewTransformTest, WorldToDeviceYInvertsRoundsAndClamps) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
     unit_view(0, c.bottom);
-    EXPECT_EQ(core::world_to_device_y(c.y), c.pixel);
+    EXPECT_EQ(core::world_to_device_y(c.y, view), c.pixel);
   }
 }
 
@@ -106,7 +109,7 @@ TEST_F(ViewTransformTest, WorldToDeviceLengthClampsBothWays) {
   unit_view();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    EXPECT_EQ(core::world_to_device_length(c.len), c.pixels);
+    EXPECT_EQ(core::world_to_device_length(c.len, view), c.pixels);
   }
 }
 
@@ -115,12 +118,12 @@ TEST_F(ViewTransformTest, DeviceToWorldIsTheInverse) {
   v.x0 = -7;
   v.y0 = 3;
   v.scale_x = v.scale_y = 0.25;
-  EXPECT_DOUBLE_EQ(core::device_to_world_x(60), -7 + 40 * 0.25);
-  EXPECT_DOUBLE_EQ(core::device_to_world_y(300), 3 + 100 * 0.25);
-  EXPECT_DOUBLE_EQ(core::device_to_world_length(8), 2);
-  EXPECT_EQ(core::world_to_device_x(core::device_to_world_x(123)), 123);
-  EXPECT_EQ(core::world_to_device_y(core::device_to_world_y(77)), 77);
-  EXPECT_DOUBLE_EQ(core::device_to_world_x(kMax), (static_cast<double>(kMax) - 20) * 0.25 - 7);
+  EXPECT_DOUBLE_EQ(core::device_to_world_x(60, view), -7 + 40 * 0.25);
+  EXPECT_DOUBLE_EQ(core::device_to_world_y(300, view), 3 + 100 * 0.25);
+  EXPECT_DOUBLE_EQ(core::device_to_world_length(8, view), 2);
+  EXPECT_EQ(core::world_to_device_x(core::device_to_world_x(123, view), view), 123);
+  EXPECT_EQ(core::world_to_device_y(core::device_to_world_y(77, view), view), 77);
+  EXPECT_DOUBLE_EQ(core::device_to_world_x(kMax, view), (static_cast<double>(kMax) - 20) * 0.25 - 7);
 }
 
 TEST_F(ViewTransformTest, ClipSegmentOutcomes) {
@@ -146,7 +149,7 @@ TEST_F(ViewTransformTest, ClipSegmentOutcomes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
     Point2D o1, o2;
-    ASSERT_EQ(core::clip_segment_to_window(c.p1, c.p2, o1, o2), c.result);
+    ASSERT_EQ(core::clip_segment_to_window(c.p1, c.p2, o1, o2, view), c.result);
     if (c.result >= 0) {
       EXPECT_NEAR(o1.x, c.out1.x, 1e-9);
       EXPECT_NEAR(o1.y, c.out1.y, 1e-9);
@@ -154,9 +157,9 @@ TEST_F(ViewTransformTest, ClipSegmentOutcomes) {
       EXPECT_NEAR(o2.y, c.out2.y, 1e-9);
     }
   }
-  EXPECT_EQ(core::window_outcode(-1, 51), 8 | 1);
-  EXPECT_EQ(core::window_outcode(101, -1), 4 | 2);
-  EXPECT_EQ(core::window_outcode(50, 25), 0);
+  EXPECT_EQ(core::window_outcode(-1, 51, view), 8 | 1);
+  EXPECT_EQ(core::window_outcode(101, -1, view), 4 | 2);
+  EXPECT_EQ(core::window_outcode(50, 25, view), 0);
 }
 
 // A device of 640 x 480 pixels whose clip box is the whole surface.
@@ -184,13 +187,13 @@ TEST_F(ViewTransformTest, SetViewWindowKeepsTheDeviceAspectAndCentres) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    plat::reset_all_state();
-    auto& v = core::view_transform();
+    FixedClipDC rec;
+    rec.set_clip({5, 6, 645, 486});
+    core::DrawContext dc(rec);
+    auto& v = dc.view;
     v.device_width = 640;
     v.device_height = 480;
     v.pixel_aspect = c.aspect;
-    FixedClipDC dc;
-    dc.set_clip({5, 6, 645, 486});
     core::set_view_window(c.x0, c.y0, c.x1, c.y1, dc);
     EXPECT_NEAR(v.scale_x, c.scale_x, 1e-12);
     EXPECT_NEAR(v.scale_y, c.scale_y, 1e-12);
@@ -205,18 +208,19 @@ TEST_F(ViewTransformTest, SetViewWindowKeepsTheDeviceAspectAndCentres) {
     EXPECT_NEAR(v.pick_small, 6 * v.scale_x, 1e-12);
     EXPECT_NEAR(v.pick_large, 8 * v.scale_x, 1e-12);
     // The requested rectangle is inside the device window.
-    EXPECT_GE(core::world_to_device_x(c.x0), v.left);
-    EXPECT_LE(core::world_to_device_x(c.x1), v.right);
-    EXPECT_LE(core::world_to_device_y(c.y0), v.bottom);
-    EXPECT_GE(core::world_to_device_y(c.y1), v.top);
+    EXPECT_GE(core::world_to_device_x(c.x0, v), v.left);
+    EXPECT_LE(core::world_to_device_x(c.x1, v), v.right);
+    EXPECT_LE(core::world_to_device_y(c.y0, v), v.bottom);
+    EXPECT_GE(core::world_to_device_y(c.y1, v), v.top);
   }
 }
 
 TEST_F(ViewTransformTest, DegenerateWindowsNeverGiveZeroScaleOrNaN) {
-  auto& v = core::view_transform();
+  FixedClipDC rec;
+  core::DrawContext dc(rec);
+  auto& v = dc.view;
   v.device_width = 640;
   v.device_height = 480;
-  FixedClipDC dc;
 
   core::set_view_window(5, 5, 5, 5, dc);  // the extents of a single point
   EXPECT_GT(v.scale_x, 0);
@@ -224,8 +228,8 @@ TEST_F(ViewTransformTest, DegenerateWindowsNeverGiveZeroScaleOrNaN) {
   EXPECT_NEAR(v.x1 - v.x0, core::kMinViewWindow * 640 / 480, 1e-12);
   EXPECT_NEAR((v.x0 + v.x1) / 2, 5, 1e-12);
   EXPECT_NEAR((v.y0 + v.y1) / 2, 5, 1e-12);
-  EXPECT_NEAR(core::world_to_device_x(5), 320, 1);
-  EXPECT_NEAR(core::world_to_device_y(5), 240, 1);
+  EXPECT_NEAR(core::world_to_device_x(5, v), 320, 1);
+  EXPECT_NEAR(core::world_to_device_y(5, v), 240, 1);
 
   const core::ViewTransform before = v;
   for (const double bad : {kNaN, kInf, -kInf}) {
@@ -244,16 +248,18 @@ TEST_F(ViewTransformTest, DegenerateWindowsNeverGiveZeroScaleOrNaN) {
 }
 
 TEST_F(ViewTransformTest, PickTolerancesHaveAFloor) {
-  auto& v = core::view_transform();
+  auto& v = view;
   v.device_width = 1000000;
   v.device_height = 1000000;
-  core::fit_view_scale(0, 0, 0.01, 0.01);
+  core::fit_view_scale(0, 0, 0.01, 0.01, v);
   EXPECT_EQ(v.pick_small, 1e-6);
   EXPECT_EQ(v.pick_large, 1e-6);
 }
 
 TEST_F(ViewTransformTest, SheetWindowHasFivePercentMarginsAndStartsTheHistory) {
-  auto& v = core::view_transform();
+  FixedClipDC rec;
+  core::DrawContext dc(rec);
+  auto& v = dc.view;
   v.sheet_x = 10;
   v.sheet_y = 20;
   v.sheet_width = 1000;
@@ -263,12 +269,11 @@ TEST_F(ViewTransformTest, SheetWindowHasFivePercentMarginsAndStartsTheHistory) {
   core::ViewHistory history;
   history.top = 5;
   history.bottom = 2;
-  const core::WorldRect r = core::set_sheet_window(history);
+  const core::WorldRect r = core::set_sheet_window(history, v);
   EXPECT_EQ(r, (core::WorldRect{-40, -5, 1060, 545}));
   EXPECT_EQ(history.slot[0], r);
   EXPECT_EQ(history.top, 0);
 
-  FixedClipDC dc;
   core::init_view(dc);
   EXPECT_NEAR((v.x0 + v.x1) / 2, 510, 1e-9);
   EXPECT_NEAR((v.y0 + v.y1) / 2, 270, 1e-9);
@@ -276,12 +281,12 @@ TEST_F(ViewTransformTest, SheetWindowHasFivePercentMarginsAndStartsTheHistory) {
 }
 
 TEST_F(ViewTransformTest, FitWindowAspectMovesTheWindowOnly) {
-  auto& v = core::view_transform();
+  auto& v = view;
   v.x0 = 0;
   v.x1 = 40;
   v.y0 = 0;
   v.y1 = 30;
-  core::fit_window_aspect(100, 100, 110, 120);
+  core::fit_window_aspect(100, 100, 110, 120, v);
   EXPECT_EQ(v.x0, 85);
   EXPECT_EQ(v.x1, 125);
   EXPECT_EQ(v.y0, 95);

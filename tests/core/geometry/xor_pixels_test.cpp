@@ -20,9 +20,10 @@ class XorPixelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::reset_all_state();
-    test_support::set_unit_view(kW, kH);
+    test_support::set_unit_view(view, kW, kH);
   }
   void TearDown() override { plat::reset_all_state(); }
+  core::ViewTransform view;
 };
 
 // A work area with a few coloured blocks under the bands, so XOR meets more than one colour.
@@ -43,34 +44,35 @@ TEST_F(XorPixelsTest, BandsDrawnTwiceRestoreThePixels) {
   struct Case {
     const char* caption;
     plat::Color work_area;
-    std::function<void(plat::DeviceContext&)> draw;
+    std::function<void(core::DrawContext&)> draw;
   };
   const std::vector<Case> cases = {
       {"rectangle band on a light work area", 0xC0C0C0,
-       [](plat::DeviceContext& dc) { core::draw_xor_rect(10, 20, 90, 70, dc); }},
+       [](core::DrawContext& dc) { core::draw_xor_rect(10, 20, 90, 70, dc); }},
       {"rectangle band on black", 0x000000,
-       [](plat::DeviceContext& dc) { core::draw_xor_rect(90, 70, 10, 20, dc); }},
-      {"line band", 0xFFFFFF, [](plat::DeviceContext& dc) { core::draw_xor_line({5, 85}, {115, 3}, dc); }},
+       [](core::DrawContext& dc) { core::draw_xor_rect(90, 70, 10, 20, dc); }},
+      {"line band", 0xFFFFFF, [](core::DrawContext& dc) { core::draw_xor_line({5, 85}, {115, 3}, dc); }},
       {"world line band", 0x000000,
-       [](plat::DeviceContext& dc) { core::draw_xor_world_line(-20, 10, 70, 200, dc); }},
+       [](core::DrawContext& dc) { core::draw_xor_world_line(-20, 10, 70, 200, dc); }},
       {"dotted selection box", 0xFFFFFF,
-       [](plat::DeviceContext& dc) { core::draw_xor_selection_box({100, 80}, {15, 5}, dc); }},
+       [](core::DrawContext& dc) { core::draw_xor_selection_box({100, 80}, {15, 5}, dc); }},
       {"solid selection box", 0x000000,
-       [](plat::DeviceContext& dc) { core::draw_xor_selection_box({15, 5}, {100, 80}, dc); }},
-      {"marker", 0xFFFFFF, [](plat::DeviceContext& dc) { core::draw_marker_xor(50, 40, dc); }},
+       [](core::DrawContext& dc) { core::draw_xor_selection_box({15, 5}, {100, 80}, dc); }},
+      {"marker", 0xFFFFFF, [](core::DrawContext& dc) { core::draw_marker_xor(50, 40, dc); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
     plat::ImageDC dc(kW, kH);
     paint_background(dc, c.work_area);
-    auto& s = core::draw_state();
+    core::DrawContext ctx(dc, view, {});
+    auto& s = ctx.pen;
     s.background_colour = c.work_area;
     s.marker_colour = 0x123456;
     s.pen_colour = ~c.work_area & 0xFFFFFF;  // the XOR colour
     const auto before = pixels(dc);
-    c.draw(dc);
+    c.draw(ctx);
     EXPECT_NE(pixels(dc), before) << "the band shows";
-    c.draw(dc);
+    c.draw(ctx);
     EXPECT_EQ(pixels(dc), before) << "drawn again it is gone";
   }
 }
@@ -78,11 +80,12 @@ TEST_F(XorPixelsTest, BandsDrawnTwiceRestoreThePixels) {
 TEST_F(XorPixelsTest, BandPixelsFollowTheLineRules) {
   plat::ImageDC dc(kW, kH);
   dc.fill_rect({0, 0, kW, kH}, 0xFFFFFF);
-  auto& s = core::draw_state();
+  core::DrawContext ctx(dc, view, {});
+  auto& s = ctx.pen;
   s.background_colour = 0xFFFFFF;
   s.pen_colour = 0x000000;  // NOT-XOR with black turns white to black
 
-  core::draw_xor_rect(10, 20, 50, 60, dc);
+  core::draw_xor_rect(10, 20, 50, 60, ctx);
   struct Probe {
     const char* caption;
     int x, y;
@@ -110,7 +113,8 @@ TEST_F(XorPixelsTest, BandPixelsFollowTheLineRules) {
   caps.width_mm = 300;
   m.set_caps(caps);
   s.marker_colour = 0x000000;
-  core::draw_marker_xor(50, 40, m);  // device (50, 50)
+  core::DrawContext mctx(m, view, s);
+  core::draw_marker_xor(50, 40, mctx);  // device (50, 50)
   const std::vector<Probe> marker_probes = {
       {"left end drawn", 47, 50, 0},
       {"right end left out", 53, 50, 0xFFFFFF},

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/geometry/view_transform.h"
+#include "simulator/view/view_state.h"
 #include "core/machine/machine_table.h"
 #include "core/machine/settings.h"
 #include "core/nc/path_model.h"
@@ -48,7 +49,7 @@ std::vector<int> node_lines() {
 }
 
 plat::Color buffer_pixel_at_world(CPaintView* view, double x, double y) {
-  return view->buffer().pixel(core::world_to_device_x(x), core::world_to_device_y(y));
+  return view->buffer().pixel(core::world_to_device_x(x, paint_view_state().screen.view), core::world_to_device_y(y, paint_view_state().screen.view));
 }
 
 plat::Color tool_colour(int t) {
@@ -537,20 +538,20 @@ TEST_F(MainWindowTest, LaunchOfAMissingProgramShowsTheBoxAndKeepsTheWindow) {
 
 TEST_F(MainWindowTest, MouseMoveShowsTheWorldPointInPaneZero) {
   start();
-  const QPoint at(core::world_to_device_x(1000), core::world_to_device_y(500));
+  const QPoint at(core::world_to_device_x(1000, paint_view_state().screen.view), core::world_to_device_y(500, paint_view_state().screen.view));
   QMouseEvent move(QEvent::MouseMove, QPointF(at), view()->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);
   QCoreApplication::sendEvent(view(), &move);
   double x = 0, y = 0;
   ASSERT_EQ(std::sscanf(frame()->status_text(0).c_str(), " X=%lf  Y=%lf", &x, &y), 2) << frame()->status_text(0);
-  const double pixel = core::view_transform().scale_x;
+  const double pixel = paint_view_state().screen.view.scale_x;
   EXPECT_NEAR(x, 1000, pixel);
   EXPECT_NEAR(y, 500, pixel);
 }
 
 TEST_F(MainWindowTest, PanningIsRefusedWhileARunIsPendingAndMovesTheWorldOtherwise) {
   start();
-  const core::ViewTransform before = core::view_transform();
+  const core::ViewTransform before = paint_view_state().screen.view;
   auto drag = [&](int dx, int dy) {
     const QPoint from(200, 200), to(200 + dx, 200 + dy);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), view()->mapToGlobal(QPointF(from)), Qt::MiddleButton,
@@ -566,12 +567,12 @@ TEST_F(MainWindowTest, PanningIsRefusedWhileARunIsPendingAndMovesTheWorldOtherwi
   simulation_state().simulating = 1;
   simulation_state().run_requested = 1;
   drag(30, 0);
-  EXPECT_EQ(core::view_transform().x0, before.x0);
+  EXPECT_EQ(paint_view_state().screen.view.x0, before.x0);
   simulation_state().simulating = 0;
   simulation_state().run_requested = 0;
   drag(30, -20);  // the content follows the mouse: the window moves left and down
-  EXPECT_NEAR(core::view_transform().x0, before.x0 - 30 * before.scale_x, 1e-9);
-  EXPECT_NEAR(core::view_transform().y0, before.y0 - 20 * before.scale_y, 1e-9);
+  EXPECT_NEAR(paint_view_state().screen.view.x0, before.x0 - 30 * before.scale_x, 1e-9);
+  EXPECT_NEAR(paint_view_state().screen.view.y0, before.y0 - 20 * before.scale_y, 1e-9);
 }
 
 }  // namespace

@@ -59,14 +59,14 @@ class HitDrawingTest : public ::testing::Test {
   void SetUp() override {
     plat::reset_all_state();
     // World x 0..640, y 0..480 at one millimetre per pixel: world (x, y) is device (x, 480 - y).
-    test_support::set_unit_view(640, 480);
-    core::draw_state().pen_colour = 0x0000FF;
+    test_support::set_unit_view(dc.view, 640, 480);
+    dc.pen.pen_colour = 0x0000FF;
     core::env_settings().tool_body_display = 0;
   }
   void TearDown() override { plat::reset_all_state(); }
 
   // The centre cross a hit at (x, y) turned by 0 or 90 degrees must show, as world lines.
-  static void reference_cross(double x, double y, int angle, plat::DeviceContext& dc) {
+  static void reference_cross(double x, double y, int angle, core::DrawContext& dc) {
     if (angle == 0) {
       core::draw_clipped_line(x - 8, y, x + 8, y, dc);
       core::draw_clipped_line(x, y - 4, x, y + 4, dc);
@@ -76,7 +76,8 @@ class HitDrawingTest : public ::testing::Test {
     }
   }
 
-  plat::RecordingDC dc{kScreen};
+  plat::RecordingDC rec{kScreen};
+  core::DrawContext dc{rec};
 };
 
 TEST_F(HitDrawingTest, StraightOutlinesAndCrossesAtExactPixels) {
@@ -148,16 +149,16 @@ TEST_F(HitDrawingTest, StraightOutlinesAndCrossesAtExactPixels) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    dc.clear();
+    rec.clear();
     auto tool = make_tool(c.code, c.length, c.width, 0, c.code == core::kShapeSP ? "NOSUCH" : "");
     sim::draw_tool_hit(c.x, c.y, tool.get(), c.angle, dc);
-    EXPECT_EQ(geometry(dc), c.calls);
+    EXPECT_EQ(geometry(rec), c.calls);
   }
 }
 
 TEST_F(HitDrawingTest, MissingToolIsAMarkerAtTheHit) {
   sim::draw_tool_hit(50, 60, nullptr, 45, dc);
-  EXPECT_EQ(geometry(dc),
+  EXPECT_EQ(geometry(rec),
             (Calls{"move_to 47,420", "line_to 53,420", "move_to 50,417", "line_to 50,423"}));
 }
 
@@ -169,24 +170,24 @@ TEST_F(HitDrawingTest, ArcOutlinesMatchTheirWorldGeometry) {
     int code;
     double length, width, radius;
     double x, y, angle;
-    std::function<void(plat::DeviceContext&)> reference;
+    std::function<void(core::DrawContext&)> reference;
   };
   const std::vector<Case> cases = {
       {"SD 10/8: flat 3 above the centre, long arc round the bottom", core::kShapeSD, 10, 8, 0, 100,
        100, 0,
-       [](plat::DeviceContext& d) {
+       [](core::DrawContext& d) {
          core::draw_clipped_line(96, 103, 104, 103, d);
          core::draw_arc(104, 103, 96, 103, 100, 100, core::kElemArcCw, d);
          reference_cross(100, 100, 0, d);
        }},
       {"SD turned 90: the flat stands 3 left of the centre", core::kShapeSD, 10, 8, 0, 100, 100, 90,
-       [](plat::DeviceContext& d) {
+       [](core::DrawContext& d) {
          core::draw_clipped_line(97, 96, 97, 104, d);
          core::draw_arc(97, 104, 97, 96, 100, 100, core::kElemArcCw, d);
          reference_cross(100, 100, 90, d);
        }},
       {"DD 10/6: flats at +-3, arcs on the left and right", core::kShapeDD, 10, 6, 0, 200, 200, 0,
-       [](plat::DeviceContext& d) {
+       [](core::DrawContext& d) {
          core::draw_arc(196, 203, 196, 197, 200, 200, core::kElemArcCcw, d);
          core::draw_clipped_line(196, 197, 204, 197, d);
          core::draw_arc(204, 197, 204, 203, 200, 200, core::kElemArcCcw, d);
@@ -194,7 +195,7 @@ TEST_F(HitDrawingTest, ArcOutlinesMatchTheirWorldGeometry) {
          reference_cross(200, 200, 0, d);
        }},
       {"RR 20 x 10 with corner radius 2", core::kShapeRR, 20, 10, 2, 300, 300, 0,
-       [](plat::DeviceContext& d) {
+       [](core::DrawContext& d) {
          const int ccw = core::kElemArcCcw;
          core::draw_arc(290, 297, 292, 295, 292, 297, ccw, d);
          core::draw_clipped_line(292, 295, 308, 295, d);
@@ -208,7 +209,7 @@ TEST_F(HitDrawingTest, ArcOutlinesMatchTheirWorldGeometry) {
        }},
       {"OB 20 x 10 turned 90: straight sides along Y, half circles at both ends", core::kShapeOB,
        20, 10, 0, 100, 300, 90,
-       [](plat::DeviceContext& d) {
+       [](core::DrawContext& d) {
          core::draw_clipped_line(105, 295, 105, 305, d);
          core::draw_arc(105, 305, 95, 305, 100, 305, core::kElemArcCcw, d);
          core::draw_clipped_line(95, 305, 95, 295, d);
@@ -217,7 +218,7 @@ TEST_F(HitDrawingTest, ArcOutlinesMatchTheirWorldGeometry) {
        }},
       {"CR 20 with R 4: corners cut by inward quarter circles about the corners", core::kShapeCR,
        20, 99, 4, 400, 100, 0,
-       [](plat::DeviceContext& d) {
+       [](core::DrawContext& d) {
          const int cw = core::kElemArcCw;
          core::draw_arc(390, 94, 394, 90, 390, 90, cw, d);
          core::draw_clipped_line(394, 90, 406, 90, d);
@@ -231,38 +232,39 @@ TEST_F(HitDrawingTest, ArcOutlinesMatchTheirWorldGeometry) {
        }},
       {"SD whose flat misses the circle (W = L) shows the round punch", core::kShapeSD, 10, 10, 0,
        100, 100, 0,
-       [](plat::DeviceContext& d) {
+       [](core::DrawContext& d) {
          core::draw_circle(100, 100, 5, d);
          reference_cross(100, 100, 0, d);
        }},
       {"DD with no width across the flats shows the round punch", core::kShapeDD, 10, 0, 0, 100,
        100, 0,
-       [](plat::DeviceContext& d) {
+       [](core::DrawContext& d) {
          core::draw_circle(100, 100, 5, d);
          reference_cross(100, 100, 0, d);
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    dc.clear();
+    rec.clear();
     auto tool = make_tool(c.code, c.length, c.width, c.radius);
     sim::draw_tool_hit(c.x, c.y, tool.get(), c.angle, dc);
-    plat::RecordingDC expected{kScreen};
+    plat::RecordingDC expected_rec{kScreen};
+  core::DrawContext expected(expected_rec, dc.view, dc.pen);
     c.reference(expected);
-    EXPECT_EQ(dc.calls, expected.calls);
-    EXPECT_FALSE(geometry(dc).empty());
+    EXPECT_EQ(rec.calls, expected_rec.calls);
+    EXPECT_FALSE(geometry(rec).empty());
   }
 }
 
 TEST_F(HitDrawingTest, CrossKeepsItsPixelSizeAtAnyScale) {
   // Two millimetres per pixel: the circle halves on screen, the cross stays 16 x 8 pixels.
-  auto& v = core::view_transform();
+  auto& v = dc.view;
   v.x1 = 1280;
   v.y1 = 960;
   v.scale_x = v.scale_y = 2;
   auto tool = make_tool(core::kShapeRO, 20);
   sim::draw_tool_hit(200, 100, tool.get(), 0, dc);
-  EXPECT_EQ(geometry(dc), (Calls{"ellipse 95,425,105,435", "move_to 92,430", "line_to 108,430",
+  EXPECT_EQ(geometry(rec), (Calls{"ellipse 95,425,105,435", "move_to 92,430", "line_to 108,430",
                                  "move_to 100,434", "line_to 100,426"}));
 }
 
@@ -315,23 +317,23 @@ TEST_F(HitDrawingTest, SolidPunchesAreFilledWithoutCross) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    dc.clear();
+    rec.clear();
     auto tool = make_tool(c.code, c.length, c.width);
     sim::draw_tool_hit(c.x, c.y, tool.get(), 0, dc);
-    EXPECT_EQ(geometry(dc), c.calls);
+    EXPECT_EQ(geometry(rec), c.calls);
   }
   // The fill is the pen colour in force.
-  dc.clear();
+  rec.clear();
   auto sq = make_tool(core::kShapeSQ, 10);
   sim::draw_tool_hit(100, 100, sq.get(), 0, dc);
-  EXPECT_NE(std::find(dc.calls.begin(), dc.calls.end(), "brush 0000ff"), dc.calls.end());
+  EXPECT_NE(std::find(rec.calls.begin(), rec.calls.end(), "brush 0000ff"), rec.calls.end());
 }
 
 TEST_F(HitDrawingTest, SolidRoundFlatsFollowTheLongArc) {
   core::env_settings().tool_body_display = 1;
   auto tool = make_tool(core::kShapeSD, 10, 8);
   sim::draw_tool_hit(100, 100, tool.get(), 0, dc);
-  const Calls g = geometry(dc);
+  const Calls g = geometry(rec);
   ASSERT_EQ(g.size(), 1u);
   const auto pts = polygon_points(g[0]);
   // The flat's two ends, then the arc from the right end round the bottom to the left end:
@@ -352,7 +354,7 @@ TEST_F(HitDrawingTest, SolidCornerCutSquareLeavesItsCornersOut) {
   core::env_settings().tool_body_display = 1;
   auto tool = make_tool(core::kShapeCR, 20, 0, 4);
   sim::draw_tool_hit(400, 100, tool.get(), 0, dc);
-  const Calls g = geometry(dc);
+  const Calls g = geometry(rec);
   ASSERT_EQ(g.size(), 1u);
   const auto pts = polygon_points(g[0]);
   // Four quarter arcs of 4 px (3 segments, 4 points) each followed by their end once more, and the
@@ -387,26 +389,27 @@ class SpecialShapeHitTest : public HitDrawingTest {
 TEST_F(SpecialShapeHitTest, ElementsFollowTheHitTransform) {
   auto tool = make_tool(core::kShapeSP, 10, 10, 0, "STAR");
   sim::draw_tool_hit(100, 100, tool.get(), 90, dc);
-  plat::RecordingDC expected{kScreen};
+  plat::RecordingDC expected_rec{kScreen};
+  core::DrawContext expected(expected_rec, dc.view, dc.pen);
   core::draw_clipped_line(100, 100, 100, 110, expected);
   core::draw_circle(100, 105, 2, expected);  // the radius survives the turn
   core::draw_clipped_line(105, 95, 105, 105, expected);
   core::draw_arc(105, 105, 95, 105, 100, 105, core::kElemArcCcw, expected);
   reference_cross(100, 100, 90, expected);
-  EXPECT_EQ(dc.calls, expected.calls);
+  EXPECT_EQ(rec.calls, expected_rec.calls);
 }
 
 TEST_F(SpecialShapeHitTest, NamesCompareExactly) {
   auto tool = make_tool(core::kShapeSP, 10, 10, 0, "star");
   sim::draw_tool_hit(100, 100, tool.get(), 0, dc);
-  EXPECT_TRUE(dc.calls.empty());
+  EXPECT_TRUE(rec.calls.empty());
 }
 
 TEST_F(SpecialShapeHitTest, SolidShapeFillsCirclesAndContours) {
   core::env_settings().tool_body_display = 1;
   auto tool = make_tool(core::kShapeSP, 10, 10, 0, "STAR");
   sim::draw_tool_hit(100, 100, tool.get(), 0, dc);
-  const Calls g = geometry(dc);
+  const Calls g = geometry(rec);
   // The line, the 2 px circle filled, the point left out, the contour as one polygon from its
   // start; no centre cross.
   ASSERT_EQ(g.size(), 4u);
@@ -440,7 +443,7 @@ TEST_F(HitDrawingTest, ArcToPolylineSegmentRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    core::view_transform().scale_x = core::view_transform().scale_y = c.scale;
+    dc.view.scale_x = dc.view.scale_y = c.scale;
     sim::clear_point_buffer();
     sim::arc_to_polyline(c.sx, c.sy, c.ex, c.ey, c.cx, c.cy, c.type, dc);
     const auto& b = sim::point_buffer();
@@ -452,7 +455,7 @@ TEST_F(HitDrawingTest, ArcToPolylineSegmentRules) {
     EXPECT_NEAR(b.points[static_cast<std::size_t>(c.points - 1)].x, c.ex, 1e-9);
     EXPECT_NEAR(b.points[static_cast<std::size_t>(c.points - 1)].y, c.ey, 1e-9);
   }
-  EXPECT_TRUE(dc.calls.empty());
+  EXPECT_TRUE(rec.calls.empty());
 }
 
 TEST_F(HitDrawingTest, ArcToPolylineTurnsByType) {

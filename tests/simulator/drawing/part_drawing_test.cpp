@@ -39,7 +39,7 @@ class PartDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::reset_all_state();
-    test_support::set_unit_view(640, 480);
+    test_support::set_unit_view(dc.view, 640, 480);
     auto& s = core::env_settings();
     s.graphic_display = 1;
     s.tool_body_display = 0;
@@ -50,12 +50,13 @@ class PartDrawingTest : public ::testing::Test {
   void TearDown() override { plat::reset_all_state(); }
 
   // The reference pen: the part-drawing colour, solid.
-  static void part_pen(plat::Color colour = kPartColour) {
-    core::draw_state().pen_colour = colour;
-    core::draw_state().pen_style = plat::PenStyle::Solid;
+  static void part_pen(core::DrawContext& reference, plat::Color colour = kPartColour) {
+    reference.pen.pen_colour = colour;
+    reference.pen.pen_style = plat::PenStyle::Solid;
   }
 
-  plat::RecordingDC dc{kScreen};
+  plat::RecordingDC rec{kScreen};
+  core::DrawContext dc{rec};
 };
 
 // Every element type of a part drawing, against the primitives drawing the same world geometry.
@@ -103,8 +104,9 @@ TEST_F(PartDrawingTest, EveryElementTypeInThePartDrawingColour) {
 
   sim::draw_part_drawing(dc);
 
-  plat::RecordingDC expected{kScreen};
-  part_pen();
+  plat::RecordingDC expected_rec{kScreen};
+  core::DrawContext expected(expected_rec, dc.view, dc.pen);
+  part_pen(expected);
   core::draw_clipped_line(10, 10, 100, 10, expected);
   core::draw_arc(200, 100, 100, 200, 100, 100, core::kElemArcCw, expected);
   core::draw_circle(300, 300, 20, expected);
@@ -121,9 +123,9 @@ TEST_F(PartDrawingTest, EveryElementTypeInThePartDrawingColour) {
   core::draw_arc(550, 10, 550, 60, 550, 35, core::kElemArcCcw, expected);
   core::draw_circle(600, 400, 5, expected);
   core::draw_clipped_line(5, 450, 25, 450, expected);
-  EXPECT_EQ(dc.calls, expected.calls);
-  EXPECT_GT(count_prefix(dc.calls, "pen solid 0 00aa00"), 0);
-  for (const auto& call : dc.calls) EXPECT_EQ(call.find("123456"), std::string::npos) << call;
+  EXPECT_EQ(rec.calls, expected_rec.calls);
+  EXPECT_GT(count_prefix(rec.calls, "pen solid 0 00aa00"), 0);
+  for (const auto& call : rec.calls) EXPECT_EQ(call.find("123456"), std::string::npos) << call;
 }
 
 TEST_F(PartDrawingTest, DisplaySwitchBackupAndPrinting) {
@@ -166,13 +168,14 @@ TEST_F(PartDrawingTest, DisplaySwitchBackupAndPrinting) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    plat::RecordingDC d{c.caps};
+    plat::RecordingDC d_rec{c.caps};
+    core::DrawContext d(d_rec, dc.view, dc.pen);
     core::env_settings().graphic_display = c.display;
     core::env_settings().colours[core::kColourGraphic] = c.colour;
     sim::part_drawing_view().show_backup = c.backup;
-    core::draw_state().pen_style = plat::PenStyle::Dot;  // left over from a selected node
+    d.pen.pen_style = plat::PenStyle::Dot;  // left over from a selected node
     sim::draw_part_drawing(d);
-    EXPECT_EQ(d.calls, c.calls);
+    EXPECT_EQ(d_rec.calls, c.calls);
   }
 }
 
@@ -223,13 +226,13 @@ TEST_F(PartDrawingTest, BezierChordsAndCulling) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    auto& v = core::view_transform();
+    auto& v = dc.view;
     v.scale_x = v.scale_y = c.scale;
     v.x1 = 640 * c.scale;
     v.y1 = 480 * c.scale;
-    dc.clear();
+    rec.clear();
     EXPECT_EQ(sim::draw_bezier_curve(c.p0, c.p1, c.p2, c.p3, dc), c.result);
-    EXPECT_EQ(count_prefix(dc.calls, "move_to"), c.chords);
+    EXPECT_EQ(count_prefix(rec.calls, "move_to"), c.chords);
   }
 }
 
@@ -237,7 +240,8 @@ TEST_F(PartDrawingTest, BezierChordEndsLieOnTheCurve) {
   const P2 p0{100, 100}, p1{100, 300}, p2{300, 300}, p3{300, 100};
   sim::draw_bezier_curve(p0, p1, p2, p3, dc);
   // L = 600 gives 34 chords, held to 24: the points at t = j / 24 and P3 last.
-  plat::RecordingDC expected{kScreen};
+  plat::RecordingDC expected_rec{kScreen};
+  core::DrawContext expected(expected_rec, dc.view, dc.pen);
   auto at = [&](double t) {
     const double u = 1 - t;
     return P2{
@@ -248,7 +252,7 @@ TEST_F(PartDrawingTest, BezierChordEndsLieOnTheCurve) {
     const P2 a = at(j / 24.0), b = j == 23 ? p3 : at((j + 1) / 24.0);
     core::draw_clipped_line(a[0], a[1], b[0], b[1], expected);
   }
-  EXPECT_EQ(dc.calls, expected.calls);
+  EXPECT_EQ(rec.calls, expected_rec.calls);
 }
 
 TEST_F(PartDrawingTest, TriangleFillByDevice) {
@@ -277,13 +281,14 @@ TEST_F(PartDrawingTest, TriangleFillByDevice) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    plat::RecordingDC d{c.caps};
-    auto& s = core::draw_state();
+    plat::RecordingDC d_rec{c.caps};
+    core::DrawContext d(d_rec, dc.view, dc.pen);
+    auto& s = d.pen;
     s.pen_colour = 0x0000FF;
     s.pen_width = c.pen_width;
     s.printer_dpi = 600;
     sim::draw_triangle_element({10, 10}, {30, 10}, {20, 30}, d);
-    EXPECT_EQ(d.calls, c.calls);
+    EXPECT_EQ(d_rec.calls, c.calls);
   }
 }
 
@@ -309,12 +314,13 @@ TEST_F(SpecialShapeElementTest, OutlinedElementsThroughTheHitTransform) {
   EXPECT_EQ(sim::draw_special_shape(*arc, turn90, dc), 1);
   EXPECT_EQ(sim::draw_special_shape(*contour, turn90, dc), 0);
 
-  plat::RecordingDC expected{kScreen};
+  plat::RecordingDC expected_rec{kScreen};
+  core::DrawContext expected(expected_rec, dc.view, dc.pen);
   core::draw_clipped_line(100, 100, 100, 110, expected);
   core::draw_circle(100, 105, 4, expected);
   core::draw_clipped_line(105, 95, 105, 105, expected);
   core::draw_arc(105, 105, 95, 105, 100, 105, core::kElemArcCcw, expected);
-  EXPECT_EQ(dc.calls, expected.calls);
+  EXPECT_EQ(rec.calls, expected_rec.calls);
 }
 
 TEST_F(SpecialShapeElementTest, FilledContourKeepsTheFirst499Points) {
@@ -324,8 +330,8 @@ TEST_F(SpecialShapeElementTest, FilledContourKeepsTheFirst499Points) {
   for (int n = 1; n <= 600; ++n) core::add_contour_line(members, n % 2 ? 10 : 0, n * 0.5);
   const core::Affine2D at = sim::hit_transform(100, 100, 0);
   EXPECT_EQ(sim::draw_special_shape(*contour, at, dc), 0);
-  ASSERT_EQ(count_prefix(dc.calls, "polygon "), 1);
-  const auto poly = *std::find_if(dc.calls.begin(), dc.calls.end(),
+  ASSERT_EQ(count_prefix(rec.calls, "polygon "), 1);
+  const auto poly = *std::find_if(rec.calls.begin(), rec.calls.end(),
                                   [](const std::string& c) { return c.rfind("polygon ", 0) == 0; });
   EXPECT_EQ(std::count(poly.begin(), poly.end(), ' '), 499);
   // The start, then member ends up to the 498th: (100, 100), (110, 100.5), ... (100, 349).
@@ -337,9 +343,10 @@ TEST_F(SpecialShapeElementTest, FilledCircleKeepsItsRadius) {
   core::env_settings().tool_body_display = 1;
   core::ElementNode* circle = core::add_circle_element(elements, 5, 0, 4);
   sim::draw_special_shape(*circle, turn90, dc);
-  plat::RecordingDC expected{kScreen};
+  plat::RecordingDC expected_rec{kScreen};
+  core::DrawContext expected(expected_rec, dc.view, dc.pen);
   core::draw_filled_circle(100, 105, 4, expected);
-  EXPECT_EQ(dc.calls, expected.calls);
+  EXPECT_EQ(rec.calls, expected_rec.calls);
 }
 
 }  // namespace

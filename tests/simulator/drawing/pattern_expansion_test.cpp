@@ -77,7 +77,7 @@ class RecordingHost : public sim::PatternHost {
     return clamp ? clamp(x, y) : 1;
   }
   void draw_hit(double x, double y, const core::ToolRecord*, double angle,
-                plat::DeviceContext&) override {
+                core::DrawContext&) override {
     events.push_back({'d', x, y, angle});
   }
   void set_current_point(double x, double y) override { current = Point2D{x, y}; }
@@ -136,10 +136,11 @@ class PatternExpansionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::reset_all_state();
-    test_support::set_unit_view(640, 480);
+    test_support::set_unit_view(dc.view, 640, 480);
   }
   void TearDown() override { plat::reset_all_state(); }
-  plat::RecordingDC dc;
+  plat::RecordingDC rec;
+  core::DrawContext dc{rec};
   std::unique_ptr<core::ToolRecord> round = make_tool(core::kShapeRO, 10);
   std::unique_ptr<core::ToolRecord> square = make_tool(core::kShapeSQ, 10);
 };
@@ -336,7 +337,7 @@ TEST_F(PatternExpansionTest, HitListsPerGCode) {
       EXPECT_NEAR(host.current->x, c.current->x, 1e-9);
       EXPECT_NEAR(host.current->y, c.current->y, 1e-9);
     }
-    EXPECT_TRUE(dc.calls.empty());  // the recording host draws nothing itself
+    EXPECT_TRUE(rec.calls.empty());  // the recording host draws nothing itself
   }
 }
 
@@ -563,7 +564,7 @@ TEST_F(PatternExpansionTest, PlainHostEndsAtItsHitLimit) {
    public:
     using sim::PatternHost::PatternHost;
     std::int64_t drawn = 0;
-    void draw_hit(double, double, const core::ToolRecord*, double, plat::DeviceContext&) override {
+    void draw_hit(double, double, const core::ToolRecord*, double, core::DrawContext&) override {
       ++drawn;
     }
   };
@@ -592,18 +593,19 @@ TEST_F(PatternExpansionTest, PlainHostEndsAtItsHitLimit) {
 TEST_F(PatternExpansionTest, DefaultHostDrawsToolHitsAndMarkersForMissingTools) {
   sim::PatternHost host;
   EXPECT_EQ(sim::draw_g28_pattern(0, 0, 20, 90, 2, nullptr, 0, dc, host), 1);
-  plat::RecordingDC expected;
+  plat::RecordingDC expected_rec;
+  core::DrawContext expected(expected_rec, dc.view, dc.pen);
   core::draw_marker(0, 20, expected);
   core::draw_marker(0, 40, expected);
-  EXPECT_EQ(dc.calls, expected.calls);
+  EXPECT_EQ(rec.calls, expected_rec.calls);
 
-  dc.clear();
-  expected.clear();
+  rec.clear();
+  expected_rec.clear();
   sim::draw_g28_pattern(0, 0, 20, 0, 1, round.get(), 0, dc, host);
   core::draw_circle(20, 0, 5, expected);
   core::draw_clipped_line(12, 0, 28, 0, expected);
   core::draw_clipped_line(20, -4, 20, 4, expected);
-  EXPECT_EQ(dc.calls, expected.calls);
+  EXPECT_EQ(rec.calls, expected_rec.calls);
 
   // Patterns sized by the tool still run without one: the rectangle collapses onto its sides.
   RecordingHost rec;

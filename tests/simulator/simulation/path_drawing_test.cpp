@@ -22,7 +22,7 @@ class RecordingHost : public PatternHost {
   std::vector<std::string> hits;
   bool checks = false;
   int check_travel_limits(double x, double y) override { return checks ? sim::check_travel_limits(x, y) : 1; }
-  void draw_hit(double x, double y, const core::ToolRecord* tool, double angle, plat::DeviceContext&) override {
+  void draw_hit(double x, double y, const core::ToolRecord* tool, double angle, core::DrawContext&) override {
     char text[96];
     std::snprintf(text, sizeof text, "%s%g,%g@%g", tool ? "" : "?", std::round(x * 1000) / 1000 + 0.0,
                   std::round(y * 1000) / 1000 + 0.0, std::round(angle * 1000) / 1000 + 0.0);
@@ -68,10 +68,11 @@ std::unique_ptr<core::PathList> macro_with_hit(double x, double y, double c = 0)
 
 class PathDrawingTest : public SimulationTest {
  protected:
-  plat::RecordingDC dc_{{1000, 1000, 264.6, 264.6, 96, 96, false, false}};
+  plat::RecordingDC rec_{{1000, 1000, 264.6, 264.6, 96, 96, false, false}};
+  core::DrawContext dc_{rec_};
   void SetUp() override {
     SimulationTest::SetUp();
-    dc_.set_clip({0, 0, 1000, 1000});
+    rec_.set_clip({0, 0, 1000, 1000});
     SimulationState& s = simulation_state();
     s.x_min = 0;
     s.x_max = 2000;
@@ -80,7 +81,7 @@ class PathDrawingTest : public SimulationTest {
   }
   int count_calls(const std::string& prefix) const {
     int n = 0;
-    for (const auto& c : dc_.calls) n += c.rfind(prefix, 0) == 0;
+    for (const auto& c : rec_.calls) n += c.rfind(prefix, 0) == 0;
     return n;
   }
 };
@@ -264,7 +265,7 @@ TEST_F(PathDrawingTest, WholeAndExecutedLists) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.caption);
-    dc_.clear();
+    rec_.clear();
     simulation_state().steps_done = r.steps_done;
     simulation_state().cursor_shown = 1;
     if (r.redraw)
@@ -289,7 +290,7 @@ TEST_F(PathDrawingTest, RepositioningMovesTheClamps) {
   redraw_path_list(dc_);
   std::vector<std::string> lines;
   std::vector<int> right_sides;  // of the clamp at 300, outline by outline
-  for (const auto& c : dc_.calls) {
+  for (const auto& c : rec_.calls) {
     if (c.rfind("move_to", 0) == 0 || c.rfind("line_to", 0) == 0) lines.push_back(c);
     int x = 0, y = 0;
     if (std::sscanf(c.c_str(), "move_to %d,%d", &x, &y) == 2 && y == 1000 && x < 700) right_sides.push_back(x);
@@ -352,7 +353,7 @@ TEST_F(PathDrawingTest, SelectionBox) {
       return 1;
     });
     core::PathNode node;
-    dc_.clear();
+    rec_.clear();
     highlight_path_node(node, dc_);
     const auto& box = simulation_state().highlight_box;
     EXPECT_NEAR(box[0].x, r.low.x, 1e-9);
@@ -364,13 +365,13 @@ TEST_F(PathDrawingTest, SelectionBox) {
   }
   set_path_node_extents_function({});
   // Erased in the work-area colour with a solid pen.
-  dc_.clear();
+  rec_.clear();
   erase_highlight_box(dc_);
   EXPECT_EQ(count_calls("pen solid 0 ffffff"), 4);
   EXPECT_EQ(simulation_state().highlight_shown, 0);
-  dc_.clear();
+  rec_.clear();
   erase_highlight_box(dc_);
-  EXPECT_TRUE(dc_.calls.empty());
+  EXPECT_TRUE(rec_.calls.empty());
 }
 
 // Without the geometry twin the box measures what the node draws: an RO hit of diameter 100 at
@@ -379,14 +380,14 @@ TEST_F(PathDrawingTest, SelectionBoxMeasuresTheDrawnNode) {
   add_turret_tool("30", "RO", 100, 0, "A");
   core::PathList list;
   core::PathNode* n = append_hit(list, 500, 500, 30);
-  core::draw_state().pen_colour = 0x123456;
+  dc_.pen.pen_colour = 0x123456;
   highlight_path_node(*n, dc_);
   const auto& box = simulation_state().highlight_box;
   EXPECT_NEAR(box[0].x, 430, 1.5);
   EXPECT_NEAR(box[0].y, 430, 1.5);
   EXPECT_NEAR(box[2].x, 570, 1.5);
   EXPECT_NEAR(box[2].y, 570, 1.5);
-  EXPECT_EQ(core::draw_state().pen_colour, 0x123456u);  // the measuring left the pen alone
+  EXPECT_EQ(dc_.pen.pen_colour, 0x123456u);  // the measuring left the pen alone
 }
 
 // A white XOR colour would vanish on the work area: the box is drawn black instead.
@@ -399,7 +400,7 @@ TEST_F(PathDrawingTest, SelectionBoxColour) {
   core::env_settings().xor_colour = 0xFFFFFF;
   highlight_path_node(node, dc_);
   EXPECT_EQ(count_calls("pen dot 0 000000"), 4);
-  dc_.clear();
+  rec_.clear();
   core::env_settings().xor_colour = 0x00FFFF;
   highlight_path_node(node, dc_);
   EXPECT_EQ(count_calls("pen dot 0 00ffff"), 4);
@@ -423,12 +424,12 @@ TEST_F(PathDrawingTest, NodeModes) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.caption);
     simulation_state().simulating = r.simulating;
-    dc_.clear();
+    rec_.clear();
     draw_path_node(*n, r.mode, dc_);
     EXPECT_GE(count_calls(r.pen), 1);
-    EXPECT_EQ(core::draw_state().pen_style, plat::PenStyle::Solid);
+    EXPECT_EQ(dc_.pen.pen_style, plat::PenStyle::Solid);
   }
-  dc_.clear();
+  rec_.clear();
   draw_path_node(*reposition, kNodeDrawNormal, dc_);
   EXPECT_EQ(count_calls("line_to"), 0);
 }

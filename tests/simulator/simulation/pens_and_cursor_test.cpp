@@ -15,18 +15,19 @@ namespace {
 
 class PensAndCursorTest : public SimulationTest {
  protected:
-  plat::RecordingDC dc_{{1000, 1000, 264.6, 264.6, 96, 96, false, false}};
+  plat::RecordingDC rec_{{1000, 1000, 264.6, 264.6, 96, 96, false, false}};
+  core::DrawContext dc_{rec_};
 
   void SetUp() override {
     SimulationTest::SetUp();
-    dc_.set_clip({0, 0, 1000, 1000});
-    dc_.clear();
+    rec_.set_clip({0, 0, 1000, 1000});
+    rec_.clear();
   }
 
   // The trail pixels set, in order.
   std::vector<std::pair<int, int>> trail() const {
     std::vector<std::pair<int, int>> out;
-    for (const auto& c : dc_.calls) {
+    for (const auto& c : rec_.calls) {
       int x = 0, y = 0;
       if (std::sscanf(c.c_str(), "set_pixel %d,%d", &x, &y) == 2) out.emplace_back(x, y);
     }
@@ -34,7 +35,7 @@ class PensAndCursorTest : public SimulationTest {
   }
   int count_calls(const std::string& prefix) const {
     int n = 0;
-    for (const auto& c : dc_.calls) n += c.rfind(prefix, 0) == 0;
+    for (const auto& c : rec_.calls) n += c.rfind(prefix, 0) == 0;
     return n;
   }
 };
@@ -44,10 +45,10 @@ TEST_F(PensAndCursorTest, CursorIsTwoDiagonalsInTheXorColour) {
   show_tool_cursor(100, 200, dc_);
   const std::vector<std::string> expected = {"mode notxor", "pen solid 1 123456", "move_to 90,190", "line_to 110,210",
                                              "move_to 110,190", "line_to 90,210"};
-  ASSERT_GE(dc_.calls.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(dc_.calls.begin(), dc_.calls.begin() + 6), expected);
+  ASSERT_GE(rec_.calls.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(rec_.calls.begin(), rec_.calls.begin() + 6), expected);
   // The device context's own pen and mode come back.
-  EXPECT_EQ(dc_.raster_mode(), plat::RasterMode::Copy);
+  EXPECT_EQ(rec_.raster_mode(), plat::RasterMode::Copy);
   EXPECT_EQ(simulation_state().cursor_shown, 1);
 }
 
@@ -59,7 +60,7 @@ TEST_F(PensAndCursorTest, ShowingTwiceDrawsOnceAndHidingTwiceErasesOnce) {
   hide_tool_cursor(dc_);
   EXPECT_EQ(count_calls("line_to"), 4);
   std::vector<std::string> lines;
-  for (const auto& c : dc_.calls)
+  for (const auto& c : rec_.calls)
     if (c.rfind("line_to", 0) == 0) lines.push_back(c);
   EXPECT_EQ(lines[2], "line_to 110,210");  // hidden where it was drawn
   EXPECT_EQ(simulation_state().cursor_shown, 0);
@@ -74,20 +75,21 @@ TEST_F(PensAndCursorTest, CursorErasesItselfOnEveryBackground) {
   } rows[] = {{0x000000, "mode xor"}, {0xFFFFFF, "mode notxor"}, {0x336699, "mode notxor"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.mode);
-    core::draw_state().background_colour = r.background;
+    dc_.pen.background_colour = r.background;
     core::env_settings().xor_colour = ~r.background & 0xFFFFFF;
     plat::ImageDC image(64, 64, r.background);
     image.set_pixel(30, 30, 0x0000FF);  // something under the cross
     plat::ImageDC before(64, 64, r.background);
     before.set_pixel(30, 30, 0x0000FF);
-    draw_cursor_cross(32, 32, image);
+    core::DrawContext on_image(image, dc_.view, dc_.pen);
+    draw_cursor_cross(32, 32, on_image);
     EXPECT_NE(image.pixel(25, 25), before.pixel(25, 25));
-    draw_cursor_cross(32, 32, image);
+    draw_cursor_cross(32, 32, on_image);
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 64; ++x) ASSERT_EQ(image.pixel(x, y), before.pixel(x, y)) << x << "," << y;
-    dc_.clear();
+    rec_.clear();
     draw_cursor_cross(32, 32, dc_);
-    EXPECT_EQ(dc_.calls[0], r.mode);
+    EXPECT_EQ(rec_.calls[0], r.mode);
   }
 }
 
@@ -107,7 +109,7 @@ TEST_F(PensAndCursorTest, CursorOutsideTheWindowIsNotDrawn) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.caption);
     simulation_state().cursor_shown = 0;
-    dc_.clear();
+    rec_.clear();
     show_tool_cursor(r.x, r.y, dc_);
     EXPECT_EQ(simulation_state().cursor_shown, r.drawn ? 1 : 0);
     EXPECT_EQ(count_calls("line_to"), r.drawn ? 2 : 0);
@@ -130,7 +132,7 @@ TEST_F(PensAndCursorTest, BresenhamVisitsEveryPixelOfTheMajorAxis) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.caption);
     next_case();
-    dc_.clear();
+    rec_.clear();
     simulation_state().delay = 5;
     animate_rapid_move(r.x0, r.y0, r.x1, r.y1, dc_);
     EXPECT_EQ(trail(), r.pixels);
@@ -149,7 +151,7 @@ TEST_F(PensAndCursorTest, TrailColourAndItsSwitch) {
   animate_rapid_move(10, 10, 12, 10, dc_);
   EXPECT_EQ(count_calls("set_pixel"), 3);
   EXPECT_EQ(count_calls("set_pixel 10,10 808080"), 1);
-  dc_.clear();
+  rec_.clear();
   simulation_state().show_rapid_path = 0;
   animate_rapid_move(10, 10, 12, 10, dc_);
   EXPECT_EQ(count_calls("set_pixel"), 0);
@@ -177,12 +179,12 @@ TEST_F(PensAndCursorTest, RapidMoveIsClippedToTheView) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.caption);
     next_case();
-    dc_.clear();
+    rec_.clear();
     clip_rapid_move(r.x0, r.y0, r.x1, r.y1, dc_);
     const auto t = trail();
     ASSERT_EQ(t.size(), r.pixels);
     if (r.pixels == 0) {
-      EXPECT_TRUE(dc_.calls.empty());
+      EXPECT_TRUE(rec_.calls.empty());
       EXPECT_EQ(simulation_state().cursor_shown, 0);
       continue;
     }
@@ -234,14 +236,14 @@ TEST_F(PensAndCursorTest, DelayKeys) {
 TEST_F(PensAndCursorTest, StationPenIsTheToolColour) {
   core::PathNode node;
   node.tool = 2;
-  set_station_pen(node);
-  EXPECT_EQ(core::draw_state().pen_colour, 0x00FF80u);
+  set_station_pen(node, dc_);
+  EXPECT_EQ(dc_.pen.pen_colour, 0x00FF80u);
   node.tool = 77;
-  set_station_pen(node);
-  EXPECT_EQ(core::draw_state().pen_colour, 0x00FF00u);  // the tool-path colour
-  core::draw_state().pen_colour = 0;
-  set_tool_path_pen();
-  EXPECT_EQ(core::draw_state().pen_colour, 0x00FF00u);
+  set_station_pen(node, dc_);
+  EXPECT_EQ(dc_.pen.pen_colour, 0x00FF00u);  // the tool-path colour
+  dc_.pen.pen_colour = 0;
+  set_tool_path_pen(dc_);
+  EXPECT_EQ(dc_.pen.pen_colour, 0x00FF00u);
 }
 
 }  // namespace

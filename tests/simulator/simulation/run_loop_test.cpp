@@ -103,7 +103,8 @@ TEST_F(RunLoopTest, ScriptedRuns) {
     ASSERT_EQ(simulation_state().run_requested, 1);
     plat::RecordingDC dc({1000, 1000, 264.6, 264.6, 96, 96, false, false});
     dc.set_clip({0, 0, 1000, 1000});
-    run_simulation(dc);
+    core::DrawContext ctx(dc);
+    run_simulation(ctx);
     const SimulationState& s = simulation_state();
     EXPECT_EQ(prompt_ids(), c.prompts);
     EXPECT_EQ(static_cast<int>(ui_.beeps.size()), c.beeps);
@@ -130,14 +131,15 @@ TEST_F(RunLoopTest, CloseIsDeferredOnlyWhileALoopRuns) {
   MemoryNcText text("T1\r\nX100. Y500.\r\nX200. Y500.\r\n");
   start_simulation(text, {});
   plat::RecordingDC dc;
-  run_simulation(dc);
+  core::DrawContext ctx(dc);
+  run_simulation(ctx);
   EXPECT_EQ(host_.close_answers, std::vector<int>{0});
   EXPECT_EQ(host_.posted_closes, 1);
   EXPECT_EQ(simulation_state().close_requested, 0);
 
   // Simulating after a finished run: the close ends the simulation and goes on at once.
   start_simulation(text, {});
-  run_simulation(dc);
+  run_simulation(ctx);
   EXPECT_EQ(simulation_state().simulating, 1);
   EXPECT_EQ(request_main_close(), 1);
   EXPECT_EQ(simulation_state().simulating, 0);
@@ -155,7 +157,8 @@ TEST_F(RunLoopTest, EndBeforeTheFirstRunLeavesTheSimulationOff) {
   EXPECT_EQ(simulation_state().simulating, 0);
   EXPECT_EQ(host_.readonly, (std::vector<bool>{true, false}));
   plat::RecordingDC dc;
-  run_simulation(dc);
+  core::DrawContext ctx(dc);
+  run_simulation(ctx);
   EXPECT_EQ(simulation_state().simulating, 0);
   EXPECT_EQ(simulation_state().run_requested, 0);
   EXPECT_TRUE(dc.calls.empty());
@@ -199,12 +202,13 @@ TEST_F(RunLoopTest, RestartKeepsFlagsAndRunsAgain) {
   MemoryNcText text("T1\r\nX2100. Y500.\r\nX100. Y500.\r\n");
   start_simulation(text, {});
   plat::RecordingDC dc;
-  run_simulation(dc);
+  core::DrawContext ctx(dc);
+  run_simulation(ctx);
   EXPECT_EQ(main_flags(), "8,0");
   restart_simulation();
   EXPECT_EQ(simulation_state().run_requested, 1);
   EXPECT_EQ(simulation_state().steps_done, 0);
-  run_simulation(dc);
+  run_simulation(ctx);
   EXPECT_EQ(main_flags(), "8,0");
   EXPECT_EQ(ui_.beeps.size(), 2u);
   EXPECT_EQ(simulation_state().steps_done, 2);
@@ -231,7 +235,8 @@ TEST_F(RunLoopTest, StartWhileTheLoopRunsIsIgnored) {
   starting.script = {"w0:C"};
   start_simulation(text, {});
   plat::RecordingDC dc;
-  run_simulation(dc);
+  core::DrawContext ctx(dc);
+  run_simulation(ctx);
   EXPECT_GE(starting.starts, 1);
   EXPECT_EQ(main_flags(), "8,0");
   start_simulation(text, {});
@@ -267,7 +272,8 @@ TEST_F(RunLoopTest, HitWithoutATurretToolIsAMarker) {
   s.run_requested = 1;
   plat::RecordingDC dc({1000, 1000, 264.6, 264.6, 96, 96, false, false});
   dc.set_clip({0, 0, 1000, 1000});
-  run_simulation(dc);
+  core::DrawContext ctx(dc);
+  run_simulation(ctx);
   EXPECT_EQ(s.steps_done, 4);
   EXPECT_EQ(main_flags(), "0,0,0,0");
   // The marker: a 3-pixel cross at (200, 700) and at the pattern's hits (310, 700), (320, 700).
@@ -293,7 +299,8 @@ TEST_F(RunLoopTest, RepaintInsideAPatternKeepsThePatternsPen) {
   host_.script = {"p1:REPAINT"};
   MemoryNcText text("T1\r\nX100. Y500.\r\nT2\r\nG28 I0.5 J0. K600\r\n");
   start_simulation(text, {});
-  run_simulation(dc);
+  core::DrawContext ctx(dc);
+  run_simulation(ctx);
   ASSERT_EQ(host_.pumps, 4);
   // Pens of the last square hit (T2 is SQ, colour 0x00FF80).
   std::string last_pen;
@@ -320,7 +327,8 @@ TEST_F(RunLoopTest, RepaintDuringTheRun) {
   MemoryNcText text("T1\r\nX100. Y500.\r\nX200. Y600.\r\n");
   start_simulation(text, {});
   plat::RecordingDC dc;
-  run_simulation(dc);
+  core::DrawContext ctx(dc);
+  run_simulation(ctx);
   EXPECT_EQ(prompt_ids(), (std::vector<int>{kPromptContinuous, kPromptSingleStep, kPromptSingleStep,
                                             kPromptSingleStep, 0}));
   // One node was done when the repaint came: one hit circle, then the cursor at (100, 500).

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/geometry/primitives.h"
-#include "core/geometry/view_transform.h"
+#include "core/geometry/draw_context.h"
 #include "core/machine/machine_table.h"
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
@@ -21,12 +21,14 @@
 #include "simulator/simulation/simulation_host.h"
 #include "simulator/simulation/simulation_run.h"
 #include "simulator/simulation/simulation_state.h"
+#include "simulator/view/view_drawing.h"
+#include "simulator/view/view_state.h"
 
 namespace sim::testing {
 
 // Script items are "p<n>:<action>" (at the n-th pump, from 0) or "w<n>:<action>" (at the n-th key
-// wait). An action is END, CLOSE, QUIT, REPAINT (repaint_during_run into repaint_dc, as the
-// view does when it must render during a run), or the characters to type ("S", "SC", "\x1b").
+// wait). An action is END, CLOSE, QUIT, REPAINT (the view's paint into repaint_dc, with a drawing
+// context of its own, as the view renders during a run), or the characters to type ("S", "SC", "\x1b").
 class ScriptedHost : public SimulationHost {
  public:
   std::vector<std::string> script;
@@ -91,7 +93,12 @@ class ScriptedHost : public SimulationHost {
       } else if (action == "CLOSE") {
         close_answers.push_back(request_main_close());
       } else if (action == "REPAINT") {
-        if (repaint_dc) repaint_during_run(*repaint_dc);
+        if (repaint_dc) {
+          paint_view_state().first_paint = 1;  // the view has been painted before
+          core::DrawContext paint(*repaint_dc);
+          erase_view_background(paint);
+          render_view(paint, false);
+        }
       } else if (action == "QUIT") {
         quit = true;
       } else {
@@ -168,7 +175,6 @@ class SimulationTest : public ::testing::Test {
     env.colours[core::kColourWorkArea] = 0xFFFFFF;
     env.xor_colour = 0x000000;
     env.tool_body_display = 0;
-    core::draw_state().background_colour = 0xFFFFFF;
     add_turret_tool("1", "RO", 10, 0, "A", 0, 0x0000FF);
     add_turret_tool("2", "SQ", 20, 20, "B", 3, 0x00FF80);
     add_turret_tool("3", "RO", 10, 0, "C", 0, 0x8000FF);

@@ -40,7 +40,8 @@ class ViewDrawingTest : public ::testing::Test {
     plat::reset_all_state();
     core::load_message_table();
     core::create_path_lists();
-    core::ViewTransform& t = core::view_transform();
+    paint_view_state().screen.attach(dc_);
+    core::ViewTransform& t = screen().view;
     t.x0 = 0, t.y0 = 0, t.x1 = 1000, t.y1 = 1000;
     t.scale_x = t.scale_y = 1;
     t.left = t.top = 0, t.right = t.bottom = 1000;
@@ -54,7 +55,7 @@ class ViewDrawingTest : public ::testing::Test {
     env.colours[core::kColourClamp] = kClamp;
     env.colours[core::kColourDangerZone] = kZone;
     env.colours[core::kColourWorkArea] = kWorkArea;
-    core::draw_state().background_colour = kWorkArea;
+    screen().pen.background_colour = kWorkArea;
     dc_.set_clip({0, 0, 1000, 1000});
   }
   void TearDown() override { plat::reset_all_state(); }
@@ -73,6 +74,9 @@ class ViewDrawingTest : public ::testing::Test {
     }
     return out;
   }
+
+  // The view's drawing context, on the recorder.
+  static core::DrawContext& screen() { return paint_view_state().screen; }
 
   plat::RecordingDC dc_;
 };
@@ -96,7 +100,7 @@ TEST_F(ViewDrawingTest, ClampsCountFromTheLeadingPositivePositions) {
     core::env_settings().clamp_positions = c.positions;
     core::env_settings().danger_zone_display = c.zones_shown;
     dc_.clear();
-    draw_sheet(dc_);
+    draw_sheet(screen());
     EXPECT_EQ(segments(kBoundary).size(), 4u);
     EXPECT_EQ(segments(kClamp).size(), c.clamp_lines);
     EXPECT_EQ(segments(kZone).size(), c.zone_lines);
@@ -105,18 +109,18 @@ TEST_F(ViewDrawingTest, ClampsCountFromTheLeadingPositivePositions) {
 
 TEST_F(ViewDrawingTest, ClampIsAClosedRectangleAndEachZoneAnOpenOutline) {
   core::env_settings().clamp_positions = {300, 0, 0, 0};
-  draw_clamps(0, kClamp, dc_);
+  draw_clamps(0, kClamp, screen());
   // Corners (260, 0) and (340, 10): device Y runs down from 1000.
   EXPECT_EQ(segments(kClamp), (std::vector<std::string>{"260,1000-340,1000", "340,1000-340,990", "340,990-260,990",
                                                          "260,990-260,1000"}));
   dc_.clear();
-  draw_clamp_danger_zones(100, kZone, dc_);
+  draw_clamp_danger_zones(100, kZone, screen());
   const std::vector<std::string> zone = segments(kZone);
   ASSERT_EQ(zone.size(), 15u);
   // The smallest zone (25.92): half size 12.96 beyond the 100-wide, 20-deep zone, moved by 100.
-  const int left = core::world_to_device_x(400 - 50 - 12.96);
-  const int right = core::world_to_device_x(400 + 50 + 12.96);
-  const int top = core::world_to_device_y(20 + 12.96);
+  const int left = core::world_to_device_x(400 - 50 - 12.96, screen().view);
+  const int right = core::world_to_device_x(400 + 50 + 12.96, screen().view);
+  const int top = core::world_to_device_y(20 + 12.96, screen().view);
   const auto p = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
   EXPECT_EQ(zone[0], p(left, 1000) + "-" + p(left, top));
   EXPECT_EQ(zone[1], p(left, top) + "-" + p(right, top));
@@ -155,7 +159,7 @@ TEST_F(ViewDrawingTest, PaintBodyFollowsTheRunState) {
     s.steps_done = c.steps_done;
     s.loop_active = c.loop_active;
     dc_.clear();
-    EXPECT_EQ(render_view(dc_, c.printing), c.result);
+    EXPECT_EQ(render_view(screen(), c.printing), c.result);
     EXPECT_EQ(!segments(kBoundary).empty(), c.sheet_drawn);
     const bool prompted = std::find(frame.prompts.begin(), frame.prompts.end(),
                                     core::message_text(kPromptSingleStep)) != frame.prompts.end();
@@ -176,12 +180,12 @@ TEST_F(ViewDrawingTest, SuspendedCommandResumesAtTheEndOfAPaintButNotWhileARunIs
   simulation_state().run_requested = 1;
   simulation_state().loop_active = 1;
   plat::ScopedRecordingFrame frame;
-  render_view(dc_, false);
+  render_view(screen(), false);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(v.suspended, 1);
   simulation_state().loop_active = 0;
   simulation_state().run_requested = 0;
-  render_view(dc_, false);
+  render_view(screen(), false);
   EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{32806, 39179}}));
   EXPECT_EQ(v.active_command, 32806);
   EXPECT_EQ(v.suspended, 0);
@@ -217,15 +221,15 @@ TEST_F(ViewDrawingTest, FirstPaintSetsTheViewColoursAndRunsTheStepsOnce) {
     FirstPaintSteps hooks{[&] { steps.push_back("untitled"); }, [&] { steps.push_back("switches"); },
                           [&] { steps.push_back("menu"); }};
     dc_.set_clip({0, 0, 800, 600});
-    EXPECT_TRUE(first_paint(dc_, hooks));
+    EXPECT_TRUE(first_paint(screen(), hooks));
     EXPECT_EQ(steps, c.steps);
     EXPECT_EQ(paint_view_state().first_paint, 1);
     EXPECT_EQ(env.xor_colour, ~c.work_area & 0xFFFFFFu);
-    EXPECT_EQ(core::draw_state().background_colour, c.work_area);
+    EXPECT_EQ(screen().pen.background_colour, c.work_area);
     EXPECT_EQ(env.colours[core::kColourGraphic], c.graphic_after);
     EXPECT_EQ(env.import_folder == env.data_folder, c.import_falls_back || c.import_folder == ".");
     // The sheet with 5 % margins fills the 800 x 600 device window across its width.
-    const core::ViewTransform& t = core::view_transform();
+    const core::ViewTransform& t = screen().view;
     EXPECT_EQ(t.right, 800);
     EXPECT_EQ(t.bottom, 600);
     EXPECT_DOUBLE_EQ(t.x0, -100);
@@ -234,7 +238,7 @@ TEST_F(ViewDrawingTest, FirstPaintSetsTheViewColoursAndRunsTheStepsOnce) {
     EXPECT_GE(t.y1, 1050);
     EXPECT_DOUBLE_EQ(paint_view_state().history.slot[0].x0, -100);
     // Once only.
-    EXPECT_FALSE(first_paint(dc_, hooks));
+    EXPECT_FALSE(first_paint(screen(), hooks));
     EXPECT_EQ(steps, c.steps);
   }
 }
@@ -307,12 +311,12 @@ TEST_F(ViewDrawingTest, ScrollingIsRefusedWhileARunIsPendingAndSuspendsTheActive
   simulation_state().simulating = 1;
   simulation_state().run_requested = 1;
   EXPECT_EQ(scroll_view_by(10, 0, client), 0);
-  EXPECT_EQ(core::view_transform().x0, 0);
+  EXPECT_EQ(screen().view.x0, 0);
   EXPECT_TRUE(events.empty());
   simulation_state().run_requested = 0;
   EXPECT_EQ(scroll_view_by(10, -20, client), 1);
-  EXPECT_DOUBLE_EQ(core::view_transform().x0, 10);
-  EXPECT_DOUBLE_EQ(core::view_transform().y0, 20);
+  EXPECT_DOUBLE_EQ(screen().view.x0, 10);
+  EXPECT_DOUBLE_EQ(screen().view.y0, 20);
   EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{32800, 39178}}));
   EXPECT_EQ(v.active_command, 0);
   // The virtual extent ends: the scroll position stops at 0.
@@ -331,13 +335,13 @@ TEST_F(ViewDrawingTest, MarkLineHitsSelectsTheFirstNodeOfTheLineOnly) {
     nodes.push_back(n);
   }
   nodes[3]->flags |= core::kNodeSelected;
-  mark_line_hits(5, dc_);
+  mark_line_hits(5, screen());
   EXPECT_EQ(nodes[0]->flags & core::kNodeSelected, 0u);
   EXPECT_NE(nodes[1]->flags & core::kNodeSelected, 0u);
   EXPECT_EQ(nodes[2]->flags & core::kNodeSelected, 0u);
   EXPECT_EQ(nodes[3]->flags & core::kNodeSelected, 0u);
   EXPECT_EQ(simulation_state().highlight_shown, 1);
-  mark_line_hits(6, dc_);  // no node of line 6: nothing stays selected
+  mark_line_hits(6, screen());  // no node of line 6: nothing stays selected
   for (const core::PathNode* n : nodes) EXPECT_EQ(n->flags & core::kNodeSelected, 0u);
 }
 
