@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/geometry/draw_context.h"
 #include "core/geometry/extents.h"
 #include "core/geometry/primitives.h"
 #include "core/geometry/view_transform.h"
@@ -36,23 +37,6 @@ SampleSize sample_size(int code) {
   }
 }
 
-// The primitives draw through the program's view and pen; a picture borrows them and puts them
-// back, so a dialog never disturbs the graphic view behind it.
-class BorrowedView {
- public:
-  BorrowedView() : view_(core::view_transform()), pen_(core::draw_state()) {}
-  ~BorrowedView() {
-    core::view_transform() = view_;
-    core::draw_state() = pen_;
-  }
-  BorrowedView(const BorrowedView&) = delete;
-  BorrowedView& operator=(const BorrowedView&) = delete;
-
- private:
-  core::ViewTransform view_;
-  core::DrawState pen_;
-};
-
 // Shapes without an outline of their own show their code text.
 void draw_code_text(plat::DeviceContext& dc, const plat::IRect& box, const char* text, plat::Color colour) {
   plat::Font font;
@@ -76,22 +60,21 @@ void paint_shape_picture(plat::DeviceContext& dc, int code, const core::ShapeHea
     draw_code_text(dc, box, code == core::kShapeCP ? "CP" : "SP", colours.pen);
     return;
   }
-  BorrowedView borrowed;
-  core::ViewTransform& v = core::view_transform();
-  v.device_width = box.width();
-  v.device_height = box.height();
-  core::DrawState& s = core::draw_state();
-  s.pen_colour = colours.pen;
-  s.pen_width = 0;
-  s.pen_style = plat::PenStyle::Solid;
-  s.background_colour = colours.background;
+  // The picture has a view and pen of its own, so a dialog never disturbs the graphic view.
+  core::DrawContext ctx(dc);
+  ctx.view.device_width = box.width();
+  ctx.view.device_height = box.height();
+  ctx.pen.pen_colour = colours.pen;
+  ctx.pen.pen_width = 0;
+  ctx.pen.pen_style = plat::PenStyle::Solid;
+  ctx.pen.background_colour = colours.background;
   dc.set_raster_mode(plat::RasterMode::Copy);
 
   if (code == core::kShapeSP) {
     double xmin, ymin, xmax, ymax;
     if (core::element_list_extents_deep(special->outline, xmin, ymin, xmax, ymax) != 0) return;
-    core::set_view_window(0, 0, box.width(), box.height(), dc);
-    core::draw_elements_fitted(box, special->outline, xmin, ymin, xmax, ymax, dc);
+    core::set_view_window(0, 0, box.width(), box.height(), ctx);
+    core::draw_elements_fitted(box, special->outline, xmin, ymin, xmax, ymax, ctx);
     return;
   }
   if (code < core::kShapeRO || code > core::kShapeCR) return;
@@ -103,8 +86,8 @@ void paint_shape_picture(plat::DeviceContext& dc, int code, const core::ShapeHea
   tool.radius = size.radius;
   // A margin of a fifth of the punch on each side.
   const double half = 0.7 * std::max(size.length, size.width);
-  core::set_view_window(-half, -half, half, half, dc);
-  draw_tool_hit(0, 0, &tool, 0, dc);
+  core::set_view_window(-half, -half, half, half, ctx);
+  draw_tool_hit(0, 0, &tool, 0, ctx);
 }
 
 }  // namespace sim
