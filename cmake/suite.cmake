@@ -1,7 +1,12 @@
 # Helpers: one static library per folder, sources found by glob so new files need no list edits.
+# suite_library(name dir [EXCLUDE subfolder...]): subfolders that are libraries of their own stay out.
 function(suite_library name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCLUDE")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  foreach(sub ${arg_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/${sub}/")
+  endforeach()
   if(NOT srcs)
     # A folder whose code has not arrived yet still gives a library to link.
     set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)

@@ -42,6 +42,27 @@ void matrix_mirror_x(Affine2D& m) {
   m.f = -m.f;
 }
 
+void matrix_mirror_y(Affine2D& m) {
+  m.a = -m.a;
+  m.c = -m.c;
+  m.e = -m.e;
+}
+
+void matrix_negate(Affine2D& m) {
+  m.a = -m.a;
+  m.b = -m.b;
+  m.c = -m.c;
+  m.d = -m.d;
+  m.e = -m.e;
+  m.f = -m.f;
+}
+
+void matrix_mirror_point(double px, double py, Affine2D& m) {
+  matrix_translate(-px, -py, m);
+  matrix_negate(m);
+  matrix_translate(px, py, m);
+}
+
 int matrix_mirror_line(double a, double b, double c, Affine2D& m) {
   if (std::fabs(a) + std::fabs(b) < 1e-6) return 0;
   const double theta = std::atan2(a, -b);

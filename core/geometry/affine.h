@@ -19,6 +19,12 @@ void matrix_rotate(double angle, Affine2D& m);
 void matrix_rotate_about(double px, double py, double angle, Affine2D& m);
 // y' = -y applied after m.
 void matrix_mirror_x(Affine2D& m);
+// x' = -x applied after m.
+void matrix_mirror_y(Affine2D& m);
+// A point mirror through the origin applied after m.
+void matrix_negate(Affine2D& m);
+// A point mirror through (px, py) applied after m.
+void matrix_mirror_point(double px, double py, Affine2D& m);
 // Mirror about the line a x + b y + c = 0 applied after m; 0 when |a| + |b| < 1e-6.
 int matrix_mirror_line(double a, double b, double c, Affine2D& m);
 // m1 becomes m1 followed by m2.

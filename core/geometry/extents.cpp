@@ -13,16 +13,19 @@ namespace {
 constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-void widen_x(double x) {
-  ExtentsBox& b = running_extents();
+void widen_x(ExtentsBox& b, double x) {
   if (x < b.xmin) b.xmin = x;
   if (x > b.xmax) b.xmax = x;
 }
 
-void widen_y(double y) {
-  ExtentsBox& b = running_extents();
+void widen_y(ExtentsBox& b, double y) {
   if (y < b.ymin) b.ymin = y;
   if (y > b.ymax) b.ymax = y;
+}
+
+void widen_box(ExtentsBox& b, double x, double y) {
+  widen_x(b, x);
+  widen_y(b, y);
 }
 
 int list_extents(const ElementList& list, bool deep, double& xmin, double& ymin, double& xmax,
@@ -75,8 +78,7 @@ ExtentsBox& running_extents() { return plat::state<ExtentsBox>(); }
 void reset_extents() { running_extents() = ExtentsBox{}; }
 
 void extend_extents_point(double x, double y) {
-  widen_x(x);
-  widen_y(y);
+  widen_box(running_extents(), x, y);
 }
 
 void extend_extents_segment(double x1, double y1, double x2, double y2) {
@@ -89,30 +91,42 @@ void extend_extents_circle(double cx, double cy, double r) {
   extend_extents_point(cx + r, cy + r);
 }
 
-int extend_extents_arc(int type, double sx, double sy, double ex, double ey, double cx, double cy) {
-  extend_extents_point(sx, sy);
-  extend_extents_point(ex, ey);
+ArcBoxResult widen_box_by_arc(int type, double sx, double sy, double ex, double ey, double cx, double cy,
+                              const ArcBoxRules& rules, ExtentsBox& box) {
   const double r = vector_length(sx - cx, sy - cy);
-  if (!(r >= 1e-6)) return 0;
-  if (std::fabs(ex - cx) + std::fabs(ey - cy) < 1e-6) return 1;
+  if (vector_length_sq(sx - ex, sy - ey) < rules.full_circle_sq) {
+    widen_box(box, cx - r, cy - r);
+    widen_box(box, cx + r, cy + r);
+    return ArcBoxResult::full_circle;
+  }
+  widen_box(box, sx, sy);
+  widen_box(box, ex, ey);
+  if (!(r >= rules.min_radius)) return ArcBoxResult::tiny_radius;
+  if (std::fabs(ex - cx) + std::fabs(ey - cy) < rules.centre_end_tolerance) return ArcBoxResult::end_on_centre;
   const double alpha = angle_0_2pi(sy - cy, sx - cx);
   const double beta = angle_0_2pi(ey - cy, ex - cx);
   double phi1 = type == kElemArcCw ? beta : alpha;
   double phi2 = type == kElemArcCw ? alpha : beta;
   if (phi2 <= phi1) phi2 += kTwoPi;  // equal angles: a full circle
   // Infinite coordinates give NaN angles, which must not reach the integer quadrant count.
-  if (!std::isfinite(phi1) || !std::isfinite(phi2) || !std::isfinite(r)) return 0;
+  if (!std::isfinite(phi1) || !std::isfinite(phi2) || !std::isfinite(r)) return ArcBoxResult::tiny_radius;
   const long q = static_cast<long>(std::floor(phi1 / kHalfPi));
   const long k_end = static_cast<long>(std::floor(phi2 / kHalfPi));
   for (long k = q + 1; k <= k_end; ++k) {
     switch (k % 4) {
-      case 0: widen_x(cx + r); break;
-      case 1: widen_y(cy + r); break;
-      case 2: widen_x(cx - r); break;
-      default: widen_y(cy - r); break;
+      case 0: widen_x(box, cx + r); break;
+      case 1: widen_y(box, cy + r); break;
+      case 2: widen_x(box, cx - r); break;
+      default: widen_y(box, cy - r); break;
     }
   }
-  return 1;
+  return ArcBoxResult::swept;
+}
+
+int extend_extents_arc(int type, double sx, double sy, double ex, double ey, double cx, double cy) {
+  static constexpr ArcBoxRules kRundRules{1e-6, 1e-6, 0.0};
+  const ArcBoxResult r = widen_box_by_arc(type, sx, sy, ex, ey, cx, cy, kRundRules, running_extents());
+  return r == ArcBoxResult::tiny_radius ? 0 : 1;
 }
 
 void extend_extents_contour(const ElementNode& contour) {

@@ -11,6 +11,19 @@ struct ExtentsBox {
 };
 ExtentsBox& running_extents();
 
+// How an arc's box is measured. The programs differ in their thresholds and in when an arc whose
+// ends meet is the whole circle.
+struct ArcBoxRules {
+  double min_radius;            // a smaller radius gives the box of the end points only
+  double centre_end_tolerance;  // |ex - cx| + |ey - cy| below it: the box of the end points only
+  double full_circle_sq;        // |start - end|^2 below it: the whole circle, ends aside; 0 never
+};
+enum class ArcBoxResult { swept, full_circle, tiny_radius, end_on_centre };
+// Widens box by the arc: the end points, then every axis point of the sweep taken counter-clockwise
+// (equal end angles sweep the whole circle). Type 2 runs clockwise from start to end, 3 counter-clockwise.
+ArcBoxResult widen_box_by_arc(int type, double sx, double sy, double ex, double ey, double cx, double cy,
+                              const ArcBoxRules& rules, ExtentsBox& box);
+
 void reset_extents();
 void extend_extents_point(double x, double y);
 void extend_extents_segment(double x1, double y1, double x2, double y2);

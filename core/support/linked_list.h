@@ -1,18 +1,34 @@
-// Linking and unlinking nodes of the doubly linked lists whose header holds first, last and count
-// (tool, text, die and special-shape lists).
+// Linking and unlinking nodes of the doubly linked lists whose header holds its two ends and a count
+// (tool, text, die and special-shape lists name the ends first/last, the nesting lists head/tail).
 #pragma once
 
 namespace core {
 
+// The header's first and last node, whichever names the list uses.
+template <class List>
+auto& list_first(List& list) {
+  if constexpr (requires { list.head; })
+    return list.head;
+  else
+    return list.first;
+}
+template <class List>
+auto& list_last(List& list) {
+  if constexpr (requires { list.tail; })
+    return list.tail;
+  else
+    return list.last;
+}
+
 template <class List, class Node>
 void link_at_tail(List& list, Node* node) {
   node->next = nullptr;
-  node->prev = list.last;
-  if (list.last)
-    list.last->next = node;
+  node->prev = list_last(list);
+  if (list_last(list))
+    list_last(list)->next = node;
   else
-    list.first = node;
-  list.last = node;
+    list_first(list) = node;
+  list_last(list) = node;
   ++list.count;
 }
 
@@ -28,8 +44,25 @@ void link_before(List& list, Node* existing, Node* node) {
   if (existing->prev)
     existing->prev->next = node;
   else
-    list.first = node;
+    list_first(list) = node;
   existing->prev = node;
+  ++list.count;
+}
+
+// No existing node: the new one goes at the head.
+template <class List, class Node>
+void link_after(List& list, Node* existing, Node* node) {
+  if (!existing) {
+    link_before(list, list_first(list), node);
+    return;
+  }
+  node->prev = existing;
+  node->next = existing->next;
+  if (existing->next)
+    existing->next->prev = node;
+  else
+    list_last(list) = node;
+  existing->next = node;
   ++list.count;
 }
 
@@ -39,12 +72,12 @@ template <class List, class Node>
 void unlink_from(List& list, Node* node) {
   if (node->prev)
     node->prev->next = node->next;
-  else if (list.first == node)
-    list.first = node->next;
+  else if (list_first(list) == node)
+    list_first(list) = node->next;
   if (node->next)
     node->next->prev = node->prev;
-  else if (list.last == node)
-    list.last = node->prev;
+  else if (list_last(list) == node)
+    list_last(list) = node->prev;
   node->next = node->prev = nullptr;
   if (list.count > 0) --list.count;
 }

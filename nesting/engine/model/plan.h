@@ -1,0 +1,175 @@
+// The nesting plan: part records with their contours and entities, the plan list, and the
+// operations that create, find, load and free them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/geometry/elements.h"
+#include "platform/types.h"
+
+namespace nest {
+
+// Entity kinds: the low 3 bits of a type code. Codes 17-19 and 33-35 are lines and arcs with a
+// mark of 16 or 32 added.
+enum EntityKind : int {
+  kEntityLine = 1,
+  kEntityArcCw = 2,
+  kEntityArcCcw = 3,
+  kEntityCircle = 4,
+  kEntityPoint = 5,
+  kEntityBezier = 6,
+  kEntityText = 7,
+};
+constexpr int entity_kind(int type) { return type & 7; }
+constexpr int kEntityMark16 = 16;
+constexpr int kEntityMark32 = 32;
+
+using EntityData = std::variant<core::LineData, core::ArcData, core::CircleData, core::PointData,
+                                core::BezierData, core::TextRecord>;
+
+struct EntityNode {
+  std::int16_t type = 0;
+  EntityData data;
+  EntityNode* prev = nullptr;
+  EntityNode* next = nullptr;
+
+  template <class T>
+  T* as() { return std::get_if<T>(&data); }
+  template <class T>
+  const T* as() const { return std::get_if<T>(&data); }
+};
+
+// Owns its nodes.
+struct EntityList {
+  int count = 0;
+  EntityNode* head = nullptr;
+  EntityNode* tail = nullptr;
+
+  EntityList() = default;
+  EntityList(const EntityList&) = delete;
+  EntityList& operator=(const EntityList&) = delete;
+  ~EntityList() { clear(); }
+  void clear();
+};
+
+// Contour flags.
+constexpr std::uint32_t kContourOuter = 0x1;
+constexpr std::uint32_t kContourCircle = 0x2;
+constexpr std::uint32_t kContourReversed = 0x8;
+enum ContourKind : int { kContourClosed = 0, kContourPoint = 1, kContourOpen = 2 };
+
+// Bits 10-12 of a flags word hold a kind or a state.
+constexpr int field_10_12(std::uint32_t flags) { return static_cast<int>((flags >> 10) & 7); }
+constexpr std::uint32_t with_field_10_12(std::uint32_t flags, int value) {
+  return (flags & ~(7u << 10)) | ((static_cast<std::uint32_t>(value) & 7u) << 10);
+}
+
+struct ContourNode {
+  std::uint32_t flags = 0;
+  EntityList entities;  // in drawing order
+  EntityList polygon;   // the contour as chords, later its offset outline
+  // Min X, min Y, max X, max Y from the outline analysis; min X, min Y, width, height once the
+  // spacing envelope is built.
+  double box[4] = {0, 0, 0, 0};
+  std::int16_t layer = 0;
+  plat::Color colour = 0;
+  std::int16_t line_type = 0;
+  ContourNode* prev = nullptr;
+  ContourNode* next = nullptr;
+};
+
+// Part flags.
+constexpr std::uint32_t kPartGeometryLoaded = 0x1;
+constexpr std::uint32_t kPartEnvelopeBuilt = 0x2;
+constexpr std::uint32_t kPartSeveralOuters = 0x4;
+constexpr std::uint32_t kPartUnconfirmed = 0x40;
+constexpr std::uint32_t kPartUnusable = 0x80;
+enum PartKind : int { kPartWholeFile = 0, kPartOfMultiPartFile = 1 };
+
+// The name field of the nest file: 256 bytes with the terminator; a part of a multi-part file
+// spends four of them on its file index and part number.
+constexpr std::size_t kPartNameField = 256;
+
+struct PartRecord {
+  std::uint32_t flags = 0;
+  std::string name;                // the GRP file's path, CP950 bytes
+  std::uint16_t file_index = 0;    // kind 1 only
+  std::uint16_t part_number = 0;   // kind 1 only: 1-based among the file's part records
+  std::int32_t quantity = 0;
+  std::int32_t nested = 0;
+  double gap_x = 0;
+  double gap_y = 0;
+  std::uint8_t rotate = 0;
+  std::uint8_t disabled = 0;
+  int contour_count = 0;
+  double min_x = 0, min_y = 0, width = 0, height = 0;
+  double area = 0;
+  double centroid_x = 0, centroid_y = 0;
+  std::int16_t axis_flag = 0;
+  double axis_angle = 0;
+  double major_x = 0, major_y = 0;
+  double minor_x = 0, minor_y = 0;
+  ContourNode* contour_head = nullptr;
+  ContourNode* contour_tail = nullptr;
+  double envelope_min_x = 0, envelope_min_y = 0, envelope_width = 0, envelope_height = 0;
+  double envelope_area = 0;
+  PartRecord* prev = nullptr;
+  PartRecord* next = nullptr;
+
+  PartRecord() = default;
+  PartRecord(const PartRecord&) = delete;
+  PartRecord& operator=(const PartRecord&) = delete;
+  ~PartRecord();
+};
+
+int part_kind(const PartRecord& part);
+// Sets the path, cut at a character boundary to what the name field holds for the part's kind.
+void set_part_name(PartRecord& part, std::string_view path);
+
+// Owns its parts.
+struct PartList {
+  int count = 0;
+  PartRecord* head = nullptr;
+  PartRecord* tail = nullptr;
+
+  PartList() = default;
+  PartList(const PartList&) = delete;
+  PartList& operator=(const PartList&) = delete;
+  ~PartList();
+};
+
+// The plan of the running program.
+PartList& plan();
+
+// Reads a part's geometry from its GRP file: 1 when read, 0 after the reader's own message. The
+// part reader installs itself; without one no geometry can be loaded.
+using PartGeometryReader = int (*)(PartRecord& part, std::string_view name);
+PartGeometryReader set_part_geometry_reader(PartGeometryReader reader);
+
+// 1, or 0 when the geometry cannot be loaded (the record is freed, the plan unchanged). The new part
+// follows `after`, or heads the plan when `after` is null.
+int insert_part(PartRecord* after, const PartRecord& templ);
+// 1 when a usable part of the plan has this path, letters compared without case.
+int part_name_in_plan(std::string_view name);
+void delete_part(PartRecord* part);
+void free_part(PartRecord* part);
+void free_part_list(PartList& list);
+int ensure_part_geometry(PartRecord& part);
+// The part at a 0-based index with its geometry loaded; null outside the list, for an unusable
+// part, and when loading fails (the part is then marked unusable and its nested count cleared).
+PartRecord* part_by_index(PartList& list, int index);
+
+// Zero-filled nodes; null after the out-of-memory box. new_entity also refuses a type code that is
+// no entity ("不認識之圖元").
+ContourNode* new_contour();
+EntityNode* new_entity(int type);
+void append_entity(ContourNode& contour, EntityNode* entity);
+void append_contour(PartRecord& part, ContourNode* contour);
+
+// The box of every line, arc, circle and point of the list from +-1e100; other entities keep the box
+// as it stands. 1.
+int entity_list_extents(const EntityList& list, double& xmin, double& ymin, double& xmax, double& ymax);
+
+}  // namespace nest

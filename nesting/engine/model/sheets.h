@@ -1,0 +1,186 @@
+// Sheets and the parts placed on them (nests): the sheet list and the current sheet, clamps,
+// division lines, the selection set, the bookkeeping of nested counts and area sums, and extents.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/geometry/affine.h"
+#include "nesting/engine/model/plan.h"
+
+namespace plat {
+class DeviceContext;
+}
+
+namespace nest {
+
+// Nest flags; bits 10-12 hold the drawing state.
+constexpr std::uint32_t kNestBumpCandidate = 0x2;
+constexpr std::uint32_t kNestOtherTorch = 0x40;
+constexpr std::uint32_t kNestMirrored = 0x80;
+enum NestDrawState : int { kDrawNormal = 0, kDrawErased = 1, kDrawDragged = 2, kDrawSelected = 3 };
+
+struct NestRecord {
+  std::uint32_t flags = 0;
+  std::int32_t creation_step = 0;
+  std::int32_t undo_stamp = 0;  // both steps are -1 for nests read from a file
+  PartRecord* part = nullptr;   // not owned
+  core::Affine2D placement;
+  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  NestRecord* prev = nullptr;
+  NestRecord* next = nullptr;
+};
+
+inline int nest_draw_state(const NestRecord& n) { return field_10_12(n.flags); }
+inline void set_nest_draw_state(NestRecord& n, int state) { n.flags = with_field_10_12(n.flags, state); }
+
+// Bits 10-12 of a clamp's flags: its edge.
+enum ClampEdge : int { kClampLeft = 0, kClampRight = 1, kClampTop = 2, kClampBottom = 3 };
+
+struct ClampRecord {
+  std::uint32_t flags = 0;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  ClampRecord* prev = nullptr;
+  ClampRecord* next = nullptr;
+};
+
+struct DivisionSegment {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// One division polyline; its segment count was the torch count when it was stored.
+struct DivisionPolyline {
+  std::vector<DivisionSegment> segments;
+  DivisionPolyline* prev = nullptr;
+  DivisionPolyline* next = nullptr;
+};
+
+// Per-part count of one sheet, for the detail page of the report.
+struct PrintItem {
+  const PartRecord* part = nullptr;
+  int count = 0;
+};
+
+template <class Node>
+struct OwningList {
+  int count = 0;
+  Node* head = nullptr;
+  Node* tail = nullptr;
+
+  OwningList() = default;
+  OwningList(const OwningList&) = delete;
+  OwningList& operator=(const OwningList&) = delete;
+  ~OwningList() { clear(); }
+  void clear() {
+    Node* n = head;
+    while (n) {
+      Node* next = n->next;
+      delete n;
+      n = next;
+    }
+    head = tail = nullptr;
+    count = 0;
+  }
+};
+
+using NestList = OwningList<NestRecord>;
+using ClampList = OwningList<ClampRecord>;
+using DivisionLineList = OwningList<DivisionPolyline>;
+
+// Sheet flags of the sheet manager.
+constexpr std::uint32_t kSheetAddedInDialog = 0x1;
+constexpr std::uint32_t kSheetMarkedForDeletion = 0x2;
+
+struct SheetRecord {
+  std::uint32_t flags = 0;
+  std::int32_t copies = 1;
+  NestList nests;  // its count is the sheet's nest count
+  double part_area_sum = 0;
+  double envelope_area_sum = 0;
+  std::string material;      // CP950, at most 79 bytes
+  std::string program_name;  // CP950, at most 79 bytes
+  double thickness = 0;
+  double size_x = 0;
+  double size_y = 0;
+  std::uint16_t reserved_word = 0;
+  DivisionLineList division_lines;
+  ClampList clamps;
+  std::vector<PrintItem> print_list;
+  SheetRecord* prev = nullptr;
+  SheetRecord* next = nullptr;
+
+  int nest_count() const { return nests.count; }
+};
+
+struct SheetList {
+  int count = 0;
+  int total_copies = 0;
+  SheetRecord* head = nullptr;
+  SheetRecord* tail = nullptr;
+
+  SheetList() = default;
+  SheetList(const SheetList&) = delete;
+  SheetList& operator=(const SheetList&) = delete;
+  ~SheetList();
+};
+
+// The job: its sheets, the current sheet, the undo step that new nests carry and the modified flag.
+struct JobState {
+  SheetList sheets;
+  SheetRecord* current = nullptr;
+  DivisionPolyline* picked_division = nullptr;  // the division polyline a command has picked
+  int undo_step = 0;
+  bool modified = false;
+};
+JobState& job();
+inline SheetList& sheet_list() { return job().sheets; }
+inline SheetRecord* current_sheet() { return job().current; }
+
+struct SelectionNode {
+  std::uint32_t flags = 0;
+  NestRecord* nest = nullptr;                  // on the current sheet, not owned
+  std::unique_ptr<NestRecord> working_copy;    // moved, turned and mirrored while a command runs
+  std::unique_ptr<NestRecord> saved_copy;      // kept by the dense and multiple nesting
+  SelectionNode* prev = nullptr;
+  SelectionNode* next = nullptr;
+};
+using SelectionSet = OwningList<SelectionNode>;
+SelectionSet& selection_set();
+// Appends a node for the nest; null after the out-of-memory box.
+SelectionNode* append_selection(NestRecord* nest);
+
+// Leaves one empty current sheet that takes the current material, thickness, size and reserved
+// word; 1, or 0 after the out-of-memory box.
+int reset_sheet_list();
+// Appends a new sheet with the current values (not made current); null after the out-of-memory box.
+SheetRecord* new_sheet(SheetList& list);
+// Takes the sheet out of the job's list and frees it; 1. When it was the current sheet, new_current
+// becomes current (a neighbour of the deleted sheet when none is named), never the freed sheet.
+int delete_sheet(SheetRecord* sheet, SheetRecord* new_current = nullptr);
+// Gives the sheet's nests back to their parts' nested counts (never below 0) and empties the sheet.
+void give_back_quantities(SheetRecord& sheet);
+
+// Appends a copy of the template to the current sheet: its part, placement and mirrored bit, the
+// current undo step. 1, or 0 without a current sheet or after the out-of-memory box.
+int add_nest(const NestRecord& templ, int draw, plat::DeviceContext* dc);
+void remove_nest(NestRecord* nest);
+void sum_sheet_envelope_areas();
+int part_index_of_nest(const NestRecord& nest);
+int current_sheet_index();
+
+int part_extents(const PartRecord& part, double& xmin, double& ymin, double& xmax, double& ymax);
+int sheet_nest_extents(double& xmin, double& ymin, double& xmax, double& ymax);
+int nest_extents(NestRecord& nest);
+int nest_extents_exact_types(NestRecord& nest);
+void merge_extents(NestRecord& nest, double x1, double y1, double x2, double y2);
+struct ExtentsRect {
+  double xmin = 1e20, ymin = 1e20, xmax = -1e20, ymax = -1e20;
+};
+// Mask bit 0 the selected nests, bit 1 their working copies, bit 2 their saved copies.
+void selection_extents(int mask, ExtentsRect boxes[3]);
+
+void shift_nest_x(NestRecord& nest, double distance);
+void shift_nest_y(NestRecord& nest, double distance);
+
+}  // namespace nest

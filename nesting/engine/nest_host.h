@@ -1,0 +1,32 @@
+// The places where the nesting engine calls into the program around it: prompt and status lines,
+// the undo records, the sequence labels, the sheet-copy count and the program folder. The workspace
+// installs its implementation at start-up; the defaults do nothing, so the engine runs alone in tests.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace plat {
+class DeviceContext;
+}
+
+namespace nest {
+
+struct NestRecord;
+
+class NestHost {
+ public:
+  virtual ~NestHost() = default;
+  virtual void set_prompt(std::string_view /*cp950*/) {}
+  virtual void show_status_line() {}
+  virtual void free_undo_records() {}
+  virtual void draw_sequence_label(const NestRecord& /*nest*/, int /*number*/, plat::DeviceContext& /*dc*/) {}
+  // Identical copies of the current sheet the remaining quantities allow; 0 when none.
+  virtual int max_sheet_copies() { return 0; }
+  // The folder the program started from, where its own files live; empty: the current folder.
+  virtual std::string program_folder() { return {}; }
+};
+
+NestHost& nest_host();
+NestHost* set_nest_host(NestHost* host);  // not owned; nullptr restores the defaults
+
+}  // namespace nest
