@@ -200,6 +200,24 @@ TEST(Affine2DTest, CompositionsMapPointsWhereExpected) {
          core::matrix_mirror_x(m);
        },
        2, 1, 2, -4},
+      {"mirror in the Y axis after a shift",
+       [](core::Affine2D& m) {
+         core::matrix_translate(3, 0, m);
+         core::matrix_mirror_y(m);
+       },
+       2, 1, -5, 1},
+      {"negate after a turn: a point mirror through the origin",
+       [](core::Affine2D& m) {
+         core::matrix_rotate(kPi / 2, m);
+         core::matrix_negate(m);
+       },
+       1, 0, 0, -1},
+      {"point mirror through (2, 1) after a shift",
+       [](core::Affine2D& m) {
+         core::matrix_translate(1, 1, m);
+         core::matrix_mirror_point(2, 1, m);
+       },
+       5, 3, -2, -2},
       {"scale by multiply, then identity resets",
        [](core::Affine2D& m) {
          core::matrix_multiply(m, core::Affine2D{3, 0, 0, 3, 0, 0});
