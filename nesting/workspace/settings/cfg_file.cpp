@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -105,15 +106,21 @@ void decode_placement(const std::string& bytes, WindowPlacement& p) {
   p.bottom = v[10];
 }
 
+// The difference of two edges as an edge; a damaged file's edges may lie too far apart for one.
+std::int32_t edge_difference(std::int32_t a, std::int32_t b) {
+  const std::int64_t d = static_cast<std::int64_t>(a) - b;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(d, INT32_MIN, INT32_MAX));
+}
+
 // A panel placed beyond the screen comes back to its left or top edge with its size kept.
 void bring_placement_on_screen(NestSettings& s) {
   WindowPlacement& p = s.part_view_placement;
   if (p.left > s.screen_width) {
-    p.right -= p.left;
+    p.right = edge_difference(p.right, p.left);
     p.left = 0;
   }
   if (p.top > s.screen_height) {
-    p.bottom -= p.top;
+    p.bottom = edge_difference(p.bottom, p.top);
     p.top = 0;
   }
 }

@@ -2,6 +2,8 @@
 // tags, bad lengths, truncated and foreign files.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,7 @@ TEST_F(CfgFileTest, PanelPlacedBeyondTheScreenComesBack) {
       {"left edge beyond the width", 2500, 120, 2800, 520, 0, 120, 300, 520},
       {"top edge beyond the height", 100, 1500, 400, 1900, 100, 0, 400, 400},
       {"both", 3000, 2000, 3200, 2100, 0, 0, 200, 100},
+      {"edges of a damaged file too far apart for one width", 2000000000, 0, -2000000000, 10, 0, 0, INT32_MIN, 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
