@@ -124,8 +124,7 @@ ArcBoxResult widen_box_by_arc(int type, double sx, double sy, double ex, double 
 }
 
 int extend_extents_arc(int type, double sx, double sy, double ex, double ey, double cx, double cy) {
-  static constexpr ArcBoxRules kRundRules{1e-6, 1e-6, 0.0};
-  const ArcBoxResult r = widen_box_by_arc(type, sx, sy, ex, ey, cx, cy, kRundRules, running_extents());
+  const ArcBoxResult r = widen_box_by_arc(type, sx, sy, ex, ey, cx, cy, kArcBoxRulesRund, running_extents());
   return r == ArcBoxResult::tiny_radius ? 0 : 1;
 }
 

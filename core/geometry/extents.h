@@ -18,6 +18,10 @@ struct ArcBoxRules {
   double centre_end_tolerance;  // |ex - cx| + |ey - cy| below it: the box of the end points only
   double full_circle_sq;        // |start - end|^2 below it: the whole circle, ends aside; 0 never
 };
+// The simulator's rules; the nesting and instruction-sheet programs' (ends closer than 1e-5 mm make
+// the whole circle).
+constexpr ArcBoxRules kArcBoxRulesRund{1e-6, 1e-6, 0.0};
+constexpr ArcBoxRules kArcBoxRulesKloma{1e-8, 0.00001, 1e-10};
 enum class ArcBoxResult { swept, full_circle, tiny_radius, end_on_centre };
 // Widens box by the arc: the end points, then every axis point of the sweep taken counter-clockwise
 // (equal end angles sweep the whole circle). Type 2 runs clockwise from start to end, 3 counter-clockwise.

@@ -30,9 +30,8 @@ double arc_length(int kind, double sx, double sy, double ex, double ey, double c
 
 int arc_extents(int kind, double sx, double sy, double ex, double ey, double cx, double cy, double& xmin,
                 double& ymin, double& xmax, double& ymax) {
-  static constexpr core::ArcBoxRules kRules{1e-8, 0.00001, 1e-10};
   core::ExtentsBox box;
-  const core::ArcBoxResult r = core::widen_box_by_arc(kind, sx, sy, ex, ey, cx, cy, kRules, box);
+  const core::ArcBoxResult r = core::widen_box_by_arc(kind, sx, sy, ex, ey, cx, cy, core::kArcBoxRulesKloma, box);
   xmin = box.xmin;
   ymin = box.ymin;
   xmax = box.xmax;
