@@ -33,6 +33,14 @@ inline int intersect_segments(const core::Point2D& s1, const core::Point2D& e1, 
                               const core::Point2D& e2, core::Point2D& out) {
   return core::intersect_segments(s1, e1, s2, e2, out, core::kEndToleranceKloma);
 }
+inline int intersect_segment_circle(const core::Point2D& s, const core::Point2D& e, double cx, double cy, double r,
+                                    core::Point2D& out1, core::Point2D& out2) {
+  return core::intersect_segment_circle(s, e, cx, cy, r, out1, out2, core::kEndToleranceKloma);
+}
+inline int intersect_arc_circle(int kind, const core::Point2D& s, const core::Point2D& e, const core::Point2D& centre,
+                                double c2x, double c2y, double r2, core::Point2D& out1, core::Point2D& out2) {
+  return core::intersect_arc_circle(kind, s, e, centre, c2x, c2y, r2, out1, out2, core::kEndToleranceKloma);
+}
 inline int intersect_segment_arc(const core::Point2D& s, const core::Point2D& e, int kind,
                                  const core::Point2D& as, const core::Point2D& ae,
                                  const core::Point2D& centre, core::Point2D& out1, core::Point2D& out2) {
