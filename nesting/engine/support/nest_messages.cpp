@@ -3,7 +3,6 @@
 
 #include <map>
 
-#include "core/messages/message_texts.h"
 #include "platform/frame.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
@@ -11,18 +10,6 @@
 
 namespace nest {
 namespace {
-
-const std::vector<core::MessageTextFile>& nest_message_files() {
-  static const std::vector<core::MessageTextFile> files = {
-      {"boxes.inc", {
-#include "nesting/engine/support/texts/boxes.inc"
-                    }},
-      {"labels.inc", {
-#include "nesting/engine/support/texts/labels.inc"
-                     }},
-  };
-  return files;
-}
 
 const std::map<int, std::string>& text_table() {
   static const std::map<int, std::string> table = [] {
@@ -46,6 +33,18 @@ int show_file_message(int id, std::string_view path) {
 }
 
 }  // namespace
+
+const std::vector<core::MessageTextFile>& nest_message_files() {
+  static const std::vector<core::MessageTextFile> files = {
+      {"boxes.inc", {
+#include "nesting/engine/support/texts/boxes.inc"
+                    }},
+      {"labels.inc", {
+#include "nesting/engine/support/texts/labels.inc"
+                     }},
+  };
+  return files;
+}
 
 const std::string& nest_text(int id) {
   static const std::string empty;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/messages/message_texts.h"
+
 namespace nest {
 
 constexpr int kMsgOutOfMemory = 40104;  // "記億體不足"
@@ -17,6 +19,8 @@ constexpr int kMsgNoNest = 40131;        // "無排版"
 
 // The text of a string id (UTF-8); empty for an id the program does not have.
 const std::string& nest_text(int id);
+// The built-in rows, topic file by topic file.
+const std::vector<core::MessageTextFile>& nest_message_files();
 
 // Cursor shape codes and the cursor resources they show.
 constexpr int kCursorCrossHair = 0;      // the view draws its own cross-hair over a blank cursor

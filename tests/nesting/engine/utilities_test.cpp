@@ -1,6 +1,7 @@
 // Arc sweep, length and box, the text helpers, the folder test, the boxes and the cursors.
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,26 @@ TEST_F(NestTest, BoxesAnswerAndLookAsTheProgramWants) {
   nest::beep();
   ASSERT_EQ(ui_.beeps.size(), 1u);
   EXPECT_EQ(ui_.beeps[0], std::make_pair(440, 150));
+}
+
+TEST(NestMessagesTest, TableRowsAndQuotedTexts) {
+  std::set<int> ids;
+  for (const auto& file : nest::nest_message_files()) {
+    for (const auto& row : file.rows) {
+      SCOPED_TRACE(std::string(file.name) + " " + std::to_string(row.id));
+      EXPECT_TRUE(ids.insert(row.id).second) << "one row per id";
+      EXPECT_GE(row.id, 40100);
+      EXPECT_LE(row.id, 40300);
+      EXPECT_NE(std::string(row.text), "");
+    }
+  }
+  const std::vector<std::pair<int, std::string>> quoted = {
+      {40104, "記億體不足"}, {40106, "錯誤"},         {40117, "無法打開檔案"}, {40118, "找不到檔案"},
+      {40119, "錯誤檔案"},   {40120, "不認識之圖元"}, {40131, "無排版"},       {40121, "忙祿,指令正在處理中..."},
+  };
+  for (const auto& [id, text] : quoted) EXPECT_EQ(nest::nest_text(id), text) << id;
+  EXPECT_EQ(nest::nest_text(40099), "");
+  EXPECT_EQ(nest::nest_text(33750), "") << "the simulator's texts are not the nesting program's";
 }
 
 TEST_F(NestTest, CursorShapes) {
