@@ -1,18 +1,18 @@
-// Default nesting host and its installation.
+// The installed nesting host, or the silent default.
 #include "nesting/engine/nest_host.h"
+
+#include "platform/installed_host.h"
 
 namespace nest {
 namespace {
-NestHost g_default_host;
-NestHost* g_host = &g_default_host;
+plat::InstalledHost<NestHost>& installed_host() {
+  static plat::InstalledHost<NestHost> host;
+  return host;
+}
 }  // namespace
 
-NestHost& nest_host() { return *g_host; }
+NestHost& nest_host() { return installed_host().get(); }
 
-NestHost* set_nest_host(NestHost* host) {
-  NestHost* previous = g_host == &g_default_host ? nullptr : g_host;
-  g_host = host ? host : &g_default_host;
-  return previous;
-}
+NestHost* set_nest_host(NestHost* host) { return installed_host().install(host); }
 
 }  // namespace nest
