@@ -190,7 +190,7 @@ CTurretToolDlg::CTurretToolDlg(QWidget* parent) : QDialog(parent) {
     list_->setFocus();
   });
   connect(list_->header(), &QHeaderView::sectionClicked, this, &CTurretToolDlg::OnColumnClick);
-  connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+  connect(list_, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* item) {
     if (item) core::mark_tool(item->data(0, Qt::UserRole).toByteArray().toStdString());
   });
   connect(list_, &QTreeWidget::itemDoubleClicked, this,
