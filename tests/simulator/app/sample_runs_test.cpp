@@ -43,17 +43,19 @@ plat::Color drawn_colour(const core::ToolRecord& tool) {
 
 class SampleRunsTest : public MainWindowTest {
  protected:
+  static const core::ViewTransform& screen_view() { return paint_view_state().screen.view; }
+
   // True when a pixel of the colour lies within radius millimetres (at least 2 pixels) of (x, y).
   bool in_view(double x, double y) {
     const plat::ImageDC& image = view()->buffer();
-    const int cx = core::world_to_device_x(x), cy = core::world_to_device_y(y);
+    const int cx = core::world_to_device_x(x, screen_view()), cy = core::world_to_device_y(y, screen_view());
     return cx >= 0 && cy >= 0 && cx < image.width() && cy < image.height();
   }
 
   bool colour_near(double x, double y, double radius, plat::Color colour) {
     const plat::ImageDC& image = view()->buffer();
-    const int cx = core::world_to_device_x(x), cy = core::world_to_device_y(y);
-    const int r = std::max(2, std::abs(core::world_to_device_x(x + radius) - cx) + 1);
+    const int cx = core::world_to_device_x(x, screen_view()), cy = core::world_to_device_y(y, screen_view());
+    const int r = std::max(2, std::abs(core::world_to_device_x(x + radius, screen_view()) - cx) + 1);
     for (int py = std::max(0, cy - r); py <= std::min(image.height() - 1, cy + r); ++py)
       for (int px = std::max(0, cx - r); px <= std::min(image.width() - 1, cx + r); ++px)
         if ((image.pixel(px, py) & 0xFFFFFF) == colour) return true;
