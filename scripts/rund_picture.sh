@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 sample=${1:-layout_g98}
 picture=${2:-docs/rund.png}
+bash scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ >/dev/null
 cmake --build build -j 4 --target suite_simulator
