@@ -110,12 +110,15 @@ void start_recording(int n) {
   free_path_list(macro_slot(n));
 }
 
-// Slot n takes the recorded nodes and the main list gets the saved nodes back.
+// Slot n takes the recorded nodes, with the offset they were recorded at, and the main list gets
+// the saved nodes back.
 void store_recording(int n) {
   PathList* slot = macro_slot(n);
   free_path_list(slot);
   move_path_nodes(main_list(), slot);
   move_path_nodes(saved_list(), main_list());
+  const NcMachineState& ms = nc_machine_state();
+  if (n >= 0 && n < kMacroSlots) path_store().macro_offsets[n] = {ms.definition_x, ms.definition_y};
 }
 
 void macro_open(int n) {
@@ -126,11 +129,19 @@ void macro_open(int n) {
   } else {
     ms.long_definition = 1;
   }
+  // Recorded points take the local offset but not the layout origin.
+  ms.definition_x = ms.offset_x;
+  ms.definition_y = ms.offset_y;
   start_recording(n);
 }
 
 void macro_close(int n) {
   NcMachineState& ms = nc_machine_state();
+  if (!ms.macro_definition && !ms.long_definition) {
+    // No definition open: the slot takes the main list, whose points carry origin and offset.
+    ms.definition_x = ms.origin_x + ms.offset_x;
+    ms.definition_y = ms.origin_y + ms.offset_y;
+  }
   ms.macro_definition = 0;
   if (n >= 90) {
     ms.long_definition = 0;
@@ -348,7 +359,11 @@ int build_macro_call() {
   program_to_sheet_point(0, 0, ox, oy);
   auto copy = copy_of_path_list(macro_slot(macro));
   if (!copy) return 1;
-  add_macro_call_node(main_list(), 0, ox, oy, macro, std::move(copy));
+  PathNode* n = add_macro_call_node(main_list(), 0, ox, oy, macro, std::move(copy));
+  if (n && macro >= 0 && macro < kMacroSlots) {
+    n->macro_call()->defined_x = path_store().macro_offsets[macro].x;
+    n->macro_call()->defined_y = path_store().macro_offsets[macro].y;
+  }
   return 1;
 }
 

@@ -20,6 +20,7 @@ struct NcMachineState {
   std::int32_t macro_definition = 0;  // set by U, cleared by V
   std::int32_t long_definition = 0;   // a U90..U99 definition is open
   std::int32_t copy_suppress = 0;     // set by G98: closing a macro does not punch it
+  double definition_x = 0, definition_y = 0;  // offset in force when the open macro began recording
 };
 
 // Reached for every node, so the record's address is kept until the next reset of all state.

@@ -81,6 +81,8 @@ PathNode* copy_node_at(const PathNode* node, int depth) {
             c.macro = d.macro;
             c.offset_x = d.offset_x;
             c.offset_y = d.offset_y;
+            c.defined_x = d.defined_x;
+            c.defined_y = d.defined_y;
           } else {
             c.code = d.code;
             c.offset_x = d.offset_x;
@@ -409,6 +411,7 @@ void clear_path_lists() {
   PathStore& store = path_store();
   free_path_list(store.main.get());
   for (auto& m : store.macros) free_path_list(m.get());
+  store.macro_offsets = {};
   for (auto& s : store.node_slots) free_path_list(s.get());
   reset_path_memory();
   if (ToolList* used = used_tool_list()) free_tooldatahead(used);

@@ -58,6 +58,12 @@ struct MacroCallData {
   double offset_x = 0;
   double offset_y = 0;
   std::unique_ptr<PathList> copy;
+  // The offset in force when the macro was recorded: its hits already carry it, so the copy lands
+  // where the machine punches it when moved by the call's offset minus this one.
+  double defined_x = 0;
+  double defined_y = 0;
+  double shift_x() const { return offset_x - defined_x; }
+  double shift_y() const { return offset_y - defined_y; }
 };
 
 // '\'
@@ -140,6 +146,12 @@ struct PathStore {
   std::unique_ptr<PathList> saved;
   std::array<std::unique_ptr<PathList>, kMacroSlots> macros;
   std::array<std::unique_ptr<PathList>, kNodeSlots> node_slots;  // "slots" is a macro under Qt
+  // Per macro slot, the offset in force when its macro was recorded (see MacroCallData).
+  struct DefinitionOffset {
+    double x = 0;
+    double y = 0;
+  };
+  std::array<DefinitionOffset, kMacroSlots> macro_offsets{};
   // Once memory ran out (or the work budget did), every further allocation fails at once until
   // the lists are cleared or a run feed starts, so a program cannot keep the machine busy.
   bool memory_reported = false;

@@ -396,6 +396,8 @@ int draw_macro_recall(const core::PathNode& node, core::DrawContext& dc, Pattern
   if (!call || !call->copy) return 1;
   std::unique_ptr<core::PathList> copy = core::copy_of_path_list(call->copy.get());
   if (!copy) return 1;
+  // The copy goes where the run sends the tool: to the call's offset.
+  transform_path_list(*copy, translation(call->shift_x(), call->shift_y()));
   return draw_sub_list(*copy, dc, host);
 }
 

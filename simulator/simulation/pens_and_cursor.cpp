@@ -82,7 +82,11 @@ bool clip_to_window(double& x0, double& y0, double& x1, double& y1, double xmin,
 
 void set_station_pen(int tool_number, core::DrawContext& dc) {
   const core::ToolRecord* tool = turret_tool(tool_number);
-  dc.pen.pen_colour = tool ? tool->colour : core::env_settings().colours[core::kColourToolPath];
+  plat::Color colour = tool ? tool->colour : core::env_settings().colours[core::kColourToolPath];
+  // A tool in the work-area colour would punch invisible hits: it draws in the XOR colour instead.
+  const plat::Color work_area = dc.pen.background_colour & 0xFFFFFF;
+  if ((colour & 0xFFFFFF) == work_area) colour = ~work_area & 0xFFFFFF;
+  dc.pen.pen_colour = colour;
 }
 
 void set_station_pen(const core::PathNode& node, core::DrawContext& dc) { set_station_pen(node.tool, dc); }

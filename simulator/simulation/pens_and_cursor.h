@@ -7,7 +7,8 @@
 
 namespace sim {
 
-// Pen colour := the colour of the node's turret tool, or the tool-path colour without one.
+// Pen colour := the colour of the node's turret tool, or the tool-path colour without one; a colour
+// equal to the context's work area is replaced by the XOR colour (the complement of the work area).
 void set_station_pen(const core::PathNode& node, core::DrawContext& dc);
 void set_station_pen(int tool_number, core::DrawContext& dc);
 void set_tool_path_pen(core::DrawContext& dc);

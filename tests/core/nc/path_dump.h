@@ -32,8 +32,9 @@ inline std::string dump_node(const PathNode& n) {
         std::to_string(m->count_x) + "x" + std::to_string(m->count_y) + " s" + num(m->spacing_x) + "," +
         num(m->spacing_y) + " v" + std::to_string(m->variant) + " {" + dump(m->copy.get()) + "}";
   } else if (const MacroCallData* c = n.macro_call()) {
-    s = "[" + std::to_string(c->macro) + " " + num(c->offset_x) + "," + num(c->offset_y) + " {" +
-        dump(c->copy.get()) + "}";
+    s = "[" + std::to_string(c->macro) + " " + num(c->offset_x) + "," + num(c->offset_y);
+    if (c->defined_x != 0 || c->defined_y != 0) s += " def " + num(c->defined_x) + "," + num(c->defined_y);
+    s += " {" + dump(c->copy.get()) + "}";
   } else if (const MirrorData* r = n.mirror()) {
     s = "\\" + std::to_string(r->macro) + " " + num(r->offset_x) + "," + num(r->offset_y) + " v" +
         std::to_string(r->variant) + " " + num(r->x) + "," + num(r->y) + " {" + dump(r->copy.get()) + "}";

@@ -122,7 +122,7 @@ TEST_F(PathModelTest, CopiesOfNestedSubListsShareNothing) {
   auto middle = std::make_unique<PathList>();
   add_macro_call_node(middle.get(), 0, 1, 1, 2, std::move(inner));
   PathList list;
-  add_macro_call_node(&list, 0, 5, 5, 3, copy_of_path_list(middle.get()));
+  add_macro_call_node(&list, 0, 5, 5, 3, copy_of_path_list(middle.get()))->macro_call()->defined_x = 4;
   add_multipart_node(&list, 75, 0, 0, 2, 2, 10, 10, 1, copy_of_path_list(middle.get()));
   add_mirror_node(&list, 73, 0, 0, 2, 3, 4, 5, copy_of_path_list(middle.get()));
   middle.reset();
@@ -138,6 +138,7 @@ TEST_F(PathModelTest, CopiesOfNestedSubListsShareNothing) {
       EXPECT_NE(a->sub_list()->head->sub_list(), b->sub_list()->head->sub_list());
       EXPECT_EQ(b->sub_list()->head->sub_list()->head->hit()->y, 20);
     }
+    EXPECT_EQ(copy->head->macro_call()->defined_x, 4);  // the offset the macro was recorded at
     EXPECT_EQ(path_list_nesting(copy.get()), 2);
     if (order == 0) {
       PathList source;
@@ -176,6 +177,7 @@ TEST_F(PathModelTest, ClearPathListsEmptiesAllButTheSavedHeader) {
   add_hit_node(store.main.get(), 1, 1, 1);
   add_hit_node(store.saved.get(), 2, 2, 1);
   add_hit_node(store.macros[7].get(), 3, 3, 1);
+  store.macro_offsets[7] = {30, 40};
   add_hit_node(store.node_slots[2].get(), 4, 4, 1);
   ToolRecord* tool = new_tool_record();
   set_tool_name(*tool, "1");
@@ -185,6 +187,8 @@ TEST_F(PathModelTest, ClearPathListsEmptiesAllButTheSavedHeader) {
   set_program_hooks(nullptr);
   EXPECT_EQ(store.main->count, 0);
   EXPECT_EQ(store.macros[7]->count, 0);
+  EXPECT_EQ(store.macro_offsets[7].x, 0);
+  EXPECT_EQ(store.macro_offsets[7].y, 0);
   EXPECT_EQ(store.node_slots[2]->count, 0);
   EXPECT_EQ(store.saved->count, 1);
   EXPECT_EQ(used_tool_list()->count, 0);

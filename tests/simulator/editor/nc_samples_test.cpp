@@ -20,7 +20,14 @@ TEST(NcSamplesTest, SamplesCheckCleanAndInterpret) {
   struct Case {
     const char* file;
     int nodes;  // nodes of the main path list
-  } cases[] = {{"plate_hits.cnc", 13}, {"layout_g98.cnc", 4}, {"macro_repositioning.cnc", 16}};
+  } cases[] = {{"plate_hits.cnc", 13},
+               {"layout_g98.cnc", 4},
+               {"macro_repositioning.cnc", 17},
+               {"nibbling_g68_g69.cnc", 18},
+               {"grid_g36_g37.cnc", 8},
+               {"bolt_circle_g26.cnc", 9},
+               {"clamp_repositioning_g27.cnc", 12},
+               {"failure_marking.cnc", 6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     plat::reset_all_state();

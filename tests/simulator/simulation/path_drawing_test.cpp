@@ -126,6 +126,31 @@ TEST_F(PathDrawingTest, LayoutResultAndNestedCopies) {
   EXPECT_EQ(host.hits, (std::vector<std::string>{"1990,100@0", "5,5@0", "2000,100@0", "5,5@0", "2010,100@0", "5,5@0"}));
 }
 
+// A recall's copy lands at the call's offset: moved by it minus the offset the macro was recorded at.
+TEST_F(PathDrawingTest, MacroRecallDrawsAndChecksTheCopyAtTheCallOffset) {
+  struct Row {
+    const char* caption;
+    double offset_x, defined_x;
+    std::vector<std::string> hits;
+    int result;
+  } rows[] = {
+      {"recorded at offset 0", 500, 0, {"510,5@0"}, 1},
+      {"recorded at offset 300", 500, 300, {"210,5@0"}, 1},
+      {"recalled at its own offset", 300, 300, {"10,5@0"}, 1},
+      {"moved beyond the X travel", 2500, 0, {"2510,5@0"}, kCheckXAbove},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.caption);
+    core::PathList list;
+    core::PathNode* n = core::add_macro_call_node(&list, 0, r.offset_x, 0, 1, macro_with_hit(10, 5));
+    n->macro_call()->defined_x = r.defined_x;
+    RecordingHost host;
+    host.checks = true;
+    EXPECT_EQ(draw_macro_recall(*n, dc_, host), r.result);
+    EXPECT_EQ(host.hits, r.hits);
+  }
+}
+
 // A macro with a hit at (10, 5), C 30, on an auto-index tool; block X 100, Y 50; offset (1000, 500).
 TEST_F(PathDrawingTest, MirroredCopies) {
   struct Row {

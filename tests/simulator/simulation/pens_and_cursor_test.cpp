@@ -233,14 +233,30 @@ TEST_F(PensAndCursorTest, DelayKeys) {
   }
 }
 
-TEST_F(PensAndCursorTest, StationPenIsTheToolColour) {
-  core::PathNode node;
-  node.tool = 2;
-  set_station_pen(node, dc_);
-  EXPECT_EQ(dc_.pen.pen_colour, 0x00FF80u);
-  node.tool = 77;
-  set_station_pen(node, dc_);
-  EXPECT_EQ(dc_.pen.pen_colour, 0x00FF00u);  // the tool-path colour
+// Tool 2 is 0x00FF80 and the tool-path colour 0x00FF00; a colour equal to the context's work area
+// would hide the hits and draws in the work area's complement.
+TEST_F(PensAndCursorTest, StationPenIsTheToolColourVisibleOnTheWorkArea) {
+  const struct {
+    const char* caption;
+    int tool;
+    plat::Color work_area;
+    plat::Color pen;
+  } kCases[] = {
+      {"the tool's colour", 2, 0xFFFFFF, 0x00FF80},
+      {"no such tool: the tool-path colour", 77, 0xFFFFFF, 0x00FF00},
+      {"tool colour equal to the work area", 2, 0x00FF80, 0xFF007F},
+      {"tool-path colour equal to the work area", 77, 0x00FF00, 0xFF00FF},
+      {"black tool on the black default work area", 4, 0x000000, 0xFFFFFF},
+  };
+  add_turret_tool("4", "RO", 10, 0, "A", 0, 0x000000);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    dc_.pen.background_colour = c.work_area;
+    core::PathNode node;
+    node.tool = c.tool;
+    set_station_pen(node, dc_);
+    EXPECT_EQ(dc_.pen.pen_colour, c.pen);
+  }
   dc_.pen.pen_colour = 0;
   set_tool_path_pen(dc_);
   EXPECT_EQ(dc_.pen.pen_colour, 0x00FF00u);
