@@ -84,6 +84,16 @@ void CPaintView::Invalidate() {
   update();
 }
 
+void CPaintView::ResetSheetWindow() {
+  const core::EnvSettings& env = core::env_settings();
+  core::ViewTransform& t = core::view_transform();
+  t.sheet_width = env.sheet_width;
+  t.sheet_height = env.sheet_height;
+  core::set_sheet_window(paint_view_state().history);
+  core::init_view(*dc_);
+  Invalidate();
+}
+
 void CPaintView::refresh_commands() {
   if (services_.refresh_commands) services_.refresh_commands();
 }
