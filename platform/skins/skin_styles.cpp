@@ -209,7 +209,7 @@ class GradientStyle : public SkinStyle {
   void paint_bar(QPainter* p, const QRect& r, const QWidget* w) const override {
     const QRect whole = bar_rect(r, w);
     p->save();
-    p->setClipRect(r);
+    p->setClipRect(r, Qt::IntersectClip);
     fill_gradient(p, whole, colour(0), colour(1));
     p->restore();
   }
@@ -279,7 +279,7 @@ class MacStyle : public SkinStyle {
     const QRect g = horizontal ? r.adjusted(2, 4, -2, -4) : r.adjusted(4, 2, -4, -2);
     if (g.width() <= 0 || g.height() <= 0) return true;
     p->save();
-    p->setClipRect(g);
+    p->setClipRect(g, Qt::IntersectClip);
     // Whole cells from the top left; the last row and column are cut by the clip.
     for (int y = g.top(); y <= g.bottom(); y += 9)
       for (int x = g.left(); x <= g.right(); x += 9) p->drawImage(x, y, grip_);
@@ -347,7 +347,7 @@ class ImageStyle : public SkinStyle {
     int x0 = r.left() - (((r.left() - origin.x()) % iw) + iw) % iw;
     int y0 = r.top() - (((r.top() - origin.y()) % ih) + ih) % ih;
     p->save();
-    p->setClipRect(r);
+    p->setClipRect(r, Qt::IntersectClip);
     for (int y = y0; y <= r.bottom(); y += ih)
       for (int x = x0; x <= r.right(); x += iw) p->drawImage(x, y, image_);
     p->restore();

@@ -178,7 +178,9 @@ void COnlineHelpDlg::create() {
   list_ = make_report_list(w, kIdcOnlineHelpList, {{QStringLiteral("指令說明"), 500}});
   list_->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(list_);
-  w->setGeometry(600, 0, 300, 166);
+  // The window's outer rectangle starts at (600, 0); 300 x 166 as the list needs it.
+  w->resize(300, 166);
+  w->move(600, 0);
   window_ = w;
 }
 

@@ -1,0 +1,210 @@
+// Through the real main window: the on-line help following what is typed in the editor, the
+// commands of the help and settings dialogs, and the main window and dialogs under each look.
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/machine/settings.h"
+#include "platform/skins/skin_styles.h"
+#include "simulator/dialogs/appearance_dialog.h"
+#include "simulator/dialogs/folder_picker.h"
+#include "simulator/dialogs/nc_help_dialogs.h"
+#include "simulator/dialogs/sequence_number_dialog.h"
+#include "simulator/dialogs/settings_dialogs.h"
+#include "tests/simulator/app/main_window_fixture.h"
+
+namespace sim::testing {
+namespace {
+
+void type_text(QWidget* editor, const std::string& text) {
+  for (char c : text) {
+    const QString s = QString(QChar(c));
+    const int key = c == '\r' ? Qt::Key_Return : (c >= 'a' && c <= 'z') ? Qt::Key_A + (c - 'a')
+                                                : (c >= 'A' && c <= 'Z')   ? Qt::Key_A + (c - 'A')
+                                                                           : static_cast<int>(c);
+    send_key(editor, key, s);
+  }
+}
+
+TEST_F(MainWindowTest, OnlineHelpFollowsTypingWithoutTakingTheFocus) {
+  start();
+  core::env_settings().online_help = 1;
+  core::env_settings().online_check = 0;
+  CRundView* ed = editor();
+  ed->setFocus();
+  COnlineHelpDlg& help = frame()->online_help();
+  EXPECT_FALSE(help.IsOpen());
+
+  type_text(ed, "N10 G2");
+  EXPECT_FALSE(help.IsOpen()) << "G2 has no template";
+  type_text(ed, "6");
+  ASSERT_TRUE(help.IsOpen());
+  EXPECT_EQ(help.lines().size(), 4u);
+  EXPECT_EQ(help.lines()[0], "G26 I_ J_ K_ ");
+  EXPECT_TRUE(help.window()->isVisible());
+  EXPECT_EQ(help.window()->pos(), QPoint(600, 0));
+  EXPECT_NE(QApplication::activeWindow(), help.window()) << "the help window never becomes active";
+  EXPECT_TRUE(help.window()->testAttribute(Qt::WA_ShowWithoutActivating));
+
+  type_text(ed, "1");
+  EXPECT_EQ(help.lines()[0], "G26 I_ J_ K_ ") << "G261 changes nothing";
+  // A new G starts the number again.
+  type_text(ed, " G4");
+  EXPECT_EQ(help.lines(), (std::vector<std::string>{"G04 X_"}));
+  type_text(ed, " G98");
+  EXPECT_EQ(help.lines(), (std::vector<std::string>{"G98 X_ Y_ I_ J_ P_ K_"}));
+  // Enter closes it.
+  type_text(ed, "\r");
+  process_events();
+  EXPECT_FALSE(help.IsOpen());
+  EXPECT_TRUE(ed->toPlainText().startsWith(QStringLiteral("N10 G261 G4 G98\n")));
+
+  // With the on-line help off nothing opens; Esc closes an open one.
+  type_text(ed, "G0");
+  EXPECT_TRUE(help.IsOpen());
+  send_key(ed, Qt::Key_Escape, QString(QChar(27)));
+  EXPECT_FALSE(help.IsOpen());
+  core::env_settings().online_help = 0;
+  type_text(ed, " G0");
+  EXPECT_FALSE(help.IsOpen());
+}
+
+TEST_F(MainWindowTest, HelpAndSettingsCommandsAreEnabled) {
+  start();
+  for (int id : {32780, 32781, 32811, 32812, 32813, 32820, 32824, 32829}) {
+    SCOPED_TRACE(id);
+    QAction* a = frame()->action(id);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isEnabled());
+  }
+  EXPECT_EQ(frame()->popup_texts("設定(&O)").back(), "外觀");
+}
+
+// Where the screenshots go: $SUITE_SCREENSHOTS when set (to look at them), else nowhere.
+void save_shot(const QImage& image, const std::string& name) {
+  const char* dir = std::getenv("SUITE_SCREENSHOTS");
+  if (!dir || !*dir) return;
+  std::filesystem::create_directories(dir);
+  image.save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+}
+
+QImage shot(QWidget* w) {
+  w->show();
+  process_events();
+  return w->grab().toImage();
+}
+
+// The modeless and modal windows of this issue, each shown alone.
+void shoot_dialogs(QWidget* parent, const std::string& look) {
+  std::vector<std::pair<std::string, std::unique_ptr<QWidget>>> windows;
+  windows.emplace_back("sequence", std::make_unique<CSequenceNumberDlg>(kept_sequence_numbering(), parent));
+  windows.emplace_back("goto_line", std::make_unique<CGotoLineDlg>(10, parent));
+  windows.emplace_back("error_list", std::make_unique<CErrorListDlg>(
+                                         std::vector<CNcErrorRecord>{{3, "G07", "無效G碼"}, {9, "T99", "缺少刀具"}}, parent));
+  auto ref = std::make_unique<CCommandRefDlg>(parent);
+  ref->OnClickCommand(16);
+  windows.emplace_back("command_reference", std::move(ref));
+  windows.emplace_back("environment", std::make_unique<CEnvironmentDlg>(environment_values(core::env_settings()),
+                                                                        CEnvironmentDlg::FolderPicker{}, parent));
+  windows.emplace_back("colours", std::make_unique<CGraphicColorDlg>(graphic_colour_values(core::env_settings()), parent));
+  windows.emplace_back("function_keys", std::make_unique<CFunctionKeyDlg>(parent));
+  windows.emplace_back("version", std::make_unique<CVersionDlg>(parent));
+  windows.emplace_back("folder_picker", std::make_unique<CFolderPicker>(QStringLiteral("瀏覽資料夾"),
+                                                                        QStringLiteral("選擇資料路徑:"), std::string("/tmp"), parent));
+  windows.emplace_back("appearance", std::make_unique<CAppearanceDlg>(nullptr, parent));
+  for (auto& [name, w] : windows) {
+    const QImage image = shot(w.get());
+    EXPECT_FALSE(image.isNull()) << name;
+    save_shot(image, look + "_" + name);
+    w->hide();
+  }
+}
+
+QColor pixel_in(QWidget* w, int x, int y) { return w->grab().toImage().pixelColor(x, y); }
+
+TEST_F(MainWindowTest, EachLookPaintsTheBarsInItsColours) {
+  struct Case {
+    const char* look;
+    std::vector<std::pair<std::string, std::string>> markers;
+    plat::skins::Look expected;
+  } cases[] = {
+      {"default", {}, plat::skins::Look::Default},
+      {"xp", {{"XP.bin", ""}}, plat::skins::Look::Xp},
+      {"gradient", {{"Funny.bin", "200,0,0,200,0,0\r\n"}}, plat::skins::Look::Gradient},
+      {"mac", {{"Mac.bin", ""}}, plat::skins::Look::Mac},
+      {"image", {{"Image.bin", ""}}, plat::skins::Look::Image},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.look);
+    for (const char* name : {"XP.bin", "Funny.bin", "Mac.bin", "Image.bin"}) std::filesystem::remove(path_in_home(name));
+    for (const auto& [name, content] : c.markers) write_file(name, content);
+    if (c.expected == plat::skins::Look::Image) {
+      QImage tile(8, 8, QImage::Format_RGB32);
+      tile.fill(QColor(0, 128, 0));
+      ASSERT_TRUE(tile.save(QString::fromStdString(path_in_home("Image.bin")), "BMP"));
+    }
+    plat::skins::skin_state() = {};
+    start();
+    EXPECT_EQ(plat::skins::current_look(), c.expected);
+    frame()->resize(1024, 720);
+    process_events();
+    save_shot(frame()->grab().toImage(), std::string("main_") + c.look);
+
+    QMenuBar* menu = frame()->menuBar();
+    QToolBar* tools = frame()->toolbar(128);
+    QStatusBar* status = frame()->statusBar();
+    const QColor m = pixel_in(menu, menu->width() - 4, menu->height() / 2);
+    const QColor t = pixel_in(tools, tools->width() / 2, 1);
+    const QColor s = pixel_in(status, status->width() / 2, 2);
+    switch (c.expected) {
+      case plat::skins::Look::Gradient:
+        for (const QColor& px : {m, t, s}) EXPECT_EQ(px, QColor(200, 0, 0));
+        break;
+      case plat::skins::Look::Mac:
+        for (const QColor& px : {m, t, s}) EXPECT_EQ(px, QColor(221, 221, 221));
+        break;
+      case plat::skins::Look::Image:
+        for (const QColor& px : {m, t, s}) EXPECT_EQ(px, QColor(0, 128, 0));
+        break;
+      case plat::skins::Look::Xp:
+        for (const QColor& px : {m, t, s}) {
+          EXPECT_GE(px.red(), 224);
+          EXPECT_LE(px.blue(), px.red());
+        }
+        break;
+      case plat::skins::Look::Default: {
+        // The toolkit's own bars: none of the looks' colours.
+        for (const QColor& px : {m, t, s}) {
+          EXPECT_NE(px, QColor(200, 0, 0));
+          EXPECT_NE(px, QColor(221, 221, 221));
+        }
+        break;
+      }
+    }
+    shoot_dialogs(frame(), c.look);
+    stop();
+  }
+}
+
+TEST_F(MainWindowTest, AppearanceCommandSwitchesTheLook) {
+  write_file("Mac.bin", "");
+  start();
+  EXPECT_EQ(plat::skins::current_look(), plat::skins::Look::Mac);
+  app_->SetVisualStyle(1);
+  EXPECT_EQ(plat::skins::current_look(), plat::skins::Look::Gradient);
+  app_->SetVisualStyle(3);  // no "Image.bmp" here
+  EXPECT_EQ(plat::skins::current_look(), plat::skins::Look::Default);
+  const std::size_t beeps = ui_.beeps.size();
+  app_->SetVisualStyle(-1);
+  EXPECT_EQ(ui_.beeps.size(), beeps + 1);
+  EXPECT_EQ(plat::skins::current_look(), plat::skins::Look::Default);
+  stop();
+  EXPECT_NE(plat::skins::current_look(), plat::skins::Look::Mac) << "the look goes with the program";
+}
+
+}  // namespace
+}  // namespace sim::testing
