@@ -203,6 +203,24 @@ class GradientStyle : public SkinStyle {
   explicit GradientStyle(const SkinColours& c) : colours_(c) {}
   Look look() const override { return Look::Gradient; }
 
+  // The bars' texts stay readable on dark colours: white there, black on light ones.
+  void polish(QWidget* w) override {
+    SkinStyle::polish(w);
+    if (!is_bar(w)) return;
+    const QColor mid = blend(colour(0), colour(1));
+    const QColor text = qGray(mid.rgb()) < 110 ? QColor(Qt::white) : QColor(Qt::black);
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::ButtonText, text);
+    w->setPalette(p);
+  }
+  void unpolish(QWidget* w) override {
+    if (is_bar(w)) w->setPalette(QPalette());
+    SkinStyle::unpolish(w);
+  }
+  using SkinStyle::polish;
+  using SkinStyle::unpolish;
+
  protected:
   QColor colour(int i) const { return qc(colours_[static_cast<std::size_t>(i)]); }
 
@@ -362,6 +380,11 @@ class ImageStyle : public SkinStyle {
   QImage image_;
 };
 
+QStyle* original_or_fusion(const QString& name) {
+  if (QStyle* style = QStyleFactory::create(name)) return style;
+  return QStyleFactory::create(QStringLiteral("Fusion"));
+}
+
 struct InstalledLook {
   Look look = Look::Default;
   QString original_style;  // the program's style before the first look was installed
@@ -387,7 +410,7 @@ void apply_skin(const SkinChoice& choice, const SkinColours& colours) {
     case Look::Gradient: style = new GradientStyle(colours); break;
     case Look::Mac: style = new MacStyle; break;
     case Look::Image: style = new ImageStyle(choice.image_path); break;
-    case Look::Default: style = QStyleFactory::create(QStringLiteral("Fusion")); break;
+    case Look::Default: style = original_or_fusion(s.original_style); break;
   }
   QApplication::setStyle(style);
   s.look = choice.look;
@@ -397,7 +420,7 @@ void apply_skin(const SkinChoice& choice, const SkinColours& colours) {
 void reset_skin() {
   InstalledLook& s = installed();
   if (!s.saved) return;
-  QApplication::setStyle(QStyleFactory::create(s.original_style));
+  QApplication::setStyle(original_or_fusion(s.original_style));
   s.look = Look::Default;
 }
 

@@ -1,5 +1,6 @@
 // Through the real main window: the on-line help following what is typed in the editor, the
 // commands of the help and settings dialogs, and the main window and dialogs under each look.
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -30,6 +31,14 @@ void type_text(QWidget* editor, const std::string& text) {
   }
 }
 
+// Where the screenshots go: $SUITE_SCREENSHOTS when set (to look at them), else nowhere.
+void save_shot(const QImage& image, const std::string& name) {
+  const char* dir = std::getenv("SUITE_SCREENSHOTS");
+  if (!dir || !*dir) return;
+  std::filesystem::create_directories(dir);
+  image.save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+}
+
 TEST_F(MainWindowTest, OnlineHelpFollowsTypingWithoutTakingTheFocus) {
   start();
   core::env_settings().online_help = 1;
@@ -49,6 +58,7 @@ TEST_F(MainWindowTest, OnlineHelpFollowsTypingWithoutTakingTheFocus) {
   EXPECT_EQ(help.window()->pos(), QPoint(600, 0));
   EXPECT_NE(QApplication::activeWindow(), help.window()) << "the help window never becomes active";
   EXPECT_TRUE(help.window()->testAttribute(Qt::WA_ShowWithoutActivating));
+  save_shot(help.window()->grab().toImage(), "online_help");
 
   type_text(ed, "1");
   EXPECT_EQ(help.lines()[0], "G26 I_ J_ K_ ") << "G261 changes nothing";
@@ -84,14 +94,6 @@ TEST_F(MainWindowTest, HelpAndSettingsCommandsAreEnabled) {
   EXPECT_EQ(frame()->popup_texts("設定(&O)").back(), "外觀");
 }
 
-// Where the screenshots go: $SUITE_SCREENSHOTS when set (to look at them), else nowhere.
-void save_shot(const QImage& image, const std::string& name) {
-  const char* dir = std::getenv("SUITE_SCREENSHOTS");
-  if (!dir || !*dir) return;
-  std::filesystem::create_directories(dir);
-  image.save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
-}
-
 QImage shot(QWidget* w) {
   w->show();
   process_events();
@@ -116,6 +118,14 @@ void shoot_dialogs(QWidget* parent, const std::string& look) {
   windows.emplace_back("folder_picker", std::make_unique<CFolderPicker>(QStringLiteral("瀏覽資料夾"),
                                                                         QStringLiteral("選擇資料路徑:"), std::string("/tmp"), parent));
   windows.emplace_back("appearance", std::make_unique<CAppearanceDlg>(nullptr, parent));
+  // A popup menu with its highlighted item and a separator.
+  auto menu = std::make_unique<QMenu>(parent);
+  menu->addAction(QStringLiteral("作業環境"));
+  QAction* hot = menu->addAction(QStringLiteral("顏色"));
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("外觀"));
+  menu->setActiveAction(hot);
+  windows.emplace_back("popup_menu", std::move(menu));
   for (auto& [name, w] : windows) {
     const QImage image = shot(w.get());
     EXPECT_FALSE(image.isNull()) << name;
