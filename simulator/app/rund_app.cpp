@@ -24,7 +24,7 @@
 #include "platform/qt_access.h"
 #include "platform/skins/skin_styles.h"
 #include "simulator/dialogs/appearance_dialog.h"
-#include "simulator/dialogs/settings_dialogs.h"
+#include "simulator/dialogs/info_dialogs.h"
 #include "simulator/app/app_icons.h"
 #include "simulator/app/main_frame.h"
 #include "simulator/app/rund_app.h"

@@ -17,7 +17,9 @@
 #include "simulator/dialogs/field_rules.h"
 #include "simulator/dialogs/folder_paths.h"
 #include "simulator/dialogs/sequence_number_dialog.h"
-#include "simulator/dialogs/settings_dialogs.h"
+#include "simulator/dialogs/environment_values.h"
+#include "simulator/dialogs/graphic_colours.h"
+#include "simulator/dialogs/info_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace sim {

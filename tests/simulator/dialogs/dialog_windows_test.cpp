@@ -28,7 +28,9 @@
 #include "simulator/dialogs/folder_picker.h"
 #include "simulator/dialogs/nc_help_dialogs.h"
 #include "simulator/dialogs/sequence_number_dialog.h"
-#include "simulator/dialogs/settings_dialogs.h"
+#include "simulator/dialogs/environment_dialog.h"
+#include "simulator/dialogs/graphic_colour_dialog.h"
+#include "simulator/dialogs/info_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace sim {
