@@ -16,7 +16,7 @@
 #include "platform/ui.h"
 #include "simulator/dialogs/field_rules.h"
 #include "simulator/dialogs/folder_paths.h"
-#include "simulator/dialogs/sequence_number_dialog.h"
+#include "simulator/dialogs/sequence_values.h"
 #include "simulator/dialogs/environment_values.h"
 #include "simulator/dialogs/graphic_colours.h"
 #include "simulator/dialogs/info_dialogs.h"
