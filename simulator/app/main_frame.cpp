@@ -650,7 +650,7 @@ void CMainFrame::run_settings_dialog(int id) {
       break;
     }
     case cmd::kColours:
-      run_graphic_color_dialog(this, [this](const ColourEffects& fx) {
+      run_graphic_color_dialog(this, paint_view_state().screen.pen.background_colour, [this](const ColourEffects& fx) {
         // The editor takes the new background at the next paint of the view.
         if (fx.work_area_changed) paint_view_state().colour_changed = 1;
         if (fx.redraw || fx.work_area_changed) view_->Invalidate();

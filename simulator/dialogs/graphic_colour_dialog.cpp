@@ -108,11 +108,12 @@ void CGraphicColorDlg::OnColourButton(int slot) {
   update_swatches();
 }
 
-int run_graphic_color_dialog(QWidget* parent, const std::function<void(const ColourEffects&)>& after) {
+int run_graphic_color_dialog(QWidget* parent, plat::Color& view_background,
+                             const std::function<void(const ColourEffects&)>& after) {
   core::EnvSettings& env = core::env_settings();
   CGraphicColorDlg dialog(graphic_colour_values(env), parent);
   if (dialog.exec() != QDialog::Accepted) return 0;
-  const ColourEffects fx = apply_graphic_colours(dialog.values(), env);
+  const ColourEffects fx = apply_graphic_colours(dialog.values(), env, view_background);
   if (after) after(fx);
   core::write_rundenv_cfg();
   return 1;

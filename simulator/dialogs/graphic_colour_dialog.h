@@ -32,6 +32,7 @@ class CGraphicColorDlg : public QDialog {
 };
 
 // 32824: runs the dialog; OK applies the colours and writes "rundenv.cfg". 1 for OK.
-int run_graphic_color_dialog(QWidget* parent, const std::function<void(const ColourEffects&)>& after);
+int run_graphic_color_dialog(QWidget* parent, plat::Color& view_background,
+                             const std::function<void(const ColourEffects&)>& after);
 
 }  // namespace sim

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "core/geometry/colours.h"
-#include "core/geometry/primitives.h"
 #include "platform/global_state.h"
 #include "simulator/view/view_startup.h"
 
@@ -54,12 +53,13 @@ void take_palette_colour(GraphicColourValues& values, int slot) {
   values.changed = true;
 }
 
-ColourEffects apply_graphic_colours(const GraphicColourValues& values, core::EnvSettings& env) {
+ColourEffects apply_graphic_colours(const GraphicColourValues& values, core::EnvSettings& env,
+                                    plat::Color& view_background) {
   ColourEffects fx;
   const plat::Color work_area = values.colours[kWorkAreaSlot];
   if (work_area != env.colours[core::kColourWorkArea]) {
     fx.work_area_changed = true;
-    core::draw_state().background_colour = work_area;
+    view_background = work_area;
   }
   env.xor_colour = xor_colour_of(work_area);
   for (std::size_t i = 0; i < 8; ++i) env.colours[static_cast<std::size_t>(kColourIndices[i])] = values.colours[i];

@@ -35,6 +35,7 @@ struct ColourEffects {
 // OK: the colour table takes the eight colours; a new work-area colour becomes the view's and the
 // editor's background with its complement as the XOR colour; a graphic colour equal to the work
 // area takes the XOR colour, as at the first paint.
-ColourEffects apply_graphic_colours(const GraphicColourValues& values, core::EnvSettings& env);
+ColourEffects apply_graphic_colours(const GraphicColourValues& values, core::EnvSettings& env,
+                                    plat::Color& view_background);
 
 }  // namespace sim

@@ -86,11 +86,11 @@ void CPaintView::Invalidate() {
 
 void CPaintView::ResetSheetWindow() {
   const core::EnvSettings& env = core::env_settings();
-  core::ViewTransform& t = core::view_transform();
-  t.sheet_width = env.sheet_width;
-  t.sheet_height = env.sheet_height;
-  core::set_sheet_window(paint_view_state().history);
-  core::init_view(*dc_);
+  core::DrawContext& view = screen();
+  view.view.sheet_width = env.sheet_width;
+  view.view.sheet_height = env.sheet_height;
+  core::set_sheet_window(paint_view_state().history, view.view);
+  core::init_view(view);
   Invalidate();
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "core/geometry/colours.h"
-#include "core/geometry/primitives.h"
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
 #include "platform/files.h"
@@ -304,9 +303,11 @@ TEST_F(DialogRulesTest, ColourPaletteAndOk) {
   EXPECT_FALSE(v.changed);
 
   // Only the on-line selection moved: nothing changes.
-  ColourEffects fx = apply_graphic_colours(v, env);
+  plat::Color view_background = 0x123456;
+  ColourEffects fx = apply_graphic_colours(v, env, view_background);
   EXPECT_FALSE(fx.redraw);
   EXPECT_FALSE(fx.work_area_changed);
+  EXPECT_EQ(view_background, 0x123456u);
 
   // The work area takes palette colour 15, the graphic colour is picked equal to it.
   v.selected = 15;
@@ -314,11 +315,11 @@ TEST_F(DialogRulesTest, ColourPaletteAndOk) {
   take_palette_colour(v, 7);
   EXPECT_TRUE(v.changed);
   const plat::Color white = core::color_index_to_rgb(15);
-  fx = apply_graphic_colours(v, env);
+  fx = apply_graphic_colours(v, env, view_background);
   EXPECT_TRUE(fx.redraw);
   EXPECT_TRUE(fx.work_area_changed);
   EXPECT_EQ(env.colours[core::kColourWorkArea], white);
-  EXPECT_EQ(core::draw_state().background_colour, white);
+  EXPECT_EQ(view_background, white);
   EXPECT_EQ(env.xor_colour, ~white & 0xFFFFFFu);
   // The graphic colour stays visible: it takes the XOR colour, as after the first paint.
   EXPECT_EQ(env.colours[core::kColourGraphic], env.xor_colour);

@@ -283,7 +283,9 @@ TEST_F(DialogWindowsTest, ColourDialogPaletteAndButtons) {
     press_ok(d);
   }});
   ColourEffects seen;
-  EXPECT_EQ(run_graphic_color_dialog(nullptr, [&](const ColourEffects& fx) { seen = fx; }), 1);
+  plat::Color background = 0;
+  EXPECT_EQ(run_graphic_color_dialog(nullptr, background, [&](const ColourEffects& fx) { seen = fx; }), 1);
+  EXPECT_EQ(background, core::color_index_to_rgb(10));
   EXPECT_TRUE(seen.work_area_changed);
   EXPECT_EQ(env.colours[core::kColourWorkArea], core::color_index_to_rgb(10));
   EXPECT_EQ(kept_palette_index(), 10);
