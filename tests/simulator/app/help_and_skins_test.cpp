@@ -1,7 +1,10 @@
 // Through the real main window: the on-line help following what is typed in the editor, the
 // commands of the help and settings dialogs, and the main window and dialogs under each look.
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -9,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/geometry/colours.h"
 #include "core/machine/settings.h"
+#include "simulator/dialogs/dialog_widgets.h"
 #include "platform/skins/skin_styles.h"
 #include "simulator/dialogs/appearance_dialog.h"
 #include "simulator/dialogs/folder_picker.h"
@@ -31,6 +36,67 @@ void type_text(QWidget* editor, const std::string& text) {
                                                                            : static_cast<int>(c);
     send_key(editor, key, s);
   }
+}
+
+// Runs one step on the modal dialog a command opens, from a timer inside its event loop.
+void on_next_modal(std::function<void(QDialog*)> step, int tries = 0) {
+  QTimer::singleShot(0, [step, tries] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) step(d);
+    else if (tries < 100) on_next_modal(step, tries + 1);
+  });
+}
+
+void set_edit(QDialog* d, int id, const QString& text) { d->findChild<QLineEdit*>(control_name(id))->setText(text); }
+
+void press_ok(QDialog* d) {
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("確認")) return b->click();
+}
+
+TEST_F(MainWindowTest, WorkEnvironmentSetsTheNewSheetWindowAndWritesTheSettings) {
+  start();
+  on_next_modal([](QDialog* d) {
+    set_edit(d, kIdcSheetWidth, QStringLiteral("3000"));
+    set_edit(d, kIdcSheetHeight, QStringLiteral("1500"));
+    press_ok(d);
+  });
+  frame()->OnCommand(32820);
+  const core::EnvSettings& env = core::env_settings();
+  EXPECT_EQ(env.sheet_width, 3000);
+  EXPECT_EQ(env.sheet_height, 1500);
+  const core::ViewTransform& t = paint_view_state().screen.view;
+  // The sheet with 5 % on every side lies inside the view window.
+  EXPECT_LE(t.x0, -150 + 1e-6);
+  EXPECT_GE(t.x1, 3150 - 1e-6);
+  EXPECT_LE(t.y0, -75 + 1e-6);
+  EXPECT_GE(t.y1, 1575 - 1e-6);
+  EXPECT_EQ(paint_view_state().history.slot[0].x1, 3150);
+  core::EnvSettings written;
+  std::string bytes;
+  ASSERT_TRUE(plat::read_file(path_in_home("rundenv.cfg"), bytes));
+  ASSERT_EQ(core::read_rundenv_cfg_bytes(bytes, written), 0);
+  EXPECT_EQ(written.sheet_width, 3000);
+}
+
+TEST_F(MainWindowTest, ANewWorkAreaColourReachesTheViewAndTheEditor) {
+  start();
+  on_next_modal([](QDialog* d) {
+    auto* dialog = static_cast<CGraphicColorDlg*>(d);
+    QWidget* frame = dialog->palette_frame();
+    const plat::IRect cell = palette_cell({0, 0, frame->width(), frame->height()}, 1);
+    dialog->OnPaletteClick(cell.left + 3, cell.top + 3);
+    dialog->OnColourButton(6);  // work area
+    press_ok(d);
+  });
+  frame()->OnCommand(32824);
+  process_events();
+  view()->repaint();
+  process_events();
+  const plat::Color blue = core::color_index_to_rgb(1);
+  EXPECT_EQ(core::env_settings().colours[core::kColourWorkArea], blue);
+  EXPECT_EQ(view()->buffer().pixel(2, 2), blue);
+  const QColor base = editor()->palette().color(QPalette::Base);
+  EXPECT_EQ(base, QColor(plat::red_of(blue), plat::green_of(blue), plat::blue_of(blue)));
 }
 
 // Where the screenshots go: $SUITE_SCREENSHOTS when set (to look at them), else nowhere.
