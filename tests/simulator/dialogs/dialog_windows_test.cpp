@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "core/geometry/colours.h"
 #include "core/machine/settings.h"
@@ -43,11 +44,16 @@ namespace fs = std::filesystem;
 class ModalScript {
  public:
   explicit ModalScript(std::vector<std::function<void(QDialog*)>> steps) : steps_(std::move(steps)) { schedule(); }
+  ~ModalScript() { *alive_ = false; }
+  ModalScript(const ModalScript&) = delete;
+  ModalScript& operator=(const ModalScript&) = delete;
   int missed = 0;
 
  private:
   void schedule() {
-    QTimer::singleShot(0, [this] { tick(); });
+    QTimer::singleShot(0, [this, alive = alive_] {
+      if (*alive) tick();
+    });
   }
   void tick() {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -62,6 +68,7 @@ class ModalScript {
     if (!steps_.empty()) schedule();
   }
   std::vector<std::function<void(QDialog*)>> steps_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 void click(QWidget* dialog, int control_id) {
