@@ -3,14 +3,17 @@
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -178,6 +181,15 @@ void COnlineHelpDlg::create() {
   list_ = make_report_list(w, kIdcOnlineHelpList, {{QStringLiteral("指令說明"), 500}});
   list_->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(list_);
+  // Should the desktop activate it all the same (a click on it), the main window takes the
+  // activation back: typing belongs to the editor.
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, w, [w, owner](QWindow* focus) {
+    if (!owner || !focus || focus != w->windowHandle()) return;
+    QPointer<QWidget> main = owner;
+    QTimer::singleShot(0, main, [main] {
+      if (main) main->activateWindow();
+    });
+  });
   // The window's outer rectangle starts at (600, 0); 300 x 166 as the list needs it.
   w->resize(300, 166);
   w->move(600, 0);

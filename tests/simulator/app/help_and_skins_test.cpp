@@ -128,6 +128,13 @@ TEST_F(MainWindowTest, OnlineHelpFollowsTypingWithoutTakingTheFocus) {
   EXPECT_TRUE(help.window()->testAttribute(Qt::WA_ShowWithoutActivating));
   save_shot(help.window()->grab().toImage(), "online_help");
 
+  // Activated all the same, it hands the activation back to the main window.
+  QApplication::setActiveWindow(frame());
+  help.window()->activateWindow();
+  process_events();
+  EXPECT_EQ(QApplication::activeWindow(), frame());
+  ed->setFocus();
+
   type_text(ed, "1");
   EXPECT_EQ(help.lines()[0], "G26 I_ J_ K_ ") << "G261 changes nothing";
   // A new G starts the number again.
