@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/text_codec.h"
+
 namespace plat {
 namespace {
 
@@ -70,6 +72,32 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+bool valid_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// Backslashes become '/'. In a CP950 path a backslash can be the second byte of a two-byte
+// character, which stays; a path that is valid UTF-8 (a host name) has no such bytes.
+void separators_to_slashes(std::string& path) {
+  if (valid_utf8(path)) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return;
+  }
+  for (std::size_t i = 0; i < path.size();) {
+    const std::size_t n = cp950_char_len(path, i);
+    if (n == 1 && path[i] == '\\') path[i] = '/';
+    i += n;
+  }
+}
+
 bool write_all(int fd, std::string_view bytes) {
   const char* data = bytes.data();
   std::size_t left = bytes.size();
@@ -89,7 +117,7 @@ bool write_all(int fd, std::string_view bytes) {
 
 std::string map_path(std::string_view suite_path, std::string_view base_dir) {
   std::string path(suite_path);
-  std::replace(path.begin(), path.end(), '\\', '/');
+  separators_to_slashes(path);
   bool absolute = false;
   if (path.size() >= 2 && path[1] == ':' &&
       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {

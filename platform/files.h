@@ -8,7 +8,7 @@
 
 namespace plat {
 
-// Backslashes become '/', a leading "X:" drive is dropped (the rest is taken from the root), and
+// Backslashes become '/' (not the second byte of a two-byte CP950 character), a leading "X:" drive is dropped (the rest is taken from the root), and
 // where the exact name does not exist each element is looked up case-insensitively (ASCII letters).
 // A relative path stays relative to base_dir (the current folder when empty).
 std::string map_path(std::string_view suite_path, std::string_view base_dir = {});

@@ -105,18 +105,21 @@ std::optional<FileDialogResult> QtUi::file_dialog(const FileDialogRequest& reque
   // A name with wildcards ("*.cnc") only narrows the list, it is no file to propose.
   if (!request.initial_name.empty() && request.initial_name.find_first_of("*?") == std::string::npos)
     dialog.selectFile(q_path(request.initial_name));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  FileDialogResult result;
-  result.path = host_path(dialog.selectedFiles().first());
+  const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   // With the patterns hidden the dialog reports the name part only.
   const QString selected = dialog.selectedNameFilter();
-  result.filter_index = request.filter_index;
+  int ended = request.filter_index;
   for (qsizetype i = 0; i < filters.size(); ++i) {
     if (selected == filters[i] || selected == q(request.filters[static_cast<std::size_t>(i)].name).trimmed()) {
-      result.filter_index = static_cast<int>(i);
+      ended = static_cast<int>(i);
       break;
     }
   }
+  if (request.ended_filter) *request.ended_filter = ended;
+  if (!accepted) return std::nullopt;
+  FileDialogResult result;
+  result.path = host_path(dialog.selectedFiles().first());
+  result.filter_index = ended;
   return result;
 }
 

@@ -76,7 +76,12 @@ void ScriptedUi::beep(int frequency_hz, int duration_ms) { beeps.emplace_back(fr
 
 std::optional<FileDialogResult> ScriptedUi::file_dialog(const FileDialogRequest& request) {
   file_requests.push_back(request);
-  return take_front(file_answers, std::optional<FileDialogResult>());
+  auto answer = take_front(file_answers, std::optional<FileDialogResult>());
+  if (request.ended_filter) {
+    if (answer) *request.ended_filter = answer->filter_index;
+    else if (!cancelled_filters.empty()) *request.ended_filter = take_front(cancelled_filters, 0);
+  }
+  return answer;
 }
 
 std::optional<std::string> ScriptedUi::folder_dialog(const std::string& title, const std::string& initial) {

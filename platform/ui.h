@@ -38,6 +38,8 @@ struct FileDialogRequest {
   std::string initial_name;
   std::string default_ext;     // without the dot
   bool overwrite_prompt = true;
+  // Where the dialog reports the filter (0-based) it ended with, whether OK or Cancel closed it.
+  int* ended_filter = nullptr;
 };
 
 struct FileDialogResult {
@@ -87,6 +89,7 @@ class ScriptedUi : public UiHandler {
 
   std::vector<int> box_answers;                 // consumed front to back
   std::vector<std::optional<FileDialogResult>> file_answers;
+  std::vector<int> cancelled_filters;           // filter a cancelled file dialog ended with
   std::vector<std::optional<std::string>> folder_answers;
   std::vector<std::optional<Color>> color_answers;
   std::vector<std::optional<FontChoice>> font_answers;

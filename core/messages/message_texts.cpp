@@ -38,6 +38,9 @@ const std::vector<MessageTextFile>& builtin_message_files() {
       {"simulator.inc", {
 #include "core/messages/texts/simulator.inc"
                         }},
+      {"nc_help.inc", {
+#include "core/messages/texts/nc_help.inc"
+                      }},
   };
   return files;
 }

@@ -39,14 +39,6 @@ bool command_available(int id) {
     case cmd::kImportFile:             // part import dialog
     case cmd::kSimulationParameters:   // simulation parameter dialog
     case cmd::kLocateHit:              // locate command of the view
-    case cmd::kShowErrors:             // error-list dialog
-    case cmd::kFunctionKeys:           // function-key list
-    case cmd::kVersion:                // version box
-    case cmd::kWorkEnvironment:        // settings dialogs
-    case cmd::kColours:
-    case cmd::kAppearance:
-    case cmd::kGoToLine:               // go-to-line dialog
-    case cmd::kSequenceNumber:         // sequence-number dialog
     case cmd::kFilePrintDirect:        // printing of the graphic view
       return false;
     default:

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/settings_store.h"
+#include "platform/skins/skin_styles.h"
 #include "simulator/app/command_ids.h"
 #include "simulator/app/command_line.h"
 #include "simulator/app/command_states.h"
@@ -13,6 +14,11 @@
 #include "simulator/dialogs/die_library_dialog.h"
 #include "simulator/dialogs/machine_dialog.h"
 #include "simulator/dialogs/turret_tool_dialog.h"
+#include "simulator/dialogs/nc_help_dialogs.h"
+#include "simulator/dialogs/sequence_number_dialog.h"
+#include "simulator/dialogs/environment_dialog.h"
+#include "simulator/dialogs/graphic_colour_dialog.h"
+#include "simulator/dialogs/info_dialogs.h"
 #include "simulator/document/nc_document.h"
 #include "simulator/editor/nc_editor_view.h"
 #include "simulator/simulation/simulation_run.h"
@@ -102,6 +108,9 @@ struct CMainFrame::Printing {
 CMainFrame::CMainFrame(CRundApp& app, const std::vector<std::string>& argv)
     : app_(app), printing_(std::make_unique<Printing>()) {
   previous_frame_ = plat::set_frame_host(this);
+  // The look of the marker files in the start folder, before the bars are made.
+  plat::skins::SkinState& skin = plat::skins::skin_state();
+  plat::skins::apply_skin(plat::skins::choose_skin(plat::current_dir(), skin.colours), skin.colours);
   setWindowIcon(program_icon());
   resize(1024, 720);
   create_bars();
@@ -214,7 +223,16 @@ void CMainFrame::create_client(const std::vector<std::string>& argv) {
 }
 
 void CMainFrame::connect_editor() {
+  online_help_ = std::make_unique<COnlineHelpDlg>(editor_);
   EditorHooks hooks;
+  hooks.show_command_reference = [this] { run_command_reference_dialog(this); };
+  hooks.go_to_line_dialog = [this] { return run_goto_line_dialog(this); };
+  hooks.show_online_errors = [this] { run_line_error_dialog(this); };
+  hooks.help_window_open = [this] { return online_help_->IsOpen(); };
+  hooks.close_help_window = [this] { online_help_->DestroyWindow(); };
+  hooks.help_window_digit = [this](char digit) { online_help_->AddTypedChar(digit); };
+  hooks.help_window_restart = [this] { online_help_->RestartCode(); };
+  hooks.sequence_dialog = [this] { return run_sequence_number_dialog(this); };
   hooks.escape_to_view = [this] { view_->EscapeFromEditor(); };
   hooks.key_to_view = [this](int key) { view_->KeyFromEditor(key); };
   hooks.highlight_line = [this](int line) { view_->MarkLineHits(line); };
@@ -448,6 +466,14 @@ void CMainFrame::OnCommand(int id) {
       case cmd::kDieLibrary:
         run_die_library_dialog(this);
         break;
+      case cmd::kShowErrors:
+      case cmd::kFunctionKeys:
+      case cmd::kVersion:
+      case cmd::kWorkEnvironment:
+      case cmd::kColours:
+      case cmd::kAppearance:
+        run_settings_dialog(id);
+        break;
       default:
         // The toolbars' show and hide commands.
         if (QToolBar* tb = toolbar(id)) tb->setVisible(!tb->isVisibleTo(this));
@@ -596,6 +622,46 @@ void CMainFrame::on_customize() {
   if (dialog.exec() != QDialog::Accepted) return;
   ApplyUserToolbars(dialog.value());
   save_bar_state();
+}
+
+// ---- Dialogs of the settings and view menus ----
+
+void CMainFrame::run_settings_dialog(int id) {
+  switch (id) {
+    case cmd::kShowErrors:
+      run_error_list_dialog(this);
+      break;
+    case cmd::kFunctionKeys:
+      run_function_key_dialog(this);
+      break;
+    case cmd::kVersion:
+      run_version_dialog(this);
+      break;
+    case cmd::kWorkEnvironment: {
+      EnvironmentHooks hooks;
+      hooks.sheet_changed = [this] { view_->ResetSheetWindow(); };
+      hooks.redraw = [this] { view_->Invalidate(); };
+      hooks.flags_changed = [this] {
+        const core::EnvSettings& env = core::env_settings();
+        set_status_pane(kPaneOnlineCheck, env.online_check ? "語法檢查" : "");
+        set_status_pane(kPaneOnlineHelp, env.online_help ? "線上說明" : "");
+      };
+      run_environment_dialog(this, hooks);
+      break;
+    }
+    case cmd::kColours:
+      run_graphic_color_dialog(this, paint_view_state().screen.pen.background_colour, [this](const ColourEffects& fx) {
+        // The editor takes the new background at the next paint of the view.
+        if (fx.work_area_changed) paint_view_state().colour_changed = 1;
+        if (fx.redraw || fx.work_area_changed) view_->Invalidate();
+      });
+      break;
+    case cmd::kAppearance:
+      app_.RunAppearanceDialog();
+      break;
+    default:
+      break;
+  }
 }
 
 // ---- Start-up and close ----

@@ -22,6 +22,7 @@ class QToolBar;
 
 namespace sim {
 
+class COnlineHelpDlg;
 class CPaintView;
 class CRundApp;
 class CRundDoc;
@@ -72,6 +73,9 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   void AddRecentFile(const std::string& host_path);
   std::vector<std::string> recent_files() const;
 
+  // The editor's on-line help window.
+  COnlineHelpDlg& online_help() { return *online_help_; }
+
   std::string prompt_text() const;
   std::string status_text(int pane_id) const;
 
@@ -103,6 +107,7 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   void fill_user_toolbar(QToolBar* bar, const UserToolbar& def);
   void add_user_toolbar_items(QMenu* menu);
   void on_customize();
+  void run_settings_dialog(int command_id);
 
   CRundApp& app_;
   plat::FrameHost* previous_frame_ = nullptr;
@@ -118,6 +123,7 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   std::map<int, QAction*> actions_;
   struct Printing;
   std::unique_ptr<Printing> printing_;
+  std::unique_ptr<COnlineHelpDlg> online_help_;
 };
 
 }  // namespace sim

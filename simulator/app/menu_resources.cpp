@@ -72,7 +72,8 @@ MenuResource main_menu_resource() {
   m.popups.push_back(MenuItem::popup(
       "設定(&O)", {cmd_item(cmd::kWorkEnvironment, "作業環境"), cmd_item(cmd::kMachineParameters, "機器參數"),
                    cmd_item(cmd::kTurretTools, "轉盤刀具"), cmd_item(cmd::kDieLibrary, "模具資料庫"), sep(),
-                   cmd_item(cmd::kFont, "字型"), cmd_item(cmd::kColours, "顏色")}));
+                   cmd_item(cmd::kFont, "字型"), cmd_item(cmd::kColours, "顏色"), sep(),
+                   cmd_item(cmd::kAppearance, "外觀")}));
   m.popups.push_back(MenuItem::popup("模式(&M)", {cmd_item(cmd::kModeFirst, "mode1")}));
   m.popups.push_back(MenuItem::popup("說明(&H)", {cmd_item(cmd::kVersion, "關於本版...")}));
   return m;

@@ -22,6 +22,9 @@
 #include <QVBoxLayout>
 
 #include "platform/qt_access.h"
+#include "platform/skins/skin_styles.h"
+#include "simulator/dialogs/appearance_dialog.h"
+#include "simulator/dialogs/info_dialogs.h"
 #include "simulator/app/app_icons.h"
 #include "simulator/app/main_frame.h"
 #include "simulator/app/rund_app.h"
@@ -30,7 +33,6 @@ namespace sim {
 namespace {
 
 constexpr const char* kOpenFileTitle = "開啟舊檔";
-constexpr const char* kVersionLine = "2.1.03(2007-11-1)";
 
 }  // namespace
 
@@ -66,6 +68,8 @@ bool CRundApp::InitInstance(const std::vector<std::string>& argv) {
 
 int CRundApp::ExitInstance() {
   frame_.reset();
+  // The look goes with the program.
+  plat::skins::reset_skin();
   if (hooks_) {
     core::set_program_hooks(nullptr);
     hooks_.reset();
@@ -125,6 +129,19 @@ void CRundApp::ProcessSwitches() {
   process_switches(hooks);
 }
 
+void CRundApp::SetVisualStyle(int style) {
+  const auto choice = plat::skins::visual_style_choice(style, plat::current_dir());
+  if (!choice) {
+    plat::beep(0, 0);
+    return;
+  }
+  plat::skins::apply_skin(*choice, plat::skins::skin_state().colours);
+}
+
+void CRundApp::RunAppearanceDialog() {
+  run_appearance_dialog(frame_.get(), [this](int style) { SetVisualStyle(style); });
+}
+
 void CRundApp::OnAppAbout() {
   QDialog dialog(frame_.get());
   dialog.setWindowTitle(QString::fromUtf8(core::message_text(core::kMsgProgramTitle).c_str()));
@@ -134,7 +151,7 @@ void CRundApp::OnAppAbout() {
   icon->setPixmap(program_icon().pixmap(32, 32));
   row->addWidget(icon);
   row->addWidget(new QLabel(QString::fromUtf8(core::message_text(core::kMsgProgramTitle).c_str()) +
-                                QStringLiteral("  ") + QString::fromLatin1(kVersionLine),
+                                QStringLiteral("  ") + QString::fromLatin1(kVersionText),
                             &dialog));
   layout->addLayout(row);
   auto* ok = new QPushButton(QStringLiteral("確定"), &dialog);

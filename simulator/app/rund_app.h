@@ -60,6 +60,11 @@ class CRundApp {
   int PromptNcFileName(std::string& path, const std::string& title, bool open);
   // The switches of the argument list at the first paint (-W, -LNAME:, -C).
   void ProcessSwitches();
+  // Switches the look: 0 XP, 1 colour gradient, 2 grey rounded, 3 the bitmap "Image.bmp"; a
+  // negative style only beeps.
+  void SetVisualStyle(int style);
+  // 32829: the appearance dialog.
+  void RunAppearanceDialog();
 
  private:
   void open_shell_file();

@@ -179,8 +179,11 @@ int prompt_nc_file_name(std::string& path, const std::string& title, bool open) 
   request.initial_name = std::string("*.") + request.default_ext;
   request.initial_dir = env.data_folder;
   request.overwrite_prompt = true;
+  // The filter is remembered whether the dialog ends with OK or Cancel.
+  int ended = index - 1;
+  request.ended_filter = &ended;
   const auto chosen = plat::ui().file_dialog(request);
-  if (chosen) env.nc_filter_index = chosen->filter_index + 1;
+  env.nc_filter_index = (chosen ? chosen->filter_index : ended) + 1;
   if (!chosen || chosen->path.empty()) return 0;
   path = chosen->path;
   return 1;

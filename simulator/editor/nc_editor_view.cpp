@@ -734,6 +734,7 @@ void CRundView::character_after_default(const QString& text, int key) {
     if (env.online_help && g_typed_ && hooks_.help_window_digit) hooks_.help_window_digit(static_cast<char>(c));
   } else {
     g_typed_ = c == u'G';
+    if (g_typed_ && hooks_.help_window_restart) hooks_.help_window_restart();
   }
 }
 

@@ -61,6 +61,7 @@ struct EditorHooks {
   std::function<bool()> help_window_open;                  // the on-line help window is open
   std::function<void()> close_help_window;
   std::function<void(char digit)> help_window_digit;       // a digit typed after 'G'
+  std::function<void()> help_window_restart;               // a 'G' typed: the number starts again
   std::function<std::optional<SequenceNumbering>()> sequence_dialog;  // 32780; none on Cancel
   // The graphic view: Esc goes to its character handler, F5/F6/F11/F12 to its key handler (a Qt
   // key code), and 32782 highlights the hits of a 1-based NC line.

@@ -84,6 +84,16 @@ void CPaintView::Invalidate() {
   update();
 }
 
+void CPaintView::ResetSheetWindow() {
+  const core::EnvSettings& env = core::env_settings();
+  core::DrawContext& view = screen();
+  view.view.sheet_width = env.sheet_width;
+  view.view.sheet_height = env.sheet_height;
+  core::set_sheet_window(paint_view_state().history, view.view);
+  core::init_view(view);
+  Invalidate();
+}
+
 void CPaintView::refresh_commands() {
   if (services_.refresh_commands) services_.refresh_commands();
 }

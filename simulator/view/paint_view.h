@@ -45,6 +45,8 @@ class CPaintView : public QWidget, public SimulationHost {
   bool FirstPaint(const FirstPaintSteps& steps);
   // Erase and draw again at the next paint.
   void Invalidate();
+  // The view window of the sheet after its size changed: the sheet plus 5 % on every side.
+  void ResetSheetWindow();
   // Commands 32790-32794, 32800-32809 and 32900-32908; false for any other id.
   bool OnCommand(int command_id);
   void MarkLineHits(int nc_line);

@@ -74,6 +74,24 @@ TEST_F(FilesTest, MapPathFollowsBackslashesDrivesAndLetterCase) {
   EXPECT_EQ(current_dir(), root_);
 }
 
+TEST_F(FilesTest, MapPathKeepsABackslashInsideATwoByteCharacter) {
+  // "許" is A5 5C in CP950: its second byte is a backslash and belongs to the character.
+  const std::string xu = "\xA5\x5C";
+  make_dir(xu + "dir");
+  make_file(xu + "dir/a.cnc", "x");
+  struct Case {
+    const char* caption;
+    std::string suite_path;
+    std::string expected;
+  } cases[] = {
+      {"two-byte character ending in 0x5C, then a separator", xu + "dir\\a.cnc", path(xu + "dir/a.cnc")},
+      {"a character whose second byte is no backslash", "\xA4\xA4\\x", path("\xA4\xA4/x")},
+      {"UTF-8 name: every backslash separates", "\xE4\xB8\xAD\\x", path("\xE4\xB8\xAD/x")},
+      {"a lone lead byte at the end", "x\\\xA5", path("x/\xA5")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(map_path(c.suite_path, root_), c.expected) << c.caption;
+}
+
 TEST_F(FilesTest, JoinPathPutsOneSlash) {
   struct Case {
     const char* dir;

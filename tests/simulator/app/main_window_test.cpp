@@ -413,7 +413,7 @@ TEST_F(MainWindowTest, OpenDialogStartsFromTheRememberedFilterAndKeepsTheLastOne
   } kCases[] = {
       {"NCP filter", 3, 2, "ncp", plat::FileDialogResult{"", 3}, 4},
       {"All Documents is reset to CNC", 5, 0, "cnc", plat::FileDialogResult{"", 4}, 5},
-      {"out of range", 9, 0, "cnc", std::nullopt, 9},
+      {"out of range, cancelled: the filter it showed is remembered", 9, 0, "cnc", std::nullopt, 1},
   };
   start();
   for (const auto& c : kCases) {

@@ -288,6 +288,20 @@ TEST_F(NcDocumentTest, OpenAndNewWhileSimulatingEndTheRunAndAreRefused) {
   EXPECT_EQ(view_->text_bytes(), "T2\r\n");
 }
 
+TEST_F(NcDocumentTest, TheFilterIsRememberedAlsoWhenTheDialogIsCancelled) {
+  core::env_settings().nc_filter_index = 1;
+  ui_.cancelled_filters = {3};  // the user switched to "GCD files", then cancelled
+  std::string path;
+  EXPECT_EQ(prompt_nc_file_name(path, "open", true), 0);
+  EXPECT_EQ(core::env_settings().nc_filter_index, 4);
+  // The next dialog opens on it.
+  EXPECT_EQ(prompt_nc_file_name(path, "open", true), 0);
+  ASSERT_EQ(ui_.file_requests.size(), 2u);
+  EXPECT_EQ(ui_.file_requests[1].filter_index, 3);
+  EXPECT_EQ(ui_.file_requests[1].default_ext, "gcd");
+  EXPECT_EQ(core::env_settings().nc_filter_index, 4);
+}
+
 TEST_F(NcDocumentTest, SaveAsRemembersTheFilterAndLaterSavesGoToTheNewName) {
   open_quietly("a.cnc", "T1\r\n");
   const std::string other = home_.file("other");
