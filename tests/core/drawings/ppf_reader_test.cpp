@@ -218,3 +218,25 @@ TEST(PpfReader, FilesOnDisk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PpfSamples, DataFilesMatchTheGeneratorAndRead) {
+  for (const auto& [name, bytes] : fixtures::sample_ppf_drawings()) {
+    std::string on_disk;
+    EXPECT_TRUE(plat::read_file(std::string(SUITE_DATA) + "/drawings/" + name, on_disk)) << name;
+    EXPECT_EQ(on_disk, bytes) << name << ": run tests/fixtures/gen_ppf_drawings to rebuild";
+    plat::reset_all_state();
+    plat::ScopedScriptedUi ui;
+    EXPECT_EQ(core::read_ppf_bytes(on_disk), 1) << name;
+    EXPECT_TRUE(ui.boxes.empty()) << name;
+  }
+  // The washer's two arcs in an old group make one closed contour.
+  plat::reset_all_state();
+  core::read_ppf_bytes(fixtures::sample_washer_ppf());
+  const std::vector<std::string> d = testdump::dump(core::current_part_drawing());
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0], "K closed 25,0 [A3 25,0 -25,0 c0,0 A3 -25,0 25,0 c0,0] box -25,25 -25,25");
+}
+
+}  // namespace
