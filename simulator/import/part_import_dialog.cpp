@@ -68,7 +68,6 @@ CPartImportFileDlg::CPartImportFileDlg(const PartImportRequest& request, QWidget
     : QFileDialog(parent, QString::fromStdString(request.title)) {
   setOption(QFileDialog::DontUseNativeDialog, true);
   setOption(QFileDialog::HideNameFilterDetails, true);
-  setOption(QFileDialog::ReadOnly, true);
   setAcceptMode(QFileDialog::AcceptOpen);
   setFileMode(QFileDialog::ExistingFile);
   QStringList filters;
@@ -86,6 +85,11 @@ CPartImportFileDlg::CPartImportFileDlg(const PartImportRequest& request, QWidget
   connect(this, &QFileDialog::directoryEntered, this, &CPartImportFileDlg::OnFolderChange);
   connect(this, &QFileDialog::fileSelected, this, &CPartImportFileDlg::OnFileNameOK);
   connect(check_, &QCheckBox::clicked, this, &CPartImportFileDlg::OnPreviewClicked);
+  // A name typed without extension takes the extension of the filter shown.
+  connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+    const bool ppf = filter == nameFilters()[1] || filter == QString::fromStdString(import_filters()[1].name);
+    setDefaultSuffix(ppf ? QStringLiteral("ppf") : QStringLiteral("grp"));
+  });
 }
 
 CPartImportFileDlg::~CPartImportFileDlg() = default;

@@ -1,6 +1,7 @@
 // The part import: the dialog's rules, the preview functions, and command 32814 through the real
 // dialog offscreen on the sample drawings (preview on and off, typed name, cancel, folder change).
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 
 #include <filesystem>
@@ -183,12 +184,27 @@ class PartImportTest : public MainWindowTest {
   static void type_name(CPartImportFileDlg& dlg, const std::string& name) {
     dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(name));
   }
+  // The filter chosen in the "Files of type" box.
+  static void choose_filter(CPartImportFileDlg& dlg, int index) {
+    auto* box = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    emit box->textActivated(box->currentText());
+  }
   static void change_folder(CPartImportFileDlg& dlg, const std::string& folder) {
     const QString f = QString::fromStdString(folder);
     dlg.setDirectory(f);
     emit dlg.directoryEntered(f);
   }
   static int ok(CPartImportFileDlg& dlg) {
+    // A box of the file dialog's own (a name it cannot find) would wait for a user: close it
+    // from inside its loop and fail.
+    QTimer::singleShot(0, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "the file dialog showed a box: " << box->windowTitle().toStdString();
+        box->close();
+      }
+    });
     static_cast<QDialog&>(dlg).accept();  // OK as the button gives it
     return dlg.result();
   }
@@ -226,10 +242,17 @@ TEST_F(PartImportTest, PreviewOffAndTypedNamesAreReadOnOk) {
          EXPECT_FALSE(dlg.preview_check()->isChecked());
          select(dlg, t.sample("cover_plate.ppf"));
          EXPECT_EQ(core::current_part_drawing().count, 0);
-         dlg.selectNameFilter(dlg.nameFilters()[1]);
+         choose_filter(dlg, 1);
          return ok(dlg);
        },
        11, {}, 1},
+      {"a name typed without extension takes the extension of the filter shown",
+       [](CPartImportFileDlg& dlg, PartImportTest&) {
+         choose_filter(dlg, 1);
+         type_name(dlg, "washer_v250");
+         return ok(dlg);
+       },
+       3, {}, 1},
       {"a typed name after a preview of another file",
        [](CPartImportFileDlg& dlg, PartImportTest& t) {
          select(dlg, t.sample("plate_holes.grp"));
@@ -254,7 +277,7 @@ TEST_F(PartImportTest, PreviewOffAndTypedNamesAreReadOnOk) {
       {"cancel after a preview puts the old drawing back",
        [](CPartImportFileDlg& dlg, PartImportTest& t) {
          select(dlg, t.sample("plate_holes.grp"));
-         dlg.selectNameFilter(dlg.nameFilters()[1]);
+         choose_filter(dlg, 1);
          dlg.reject();
          return dlg.result();
        },
@@ -302,7 +325,7 @@ TEST_F(PartImportTest, FolderChangeEmptiesTheDrawingAndTheSameFileIsReadAgain) {
   // Cancelled in another folder: that folder is remembered, the filter is not.
   core::env_settings().import_filter = 0;
   import_with([&](CPartImportFileDlg& dlg) {
-    dlg.selectNameFilter(dlg.nameFilters()[1]);
+    choose_filter(dlg, 1);
     change_folder(dlg, path_in_home("other"));
     dlg.reject();
     return dlg.result();
