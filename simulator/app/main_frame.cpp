@@ -463,7 +463,8 @@ void CMainFrame::OnCommand(int id) {
 
 void CMainFrame::OnImportFile() {
   frame_state().import_open = 1;
-  import_part_drawing([this](const PartImportRequest& request) { return run_part_import_dialog(request, this); });
+  import_part_drawing(view_->screen().pen,
+                      [this](const PartImportRequest& request) { return run_part_import_dialog(request, this); });
   frame_state().import_open = 0;
   view_->Invalidate();
 }

@@ -61,10 +61,12 @@ void restore_part_drawing() {
   drawing = std::move(core::backup_part_drawing());
 }
 
-int import_part_drawing(const std::function<PartImportOutcome(const PartImportRequest&)>& run_dialog) {
+int import_part_drawing(const core::DrawState& view_pen,
+                        const std::function<PartImportOutcome(const PartImportRequest&)>& run_dialog) {
   core::EnvSettings& env = core::env_settings();
   core::change_directory(env.import_folder);
   PartImportRequest request;
+  request.pen = view_pen;
   request.folder = plat::current_dir();
   request.filter_index = env.import_filter == 1 ? 1 : 0;
   if (core::get_command_name(32814)) request.title = core::command_name();

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "core/geometry/draw_context.h"
+
 namespace sim {
 
 // The values of the import dialog.
@@ -37,6 +39,7 @@ void on_import_ok(PartImportValues& v, const std::string& path);
 // What the import command gives the dialog and gets back from it.
 struct PartImportRequest {
   std::string title;
+  core::DrawState pen;   // the graphic view's colours: the preview is drawn in them
   std::string folder;    // host folder to start in
   int filter_index = 0;  // 0 GRP, 1 PPF
 };
@@ -52,7 +55,8 @@ struct PartImportOutcome {
 // drawing back. On OK the chosen file is read unless its drawing is already in memory; when nothing
 // could be read the previous drawing stays. The filter is remembered on OK, the folder always; the
 // data folder is current again afterwards. 1 when a drawing was imported, else 0.
-int import_part_drawing(const std::function<PartImportOutcome(const PartImportRequest&)>& run_dialog);
+int import_part_drawing(const core::DrawState& view_pen,
+                        const std::function<PartImportOutcome(const PartImportRequest&)>& run_dialog);
 
 // Moves the current part drawing into the backup list (the drawing becomes empty), and back.
 void set_part_drawing_aside();

@@ -65,7 +65,7 @@ void CPreviewCanvas::resizeEvent(QResizeEvent* event) {
 // ---- Dialog ----
 
 CPartImportFileDlg::CPartImportFileDlg(const PartImportRequest& request, QWidget* parent)
-    : QFileDialog(parent, QString::fromStdString(request.title)) {
+    : QFileDialog(parent, QString::fromStdString(request.title)), colours_(request.pen) {
   setOption(QFileDialog::DontUseNativeDialog, true);
   setOption(QFileDialog::HideNameFilterDetails, true);
   setAcceptMode(QFileDialog::AcceptOpen);
@@ -104,6 +104,7 @@ void CPartImportFileDlg::add_preview_box() {
   check_->setObjectName(QStringLiteral("preview1038"));
   check_->setChecked(values_.preview_on != 0);
   inner->addWidget(check_);
+  ctx_ = preview_context(canvas_->dc(), colours_);
   canvas_->on_resized = [this] { draw_preview_box(); };
   // The non-native dialog lays its controls out in a grid: the box goes in a column of its own.
   if (auto* grid = qobject_cast<QGridLayout*>(layout()))
@@ -112,23 +113,22 @@ void CPartImportFileDlg::add_preview_box() {
 
 // A new picture after a resize: the drawing in memory when the preview is on, else the grey box.
 void CPartImportFileDlg::draw_preview_box() {
-  plat::ImageDC& dc = canvas_->dc();
+  if (!ctx_.attached()) return;  // still being built
   const plat::IRect rect = canvas_->preview_rect();
   values_.first_paint_pending = 0;
   if (values_.preview_on)
-    redraw_preview(rect, dc);
+    redraw_preview(rect, ctx_);
   else
-    clear_preview_rect(rect, dc);
+    clear_preview_rect(rect, ctx_);
   canvas_->update();
 }
 
 void CPartImportFileDlg::apply(PreviewStep step) {
   if (step == PreviewStep::none) return;
-  plat::ImageDC& dc = canvas_->dc();
   const plat::IRect rect = canvas_->preview_rect();
-  clear_preview_rect(rect, dc);
+  clear_preview_rect(rect, ctx_);
   if (step == PreviewStep::clear_and_read) {
-    const int taken = preview_part_file(values_.current_file, rect, dc);
+    const int taken = preview_part_file(values_.current_file, rect, ctx_);
     on_import_preview_read(values_, values_.current_file, taken);
   }
   canvas_->update();

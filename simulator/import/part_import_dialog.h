@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/geometry/draw_context.h"
 #include "platform/device_context.h"
 #include "simulator/import/part_import.h"
 
@@ -62,6 +63,8 @@ class CPartImportFileDlg : public QFileDialog {
   void draw_preview_box();
 
   PartImportValues values_;
+  core::DrawState colours_;
+  core::DrawContext ctx_;  // the preview's own, over the canvas's picture
   QGroupBox* frame_ = nullptr;
   CPreviewCanvas* canvas_ = nullptr;
   QCheckBox* check_ = nullptr;

@@ -9,7 +9,6 @@
 #include "core/geometry/drawing_model.h"
 #include "core/geometry/extents.h"
 #include "core/geometry/primitives.h"
-#include "core/geometry/view_transform.h"
 #include "core/messages/messages.h"
 #include "platform/types.h"
 
@@ -29,10 +28,10 @@ std::string upper_extension(const std::string& path) {
 
 // Reads with the given reader into the emptied drawing, then draws what it holds.
 template <class Reader>
-int preview_with(Reader read, const std::string& path, const plat::IRect& rect, plat::DeviceContext& dc) {
+int preview_with(Reader read, const std::string& path, const plat::IRect& rect, core::DrawContext& dc) {
   PreviewState& s = preview_state();
   s.busy = 1;
-  core::fill_background_rect(rect, dc, core::draw_state().background_colour);
+  core::fill_background_rect(rect, dc.device(), dc.pen.background_colour);
   core::free_element_list(core::current_part_drawing());
   const int taken = read(path) != 0 ? 1 : 0;
   draw_preview_fitted(rect, core::current_part_drawing(), dc);
@@ -62,7 +61,14 @@ int read_part_file(const std::string& path) {
   return core::read_ppf_file(path);
 }
 
-int preview_part_file(const std::string& path, const plat::IRect& rect, plat::DeviceContext& dc) {
+core::DrawContext preview_context(plat::DeviceContext& device, const core::DrawState& pen) {
+  core::DrawContext dc(device);
+  dc.pen.background_colour = pen.background_colour;
+  dc.pen.marker_colour = pen.marker_colour;
+  return dc;
+}
+
+int preview_part_file(const std::string& path, const plat::IRect& rect, core::DrawContext& dc) {
   switch (part_file_kind(path)) {
     case PartFileKind::grp:
       preview_state().ppf_preview = 0;
@@ -76,54 +82,47 @@ int preview_part_file(const std::string& path, const plat::IRect& rect, plat::De
   return 0;
 }
 
-int preview_grp_file(const std::string& path, const plat::IRect& rect, plat::DeviceContext& dc) {
+int preview_grp_file(const std::string& path, const plat::IRect& rect, core::DrawContext& dc) {
   return preview_with(core::read_grp_file, path, rect, dc);
 }
 
-int preview_ppf_file(const std::string& path, const plat::IRect& rect, plat::DeviceContext& dc) {
+int preview_ppf_file(const std::string& path, const plat::IRect& rect, core::DrawContext& dc) {
   return preview_with(core::read_ppf_file, path, rect, dc);
 }
 
-void redraw_preview(const plat::IRect& rect, plat::DeviceContext& dc) {
-  core::fill_background_rect(rect, dc, core::draw_state().background_colour);
+void redraw_preview(const plat::IRect& rect, core::DrawContext& dc) {
+  core::fill_background_rect(rect, dc.device(), dc.pen.background_colour);
   draw_preview_fitted(rect, core::current_part_drawing(), dc);
 }
 
-void clear_preview_rect(const plat::IRect& rect, plat::DeviceContext& dc) {
-  plat::DcToolSaver saved(dc);
-  dc.select_pen({plat::PenStyle::InsideFrame, 1, kPreviewGrey});
-  dc.select_brush({false, kPreviewGrey});
-  dc.set_raster_mode(plat::RasterMode::Copy);
-  dc.rectangle(rect);
+void clear_preview_rect(const plat::IRect& rect, core::DrawContext& dc) {
+  plat::DeviceContext& device = dc.device();
+  plat::DcToolSaver saved(device);
+  device.select_pen({plat::PenStyle::InsideFrame, 1, kPreviewGrey});
+  device.select_brush({false, kPreviewGrey});
+  device.set_raster_mode(plat::RasterMode::Copy);
+  device.rectangle(rect);
 }
 
-void draw_preview_fitted(const plat::IRect& rect, const core::ElementList& drawing, plat::DeviceContext& dc) {
+void draw_preview_fitted(const plat::IRect& rect, const core::ElementList& drawing, core::DrawContext& dc) {
   if (drawing.count == 0) return;
   double x0, y0, x1, y1;
   if (core::element_list_extents_deep(drawing, x0, y0, x1, y1) != 0) return;
-  // The preview box is a picture of its own: a view of one world unit per pixel over it, so the
-  // graphic view's window plays no part; the view and pen are put back afterwards.
-  core::ViewTransform& vt = core::view_transform();
-  core::DrawState& ds = core::draw_state();
-  const core::ViewTransform saved_view = vt;
-  const core::DrawState saved_pen = ds;
-  vt.left = rect.left;
-  vt.top = rect.top;
-  vt.right = rect.right;
-  vt.bottom = rect.bottom;
-  vt.x0 = 0;
-  vt.y0 = 0;
-  vt.x1 = rect.right - rect.left;
-  vt.y1 = rect.bottom - rect.top;
-  vt.scale_x = vt.scale_y = 1;
-  ds.pen_colour = ds.marker_colour;
-  ds.pen_width = 0;
-  {
-    plat::DcToolSaver tools(dc);
-    core::draw_elements_fitted(rect, drawing, x0, y0, x1, y1, dc);
-  }
-  vt = saved_view;
-  ds = saved_pen;
+  // One world unit per pixel over the box: the fit scales from there.
+  core::ViewTransform& v = dc.view;
+  v.left = rect.left;
+  v.top = rect.top;
+  v.right = rect.right;
+  v.bottom = rect.bottom;
+  v.x0 = 0;
+  v.y0 = 0;
+  v.x1 = rect.width();
+  v.y1 = rect.height();
+  v.scale_x = v.scale_y = 1;
+  dc.pen.pen_colour = dc.pen.marker_colour;
+  dc.pen.pen_width = 0;
+  plat::DcToolSaver tools(dc.device());
+  core::draw_elements_fitted(rect, drawing, x0, y0, x1, y1, dc);
 }
 
 }  // namespace sim

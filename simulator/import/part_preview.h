@@ -2,8 +2,8 @@
 #pragma once
 #include <string>
 
+#include "core/geometry/draw_context.h"
 #include "core/geometry/elements.h"
-#include "platform/device_context.h"
 
 namespace sim {
 
@@ -22,17 +22,21 @@ PartFileKind part_file_kind(const std::string& path);
 // the file, 0 when it did not (its message shown) or the file is no part drawing.
 int read_part_file(const std::string& path);
 
+// The preview's own drawing context over its picture: the colours (work-area background, marker)
+// come from pen, the view is set when a drawing is fitted in.
+core::DrawContext preview_context(plat::DeviceContext& device, const core::DrawState& pen);
+
 // Reads the file into the current part drawing and draws it fitted into rect: 1 when a drawing was
 // read, 0 when not (another extension draws nothing and reads nothing).
-int preview_part_file(const std::string& path, const plat::IRect& rect, plat::DeviceContext& dc);
-int preview_grp_file(const std::string& path, const plat::IRect& rect, plat::DeviceContext& dc);
-int preview_ppf_file(const std::string& path, const plat::IRect& rect, plat::DeviceContext& dc);
+int preview_part_file(const std::string& path, const plat::IRect& rect, core::DrawContext& dc);
+int preview_grp_file(const std::string& path, const plat::IRect& rect, core::DrawContext& dc);
+int preview_ppf_file(const std::string& path, const plat::IRect& rect, core::DrawContext& dc);
 // Draws the drawing in memory again, the file not read; a PPF preview too.
-void redraw_preview(const plat::IRect& rect, plat::DeviceContext& dc);
+void redraw_preview(const plat::IRect& rect, core::DrawContext& dc);
 // Light grey, with a one-pixel inside-frame border of the same colour.
-void clear_preview_rect(const plat::IRect& rect, plat::DeviceContext& dc);
+void clear_preview_rect(const plat::IRect& rect, core::DrawContext& dc);
 
-// The drawing scaled and centred into rect in the marker colour, on its own view of rect.
-void draw_preview_fitted(const plat::IRect& rect, const core::ElementList& drawing, plat::DeviceContext& dc);
+// The drawing scaled and centred into rect in the marker colour.
+void draw_preview_fitted(const plat::IRect& rect, const core::ElementList& drawing, core::DrawContext& dc);
 
 }  // namespace sim

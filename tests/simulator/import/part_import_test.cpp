@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "core/geometry/drawing_model.h"
-#include "core/geometry/primitives.h"
+#include "core/geometry/draw_context.h"
 #include "core/machine/settings.h"
 #include "simulator/drawing/part_drawing.h"
 #include "simulator/import/part_import.h"
@@ -90,9 +90,11 @@ TEST(PartPreview, ReadsByExtensionAndDrawsFitted) {
   ASSERT_TRUE(dir.create("part_preview"));
   std::filesystem::copy_file(drawings + "plate_holes.grp", dir.path() + "/PLATE.GbK");
   std::filesystem::copy_file(drawings + "plate_holes.grp", dir.path() + "/plate.dxf");
-  core::draw_state().background_colour = 0x000000;
-  core::draw_state().marker_colour = 0xFFFFFF;
-  plat::ImageDC dc(220, 160, 0x000000);
+  plat::ImageDC image(220, 160, 0x000000);
+  core::DrawState colours;
+  colours.background_colour = 0x000000;
+  colours.marker_colour = 0xFFFFFF;
+  core::DrawContext dc = preview_context(image, colours);
   const plat::IRect rect{10, 10, 210, 150};
   const struct {
     const char* caption;
@@ -106,24 +108,24 @@ TEST(PartPreview, ReadsByExtensionAndDrawsFitted) {
       {"another extension reads and draws nothing", dir.path() + "/plate.dxf", 0, 1, false},
   };
   for (const auto& c : cases) {
-    dc.fill_rect({0, 0, 220, 160}, 0x000000);
+    image.fill_rect({0, 0, 220, 160}, 0x000000);
     core::free_element_list(core::current_part_drawing());
     EXPECT_EQ(preview_part_file(c.path, rect, dc), c.taken) << c.caption;
     EXPECT_EQ(preview_state().ppf_preview, c.ppf_flag) << c.caption;
-    EXPECT_EQ(drawn_pixels(dc, rect, 0x000000) > 100, c.drawn) << c.caption;
+    EXPECT_EQ(drawn_pixels(image, rect, 0x000000) > 100, c.drawn) << c.caption;
     // Nothing is drawn outside the box.
-    EXPECT_EQ(drawn_pixels(dc, {0, 0, 220, 10}, 0x000000), 0) << c.caption;
+    EXPECT_EQ(drawn_pixels(image, {0, 0, 220, 10}, 0x000000), 0) << c.caption;
   }
   EXPECT_TRUE(ui.boxes.empty());
 
   // A repaint draws the drawing in memory again, the file gone meanwhile; a PPF preview too.
   preview_part_file(drawings + "washer_v250.ppf", rect, dc);
-  const int first = drawn_pixels(dc, rect, 0x000000);
+  const int first = drawn_pixels(image, rect, 0x000000);
   clear_preview_rect(rect, dc);
-  EXPECT_EQ(dc.pixel(rect.left, rect.top), 0xC0C0C0u);
-  EXPECT_EQ(dc.pixel(rect.right - 1, rect.bottom - 1), 0xC0C0C0u);
+  EXPECT_EQ(image.pixel(rect.left, rect.top), 0xC0C0C0u);
+  EXPECT_EQ(image.pixel(rect.right - 1, rect.bottom - 1), 0xC0C0C0u);
   redraw_preview(rect, dc);
-  EXPECT_EQ(drawn_pixels(dc, rect, 0x000000), first);
+  EXPECT_EQ(drawn_pixels(image, rect, 0x000000), first);
   EXPECT_GT(first, 100);
 }
 
@@ -167,7 +169,7 @@ class PartImportTest : public MainWindowTest {
       EXPECT_TRUE(part_drawing_view().show_backup);
       const int result = script(dlg);
       CPreviewCanvas* c = dlg.preview();
-      preview_pixels = drawn_pixels(c->dc(), c->preview_rect(), core::draw_state().background_colour);
+      preview_pixels = drawn_pixels(c->dc(), c->preview_rect(), view()->screen().pen.background_colour);
       return result;
     });
     frame()->OnCommand(32814);
