@@ -152,11 +152,13 @@ class PartImportTest : public MainWindowTest {
 
  protected:
 
-  // The drawing before the import: one point.
+  // The drawing before the import: a point and a line, in this order.
   void old_drawing() {
     core::free_element_list(core::current_part_drawing());
     core::add_point_element(core::current_part_drawing(), 999, 999);
+    core::add_line_element(core::current_part_drawing(), 0, 0, 5, 5);
   }
+  static std::vector<std::string> old_dump() { return {"P 999,999", "L 0,0 5,5"}; }
 
   // Runs the command with the dialog worked by script; returns what the preview box showed.
   int import_with(const std::function<int(CPartImportFileDlg&)>& script) {
@@ -234,7 +236,7 @@ TEST_F(PartImportTest, PreviewOffAndTypedNamesAreReadOnOk) {
   const struct {
     const char* caption;
     std::function<int(CPartImportFileDlg&, PartImportTest&)> script;
-    int count;  // elements after the import; 1 is the old drawing
+    int count;  // elements after the import; 0 means the old drawing
     std::vector<std::string> boxes;
     int filter;
   } cases[] = {
@@ -268,14 +270,14 @@ TEST_F(PartImportTest, PreviewOffAndTypedNamesAreReadOnOk) {
          type_name(dlg, "broken.grp");
          return ok(dlg);
        },
-       1, {kBadFormat}, 0},
+       0, {kBadFormat}, 0},
       {"a file of another kind keeps the old drawing",
        [](CPartImportFileDlg& dlg, PartImportTest& t) {
          t.write_file("drawings/part.dxf", "0\nEOF\n");
          type_name(dlg, "part.dxf");
          return ok(dlg);
        },
-       1, {kBadFormat}, 0},
+       0, {kBadFormat}, 0},
       {"cancel after a preview puts the old drawing back",
        [](CPartImportFileDlg& dlg, PartImportTest& t) {
          select(dlg, t.sample("plate_holes.grp"));
@@ -283,7 +285,7 @@ TEST_F(PartImportTest, PreviewOffAndTypedNamesAreReadOnOk) {
          dlg.reject();
          return dlg.result();
        },
-       1, {}, 0},
+       0, {}, 0},
   };
   for (const auto& c : cases) {
     old_drawing();
@@ -291,10 +293,10 @@ TEST_F(PartImportTest, PreviewOffAndTypedNamesAreReadOnOk) {
     core::env_settings().import_folder = drawings();
     core::env_settings().import_filter = 0;
     import_with([&](CPartImportFileDlg& dlg) { return c.script(dlg, *this); });
-    EXPECT_EQ(core::current_part_drawing().count, c.count) << c.caption;
-    if (c.count == 1) {
-      EXPECT_EQ(drawing(), std::vector<std::string>{"P 999,999"}) << c.caption;
-    }
+    if (c.count == 0)
+      EXPECT_EQ(drawing(), old_dump()) << c.caption;
+    else
+      EXPECT_EQ(core::current_part_drawing().count, c.count) << c.caption;
     EXPECT_EQ(core::backup_part_drawing().count, 0) << c.caption;
     std::vector<std::string> boxes;
     for (const auto& b : ui_.boxes) boxes.push_back(b.text);
