@@ -15,15 +15,6 @@
 namespace core {
 namespace {
 
-// Puts every node of from at the end of to, in order.
-void move_all(ElementList& from, ElementList& to) {
-  while (from.head) {
-    ElementNode* n = from.head;
-    remove_element_node(from, n);
-    append_element_node(to, ElementNodePtr(n));
-  }
-}
-
 // A tenth of a micrometre: end points that agree here close a contour.
 double closure_key(double v) { return std::trunc((v + 0.000005) * 10000); }
 
@@ -276,6 +267,15 @@ class SectionReader {
 
 }  // namespace
 
+void append_to_part_drawing(ElementList& read) {
+  ElementList& drawing = current_part_drawing();
+  while (read.head) {
+    ElementNode* n = read.head;
+    remove_element_node(read, n);
+    append_element_node(drawing, ElementNodePtr(n));
+  }
+}
+
 int read_part_geometry(GrpCursor& in, int version, ElementList& target,
                        std::int64_t& pattern_hits_left) {
   SectionReader reader(in, version, target, pattern_hits_left);
@@ -311,7 +311,7 @@ int read_grp_bytes(std::string_view bytes) {
     show_error_by_index(in.fault() == GrpFault::bad_format ? kErrBadFormat : kErrCannotRead);
     return 0;
   }
-  move_all(read, current_part_drawing());
+  append_to_part_drawing(read);
   return result;
 }
 

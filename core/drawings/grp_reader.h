@@ -28,4 +28,7 @@ int read_grp_bytes(std::string_view bytes);
 int read_part_geometry(GrpCursor& in, int version, ElementList& target,
                        std::int64_t& pattern_hits_left);
 
+// Moves every element of a successful read, in order, to the end of the current part drawing.
+void append_to_part_drawing(ElementList& read);
+
 }  // namespace core

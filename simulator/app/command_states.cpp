@@ -36,7 +36,6 @@ bool is_editor_command(int id) {
 bool command_available(int id) {
   switch (id) {
     case cmd::kPrintFormat:            // print-format dialog
-    case cmd::kImportFile:             // part import dialog
     case cmd::kSimulationParameters:   // simulation parameter dialog
     case cmd::kLocateHit:              // locate command of the view
     case cmd::kFilePrintDirect:        // printing of the graphic view

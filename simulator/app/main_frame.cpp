@@ -21,6 +21,7 @@
 #include "simulator/dialogs/info_dialogs.h"
 #include "simulator/document/nc_document.h"
 #include "simulator/editor/nc_editor_view.h"
+#include "simulator/import/part_import_dialog.h"
 #include "simulator/simulation/simulation_run.h"
 #include "simulator/simulation/simulation_state.h"
 #include "simulator/view/paint_view.h"
@@ -448,6 +449,9 @@ void CMainFrame::OnCommand(int id) {
       case cmd::kFilePrintSetup:
         print_setup();
         break;
+      case cmd::kImportFile:
+        OnImportFile();
+        break;
       case cmd::kAppAbout:
         app_.OnAppAbout();
         break;
@@ -481,6 +485,14 @@ void CMainFrame::OnCommand(int id) {
     }
   }
   RefreshCommandStates();
+}
+
+void CMainFrame::OnImportFile() {
+  frame_state().import_open = 1;
+  import_part_drawing(view_->screen().pen,
+                      [this](const PartImportRequest& request) { return run_part_import_dialog(request, this); });
+  frame_state().import_open = 0;
+  view_->Invalidate();
 }
 
 int CMainFrame::OpenProgram(const std::string& host_path) {

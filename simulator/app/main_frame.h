@@ -71,6 +71,8 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   // then the document; the file's folder becomes the data folder. 1 done, 0 failed, -1 cancelled.
   int OpenProgram(const std::string& host_path);
   void AddRecentFile(const std::string& host_path);
+  // Command 32814: the part import dialog; the view shows the previous drawing until it ends.
+  void OnImportFile();
   std::vector<std::string> recent_files() const;
 
   // The editor's on-line help window.
