@@ -198,7 +198,7 @@ bool tool_precedes(const ToolRecord& t, const ToolRecord& q, int mode) {
 int build_display_list(const ToolList& turret, ToolList& display, int mode) {
   free_tooldatahead(&display);
   int walked = 0;
-  for (const ToolRecord* t = turret.first; t && walked < turret.count; t = t->next, ++walked) {
+  for (const ToolRecord* t = tools.first; t && walked < tools.count; t = t->next, ++walked) {
     ToolRecord* copy = dup_tool(*t);
     if (!copy) return 0;
     ToolRecord* before = nullptr;
@@ -333,10 +333,16 @@ int display_width(std::string_view utf8) {
 
 std::vector<std::string> turret_report_lines(const ToolList& turret, std::string_view turret_name_cp950, int first,
                                              int last) {
+  const std::string dashes(30, '-');
+  std::vector<std::string> lines{dashes + " 刀塔名稱: " + plat::cp950_to_utf8(turret_name_cp950) + " " + dashes};
+  std::vector<std::string> rows = tool_report_lines(turret, first, last);
+  lines.insert(lines.end(), rows.begin(), rows.end());
+  return lines;
+}
+
+std::vector<std::string> tool_report_lines(const ToolList& tools, int first, int last) {
   const std::array<std::string, kTurretColumnCount> titles = turret_column_titles();
   std::vector<std::string> lines;
-  const std::string dashes(30, '-');
-  lines.push_back(dashes + " 刀塔名稱: " + plat::cp950_to_utf8(turret_name_cp950) + " " + dashes);
 
   // Title columns: the first at column 1, two blanks between titles.
   std::array<int, kTurretColumnCount> start{}, end{};
@@ -356,7 +362,7 @@ std::vector<std::string> turret_report_lines(const ToolList& turret, std::string
   auto text_width = [&](std::size_t i) { return start[i + 1] - 1 - start[i]; };
   auto number_width = [&](std::size_t i) { return end[i] - end[i - 1] - 1; };
   int walked = 0;
-  for (const ToolRecord* t = turret.first; t && walked < turret.count; t = t->next, ++walked) {
+  for (const ToolRecord* t = tools.first; t && walked < tools.count; t = t->next, ++walked) {
     if (walked < first) continue;
     if (walked >= last) break;
     ReportLine line;

@@ -89,6 +89,9 @@ int save_turret_file(const std::string& path);
 constexpr int kReportLineWidth = 80;
 std::vector<std::string> turret_report_lines(const ToolList& turret, std::string_view turret_name_cp950, int first,
                                              int last);
+// The title line and the lines of the tools at positions first..last-1, as the turret report and
+// the printed tool report of the simulation view lay them out.
+std::vector<std::string> tool_report_lines(const ToolList& tools, int first, int last);
 // Display columns of a UTF-8 text: two for wide (CJK) characters, one for the others.
 int display_width(std::string_view utf8);
 
