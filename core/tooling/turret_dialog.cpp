@@ -198,7 +198,7 @@ bool tool_precedes(const ToolRecord& t, const ToolRecord& q, int mode) {
 int build_display_list(const ToolList& turret, ToolList& display, int mode) {
   free_tooldatahead(&display);
   int walked = 0;
-  for (const ToolRecord* t = tools.first; t && walked < tools.count; t = t->next, ++walked) {
+  for (const ToolRecord* t = turret.first; t && walked < turret.count; t = t->next, ++walked) {
     ToolRecord* copy = dup_tool(*t);
     if (!copy) return 0;
     ToolRecord* before = nullptr;

@@ -12,6 +12,7 @@
 #include "core/geometry/view_transform.h"
 #include "core/machine/machine_table.h"
 #include "core/machine/settings.h"
+#include "simulator/drawing/bounds_dc.h"
 #include "simulator/drawing/hit_drawing.h"
 #include "simulator/drawing/multi_part_layout.h"
 #include "simulator/simulation/pens_and_cursor.h"
@@ -29,78 +30,6 @@ constexpr int kBoxMinPixels = 20;
 core::PathList* main_list() { return core::path_store().main.get(); }
 
 bool is_selected(const core::PathNode& node) { return (node.flags & core::kNodeSelected) != 0; }
-
-// A device context that only keeps the box of every pixel that drawing would reach.
-class BoundsDC : public plat::DeviceContext {
- public:
-  BoundsDC(const plat::IRect& clip, const plat::DeviceCaps& caps) : clip_(clip), caps_(caps) {}
-
-  bool empty() const { return !any_; }
-  plat::IRect box() const { return {left_, top_, right_, bottom_}; }
-
-  plat::Pen select_pen(const plat::Pen& pen) override { return std::exchange(pen_, pen); }
-  plat::Brush select_brush(const plat::Brush& brush) override { return std::exchange(brush_, brush); }
-  plat::RasterMode set_raster_mode(plat::RasterMode mode) override { return std::exchange(mode_, mode); }
-  plat::Pen pen() const override { return pen_; }
-  plat::Brush brush() const override { return brush_; }
-  plat::RasterMode raster_mode() const override { return mode_; }
-  void move_to(int x, int y) override { pos_ = {x, y}; }
-  void line_to(int x, int y) override {
-    add(pos_.x, pos_.y);
-    add(x, y);
-    pos_ = {x, y};
-  }
-  plat::IPoint current_position() const override { return pos_; }
-  void polyline(std::span<const plat::IPoint> points) override {
-    for (const auto& p : points) add(p.x, p.y);
-  }
-  void polygon(std::span<const plat::IPoint> points) override {
-    for (const auto& p : points) add(p.x, p.y);
-  }
-  void rectangle(const plat::IRect& r) override {
-    add(r.left, r.top);
-    add(r.right, r.bottom);
-  }
-  void ellipse(const plat::IRect& r) override {
-    add(r.left, r.top);
-    add(r.right, r.bottom);
-  }
-  void fill_rect(const plat::IRect& r, plat::Color) override {
-    add(r.left, r.top);
-    add(r.right, r.bottom);
-  }
-  void set_pixel(int x, int y, plat::Color) override { add(x, y); }
-  void set_font(const plat::Font&) override {}
-  void set_text_color(plat::Color) override {}
-  void set_text_align(int) override {}
-  void text_out(int x, int y, std::string_view) override { add(x, y); }
-  plat::IPoint text_extent(std::string_view) override { return {0, 0}; }
-  plat::IRect clip_box() const override { return clip_; }
-  plat::DeviceCaps caps() const override { return caps_; }
-
- private:
-  void add(int x, int y) {
-    if (!any_) {
-      left_ = right_ = x;
-      top_ = bottom_ = y;
-      any_ = true;
-      return;
-    }
-    left_ = std::min(left_, x);
-    right_ = std::max(right_, x);
-    top_ = std::min(top_, y);
-    bottom_ = std::max(bottom_, y);
-  }
-
-  plat::IRect clip_;
-  plat::DeviceCaps caps_;
-  plat::Pen pen_;
-  plat::Brush brush_;
-  plat::RasterMode mode_ = plat::RasterMode::Copy;
-  plat::IPoint pos_;
-  bool any_ = false;
-  int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
-};
 
 // The kind's drawer of one node, '_' excluded; results are not used.
 void draw_node_by_kind(const core::PathNode& node, core::DrawContext& dc, PatternHost& host) {
