@@ -35,10 +35,7 @@ bool is_editor_command(int id) {
 
 bool command_available(int id) {
   switch (id) {
-    case cmd::kPrintFormat:            // print-format dialog
-    case cmd::kSimulationParameters:   // simulation parameter dialog
     case cmd::kLocateHit:              // locate command of the view
-    case cmd::kFilePrintDirect:        // printing of the graphic view
       return false;
     default:
       break;
@@ -80,9 +77,9 @@ CommandState command_state(int id, const CommandContext& c) {
   }
   switch (id) {
     case cmd::kFilePrint:
+    case cmd::kFilePrintDirect:
     case cmd::kFilePrintPreview:
-      // The editor's text is what prints until the graphic view prints too; a run is never
-      // printed half drawn.
+      // A run is never printed half drawn, nor its view taken over by a preview.
       s.enabled = !c.run_active;
       return s;
     case cmd::kFilePrintSetup:

@@ -13,6 +13,7 @@
 #include "simulator/app/mode_menu.h"
 #include "simulator/dialogs/die_library_dialog.h"
 #include "simulator/dialogs/machine_dialog.h"
+#include "simulator/dialogs/print_format_dialog.h"
 #include "simulator/dialogs/turret_tool_dialog.h"
 #include "simulator/dialogs/nc_help_dialogs.h"
 #include "simulator/dialogs/sequence_number_dialog.h"
@@ -22,6 +23,7 @@
 #include "simulator/document/nc_document.h"
 #include "simulator/editor/nc_editor_view.h"
 #include "simulator/import/part_import_dialog.h"
+#include "simulator/printing/view_printer.h"
 #include "simulator/simulation/simulation_run.h"
 #include "simulator/simulation/simulation_state.h"
 #include "simulator/view/paint_view.h"
@@ -221,6 +223,12 @@ void CMainFrame::create_client(const std::vector<std::string>& argv) {
   };
   view_->set_services(std::move(services));
   connect_editor();
+  // The view that last had the keyboard is the one that prints, as in a splitter of two views.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (!now) return;
+    if (now == view_ || view_->isAncestorOf(now)) graphic_view_active_ = true;
+    else if (now == editor_ || editor_->isAncestorOf(now)) graphic_view_active_ = false;
+  });
 }
 
 void CMainFrame::connect_editor() {
@@ -380,12 +388,16 @@ std::vector<std::string> CMainFrame::popup_texts(const std::string& title) const
 
 // ---- Commands ----
 
+bool CMainFrame::run_pending() const {
+  const SimulationState& st = simulation_state();
+  return st.loop_active != 0 || paint_view_state().run_scheduled != 0 || (st.simulating == 1 && st.run_requested != 0);
+}
+
 void CMainFrame::RefreshCommandStates() {
   const SimulationState& st = simulation_state();
   CommandContext c;
   c.simulating = st.simulating == 1;
-  c.run_active = st.loop_active != 0 || paint_view_state().run_scheduled != 0 ||
-                 (st.simulating == 1 && st.run_requested != 0);
+  c.run_active = run_pending();
   c.mode_commands_enabled = mode_commands_enabled();
   c.snap_command_active = paint_view_state().snap_command != 0 && paint_view_state().active_command != 0;
   const std::vector<std::string> recent = recent_files();
@@ -443,8 +455,13 @@ void CMainFrame::OnCommand(int id) {
         if ((id == cmd::kFileSave ? doc_->OnFileSave() : doc_->OnFileSaveAs()) == 1) AddRecentFile(document_path());
         break;
       case cmd::kFilePrint:
+      case cmd::kFilePrintDirect:
       case cmd::kFilePrintPreview:
-        print_text(id == cmd::kFilePrintPreview);
+        if (graphic_view_active_) print_view(id, false);
+        else print_text(id);
+        break;
+      case cmd::kPrintFormat:
+        run_print_format_dialog(this);
         break;
       case cmd::kFilePrintSetup:
         print_setup();
@@ -465,7 +482,7 @@ void CMainFrame::OnCommand(int id) {
         run_machine_dialog(this);
         break;
       case cmd::kTurretTools:
-        run_turret_dialog(this);
+        run_turret_dialog(this, [this] { print_view(cmd::kFilePrint, true); });
         break;
       case cmd::kDieLibrary:
         run_die_library_dialog(this);
@@ -551,9 +568,25 @@ void CMainFrame::open_recent_file(int index) {
   }
 }
 
-void CMainFrame::print_text(bool preview) {
+void CMainFrame::print_view(int id, bool turret_report) {
+  // Never while a run draws or waits to start: the page would show half a run.
+  if (run_pending()) {
+    core::beep_tone();
+    return;
+  }
+  const PrintCommand command = id == cmd::kFilePrintPreview ? PrintCommand::Preview
+                               : id == cmd::kFilePrintDirect ? PrintCommand::PrintDirect
+                                                             : PrintCommand::Print;
+  run_view_print(this, printing_->get(), command, turret_report, [this] { view_->Invalidate(); });
+}
+
+void CMainFrame::print_text(int id) {
   QPrinter& printer = printing_->get();
-  if (preview) {
+  if (id == cmd::kFilePrintDirect) {
+    editor_->PrintText(printer);
+    return;
+  }
+  if (id == cmd::kFilePrintPreview) {
     QPrintPreviewDialog dialog(&printer, this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { editor_->PrintText(*p); });
     dialog.exec();
@@ -562,6 +595,8 @@ void CMainFrame::print_text(bool preview) {
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() == QDialog::Accepted) editor_->PrintText(printer);
 }
+
+QPrinter& CMainFrame::printer() { return printing_->get(); }
 
 void CMainFrame::print_setup() {
   QPageSetupDialog dialog(&printing_->get(), this);

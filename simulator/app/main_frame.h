@@ -16,6 +16,7 @@
 
 class QLabel;
 class QMenu;
+class QPrinter;
 class QSplitter;
 class QStatusBar;
 class QToolBar;
@@ -77,6 +78,12 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
 
   // The editor's on-line help window.
   COnlineHelpDlg& online_help() { return *online_help_; }
+  // Print commands go to the view that last had the keyboard; the editor until the graphic view
+  // is clicked.
+  bool graphic_view_active() const { return graphic_view_active_; }
+  void SetGraphicViewActive(bool active) { graphic_view_active_ = active; }
+  // The printer of the print commands, set up as the user left it.
+  QPrinter& printer();
 
   std::string prompt_text() const;
   std::string status_text(int pane_id) const;
@@ -102,7 +109,10 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   void fill_recent_files(QMenu* menu);
   void fill_toolbar_popup(QMenu* menu);
   void open_recent_file(int index);
-  void print_text(bool preview);
+  // Print, print direct and preview: of the graphic view (or the turret report), or of the text.
+  void print_view(int command_id, bool turret_report);
+  void print_text(int command_id);
+  bool run_pending() const;
   void print_setup();
   void save_bar_state();
   void restore_bar_state();
@@ -126,6 +136,7 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   struct Printing;
   std::unique_ptr<Printing> printing_;
   std::unique_ptr<COnlineHelpDlg> online_help_;
+  bool graphic_view_active_ = false;
 };
 
 }  // namespace sim

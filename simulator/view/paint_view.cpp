@@ -5,6 +5,7 @@
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
 #include "simulator/app/command_ids.h"
+#include "simulator/dialogs/simulation_param_dialog.h"
 #include "simulator/editor/nc_editor_view.h"
 #include "simulator/simulation/pens_and_cursor.h"
 #include "simulator/simulation/simulation_run.h"
@@ -184,8 +185,10 @@ bool CPaintView::OnCommand(int id) {
       refresh_commands();
       return true;
     case cmd::kSimulationParameters:
+      run_simulation_param_dialog(this, [this] { Invalidate(); });
+      return true;
     case cmd::kLocateHit:
-      // Their dialog and command are not in the program yet; the menu keeps them disabled.
+      // The locate command is not in the program yet; the menu keeps it disabled.
       return true;
     default:
       break;
