@@ -1,9 +1,14 @@
 // Printing from the running program, offscreen, to PDF: the graphic view's page read back with
 // pdftotext (header, date and time, the material and tool report) and rendered with pdftoppm (the
 // hits where the ratio puts them), and the turret report over its pages.
+#include <QApplication>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
 
 #include <regex>
 #include <set>
@@ -17,6 +22,8 @@
 #include "platform/qt_access.h"
 #include "platform/text_codec.h"
 #include "simulator/app/command_ids.h"
+#include "simulator/dialogs/print_format_dialog.h"
+#include "simulator/dialogs/simulation_param_dialog.h"
 #include "simulator/document/nc_document.h"
 #include "simulator/printing/view_printer.h"
 #include "simulator/printing/view_printing.h"
@@ -232,6 +239,59 @@ TEST_F(ViewPrintTest, TurretReportPrintsEveryToolOnceOverItsPages) {
   std::vector<std::string> expected;
   for (const core::ToolRecord* t = turret.first; t; t = t->next) expected.push_back(plat::cp950_to_utf8(t->name));
   EXPECT_EQ(names, expected);
+}
+
+// Runs action on the modal window the next command opens, once it is up.
+template <class Dialog>
+void when_shown(std::function<void(Dialog*)> action, bool* seen) {
+  QTimer::singleShot(0, [action, seen] {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    *seen = dialog != nullptr;
+    if (dialog) action(dialog);
+    else if (QWidget* other = QApplication::activeModalWidget()) other->close();
+  });
+}
+
+TEST_F(ViewPrintTest, CommandsOpenTheDialogsAndThePreview) {
+  start();
+  // 32793: the simulation parameters, applied on OK.
+  bool seen = false;
+  when_shown<CSimulationParamDlg>([](CSimulationParamDlg* d) {
+    d->delay()->setValue(55);
+    d->accept();
+  }, &seen);
+  frame()->OnCommand(cmd::kSimulationParameters);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(simulation_state().delay, 55);
+  EXPECT_EQ(core::env_settings().rapid_delay, 55);
+
+  // 32770: the print format; OK rewrites the settings file.
+  seen = false;
+  const std::string cfg = path_in_home("rundenv.cfg");
+  std::filesystem::remove(cfg);
+  when_shown<CPrintFormatDlg>([](CPrintFormatDlg* d) {
+    d->ratio()->click();
+    d->accept();
+  }, &seen);
+  frame()->OnCommand(cmd::kPrintFormat);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(core::env_settings().print_scale_mode, 1);
+  EXPECT_TRUE(plat::file_exists(cfg));
+
+  // Preview of the graphic view: the preview window draws the pages, the flags end cleared.
+  frame()->SetGraphicViewActive(true);
+  seen = false;
+  int preview_flag = 0;
+  when_shown<QPrintPreviewDialog>([&preview_flag](QPrintPreviewDialog* d) {
+    preview_flag = print_state().preview;
+    d->reject();
+  }, &seen);
+  frame()->OnCommand(cmd::kFilePrintPreview);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(preview_flag, 1);
+  EXPECT_EQ(print_state().preview, 0);
+  EXPECT_EQ(print_state().turret_report, 0);
+  EXPECT_TRUE(ui_.boxes.empty());
 }
 
 }  // namespace
