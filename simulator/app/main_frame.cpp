@@ -583,7 +583,8 @@ void CMainFrame::print_view(int id, bool turret_report) {
 void CMainFrame::print_text(int id) {
   QPrinter& printer = printing_->get();
   if (id == cmd::kFilePrintDirect) {
-    editor_->PrintText(printer);
+    if (printer_has_output(printer)) editor_->PrintText(printer);
+    else core::show_error(kNoPrinterText);
     return;
   }
   if (id == cmd::kFilePrintPreview) {

@@ -25,12 +25,6 @@ std::tm local_now() {
   return now;
 }
 
-// The printer has somewhere to print to: a printer's name, or a file for PDF.
-bool has_output(const QPrinter& printer) {
-  if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
-  return !printer.printerName().isEmpty();
-}
-
 // Clears the job's flags and lets the view draw again, however the command ends.
 class PrintFlags {
  public:
@@ -49,6 +43,11 @@ class PrintFlags {
 };
 
 }  // namespace
+
+bool printer_has_output(const QPrinter& printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
+  return !printer.printerName().isEmpty();
+}
 
 int print_view_pages(QPagedPaintDevice& device, bool turret_report, int from, int to) {
   QPainter painter;
@@ -92,8 +91,8 @@ int run_view_print(QWidget* parent, QPrinter& printer, PrintCommand command, boo
       return print_view_pages(printer, turret_report, range ? printer.fromPage() : 0, range ? printer.toPage() : 0) > 0;
     }
     case PrintCommand::PrintDirect:
-      if (!has_output(printer) || print_view_pages(printer, turret_report) == 0) {
-        core::show_error("沒有可用的印表機");
+      if (!printer_has_output(printer) || print_view_pages(printer, turret_report) == 0) {
+        core::show_error(kNoPrinterText);
         return 0;
       }
       return 1;

@@ -11,6 +11,12 @@ namespace sim {
 
 enum class PrintCommand { Print, PrintDirect, Preview };
 
+// The box of print direct when there is nowhere to print.
+constexpr const char* kNoPrinterText = "沒有可用的印表機";
+
+// The printer has somewhere to print to: a printer's name, or a file for PDF.
+bool printer_has_output(const QPrinter& printer);
+
 // Draws pages from..to (from 1; 0, 0 for all) of the view, or of the turret report, on the device.
 // The number of pages drawn; 0 when the device could not be opened.
 int print_view_pages(QPagedPaintDevice& device, bool turret_report, int from = 0, int to = 0);

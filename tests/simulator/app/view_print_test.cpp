@@ -292,6 +292,18 @@ TEST_F(ViewPrintTest, CommandsOpenTheDialogsAndThePreview) {
   EXPECT_EQ(print_state().preview, 0);
   EXPECT_EQ(print_state().turret_report, 0);
   EXPECT_TRUE(ui_.boxes.empty());
+
+  // Print direct with nowhere to print says so, for the picture and for the text.
+  QPrinter& printer = frame()->printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString());
+  for (bool graphic : {true, false}) {
+    ui_.boxes.clear();
+    frame()->SetGraphicViewActive(graphic);
+    frame()->OnCommand(cmd::kFilePrintDirect);
+    ASSERT_EQ(ui_.boxes.size(), 1u) << graphic;
+    EXPECT_EQ(ui_.boxes[0].text, kNoPrinterText) << graphic;
+  }
 }
 
 }  // namespace
