@@ -115,7 +115,11 @@ PrintJob begin_printing(plat::DeviceContext& dc, bool turret_report, const std::
   } else {
     core::WorldRect box;
     const bool has_box = measured_path_box(box) == 1;
-    job.picture_view = fill_picture_view(picture, has_box ? &box : nullptr, core::sheet_window_rect(screen.view));
+    // Fitted half a pen inside the rectangle, so outlines at the edges are not cut off.
+    const int margin = static_cast<int>(job.picture_pen.pen_width / 25.4 * caps.dpi_x) / 2 + 1;
+    plat::IRect fit{picture.left + margin, picture.top + margin, picture.right - margin, picture.bottom - margin};
+    if (fit.empty()) fit = picture;
+    job.picture_view = fill_picture_view(fit, has_box ? &box : nullptr, core::sheet_window_rect(screen.view));
   }
   return job;
 }
