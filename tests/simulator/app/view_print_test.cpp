@@ -171,6 +171,27 @@ TEST_F(ViewPrintTest, PrintDirectWritesTheHeaderReportAndHitsAtScale) {
   // Between the hits the page is blank.
   for (const auto& [x, y] : {std::pair{250.0, 100.0}, std::pair{250.0, 200.0}, std::pair{100.0, 300.0}})
     EXPECT_EQ(ink_near(x, y, 0.7), 0) << x << "," << y;
+
+  // Fill: the program, wider than high, spans the printable width under the header.
+  env.print_scale_mode = 0;
+  const std::string fill_pdf = pdf_printer("fill.pdf");
+  frame()->OnCommand(cmd::kFilePrintDirect);
+  run_tool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
+                                        QStringLiteral("-singlefile"), QString::fromStdString(fill_pdf),
+                                        QString::fromStdString(png_base + "_fill")});
+  const QImage filled(QString::fromStdString(png_base + "_fill.png"));
+  ASSERT_FALSE(filled.isNull());
+  const int below_header = static_cast<int>((area.top() + 70) * kDpi / 25.4);  // under the 14 text lines
+  int left = filled.width(), right = -1;
+  for (int py = below_header; py < filled.height(); ++py)
+    for (int px = 0; px < filled.width(); ++px)
+      if (qGray(filled.pixel(px, py)) < 160) {
+        left = std::min(left, px);
+        right = std::max(right, px);
+      }
+  const double mm = 25.4 / kDpi;
+  EXPECT_NEAR(left * mm, area.left(), 1.0);
+  EXPECT_NEAR(right * mm, area.right(), 1.0);
 }
 
 TEST_F(ViewPrintTest, FillModeFitsAnEmptyProgramToTheSheetAndTheReportOffLeavesThreeLines) {
