@@ -3,7 +3,9 @@
 // hits where the ratio puts them), and the turret report over its pages.
 #include <QApplication>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -24,6 +26,7 @@
 #include "simulator/app/command_ids.h"
 #include "simulator/dialogs/print_format_dialog.h"
 #include "simulator/dialogs/simulation_param_dialog.h"
+#include "simulator/dialogs/turret_tool_dialog.h"
 #include "simulator/document/nc_document.h"
 #include "simulator/printing/view_printer.h"
 #include "simulator/printing/view_printing.h"
@@ -325,6 +328,30 @@ TEST_F(ViewPrintTest, CommandsOpenTheDialogsAndThePreview) {
     ASSERT_EQ(ui_.boxes.size(), 1u) << graphic;
     EXPECT_EQ(ui_.boxes[0].text, kNoPrinterText) << graphic;
   }
+}
+
+TEST_F(ViewPrintTest, TurretDialogsPrintButtonAsksForTheTurretReport) {
+  start();
+  bool turret_seen = false, print_seen = false;
+  int report_flag = 0;
+  when_shown<CTurretToolDlg>([&](CTurretToolDlg* d) {
+    QPushButton* print = d->findChild<QPushButton*>(QStringLiteral("print"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->isEnabled());
+    when_shown<QPrintDialog>([&](QPrintDialog* p) {
+      report_flag = print_state().turret_report;
+      // The sample turret's 32 tools: one page.
+      EXPECT_EQ(p->maxPage(), 1);
+      p->reject();
+    }, &print_seen);
+    print->click();
+    d->reject();
+  }, &turret_seen);
+  frame()->OnCommand(cmd::kTurretTools);
+  EXPECT_TRUE(turret_seen);
+  EXPECT_TRUE(print_seen);
+  EXPECT_EQ(report_flag, 1);
+  EXPECT_EQ(print_state().turret_report, 0);  // cleared when the job ends, printed or not
 }
 
 }  // namespace
