@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,29 +218,55 @@ bool read_file(const std::string& host_path, std::string& bytes, std::string* er
   return true;
 }
 
-bool write_file_atomic(const std::string& host_path, std::string_view bytes, std::string* error) {
-  if (host_path.empty()) {
-    if (error) *error = "no file name";
-    return false;
-  }
+namespace {
+
+// A write between its two steps: the temporary file complete and synced, not yet renamed.
+struct PreparedWrite {
+  std::string target;  // the file replaced (a link's destination)
+  std::string temp;
+};
+
+std::string folder_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Only the kernel's verdict counts for most users, but root may write anything: a file or folder
+// without a single write bit is the user's own "read-only" mark and is honoured for root too.
+bool user_may_write(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
+bool fail(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+// The first step: the checks, then the bytes in a synced temporary file beside the target.
+bool prepare_write(const std::string& host_path, std::string_view bytes, PreparedWrite& out, std::string* error) {
+  if (host_path.empty()) return fail(error, "no file name");
   // Writing through a link replaces the file it points at, not the link.
-  std::string target = host_path;
+  out.target = host_path;
   struct stat st;
   if (::lstat(host_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     char resolved[PATH_MAX];
-    if (::realpath(host_path.c_str(), resolved)) target = resolved;
+    if (::realpath(host_path.c_str(), resolved)) out.target = resolved;
   }
-  const bool had_old = ::stat(target.c_str(), &st) == 0;
-  if (had_old && S_ISDIR(st.st_mode)) {
-    if (error) *error = "not a file: " + host_path;
-    return false;
-  }
+  const bool had_old = ::stat(out.target.c_str(), &st) == 0;
+  if (had_old && S_ISDIR(st.st_mode)) return fail(error, "not a file: " + host_path);
+  if (had_old && !user_may_write(out.target, st)) return fail(error, error_text("cannot write", host_path, EACCES));
+  struct stat folder;
+  const std::string dir = folder_of(out.target);
+  if (::stat(dir.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) && !user_may_write(dir, folder))
+    return fail(error, error_text("cannot write", host_path, EACCES));
 
-  std::string temp = target + ".tmpXXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  out.temp = out.target + ".tmpXXXXXX";
+  int fd = ::mkostemp(out.temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    if (error) *error = error_text("cannot write", host_path, errno);
-    return false;
+    const int err = errno;
+    out.temp.clear();
+    return fail(error, error_text("cannot write", host_path, err));
   }
   // A new file gets the usual permissions, a replaced one keeps its own.
   mode_t mode = had_old ? (st.st_mode & 07777) : 0;
@@ -254,16 +281,62 @@ bool write_file_atomic(const std::string& host_path, std::string_view bytes, std
     ok = false;
     err = errno;
   }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
   if (!ok) {
-    ::unlink(temp.c_str());
-    if (error) *error = error_text("cannot write", host_path, err);
+    ::unlink(out.temp.c_str());
+    out.temp.clear();
+    return fail(error, error_text("cannot write", host_path, err));
   }
-  return ok;
+  return true;
 }
+
+void discard_write(PreparedWrite& w) {
+  if (!w.temp.empty()) ::unlink(w.temp.c_str());
+  w.temp.clear();
+}
+
+// The second step: the rename, then the folder synced so the rename itself survives a power loss.
+// The folder's sync is best effort: the new file is in place whatever it answers.
+bool commit_write(PreparedWrite& w, const std::string& host_path, std::string* error) {
+  if (::rename(w.temp.c_str(), w.target.c_str()) != 0) {
+    const int err = errno;
+    discard_write(w);
+    return fail(error, error_text("cannot write", host_path, err));
+  }
+  w.temp.clear();
+  const int dir = ::open(folder_of(w.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool write_file_atomic(const std::string& host_path, std::string_view bytes, std::string* error) {
+  return write_files_atomic({{host_path, bytes}}, error);
+}
+
+bool write_files_atomic(const std::vector<FileWrite>& files, std::string* error, std::size_t* failed) {
+  std::vector<PreparedWrite> prepared(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (prepare_write(files[i].host_path, files[i].bytes, prepared[i], error)) continue;
+    for (std::size_t j = 0; j < i; ++j) discard_write(prepared[j]);
+    if (failed) *failed = i;
+    return false;
+  }
+  // Renames in one folder fail only when the folder changed under us since the temporary files
+  // were made there; the files not yet renamed are then left as they were.
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (commit_write(prepared[i], files[i].host_path, error)) continue;
+    for (std::size_t j = i + 1; j < files.size(); ++j) discard_write(prepared[j]);
+    if (failed) *failed = i;
+    return false;
+  }
+  return true;
+}
+
+void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 bool remove_file(const std::string& host_path) { return ::unlink(host_path.c_str()) == 0; }
 

@@ -22,8 +22,25 @@ bool dir_exists(const std::string& host_path);
 // Whole-file read; false (and *error set to a short reason) when the file cannot be read.
 bool read_file(const std::string& host_path, std::string& bytes, std::string* error = nullptr);
 
-// Writes atomically; false (the old file untouched, *error set) on any failure.
+// Writes atomically; false (the old file untouched, *error set) on any failure. A file the user may
+// not write is refused rather than replaced: one without write permission, and one without any write
+// bit even where the process could write it anyway (root); a folder likewise. The temporary file is
+// synced before the rename and the folder after it, so a power loss leaves the old or the new file.
 bool write_file_atomic(const std::string& host_path, std::string_view bytes, std::string* error = nullptr);
+
+// Files replaced together, such as a program and its companion: every temporary file is written and
+// synced before any is renamed, so a failed write leaves every old file as it was. *failed (when
+// given) is the index of the file that failed.
+struct FileWrite {
+  std::string host_path;
+  std::string_view bytes;
+};
+bool write_files_atomic(const std::vector<FileWrite>& files, std::string* error = nullptr,
+                        std::size_t* failed = nullptr);
+
+// Makes a write past the process's file-size limit fail with an error instead of killing the
+// program (SIGXFSZ ignored). Each program's main calls it first.
+void ignore_file_size_signal();
 
 bool remove_file(const std::string& host_path);
 std::string current_dir();

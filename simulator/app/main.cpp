@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "simulator/app/rund_app.h"
 
 int main(int argc, char** argv) {
+  plat::ignore_file_size_signal();
   QApplication qt(argc, argv);
   // Qt has taken its own options out of argv by now.
   const std::vector<std::string> args(argv, argv + argc);

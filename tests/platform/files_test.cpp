@@ -2,12 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <iostream>
 
 #include "platform/files.h"
 
@@ -156,44 +162,149 @@ TEST_F(FilesTest, AtomicWriteReplacesTheWholeFileAndKeepsItsMode) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
-TEST_F(FilesTest, FailedWriteIsReportedAndLeavesTheOldFile) {
-  make_file("old.cfg", "old contents");
-  make_file("plain", "a file, not a folder");
+// Writes in a child process whose file-size limit is 4096 bytes, so the test process keeps its own:
+// 0 when the write failed with an error naming the file, 1 when it succeeded, 2 when it failed
+// without that error, -1 when the child did not exit (SIGXFSZ killed it).
+int write_under_size_limit(const std::string& target, const std::string& bytes) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ignore_file_size_signal();
+    struct rlimit limit;
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    if (write_file_atomic(target, bytes, &error)) ::_exit(1);
+    ::_exit(error.find(target) != std::string::npos ? 0 : 2);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(FilesTest, FailedWriteIsReportedOnceAndLeavesTheOldFile) {
+  const std::string old_bytes = "old contents\r\n";
+  const std::string big(200000, 'x');  // past the size limit and the tiny disk
+  std::vector<std::function<void()>> cleanups;
+  auto old_file = [&](const std::string& dir) {
+    std::ofstream(dir + "/old.cfg", std::ios::binary) << old_bytes;
+    return dir + "/old.cfg";
+  };
+  struct Case {
+    const char* caption;
+    // Makes the row's files in its own folder and gives the target; sets skip when it cannot.
+    std::function<std::string(const std::string& dir, std::string& skip)> prepare;
+    bool size_limit = false;
+  };
+  const Case cases[] = {
+      {"read-only target (mode 444), even for root",
+       [&](const std::string& dir, std::string&) {
+         const std::string f = old_file(dir);
+         EXPECT_EQ(::chmod(f.c_str(), 0444), 0);
+         return f;
+       }},
+      {"read-only folder",
+       [&](const std::string& dir, std::string&) {
+         const std::string f = old_file(dir);
+         EXPECT_EQ(::chmod(dir.c_str(), 0555), 0);
+         cleanups.push_back([dir] { ::chmod(dir.c_str(), 0755); });
+         return f;
+       }},
+      {"missing folder", [](const std::string& dir, std::string&) { return dir + "/missing/new.cfg"; }},
+      {"a folder in the target's place",
+       [](const std::string& dir, std::string&) {
+         EXPECT_EQ(::mkdir((dir + "/old.cfg").c_str(), 0755), 0);
+         return dir + "/old.cfg";
+       }},
+      {"parent is a regular file",
+       [&](const std::string& dir, std::string&) { return old_file(dir) + "/new.cfg"; }},
+      {"empty name", [](const std::string&, std::string&) { return std::string(); }},
+      {"file-size limit", [&](const std::string& dir, std::string&) { return old_file(dir); }, true},
+      {"full disk",
+       [&](const std::string& dir, std::string& skip) {
+         const std::string disk = dir + "/disk";
+         EXPECT_EQ(::mkdir(disk.c_str(), 0755), 0);
+         if (::geteuid() != 0) {
+           skip = "needs root to mount a tiny tmpfs";
+         } else if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+           skip = std::string("the sandbox refused the tmpfs mount: ") + std::strerror(errno);
+         } else {
+           cleanups.push_back([disk] { ::umount2(disk.c_str(), MNT_DETACH); });
+         }
+         return skip.empty() ? old_file(disk) : std::string();
+       }},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const std::string dir = path("row" + std::to_string(row++));
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    std::string skip;
+    const std::string target = c.prepare(dir, skip);
+    if (!skip.empty()) {
+      std::cout << "[ SKIPPED  ] " << c.caption << ": " << skip << "\n";
+      continue;
+    }
+    const std::string target_dir = target.empty() ? dir : target.substr(0, target.rfind('/'));
+    const auto names_before = list_dir(target_dir, "*");
+    std::string before;
+    const bool had_old = read_file(target, before);
+
+    std::string error;
+    if (c.size_limit) {
+      EXPECT_EQ(write_under_size_limit(target, big), 0) << "not one reported failure";
+    } else {
+      EXPECT_FALSE(write_file_atomic(target, big, &error));
+      EXPECT_FALSE(error.empty());
+      EXPECT_NE(error.find(target), std::string::npos) << error;
+    }
+    std::string after;
+    EXPECT_EQ(read_file(target, after), had_old);
+    EXPECT_EQ(after, before);
+    if (had_old) {
+      EXPECT_EQ(after, old_bytes);
+    }
+    EXPECT_EQ(list_dir(target_dir, "*"), names_before);  // no temporary file left behind
+    for (auto& undo : cleanups) undo();
+    cleanups.clear();
+  }
+  struct stat st;
+  ASSERT_EQ(::stat(path("row0/old.cfg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);  // the refused file keeps its mark
+}
+
+TEST_F(FilesTest, FilesWrittenTogetherAreAllReplacedOrNoneIs) {
+  make_file("a.cnc", "old program");
+  make_file("a.mtf", "old companion");
   make_dir("folder");
   struct Case {
     const char* caption;
-    std::string target;
+    std::vector<FileWrite> files;
+    std::size_t failed;
   } cases[] = {
-      {"parent is a regular file", path("plain/new.cfg")},
-      {"missing folder", path("missing/new.cfg")},
-      {"target is a folder", path("folder")},
-      {"empty name", ""},
+      {"the first one fails", {{path("folder"), "new"}, {path("a.cnc"), "new program"}}, 0},
+      {"the second one fails after the first was written",
+       {{path("a.cnc"), "new program"}, {path("missing/a.mtf"), "new companion"}}, 1},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
     std::string error;
-    EXPECT_FALSE(write_file_atomic(c.target, "new contents", &error)) << c.caption;
-    EXPECT_FALSE(error.empty()) << c.caption;
+    std::size_t failed = 99;
+    EXPECT_FALSE(write_files_atomic(c.files, &error, &failed));
+    EXPECT_EQ(failed, c.failed);
+    EXPECT_NE(error.find(c.files[c.failed].host_path), std::string::npos) << error;
+    EXPECT_EQ(names_in_root(), (std::vector<std::string>{"a.cnc", "a.mtf", "folder"}));
+    std::string bytes;
+    ASSERT_TRUE(read_file(path("a.cnc"), bytes));
+    EXPECT_EQ(bytes, "old program");
   }
-  EXPECT_TRUE(dir_exists(path("folder")));
-
-  // A write that fails half-way (the file size limit stops it) keeps the old file whole.
-  const std::string big(200000, 'x');
-  struct rlimit old_limit;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old_limit;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string error;
-  const bool ok = write_file_atomic(path("old.cfg"), big, &error);
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  ::signal(SIGXFSZ, old_handler);
-  EXPECT_FALSE(ok);
-  EXPECT_NE(error.find("old.cfg"), std::string::npos) << error;
-  std::string bytes;
-  ASSERT_TRUE(read_file(path("old.cfg"), bytes));
-  EXPECT_EQ(bytes, "old contents");
-  EXPECT_EQ(names_in_root(), (std::vector<std::string>{"folder", "old.cfg", "plain"}));  // temporary removed
+  ASSERT_TRUE(write_files_atomic({{path("a.mtf"), "new companion"}, {path("a.cnc"), "new program"}}, &error))
+      << error;
+  std::string program, companion;
+  ASSERT_TRUE(read_file(path("a.cnc"), program));
+  ASSERT_TRUE(read_file(path("a.mtf"), companion));
+  EXPECT_EQ(program + "|" + companion, "new program|new companion");
 }
 
 TEST_F(FilesTest, RemoveAndChangeDir) {
