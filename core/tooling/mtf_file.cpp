@@ -388,14 +388,21 @@ std::string mtf_file_bytes(std::string_view nc_path, const std::tm& when) {
   return std::move(out.bytes());
 }
 
-int write_mtf_file(std::string_view nc_path) {
-  const std::string path = mtf_path_of(nc_path);
-  const std::string host = plat::map_path(path);
+MtfWrite prepare_mtf_write(std::string_view nc_path) {
+  MtfWrite w;
+  w.path = mtf_path_of(nc_path);
+  w.host_path = plat::map_path(w.path);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  if (!plat::write_file_atomic(host, mtf_file_bytes(nc_path, local))) {
-    show_file_error(kErrCannotWrite, path);
+  w.bytes = mtf_file_bytes(nc_path, local);
+  return w;
+}
+
+int write_mtf_file(std::string_view nc_path) {
+  const MtfWrite w = prepare_mtf_write(nc_path);
+  if (!plat::write_file_atomic(w.host_path, w.bytes)) {
+    show_file_error(kErrCannotWrite, w.path);
     return 0;
   }
   return 1;

@@ -36,6 +36,15 @@ std::string mtf_path_of(std::string_view nc_path);
 // Collects the used special shapes and frees the collected names again.
 std::string mtf_file_bytes(std::string_view nc_path, const std::tm& when);
 
+// The companion of an NC file ready to be written: its path as reported, its host path and its bytes
+// stamped with the local time now. A program's save writes it together with the program's text.
+struct MtfWrite {
+  std::string path;
+  std::string host_path;
+  std::string bytes;
+};
+MtfWrite prepare_mtf_write(std::string_view nc_path);
+
 // Writes the companion of the NC file atomically: 1, or 0 after "檔案無法寫入" with the companion
 // path (the old companion kept).
 int write_mtf_file(std::string_view nc_path);

@@ -113,9 +113,12 @@ int CRundDoc::OnOpenDocument(const std::string& path) {
 
 int CRundDoc::OnSaveDocument(const std::string& path) {
   const std::string bytes = text_.text_bytes();
-  core::write_mtf_file(path);  // reports its own failure; the program text matters most
-  if (!plat::write_file_atomic(path, bytes)) {
-    core::show_file_error(core::kErrCannotWrite, path);
+  // The program and its companion are replaced together or not at all, so they always match. The
+  // program comes first: when both fail, the box names the file the user saved.
+  const core::MtfWrite companion = core::prepare_mtf_write(path);
+  std::size_t failed = 0;
+  if (!plat::write_files_atomic({{path, bytes}, {companion.host_path, companion.bytes}}, nullptr, &failed)) {
+    core::show_file_error(core::kErrCannotWrite, failed == 0 ? path : companion.path);
     return 0;
   }
   DocumentState& doc = document_state();

@@ -76,8 +76,9 @@ class CRundDoc {
   // path as they were. Then the text, the path lists emptied, the path, the companion file and
   // the title. Asks nothing: see OnFileOpen.
   int OnOpenDocument(const std::string& path);
-  // The companion file first, then the text through an atomic write. Only a written text makes
-  // the path the document's path (and clears the modified flag).
+  // The text and its companion file written together: both temporary files complete before either
+  // is renamed, so a failure (one box, with the path of the file that failed) leaves both old files.
+  // Only a written text makes the path the document's path (and clears the modified flag).
   int OnSaveDocument(const std::string& path);
   // Writes the settings file and frees the drawing model and the path lists.
   void OnCloseDocument();

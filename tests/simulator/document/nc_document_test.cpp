@@ -6,6 +6,8 @@
 
 #include <QTextCursor>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -243,6 +245,38 @@ TEST_F(NcDocumentTest, FailedSaveKeepsTheTextAndStopsNewOpenAndClose) {
     EXPECT_EQ(document_path(), folder + "/a.cnc");
   }
   EXPECT_EQ(repaints_, 0);
+}
+
+// A save writes the program and its companion together: when either cannot be written, both old
+// files stay as they were, one box names the file that failed and the text stays modified.
+TEST_F(NcDocumentTest, ProgramAndCompanionAreSavedTogetherOrNotAtAll) {
+  open_quietly("a.cnc", "T1\r\n");
+  type_after_first_line(" X5.");
+  ASSERT_EQ(doc_->OnFileSave(), 1);
+  const std::string program = home_.file("a.cnc"), companion = home_.file("a.mtf");
+  const std::string old_program = home_.read("a.cnc");
+  const std::string old_companion = home_.read("a.mtf");
+  type_after_first_line(" Y7.");
+  const struct {
+    const char* caption;
+    std::string read_only;  // the file the user made read-only
+  } cases[] = {{"the program's write fails", program}, {"the companion's write fails", companion}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ASSERT_EQ(::chmod(c.read_only.c_str(), 0444), 0);
+    ui_.boxes.clear();
+    EXPECT_EQ(doc_->OnFileSave(), 0);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes.front().text, c.read_only + " 檔案無法寫入");
+    EXPECT_EQ(home_.read("a.cnc"), old_program);
+    EXPECT_EQ(home_.read("a.mtf"), old_companion);
+    EXPECT_EQ(plat::list_dir(home_.path(), "a.*"), (std::vector<std::string>{"a.cnc", "a.mtf"}));
+    EXPECT_TRUE(view_->IsModified());
+    ASSERT_EQ(::chmod(c.read_only.c_str(), 0644), 0);
+  }
+  EXPECT_EQ(doc_->OnFileSave(), 1);
+  EXPECT_EQ(home_.read("a.cnc"), "T1 X5. Y7.\r\n");
+  EXPECT_FALSE(view_->IsModified());
 }
 
 TEST_F(NcDocumentTest, NewWithModifiedTextAndCancelChangesNothing) {
