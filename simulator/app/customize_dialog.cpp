@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "simulator/app/app_icons.h"
@@ -45,6 +46,8 @@ CCustomizeDialog::CCustomizeDialog(const UserToolbars& bars, QWidget* parent) : 
 
   auto* toolbar_buttons = new QVBoxLayout;
   name_ = new QLineEdit(this);
+  // The field mark of the settings text and line ends cannot be typed into a name.
+  name_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|\\r\\n]*")), name_));
   QPushButton* make = button("New", this);
   QPushButton* rename = button("Rename", this);
   QPushButton* remove_bar = button("Delete", this);

@@ -29,6 +29,18 @@ bool is_customisable(int command_id) {
   return std::find(all.begin(), all.end(), command_id) != all.end();
 }
 
+// The bytes of the character at the start of text: a UTF-8 lead byte counts with its trail bytes
+// only when they are all there, so a stray lead byte is a character of its own and never takes the
+// blank or letter after it along.
+std::size_t character_length(std::string_view text) {
+  const auto c = static_cast<unsigned char>(text[0]);
+  const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  if (len > text.size()) return 1;
+  for (std::size_t i = 1; i < len; ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
+  return len;
+}
+
 std::string trimmed_name(std::string_view name) {
   const auto first = name.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -37,16 +49,12 @@ std::string trimmed_name(std::string_view name) {
   std::string out;
   std::size_t chars = 0;
   for (std::size_t i = 0; i < name.size() && chars < kUserToolbarNameMax; ++chars) {
-    std::size_t len = 1;
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (c >= 0xF0) len = 4;
-    else if (c >= 0xE0) len = 3;
-    else if (c >= 0xC0) len = 2;
-    if (i + len > name.size()) break;
+    const std::size_t len = character_length(name.substr(i));
     out.append(name.substr(i, len));
     i += len;
   }
-  return out;
+  // A cut can leave blanks at the end, which a reading of the settings would drop.
+  return std::string(out.substr(0, out.find_last_not_of(" \t") + 1));
 }
 
 bool parse_int(std::string_view text, int& value) {
@@ -56,7 +64,10 @@ bool parse_int(std::string_view text, int& value) {
 
 }  // namespace
 
+bool valid_user_toolbar_name(std::string_view name) { return name.find_first_of("|\r\n") == std::string_view::npos; }
+
 int add_user_toolbar(UserToolbars& bars, const std::string& name) {
+  if (!valid_user_toolbar_name(name)) return 0;
   for (int id = cmd::kUserToolbarFirst; id <= cmd::kUserToolbarLast; ++id) {
     if (find_user_toolbar(bars, id)) continue;
     UserToolbar bar;
@@ -89,7 +100,7 @@ const UserToolbar* find_user_toolbar(const UserToolbars& bars, int id) {
 bool rename_user_toolbar(UserToolbars& bars, int id, const std::string& name) {
   UserToolbar* bar = find_user_toolbar(bars, id);
   const std::string cut = trimmed_name(name);
-  if (!bar || cut.empty()) return false;
+  if (!bar || cut.empty() || !valid_user_toolbar_name(name)) return false;
   bar->name = cut;
   return true;
 }
@@ -132,6 +143,7 @@ std::string user_toolbars_text(const UserToolbars& bars) {
   std::string out;
   for (const UserToolbar& b : bars.bars) {
     out += std::to_string(b.id) + "|";
+    // Names are refused when they hold these; a blank keeps the line readable should one slip in.
     for (char c : b.name) out += (c == '|' || c == '\n' || c == '\r') ? ' ' : c;
     out += "|";
     for (std::size_t i = 0; i < b.buttons.size(); ++i) out += (i ? "," : "") + std::to_string(b.buttons[i]);

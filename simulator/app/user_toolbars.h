@@ -23,13 +23,18 @@ struct UserToolbars {
   friend bool operator==(const UserToolbars&, const UserToolbars&) = default;
 };
 
+// A name can hold anything but the settings text's field mark '|' and line ends; these are refused,
+// so every name reads back from the settings byte for byte.
+bool valid_user_toolbar_name(std::string_view name);
+
 // A new toolbar with the lowest free id, named "User ToolBar <n>" unless a name is given, holding the
-// "Customize..." button: its id, or 0 when ten exist.
+// "Customize..." button: its id, or 0 when ten exist or the name is not valid.
 int add_user_toolbar(UserToolbars& bars, const std::string& name = {});
 bool remove_user_toolbar(UserToolbars& bars, int id);
 UserToolbar* find_user_toolbar(UserToolbars& bars, int id);
 const UserToolbar* find_user_toolbar(const UserToolbars& bars, int id);
-// A name cut to its limit, blanks at both ends dropped; an empty result keeps the old name.
+// A name cut to its limit, blanks at both ends dropped; an empty result or a name that is not valid
+// keeps the old name.
 bool rename_user_toolbar(UserToolbars& bars, int id, const std::string& name);
 // Adds a command (one of customisable_commands, or a separator) at the end: false when it is not
 // one, or the toolbar is full.

@@ -57,15 +57,11 @@ TEST(UserToolbarsTest, ButtonsAreMenuCommandsOrSeparatorsOnly) {
 
 TEST(UserToolbarsTest, SettingsTextRoundTripsAndBadLinesAreLeftOut) {
   UserToolbars bars;
-  add_user_toolbar(bars, "Run|and stop");
+  add_user_toolbar(bars, "Run and stop");
   add_toolbar_button(bars, 33301, 32790);
   add_toolbar_button(bars, 33301, 0);
   add_user_toolbar(bars, "檢視工具");
-  const UserToolbars back = parse_user_toolbars(user_toolbars_text(bars));
-  ASSERT_EQ(back.bars.size(), 2u);
-  EXPECT_EQ(back.bars[0].name, "Run and stop");  // the field mark cannot stay in a name
-  EXPECT_EQ(back.bars[0].buttons, (std::vector<int>{33400, 32790, 0}));
-  EXPECT_EQ(back.bars[1], bars.bars[1]);
+  EXPECT_EQ(parse_user_toolbars(user_toolbars_text(bars)), bars);
 
   const struct {
     const char* caption;
@@ -94,6 +90,41 @@ TEST(UserToolbarsTest, SettingsTextRoundTripsAndBadLinesAreLeftOut) {
   }
 }
 
+// What a typed name becomes, and that it reads back from the settings text byte for byte; a name
+// that cannot (the field mark, a line end) is refused and the old name stays.
+TEST(UserToolbarsTest, NamesRoundTripByteForByteOrAreRefused) {
+  const std::string a39(39, 'a');
+  const struct {
+    const char* caption;
+    std::string typed;
+    bool accepted;
+    std::string kept;
+  } kCases[] = {
+      {"a plain name", "Run", true, "Run"},
+      {"blanks and tabs at both ends dropped", " \tRun and stop\t ", true, "Run and stop"},
+      {"two-byte characters", "檢視工具", true, "檢視工具"},
+      {"the field mark", "Run|stop", false, ""},
+      {"a line feed", "Run\nstop", false, ""},
+      {"CR LF", "Run\r\nstop", false, ""},
+      {"a lone CR at the end", "Run\r", false, ""},
+      {"a stray lead byte before a blank stays one character", "\xC3 x", true, "\xC3 x"},
+      {"a stray lead byte at the end is kept", "ab\xE5", true, "ab\xE5"},
+      {"a lead byte before too few trail bytes", "\xE5\xB7x", true, "\xE5\xB7x"},
+      {"a cut after a stray lead byte leaves no blank at the end", a39 + "\xC3 b", true, a39 + "\xC3"},
+      {"a cut that ends on a blank drops it", a39 + " b", true, a39},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    UserToolbars bars;
+    const int id = add_user_toolbar(bars, "Old");
+    EXPECT_EQ(rename_user_toolbar(bars, id, c.typed), c.accepted);
+    EXPECT_EQ(bars.bars.front().name, c.accepted ? c.kept : "Old");
+    UserToolbars made;
+    EXPECT_EQ(add_user_toolbar(made, c.typed) != 0, c.accepted);
+    EXPECT_EQ(parse_user_toolbars(user_toolbars_text(bars)), bars);
+  }
+}
+
 TEST(UserToolbarsTest, LongNamesAreCutByCharacters) {
   UserToolbars bars;
   std::string name;
@@ -116,6 +147,7 @@ TEST(CustomizeDialogTest, EditsACopyOfTheToolbars) {
   EXPECT_FALSE(dialog.add_command(12345));
   dialog.move_button(2, -1);
   dialog.rename_toolbar(QStringLiteral("Run"));
+  dialog.rename_toolbar(QStringLiteral("Run|stop"));  // refused: the name stays
   dialog.select_toolbar(33301);
   dialog.delete_toolbar();
   ASSERT_EQ(dialog.value().bars.size(), 1u);
