@@ -168,7 +168,8 @@ UserToolbars parse_user_toolbars(std::string_view text) {
     UserToolbar bar;
     bar.id = id;
     bar.name = trimmed_name(line.substr(bar1 + 1, bar2 - bar1 - 1));
-    if (bar.name.empty()) bar.name = "User ToolBar " + std::to_string(id - cmd::kUserToolbarFirst + 1);
+    // A CR inside the name (the line's own end is gone by now) could never have been typed.
+    if (bar.name.empty() || !valid_user_toolbar_name(bar.name)) bar.name = "User ToolBar " + std::to_string(id - cmd::kUserToolbarFirst + 1);
     std::string_view list = line.substr(bar2 + 1);
     while (!list.empty() && bar.buttons.size() < kUserToolbarButtonMax) {
       const auto comma = list.find(',');

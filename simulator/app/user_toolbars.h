@@ -47,7 +47,8 @@ bool move_toolbar_button(UserToolbars& bars, int id, std::size_t index, int step
 std::vector<int> customisable_commands();
 
 // One line per toolbar: "<id>|<name>|<button>,<button>,...". Reading skips lines it cannot use
-// (bad id, id used twice, more than ten), drops buttons that are no commands, and cuts names.
+// (bad id, id used twice, more than ten), drops buttons that are no commands, cuts names, and gives
+// the default name for an empty one or one that holds a CR.
 std::string user_toolbars_text(const UserToolbars& bars);
 UserToolbars parse_user_toolbars(std::string_view text);
 

@@ -74,6 +74,7 @@ TEST(UserToolbarsTest, SettingsTextRoundTripsAndBadLinesAreLeftOut) {
       {"no field marks", "33301 A 32790\n", {}, {}},
       {"numbers that are no commands are dropped", "33302|A|32790,99999,x,,32792\n", {33302}, {{32790, 32792}}},
       {"an empty name gets the default", "33303||\n", {33303}, {{}}},
+      {"a name holding a CR gets the default", "33304|Run\rstop|32790\n", {33304}, {{32790}}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.caption);
@@ -84,6 +85,7 @@ TEST(UserToolbarsTest, SettingsTextRoundTripsAndBadLinesAreLeftOut) {
       ids.push_back(b.id);
       buttons.push_back(b.buttons);
       EXPECT_FALSE(b.name.empty());
+      EXPECT_TRUE(valid_user_toolbar_name(b.name)) << b.name;
     }
     EXPECT_EQ(ids, c.ids);
     EXPECT_EQ(buttons, c.buttons);
