@@ -33,7 +33,10 @@ for f in build-asan/fuzz/fuzz_*; do
   name=${f##*/fuzz_}
   work=$(mktemp -d)
   [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/"
-  "$f" -runs="$runs" -max_len=65536 -timeout=10 "$work" >"$work.log" 2>&1 || { cat "$work.log"; exit 1; }
+  # fuzz/<name>.flags: more libFuzzer options for that target, on one line.
+  flags=()
+  [ -f "fuzz/$name.flags" ] && read -ra flags <"fuzz/$name.flags"
+  "$f" -runs="$runs" -max_len=65536 -timeout=10 ${flags[@]+"${flags[@]}"} "$work" >"$work.log" 2>&1 || { cat "$work.log"; exit 1; }
   echo "fuzz $name: $(grep -o 'Done [0-9]* runs' "$work.log" || echo done)"
   rm -rf "$work" "$work.log"
 done
