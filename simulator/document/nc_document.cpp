@@ -2,6 +2,7 @@
 #include "simulator/document/nc_document.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "core/geometry/drawing_model.h"
 #include "core/machine/machine_table.h"
@@ -116,8 +117,11 @@ int CRundDoc::OnSaveDocument(const std::string& path) {
   // The program and its companion are replaced together or not at all, so they always match. The
   // program comes first: when both fail, the box names the file the user saved.
   const core::MtfWrite companion = core::prepare_mtf_write(path);
+  std::vector<plat::FileWrite> files = {{path, bytes}};
+  // A program saved under its companion's own name (".mtf") keeps its text, as it always has.
+  if (companion.host_path != path) files.push_back({companion.host_path, companion.bytes});
   std::size_t failed = 0;
-  if (!plat::write_files_atomic({{path, bytes}, {companion.host_path, companion.bytes}}, nullptr, &failed)) {
+  if (!plat::write_files_atomic(files, nullptr, &failed)) {
     core::show_file_error(core::kErrCannotWrite, failed == 0 ? path : companion.path);
     return 0;
   }

@@ -277,6 +277,9 @@ TEST_F(NcDocumentTest, ProgramAndCompanionAreSavedTogetherOrNotAtAll) {
   EXPECT_EQ(doc_->OnFileSave(), 1);
   EXPECT_EQ(home_.read("a.cnc"), "T1 X5. Y7.\r\n");
   EXPECT_FALSE(view_->IsModified());
+  // A program named like its own companion is its text, not a companion.
+  EXPECT_EQ(doc_->OnSaveDocument(home_.file("b.mtf")), 1);
+  EXPECT_EQ(home_.read("b.mtf"), "T1 X5. Y7.\r\n");
 }
 
 TEST_F(NcDocumentTest, NewWithModifiedTextAndCancelChangesNothing) {
