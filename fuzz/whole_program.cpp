@@ -10,8 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/geometry/primitives.h"
-#include "core/geometry/view_transform.h"
+#include "core/geometry/draw_context.h"
 #include "core/machine/machine_table.h"
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
@@ -39,7 +38,7 @@ constexpr int kPumpBudget = 32;
 // Each pump and key wait takes the next action of the script.
 class FuzzHost : public sim::SimulationHost {
  public:
-  FuzzHost(std::string_view script, plat::DeviceContext& view) : script_(script), view_(view) {}
+  FuzzHost(std::string_view script, core::DrawContext& view) : script_(script), view_(view) {}
 
   bool escaped() const { return escaped_; }
 
@@ -86,7 +85,7 @@ class FuzzHost : public sim::SimulationHost {
   }
 
   std::string_view script_;
-  plat::DeviceContext& view_;
+  core::DrawContext& view_;
   std::size_t next_ = 0;
   int pumps_ = 0;
   bool escaped_ = false;
@@ -165,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   set_up_machine(options);
   sim::SimulationProgramHooks hooks;
   core::set_program_hooks(&hooks);
-  plat::ImageDC view(200, 150);
+  plat::ImageDC image(200, 150);
+  core::DrawContext view(image);
   core::set_view_window(-100, -100, 2100, 1600, view);
   FuzzHost host(script, view);
   sim::SimulationHost* previous = sim::set_simulation_host(&host);
