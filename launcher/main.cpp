@@ -8,9 +8,11 @@
 
 #include "launcher/launcher.h"
 #include "launcher/splash_window.h"
+#include "platform/files.h"
 #include "platform/lock_file.h"
 
 int main(int argc, char** argv) {
+  plat::ignore_file_size_signal();
   // Every argument belongs to the program started: Qt sees only the launcher's own name, so none of
   // them ("-style", "-reverse", ...) is taken out or acted on here.
   const std::vector<std::string> args(argv, argv + argc);
