@@ -75,8 +75,7 @@ SimulationState& simulation_state();
 // The start-up values of the run mode, the rapid-move delay and the rapid trail, from the settings.
 void apply_simulation_settings(const core::EnvSettings& settings);
 
-// The oldest typed key, or 0 when none is waiting; pop removes it.
-char front_typed_key();
+// Removes and returns the oldest typed key, or 0 when none is waiting.
 char pop_typed_key();
 
 }  // namespace sim
