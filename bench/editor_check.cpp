@@ -65,7 +65,7 @@ QApplication& application() {
 }
 
 // Runs the check and fails the benchmark when the program does not check clean.
-bool check_clean(sim::NcText& text, benchmark::State& state) {
+bool check_clean(core::NcText& text, benchmark::State& state) {
   if (sim::on_syntax_check(text, {}) == 0) return true;
   state.SkipWithError("the generated program does not check clean");
   return false;
@@ -75,7 +75,7 @@ void BM_PlainTextCheck(benchmark::State& state) {
   bench_nc::set_up_turret(16);
   bench_nc::SimulatingHooks hooks;
   core::set_program_hooks(&hooks);
-  sim::MemoryNcText text(program());
+  core::MemoryNcText text(program());
   for (auto _ : state)
     if (!check_clean(text, state)) break;
   core::set_program_hooks(nullptr);
@@ -114,7 +114,7 @@ void BM_EditorOverPlainRatio(benchmark::State& state) {
   bench_nc::set_up_turret(16);
   bench_nc::SimulatingHooks hooks;
   core::set_program_hooks(&hooks);
-  sim::MemoryNcText plain(program());
+  core::MemoryNcText plain(program());
   sim::CRundView view;
   view.set_text_bytes(program());
   using clock = std::chrono::steady_clock;

@@ -7,6 +7,7 @@
 
 #include "bench/nc_program_gen.h"
 #include "core/machine/settings.h"
+#include "core/nc/line_feed.h"
 #include "core/nc/path_model.h"
 #include "core/program_hooks.h"
 #include "platform/global_state.h"
@@ -30,12 +31,12 @@ void BM_CheckAndInterpret(benchmark::State& state) {
   set_up_turret();
   bench_nc::SimulatingHooks hooks;
   core::set_program_hooks(&hooks);
-  sim::MemoryNcText text(program());
+  core::MemoryNcText text(program());
   int errors = 0;
   std::int64_t nodes = 0;
   for (auto _ : state) {
     errors = sim::on_syntax_check(text, {});
-    sim::interpret_program(text);
+    core::interpret_program(text);
     nodes = core::path_store().main->count;
     benchmark::DoNotOptimize(nodes);
   }

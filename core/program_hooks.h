@@ -4,12 +4,17 @@
 
 namespace core {
 
+// Keys a view hands to a running simulation besides plain characters.
+constexpr char kKeyEnter = 13;
+constexpr char kKeyEsc = 27;
+
 class ProgramHooks {
  public:
   virtual ~ProgramHooks() = default;
   virtual bool simulating() { return false; }  // a simulation is on
   virtual void end_simulation() {}             // ends a running simulation
   virtual void clear_error_lists() {}          // empties the syntax check's two error lists
+  virtual void simulation_key(char) {}         // a key typed in a view while simulating
 };
 
 ProgramHooks& hooks();

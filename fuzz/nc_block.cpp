@@ -8,6 +8,7 @@
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
 #include "core/nc/interpreter.h"
+#include "core/nc/line_feed.h"
 #include "core/nc/path_model.h"
 #include "core/nc/word_reader.h"
 #include "core/tooling/tool_data.h"
@@ -59,14 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     core::env_settings().check_decimal_point = text[0] & 1;
     core::env_settings().ignore_slash = (text[0] >> 1) & 1;
   }
-  sim::MemoryNcText nc(text);
+  core::MemoryNcText nc(text);
   std::string line;
   for (int i = 0; i < nc.line_count(); ++i) {
     nc.read_line(i, line);
     read_line_checked(line);
   }
   sim::on_syntax_check(nc, {});
-  sim::interpret_program(nc);
+  core::interpret_program(nc);
   if (core::live_path_nodes() > core::path_node_limit()) std::abort();
   nc.set_caret(nc.line_count() > 1 ? 1 : 0, 0);
   sim::check_current_line(nc, {});

@@ -11,6 +11,7 @@
 #include "core/geometry/extents.h"
 #include "core/geometry/geom2d.h"
 #include "core/messages/messages.h"
+#include "core/tooling/punch_outline.h"
 #include "core/tooling/special_shapes.h"
 #include "platform/text_codec.h"
 
@@ -71,96 +72,19 @@ class LocalContour {
   ElementList* members_ = nullptr;
 };
 
-// Where a horizontal flat y = fy cuts the circle of radius r about the origin: the two points,
-// smaller x first; false when it misses or only touches.
-bool flat_points(double fy, double r, Point2D& left, Point2D& right) {
-  Point2D p1, p2;
-  if (intersect_line_circle(0, 1, -fy, 0, 0, r, p1, p2) != 2) return false;
-  left = p1.x <= p2.x ? p1 : p2;
-  right = p1.x <= p2.x ? p2 : p1;
-  return true;
-}
-
-// Shapes 2-9 as closed contours; returns the contour or nullptr.
+// Shapes 2-9 as closed contours from the punch outline; returns the contour or nullptr.
 ElementNode* build_contour_shape(ElementList& list, const HitShape& s, const Affine2D& m) {
-  const double hw = s.w / 2, hh = s.h / 2, r = s.r;
-  switch (s.code) {
-    case 2: {
-      LocalContour c(list, m, -hw, -hw);
-      c.line_to(hw, -hw);
-      c.line_to(hw, hw);
-      c.line_to(-hw, hw);
-      c.line_to(-hw, -hw);
-      return c.node();
-    }
-    case 3: {
-      Point2D p1, p2;
-      if (!flat_points(s.h - hw, hw, p1, p2)) return nullptr;
-      LocalContour c(list, m, p1.x, p1.y);
-      c.line_to(p2.x, p2.y);
-      c.arc_to(p1.x, p1.y, 0, 0, kElemArcCw);
-      return c.node();
-    }
-    case 4: {
-      Point2D t1, t2, b1, b2;
-      if (!flat_points(hh, hw, t1, t2) || !flat_points(-hh, hw, b1, b2)) return nullptr;
-      LocalContour c(list, m, t1.x, t1.y);
-      c.arc_to(b1.x, b1.y, 0, 0, kElemArcCcw);
-      c.line_to(b2.x, b2.y);
-      c.arc_to(t2.x, t2.y, 0, 0, kElemArcCcw);
-      c.line_to(t1.x, t1.y);
-      return c.node();
-    }
-    case 5: {
-      LocalContour c(list, m, -hw, -hh);
-      c.line_to(hw, -hh);
-      c.line_to(hw, hh);
-      c.line_to(-hw, hh);
-      c.line_to(-hw, -hh);
-      return c.node();
-    }
-    case 6: {
-      LocalContour c(list, m, -hw, -hh + r);
-      c.arc_to(-hw + r, -hh, -hw + r, -hh + r, kElemArcCcw);
-      c.line_to(hw - r, -hh);
-      c.arc_to(hw, -hh + r, hw - r, -hh + r, kElemArcCcw);
-      c.line_to(hw, hh - r);
-      c.arc_to(hw - r, hh, hw - r, hh - r, kElemArcCcw);
-      c.line_to(-hw + r, hh);
-      c.arc_to(-hw, hh - r, -hw + r, hh - r, kElemArcCcw);
-      c.line_to(-hw, -hh + r);
-      return c.node();
-    }
-    case 7: {
-      LocalContour c(list, m, hh - hw, -hh);
-      c.line_to(hw - hh, -hh);
-      c.arc_to(hw - hh, hh, hw - hh, 0, kElemArcCcw);
-      c.line_to(hh - hw, hh);
-      c.arc_to(hh - hw, -hh, hh - hw, 0, kElemArcCcw);
-      return c.node();
-    }
-    case 8: {
-      LocalContour c(list, m, -hw, -hh);
-      c.line_to(hw, 0);
-      c.line_to(-hw, hh);
-      c.line_to(-hw, -hh);
-      return c.node();
-    }
-    case 9: {
-      LocalContour c(list, m, -hw, -hh + r);
-      c.arc_to(-hw + r, -hh, -hw, -hh, kElemArcCw);
-      c.line_to(hw - r, -hh);
-      c.arc_to(hw, -hh + r, hw, -hh, kElemArcCw);
-      c.line_to(hw, hh - r);
-      c.arc_to(hw - r, hh, hw, hh, kElemArcCw);
-      c.line_to(-hw + r, hh);
-      c.arc_to(-hw, hh - r, -hw, hh, kElemArcCw);
-      c.line_to(-hw, -hh + r);
-      return c.node();
-    }
-    default:
-      return nullptr;
+  PunchOutline local;
+  if (!build_punch_outline(s.code, s.w, s.h, s.r, local)) return nullptr;
+  LocalContour c(list, m, local.edges[0].s.x, local.edges[0].s.y);
+  for (int i = 0; i < local.count; ++i) {
+    const PunchEdge& g = local.edges[static_cast<std::size_t>(i)];
+    if (g.type == kElemLine)
+      c.line_to(g.e.x, g.e.y);
+    else
+      c.arc_to(g.e.x, g.e.y, g.c.x, g.c.y, g.type);
   }
+  return c.node();
 }
 
 // Copies of the special shape's elements moved to the hit; false when the library has no shape of

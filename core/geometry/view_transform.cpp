@@ -156,8 +156,6 @@ void fit_window_aspect(double x0, double y0, double x1, double y1, ViewTransform
   v.y1 += dy;
 }
 
-WorldRect world_window(const ViewTransform& v) { return {v.x0, v.y0, v.x1, v.y1}; }
-
 WorldRect sheet_window_rect(const ViewTransform& v) {
   const double mx = 0.05 * v.sheet_width;
   const double my = 0.05 * v.sheet_height;

@@ -439,7 +439,7 @@ std::string format_nc_number(double value, const NcNumberFormat& format) {
   // Trailing zeros go from the decimal digits only: 100 stays 100, and 0 never becomes empty.
   if (!(format.flags & kNcFormatTrailingZeros))
     while (!decimal_part.empty() && decimal_part.back() == '0') decimal_part.pop_back();
-  if (integer_part.empty() && decimal_part.empty()) integer_part = "0";
+  if (integer_part.empty() && decimal_part.empty()) integer_part.assign(1, '0');
 
   bool any_digit = integer_part.find_first_of("123456789") != std::string::npos ||
                    decimal_part.find_first_of("123456789") != std::string::npos;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/machine/settings.h"
+#include "core/nc/g_codes.h"
 #include "core/nc/path_model.h"
 #include "core/nc/word_reader.h"
 #include "platform/global_state.h"
@@ -380,32 +381,9 @@ int dispatch_nc_block() {
   if (bs.g_mode_present) ms.absolute = bs.g_mode == 90 ? 1 : 0;
 
   if (bs.g_action_present) {
-    switch (bs.g_action) {
-      case 70: build_g70(); break;
-      case 72: build_g72(); break;
-      case 92: build_g92(); break;
-      case 93: build_g93(); break;
-      case 50: build_g50(); break;
-      case 4: build_g04(); break;
-      case 25: build_g25(); break;
-      case 27: build_g27(); break;
-      case 26: build_g26(); break;
-      case 28: build_g28(); break;
-      case 29: build_g29(); break;
-      case 36: build_g36(); break;
-      case 37: build_g37(); break;
-      case 66: build_g66(); break;
-      case 67: build_g67(); break;
-      case 68: build_g68(); break;
-      case 69: build_g69(); break;
-      case 78: build_g78(); break;
-      case 79: build_g79(); break;
-      case 98: build_g98(); break;
-      case 73: build_g73(); break;
-      case 75: build_g75(); break;
-      case 76: build_g76(); break;
-      default: break;  // G05, G06 and codes without a builder
-    }
+    // G05, G06, G08 and codes the table does not know build nothing.
+    const GCodeRow* row = find_g_code_row(bs.g_action);
+    if (row && row->group == GGroup::Action && row->build) row->build();
   } else if (bs.has('X') || bs.has('Y')) {
     build_punch_hit();
   } else if (bs.has('U')) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/machine/settings.h"
+#include "core/nc/g_codes.h"
 #include "core/tooling/tool_data.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
@@ -15,11 +16,9 @@
 namespace core {
 namespace {
 
-constexpr std::uint32_t bit(char letter) { return 1u << (letter - 'A'); }
-
-// The eleven words under block rules.
-constexpr std::uint32_t kRuleWords =
-    bit('X') | bit('Y') | bit('I') | bit('J') | bit('P') | bit('K') | bit('Q') | bit('D') | bit('U') | bit('V') | bit('W');
+constexpr std::uint32_t bit(char letter) { return nc_letter_bit(letter); }
+constexpr std::uint32_t kRuleWords = kNcRuleWords;
+constexpr std::uint32_t XY = bit('X') | bit('Y');
 
 // Character classes of the reader, one table lookup per byte.
 enum CharClass : unsigned char {
@@ -146,30 +145,11 @@ int point_rule(std::string_view run, std::string& word, bool may_require) {
   return 0;
 }
 
+// Whether the reader takes one of D I J K P Q in this block: only with an action code that has it.
 int allowed_with_action(const NcBlockState& bs, char letter) {
   if (!bs.g_action_present) return 0;
-  const int g = bs.g_action;
-  auto in = [g](std::initializer_list<int> codes) {
-    for (int c : codes)
-      if (c == g) return 1;
-    return 0;
-  };
-  switch (letter) {
-    case 'D':
-      return in({66, 78, 79});
-    case 'I':
-    case 'J':
-      // G05's own rule needs I and J.
-      return in({5, 26, 28, 29, 36, 37, 66, 67, 68, 69, 78, 79, 98});
-    case 'K':
-      return in({26, 28, 29, 36, 37, 66, 67, 68, 69, 78, 79, 98});
-    case 'P':
-      return in({29, 36, 37, 66, 67, 68, 69, 78, 79, 98});
-    case 'Q':
-      return in({66, 67, 68, 69, 73, 75, 76, 78, 79});
-    default:
-      return 0;
-  }
+  const GCodeRow* row = find_g_code_row(bs.g_action);
+  return row && (row->reader_letters & nc_letter_bit(letter)) ? 1 : 0;
 }
 
 int read_letter(NcBlockState& bs, char letter, std::string_view run, std::string& word) {
@@ -247,68 +227,16 @@ int read_letter(NcBlockState& bs, char letter, std::string_view run, std::string
   return kNcWordOk;
 }
 
-bool opposite_signs(double a, double b) { return (a > 0 && b < 0) || (a < 0 && b > 0); }
-
 int tool_test(int strict) {
   const ToolList* used = used_tool_list();
   if (used && used->count > 0) return kNcWordOk;
   return strict == 1 ? kNcMissingTool : kNcWordOk;
 }
 
-// One row of the block rules.
-struct GRule {
-  int code;
-  std::uint32_t required;
-  std::uint32_t allowed;   // besides the required words
-  bool any_of_xy;          // X or Y, one at least, instead of required
-  bool test_forbidden;
-  int missing;             // result when a required word is missing
-  bool tool;
-};
-
-constexpr std::uint32_t IJK = bit('I') | bit('J') | bit('K');
-constexpr std::uint32_t IJP = bit('I') | bit('J') | bit('P');
-constexpr std::uint32_t XY = bit('X') | bit('Y');
-
-constexpr GRule kRules[] = {
-    {70, 0, 0, true, true, kNcBadAddress, false},
-    {72, 0, 0, true, true, kNcBadAddress, false},
-    {93, 0, 0, true, true, kNcBadAddress, false},
-    {92, XY, 0, false, true, kNcBadAddress, false},
-    {4, bit('X'), 0, false, true, kNcBadAddress, false},
-    {25, bit('X'), 0, false, true, kNcBadAddress, false},
-    {27, bit('X'), 0, false, true, kNcBadAddress, false},
-    {5, bit('I') | bit('J'), 0, false, true, kNcBadAddress, false},
-    {6, 0, 0, false, true, kNcBadAddress, false},
-    {8, 0, 0, false, false, kNcBadAddress, false},
-    {50, 0, 0, false, false, kNcBadAddress, false},
-    {26, IJK, 0, false, true, kNcBadPattern, true},
-    {28, IJK, 0, false, true, kNcBadPattern, true},
-    {29, IJP | bit('K'), 0, false, true, kNcBadPattern, true},
-    {36, IJP | bit('K'), 0, false, true, kNcBadPattern, true},
-    {37, IJP | bit('K'), 0, false, true, kNcBadPattern, true},
-    {66, IJP, bit('Q') | bit('K') | bit('D'), false, true, kNcBadPattern, true},
-    {67, IJP, bit('Q'), false, true, kNcBadPattern, true},
-    {68, IJK | bit('P') | bit('Q'), 0, false, true, kNcBadPattern, true},
-    {69, IJP | bit('Q'), 0, false, true, kNcBadPattern, true},
-    {78, IJK | bit('P') | bit('Q') | bit('D'), 0, false, true, kNcBadPattern, true},
-    {79, IJP | bit('Q') | bit('D'), 0, false, true, kNcBadPattern, true},
-    {73, bit('W') | bit('Q'), XY, false, true, kNcBadAddress, false},
-    {75, bit('W') | bit('Q'), 0, false, true, kNcBadAddress, false},
-    {76, bit('W') | bit('Q'), 0, false, true, kNcBadAddress, false},
-    {98, XY, 0, false, false, kNcBadPattern, false},
-};
-
-const GRule* rule_of(int code) {
-  for (const GRule& r : kRules)
-    if (r.code == code) return &r;
-  return nullptr;
-}
-
-int check_action_block(const GRule& rule, int strict) {
+int check_action_block(const GCodeRow& rule, int strict) {
   NcBlockState& bs = nc_block_state();
   reset_required_words();
-  if (rule.code == 8 || rule.code == 50) return kNcWordOk;  // any words pass
+  if (rule.any_words) return kNcWordOk;
   bs.required = rule.required;
   const std::uint32_t allowed = rule.required | rule.allowed | (rule.any_of_xy ? XY : 0);
   // A word the code neither needs nor allows: "無效位址", like an I..Q the reader refuses.
@@ -318,9 +246,8 @@ int check_action_block(const GRule& rule, int strict) {
   } else if (!required_words_present()) {
     return rule.missing;
   }
-  if (rule.code == 28 && !(bs.value('K') > 0)) return kNcBadPattern;
-  if ((rule.code == 66 && bs.has('Q')) || rule.code == 69)
-    if (opposite_signs(bs.value('P'), bs.value('Q'))) return kNcBadPattern;
+  if (rule.extra_check)
+    if (int r = rule.extra_check(bs)) return r;
   return rule.tool ? tool_test(strict) : kNcWordOk;
 }
 
@@ -361,26 +288,14 @@ int count_dots(std::string_view word) {
 }
 
 int find_g_code(std::string_view word) {
-  // Every entry of the table is "G" and two digits.
+  // Every word of the table is "G" and two digits.
   if (word.size() != 3 || word[0] != 'G' || !is_digit(word[1]) || !is_digit(word[2])) return -1;
-  int code = (word[1] - '0') * 10 + (word[2] - '0');
-  switch (code) {
-    case 93: case 92: case 90: case 91: case 50: case 4:  case 25: case 27: case 5:  case 6:
-    case 72: case 70: case 26: case 28: case 29: case 36: case 37: case 66: case 67: case 68:
-    case 69: case 78: case 79: case 98: case 75: case 76: case 8:  case 73:
-      return code;
-    default:
-      return -1;
-  }
+  const int code = (word[1] - '0') * 10 + (word[2] - '0');
+  const GCodeRow* row = find_g_code_row(code);
+  return row && row->group != GGroup::None ? code : -1;
 }
 
-int is_valid_g_code(int code) {
-  static constexpr int kValid[] = {0,  4,  5,  6,  20, 21, 25, 26, 27, 28, 29, 36, 37, 50, 66, 67,
-                                   68, 69, 70, 72, 75, 76, 78, 79, 90, 91, 92, 93, 98, 73, 8};
-  for (int v : kValid)
-    if (v == code) return 1;
-  return 0;
-}
+int is_valid_g_code(int code) { return find_g_code_row(code) ? 1 : 0; }
 
 int word_allowed_for_g(char letter) { return allowed_with_action(nc_block_state(), letter); }
 
@@ -456,8 +371,8 @@ int read_nc_word(std::string_view line, std::string& word, int position, int& ne
 int check_block_words(int strict) {
   NcBlockState& bs = nc_block_state();
   if (bs.g_action_present) {
-    const GRule* rule = rule_of(bs.g_action);
-    if (!rule) {
+    const GCodeRow* rule = find_g_code_row(bs.g_action);
+    if (!rule || rule->group != GGroup::Action) {
       reset_required_words();
       return kNcBadAddress;
     }

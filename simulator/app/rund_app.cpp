@@ -8,6 +8,7 @@
 #include "platform/ui.h"
 #include "simulator/app/command_line.h"
 #include "simulator/app/mode_menu.h"
+#include "simulator/app/rund_program_hooks.h"
 #include "simulator/document/nc_document.h"
 #include "simulator/editor/nc_editor_view.h"
 #include "simulator/simulation/simulation_run.h"

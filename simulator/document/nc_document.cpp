@@ -9,6 +9,7 @@
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
 #include "core/nc/path_model.h"
+#include "core/program_hooks.h"
 #include "core/tooling/mtf_file.h"
 #include "core/tooling/turret_file.h"
 #include "platform/files.h"
@@ -16,8 +17,6 @@
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
-#include "simulator/simulation/simulation_run.h"
-#include "simulator/simulation/simulation_state.h"
 
 namespace sim {
 namespace {
@@ -76,8 +75,8 @@ void CRundDoc::SetUntitled() {
 }
 
 bool CRundDoc::refused_while_simulating() {
-  if (simulation_state().simulating != 1) return false;
-  end_simulation();
+  if (!core::hooks().simulating()) return false;
+  core::hooks().end_simulation();
   core::beep_tone();
   return true;
 }

@@ -10,6 +10,7 @@
 #include "core/geometry/primitives.h"
 #include "core/geometry/view_transform.h"
 #include "core/machine/settings.h"
+#include "core/tooling/punch_outline.h"
 #include "core/tooling/special_shapes.h"
 #include "simulator/drawing/part_drawing.h"
 #include "simulator/drawing/point_buffer.h"
@@ -29,32 +30,9 @@ Point2D map_point(const core::Affine2D& m, double x, double y) {
   return p;
 }
 
-Point2D midpoint(const Point2D& a, const Point2D& b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
-
-// One edge of a punch outline after the hit transform: a line s -> e, or an arc s -> e about c.
-struct Edge {
-  int type = core::kElemLine;  // 1 line, 2 clockwise arc, 3 counter-clockwise arc
-  Point2D s, e, c;
-};
-
-// An outline of at most eight edges, in the drawing order of its shape.
-struct Outline {
-  std::array<Edge, 8> edges{};
-  int count = 0;
-
-  void line(const Point2D& s, const Point2D& e) {
-    edges[static_cast<std::size_t>(count++)] = {core::kElemLine, s, e, {}};
-  }
-  void arc(int type, const Point2D& s, const Point2D& e, const Point2D& c) {
-    edges[static_cast<std::size_t>(count++)] = {type, s, e, c};
-  }
-  // Lines through the points in order, closing back to the first.
-  void polygon(std::initializer_list<Point2D> points) {
-    const Point2D* p = points.begin();
-    const std::size_t n = points.size();
-    for (std::size_t i = 0; i < n; ++i) line(p[i], p[(i + 1) % n]);
-  }
-};
+// A punch outline after the hit transform.
+using Outline = core::PunchOutline;
+using Edge = core::PunchEdge;
 
 void draw_outline(const Outline& o, core::DrawContext& dc) {
   for (int i = 0; i < o.count; ++i) {
@@ -93,23 +71,6 @@ void fill_corner_cut_outline(const Outline& o, core::DrawContext& dc) {
   core::draw_filled_polygon(point_buffer().used(), dc);
 }
 
-// The two points where the horizontal line y = fy crosses the circle of radius r about the
-// origin, smaller x first; false when the line misses or only touches it.
-bool flat_ends(double fy, double r, Point2D& left, Point2D& right) {
-  core::Line2D line;
-  if (!core::line_through_points(-r, fy, r, fy, line)) return false;
-  Point2D p1, p2;
-  if (core::intersect_line_circle(line.a, line.b, line.c, 0, 0, r, p1, p2) != 2) return false;
-  if (p1.x <= p2.x) {
-    left = p1;
-    right = p2;
-  } else {
-    left = p2;
-    right = p1;
-  }
-  return true;
-}
-
 // SD and DD need 0 < W < L for their flats to cut the circle; without that they show the plain
 // round punch instead of an outline built from points that do not exist.
 void draw_round_fallback(double x, double y, double r, const core::Affine2D& m,
@@ -124,79 +85,23 @@ void draw_round_fallback(double x, double y, double r, const core::Affine2D& m,
 
 // The outline of codes 2-9 through m; false for a round punch whose flats do not cut the circle.
 bool build_outline(const core::ToolRecord& tool, const core::Affine2D& m, Outline& o) {
-  const double hx = tool.length / 2;
-  const double hy = tool.width / 2;
-  const double R = tool.radius;
-  const auto P = [&](double lx, double ly) { return map_point(m, lx, ly); };
-  const Point2D centre = P(0, 0);
-  switch (tool.shape_code) {
-    case core::kShapeSQ:
-      o.polygon({P(-hx, -hx), P(hx, -hx), P(hx, hx), P(-hx, hx)});
-      return true;
-    case core::kShapeSD: {
-      Point2D p1, p2;
-      if (!(tool.width > 0 && tool.width < tool.length) || !flat_ends(tool.width - hx, hx, p1, p2))
-        return false;
-      o.line(P(p1.x, p1.y), P(p2.x, p2.y));
-      o.arc(core::kElemArcCw, P(p2.x, p2.y), P(p1.x, p1.y), centre);
-      return true;
-    }
-    case core::kShapeDD: {
-      Point2D t1, t2, b1, b2;
-      if (!(tool.width > 0 && tool.width < tool.length) || !flat_ends(hy, hx, t1, t2) ||
-          !flat_ends(-hy, hx, b1, b2))
-        return false;
-      o.arc(core::kElemArcCcw, P(t1.x, t1.y), P(b1.x, b1.y), centre);
-      o.line(P(b1.x, b1.y), P(b2.x, b2.y));
-      o.arc(core::kElemArcCcw, P(b2.x, b2.y), P(t2.x, t2.y), centre);
-      o.line(P(t2.x, t2.y), P(t1.x, t1.y));
-      return true;
-    }
-    case core::kShapeRE:
-      o.polygon({P(-hx, -hy), P(hx, -hy), P(hx, hy), P(-hx, hy)});
-      return true;
-    case core::kShapeRR: {
-      const int ccw = core::kElemArcCcw;
-      o.arc(ccw, P(-hx, -hy + R), P(-hx + R, -hy), P(-hx + R, -hy + R));
-      o.line(P(-hx + R, -hy), P(hx - R, -hy));
-      o.arc(ccw, P(hx - R, -hy), P(hx, -hy + R), P(hx - R, -hy + R));
-      o.line(P(hx, -hy + R), P(hx, hy - R));
-      o.arc(ccw, P(hx, hy - R), P(hx - R, hy), P(hx - R, hy - R));
-      o.line(P(hx - R, hy), P(-hx + R, hy));
-      o.arc(ccw, P(-hx + R, hy), P(-hx, hy - R), P(-hx + R, hy - R));
-      o.line(P(-hx, hy - R), P(-hx, -hy + R));
-      return true;
-    }
-    case core::kShapeOB: {
-      const Point2D a = P(hy - hx, -hy), b = P(hx - hy, -hy), c = P(hx - hy, hy),
-                    d = P(hy - hx, hy);
-      o.line(a, b);
-      o.arc(core::kElemArcCcw, b, c, midpoint(b, c));
-      o.line(c, d);
-      o.arc(core::kElemArcCcw, d, a, midpoint(d, a));
-      return true;
-    }
-    case core::kShapeTR: {
-      const Point2D apex = midpoint(P(hx, -hy), P(hx, hy));
-      o.polygon({P(-hx, -hy), apex, P(-hx, hy)});
-      return true;
-    }
-    case core::kShapeCR: {
-      const double s = hx;
-      const int cw = core::kElemArcCw;
-      o.arc(cw, P(-s, -s + R), P(-s + R, -s), P(-s, -s));
-      o.line(P(-s + R, -s), P(s - R, -s));
-      o.arc(cw, P(s - R, -s), P(s, -s + R), P(s, -s));
-      o.line(P(s, -s + R), P(s, s - R));
-      o.arc(cw, P(s, s - R), P(s - R, s), P(s, s));
-      o.line(P(s - R, s), P(-s + R, s));
-      o.arc(cw, P(-s + R, s), P(-s, s - R), P(-s, s));
-      o.line(P(-s, s - R), P(-s, -s + R));
-      return true;
-    }
-    default:
-      return false;
+  const int code = tool.shape_code;
+  if ((code == core::kShapeSD || code == core::kShapeDD) && !(tool.width > 0 && tool.width < tool.length))
+    return false;
+  // The corner-cut punch is a square of side L; its W is not used.
+  const double width = code == core::kShapeCR ? tool.length : tool.width;
+  Outline local;
+  if (!core::build_punch_outline(code, tool.length, width, tool.radius, local)) return false;
+  o.count = local.count;
+  for (int i = 0; i < local.count; ++i) {
+    const Edge& g = local.edges[static_cast<std::size_t>(i)];
+    Edge& mapped = o.edges[static_cast<std::size_t>(i)];
+    mapped.type = g.type;
+    mapped.s = map_point(m, g.s.x, g.s.y);
+    mapped.e = map_point(m, g.e.x, g.e.y);
+    mapped.c = g.type == core::kElemLine ? core::Point2D{} : map_point(m, g.c.x, g.c.y);
   }
+  return true;
 }
 
 void draw_solid_outline(int code, const Outline& o, core::DrawContext& dc) {

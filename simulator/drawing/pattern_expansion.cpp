@@ -498,35 +498,57 @@ int draw_g79_pattern(double x, double y, double i, double j, double p, double q,
   return nibble_line_pattern(x, y, i, j, p, q, tool, angle, dc, host);
 }
 
+namespace {
+
+using Pattern = core::PatternData;
+using Tool = const core::ToolRecord*;
+
+// Each pattern code's expander with its PatternData words.
+constexpr PatternExpander kExpanders[] = {
+    {26, [](const Pattern& w, Tool t, double a, core::DrawContext& dc, PatternHost& h) {
+       return draw_g26_pattern(w.c_given, w.start_x, w.start_y, w.i, w.j, w.k, t, a, dc, h);
+     }},
+    {28, [](const Pattern& w, Tool t, double a, core::DrawContext& dc, PatternHost& h) {
+       return draw_g28_pattern(w.start_x, w.start_y, w.i, w.j, w.k, t, a, dc, h);
+     }},
+    {29, [](const Pattern& w, Tool t, double a, core::DrawContext& dc, PatternHost& h) {
+       return draw_g29_pattern(w.c_given, w.start_x, w.start_y, w.i, w.j, w.p, w.k, t, a, dc, h);
+     }},
+    {36, [](const Pattern& w, Tool t, double a, core::DrawContext& dc, PatternHost& h) {
+       return draw_g36_pattern(w.start_x, w.start_y, w.i, w.j, w.p, w.k, t, a, dc, h);
+     }},
+    {37, [](const Pattern& w, Tool t, double a, core::DrawContext& dc, PatternHost& h) {
+       return draw_g37_pattern(w.start_x, w.start_y, w.i, w.j, w.p, w.k, t, a, dc, h);
+     }},
+    {66, [](const Pattern& w, Tool t, double a, core::DrawContext& dc, PatternHost& h) {
+       return draw_g66_pattern(w.start_x, w.start_y, w.i, w.j, w.p, w.q, w.d, w.k, t, a, dc, h);
+     }},
+    {67, [](const Pattern& w, Tool t, double a, core::DrawContext& dc, PatternHost& h) {
+       return draw_g67_pattern(w.start_x, w.start_y, w.i, w.j, w.p, w.q, t, a, dc, h);
+     }},
+    {68, [](const Pattern& w, Tool t, double a, core::DrawContext& dc, PatternHost& h) {
+       return draw_g68_pattern(w.c_given, w.start_x, w.start_y, w.i, w.j, w.k, w.p, w.q, t, a, dc, h);
+     }},
+    {69, [](const Pattern& w, Tool t, double a, core::DrawContext& dc, PatternHost& h) {
+       return draw_g69_pattern(w.start_x, w.start_y, w.i, w.j, w.p, w.q, t, a, dc, h);
+     }},
+    {78, [](const Pattern& w, Tool t, double a, core::DrawContext& dc, PatternHost& h) {
+       return draw_g78_pattern(w.c_given, w.start_x, w.start_y, w.i, w.j, w.k, w.p, w.q, w.d, t, a, dc, h);
+     }},
+    {79, [](const Pattern& w, Tool t, double a, core::DrawContext& dc, PatternHost& h) {
+       return draw_g79_pattern(w.start_x, w.start_y, w.i, w.j, w.p, w.q, w.d, t, a, dc, h);
+     }},
+};
+
+}  // namespace
+
+std::span<const PatternExpander> pattern_expanders() { return kExpanders; }
+
 int expand_pattern(const core::PatternData& w, const core::ToolRecord* tool, double angle,
                    core::DrawContext& dc, PatternHost& host) {
-  const double x = w.start_x, y = w.start_y;
-  switch (w.code) {
-    case 26:
-      return draw_g26_pattern(w.c_given, x, y, w.i, w.j, w.k, tool, angle, dc, host);
-    case 28:
-      return draw_g28_pattern(x, y, w.i, w.j, w.k, tool, angle, dc, host);
-    case 29:
-      return draw_g29_pattern(w.c_given, x, y, w.i, w.j, w.p, w.k, tool, angle, dc, host);
-    case 36:
-      return draw_g36_pattern(x, y, w.i, w.j, w.p, w.k, tool, angle, dc, host);
-    case 37:
-      return draw_g37_pattern(x, y, w.i, w.j, w.p, w.k, tool, angle, dc, host);
-    case 66:
-      return draw_g66_pattern(x, y, w.i, w.j, w.p, w.q, w.d, w.k, tool, angle, dc, host);
-    case 67:
-      return draw_g67_pattern(x, y, w.i, w.j, w.p, w.q, tool, angle, dc, host);
-    case 68:
-      return draw_g68_pattern(w.c_given, x, y, w.i, w.j, w.k, w.p, w.q, tool, angle, dc, host);
-    case 69:
-      return draw_g69_pattern(x, y, w.i, w.j, w.p, w.q, tool, angle, dc, host);
-    case 78:
-      return draw_g78_pattern(w.c_given, x, y, w.i, w.j, w.k, w.p, w.q, w.d, tool, angle, dc, host);
-    case 79:
-      return draw_g79_pattern(x, y, w.i, w.j, w.p, w.q, w.d, tool, angle, dc, host);
-    default:
-      return 0;
-  }
+  for (const PatternExpander& e : kExpanders)
+    if (e.code == w.code) return e.expand(w, tool, angle, dc, host);
+  return 0;
 }
 
 }  // namespace sim

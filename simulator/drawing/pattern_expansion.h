@@ -3,6 +3,7 @@
 // with the line and arc steppers and the segment and arc offset operations they share.
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "core/geometry/draw_context.h"
 #include "core/geometry/geom2d.h"
@@ -92,6 +93,15 @@ int draw_g78_pattern(int c_given, double x, double y, double i, double j, double
 int draw_g79_pattern(double x, double y, double i, double j, double p, double q, double d,
                      const core::ToolRecord* tool, double angle, core::DrawContext& dc,
                      PatternHost& host);
+
+// The expander of a pattern code: draws the node's hits from its PatternData words. Every code the
+// G-code table marks as a pattern has one.
+struct PatternExpander {
+  int code;
+  int (*expand)(const core::PatternData& pattern, const core::ToolRecord* tool, double angle,
+                core::DrawContext& dc, PatternHost& host);
+};
+std::span<const PatternExpander> pattern_expanders();
 
 // The expander of the node's G code with its PatternData words; 0 for any other code (G98 is the
 // path drawing's own case).

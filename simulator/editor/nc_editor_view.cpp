@@ -24,12 +24,11 @@
 
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
+#include "core/program_hooks.h"
 #include "platform/frame.h"
 #include "platform/qt_text.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
-#include "simulator/simulation/simulation_run.h"
-#include "simulator/simulation/simulation_state.h"
 
 namespace sim {
 namespace {
@@ -47,7 +46,7 @@ class BlockData : public QTextBlockUserData {
  public:
   std::optional<std::string> bytes;
   std::optional<std::string> line_end;
-  std::vector<NcErrorRange> errors;
+  std::vector<core::NcErrorRange> errors;
 };
 
 BlockData* data_of(const QTextBlock& block) { return static_cast<BlockData*>(block.userData()); }
@@ -121,9 +120,9 @@ int char_pos_of_byte(const QString& text, int byte) {
 }
 
 // Ranges sorted and merged, empty ones dropped.
-std::vector<NcErrorRange> merged(std::vector<NcErrorRange> ranges) {
-  std::sort(ranges.begin(), ranges.end(), [](const NcErrorRange& a, const NcErrorRange& b) { return a.begin < b.begin; });
-  std::vector<NcErrorRange> out;
+std::vector<core::NcErrorRange> merged(std::vector<core::NcErrorRange> ranges) {
+  std::sort(ranges.begin(), ranges.end(), [](const core::NcErrorRange& a, const core::NcErrorRange& b) { return a.begin < b.begin; });
+  std::vector<core::NcErrorRange> out;
   for (const auto& r : ranges) {
     if (r.end <= r.begin) continue;
     if (!out.empty() && r.begin <= out.back().end)
@@ -136,7 +135,7 @@ std::vector<NcErrorRange> merged(std::vector<NcErrorRange> ranges) {
 
 // Moves a range through an edit at p that removed `removed` characters and added `added`: text
 // typed inside a red run or right behind it turns red too, as it takes the colour before it.
-void shift_range(NcErrorRange& r, int p, int removed, int added) {
+void shift_range(core::NcErrorRange& r, int p, int removed, int added) {
   auto after_removal = [&](int x) { return x <= p ? x : (x >= p + removed ? x - removed : p); };
   r.begin = after_removal(r.begin);
   r.end = after_removal(r.end);
@@ -290,7 +289,7 @@ NcPassHooks CRundView::pass_hooks() const {
   return h;
 }
 
-bool CRundView::simulating() const { return simulation_state().simulating == 1; }
+bool CRundView::simulating() const { return core::hooks().simulating(); }
 
 // --- Settings, colours and font -------------------------------------------------------------
 
@@ -405,7 +404,7 @@ int CRundView::CountLines() const {
   return doc->blockCount();
 }
 
-// --- NcText ----------------------------------------------------------------------------------
+// --- core::NcText ----------------------------------------------------------------------------------
 
 QTextBlock CRundView::block_at(int index) const {
   if (cached_index_ >= 0 && cached_block_.isValid()) {
@@ -496,10 +495,10 @@ void CRundView::clear_errors(int index) {
   apply_error_formats(b);
 }
 
-std::vector<NcErrorRange> CRundView::error_char_ranges(int index) const {
+std::vector<core::NcErrorRange> CRundView::error_char_ranges(int index) const {
   const QTextBlock b = block_at(index);
   const BlockData* d = b.isValid() ? data_of(b) : nullptr;
-  return d ? merged(d->errors) : std::vector<NcErrorRange>{};
+  return d ? merged(d->errors) : std::vector<core::NcErrorRange>{};
 }
 
 void CRundView::select_line(int index) {
@@ -670,7 +669,7 @@ void CRundView::keyPressEvent(QKeyEvent* event) {
   const bool character = !text.isEmpty() && (text[0].unicode() >= 0x20 || text[0] == u'\r');
   if (simulating() && character) {
     // The run loop takes the character; nothing else happens.
-    if (text[0].unicode() < 0x80) simulation_key_typed(static_cast<char>(text[0].unicode()));
+    if (text[0].unicode() < 0x80) core::hooks().simulation_key(static_cast<char>(text[0].unicode()));
     return;
   }
   QPlainTextEdit::keyPressEvent(event);
@@ -686,7 +685,7 @@ bool CRundView::key_before_default(QKeyEvent* event) {
       if (hooks_.escape_to_view)
         hooks_.escape_to_view();
       else if (simulating())
-        simulation_key_typed(kKeyEsc);
+        core::hooks().simulation_key(core::kKeyEsc);
       return true;
     case Qt::Key_Insert:
       setOverwriteMode(!overwriteMode());

@@ -17,7 +17,7 @@
 #include "platform/types.h"
 #include "simulator/document/document_text.h"
 #include "simulator/editor/nc_passes.h"
-#include "simulator/editor/nc_text.h"
+#include "core/nc/nc_text.h"
 
 class QPagedPaintDevice;
 class QPrinter;
@@ -88,12 +88,14 @@ struct FindOptions {
 //   hit highlight of 32782, the "編輯(&E)" popup);
 // - the simulation host: mark_line(n) -> ShowLine(n), clear_line_mark() -> ClearMark(),
 //   set_editor_readonly(true/false) -> SetReadOnly() / SetWritable();
-// - 32790: start_simulation(view, view.pass_hooks()) (the view is the run's NcText);
+// - 32790: start_simulation(view, the full check with view.pass_hooks()) (the view is the run's
+//   core::NcText);
 // - commands 32780-32784, 32823 and the edit ids: OnCommand(id), enable states from CanDo(id);
 // - the document: CRundDoc doc(view) (the view is the document's NcDocumentText);
-// - while a simulation runs the editor hands typed characters to simulation_key_typed itself.
+// - while a simulation runs the editor hands typed characters to the run through the program
+//   hooks (core::hooks().simulation_key), and asks them whether a simulation is on.
 // Status panes 300, 301, 302 and 59140 are written through plat::frame().
-class CRundView : public QPlainTextEdit, public NcText, public NcDocumentText {
+class CRundView : public QPlainTextEdit, public core::NcText, public NcDocumentText {
   Q_OBJECT
 
  public:
@@ -155,10 +157,10 @@ class CRundView : public QPlainTextEdit, public NcText, public NcDocumentText {
 
   // --- Error colours, for checks and tests: the red runs of a line in characters of the shown
   // text (not bytes), merged and in order.
-  std::vector<NcErrorRange> error_char_ranges(int index) const;
+  std::vector<core::NcErrorRange> error_char_ranges(int index) const;
   bool overwrite_mark() const { return overwriteMode(); }
 
-  // --- NcText (the passes' view of the text; lines are CP950 bytes).
+  // --- core::NcText (the passes' view of the text; lines are CP950 bytes).
   int line_count() const override;
   void read_line(int index, std::string& out) const override;
   void replace_line(int index, std::string_view text) override;

@@ -40,7 +40,7 @@ void add_to_used_tools(const core::ToolRecord& tool) {
 
 // Reads and checks the words of one line, colouring and recording each failing word. Returns true
 // when the line failed; last is the reader's last result.
-bool check_words(NcText& text, int index, const std::string& line, CheckKind kind, int& last) {
+bool check_words(core::NcText& text, int index, const std::string& line, CheckKind kind, int& last) {
   NcPassState& ps = nc_pass_state();
   core::NcBlockState& bs = core::nc_block_state();
   core::reset_block_words();
@@ -79,7 +79,7 @@ bool check_words(NcText& text, int index, const std::string& line, CheckKind kin
 }
 
 // The block rules of a line whose words all passed and that ran to its end.
-bool check_rules(NcText& text, int index, const std::string& line, CheckKind kind) {
+bool check_rules(core::NcText& text, int index, const std::string& line, CheckKind kind) {
   NcPassState& ps = nc_pass_state();
   int r = core::check_block_words(kind == CheckKind::Full ? 1 : 0);
   if (r == core::kNcWordOk) return false;
@@ -92,7 +92,7 @@ bool check_rules(NcText& text, int index, const std::string& line, CheckKind kin
   return true;
 }
 
-bool check_line(NcText& text, int index, const std::string& line, CheckKind kind) {
+bool check_line(core::NcText& text, int index, const std::string& line, CheckKind kind) {
   int last = 0;
   if (check_words(text, index, line, kind, last)) return true;
   return last == core::kNcLineEnd && check_rules(text, index, line, kind);
@@ -115,7 +115,7 @@ void add_online_error(int line, std::string_view text) {
   nc_pass_state().online_errors.push_back(make_record(line, text));
 }
 
-int on_syntax_check(NcText& text, const NcPassHooks& hooks) {
+int on_syntax_check(core::NcText& text, const NcPassHooks& hooks) {
   NcPassState& ps = nc_pass_state();
   if (hooks.close_help_window) hooks.close_help_window();
   const bool simulating = core::hooks().simulating();
@@ -144,7 +144,7 @@ int on_syntax_check(NcText& text, const NcPassHooks& hooks) {
   return ps.error_count;
 }
 
-int check_current_line(NcText& text, const NcPassHooks& hooks) {
+int check_current_line(core::NcText& text, const NcPassHooks& hooks) {
   NcPassState& ps = nc_pass_state();
   clear_online_errors();
   ps.error_count = 0;
@@ -164,33 +164,7 @@ int check_current_line(NcText& text, const NcPassHooks& hooks) {
   return ps.error_count;
 }
 
-void interpret_program(NcText& text) {
-  text.hide_selection(true);
-  // Two runs of one program give one path list: no state or nodes carried over.
-  core::reset_nc_interpreter();
-  core::PathStore& store = core::path_store();
-  core::create_path_lists();
-  core::free_path_list(store.main.get());
-  for (auto& m : store.macros) core::free_path_list(m.get());
-  for (auto& s : store.node_slots) core::free_path_list(s.get());
-  nc_pass_state().error_count = 0;
-
-  core::NcMachineState& ms = core::nc_machine_state();
-  std::string line, word;
-  const int lines = text.line_count();
-  for (int i = 0; i < lines; ++i) {
-    ms.current_line = i + 1;
-    text.select_line(i);
-    text.read_line(i, line);
-    core::reset_block_words();
-    int pos = 0, next = 0;
-    while (core::read_nc_word(line, word, pos, next) > 0) pos = next;
-    core::dispatch_nc_block();
-  }
-  text.hide_selection(false);
-}
-
-void renumber_sequence(NcText& text, const SequenceNumbering& choice) {
+void renumber_sequence(core::NcText& text, const SequenceNumbering& choice) {
   text.hide_selection(true);
   const int lines = text.line_count();
   std::string line, word;
@@ -221,7 +195,7 @@ void renumber_sequence(NcText& text, const SequenceNumbering& choice) {
   text.hide_selection(false);
 }
 
-int on_sequence_number(NcText& text, const NcPassHooks& hooks) {
+int on_sequence_number(core::NcText& text, const NcPassHooks& hooks) {
   if (core::hooks().simulating()) return 0;
   if (!hooks.sequence_dialog) return 0;
   std::optional<SequenceNumbering> choice = hooks.sequence_dialog();

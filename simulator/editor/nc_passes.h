@@ -1,5 +1,5 @@
-// The passes over the NC program text: the full syntax check, the on-line check of one line, the
-// run feed into the main path list, and the renumbering of the N words; with the two error lists.
+// The passes over the NC program text: the full syntax check, the on-line check of one line and
+// the renumbering of the N words; with the two error lists. (The run feed is core::interpret_program.)
 #pragma once
 #include <functional>
 #include <optional>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "simulator/editor/nc_text.h"
+#include "core/nc/nc_text.h"
 
 namespace sim {
 
@@ -51,14 +51,12 @@ struct NcPassHooks {
 };
 
 // The full check (command "語法檢查", also run by the simulation start). Returns the error count.
-int on_syntax_check(NcText& text, const NcPassHooks& hooks);
+int on_syntax_check(core::NcText& text, const NcPassHooks& hooks);
 // The on-line check of the line above the caret line (after Enter). Returns the error count.
-int check_current_line(NcText& text, const NcPassHooks& hooks);
-// The run feed: a clean interpreter, then every line into the main path list.
-void interpret_program(NcText& text);
+int check_current_line(core::NcText& text, const NcPassHooks& hooks);
 // Renumbering with the given choices.
-void renumber_sequence(NcText& text, const SequenceNumbering& choice);
+void renumber_sequence(core::NcText& text, const SequenceNumbering& choice);
 // Command "序號編輯": refused while simulating; asks the dialog, then renumbers. 1 when it ran.
-int on_sequence_number(NcText& text, const NcPassHooks& hooks);
+int on_sequence_number(core::NcText& text, const NcPassHooks& hooks);
 
 }  // namespace sim

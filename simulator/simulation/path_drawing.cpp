@@ -12,6 +12,7 @@
 #include "core/geometry/view_transform.h"
 #include "core/machine/machine_table.h"
 #include "core/machine/settings.h"
+#include "core/nc/g_codes.h"
 #include "simulator/drawing/bounds_dc.h"
 #include "simulator/drawing/hit_drawing.h"
 #include "simulator/drawing/multi_part_layout.h"
@@ -452,27 +453,28 @@ void mirror_path_list(core::PathList& list, const core::Affine2D& m, double axis
       }
     } else if (core::PatternData* w = n->pattern()) {
       transform_node_point(*n, m);
-      const bool grid = w->code == 36 || w->code == 37;
-      const double a = grid ? 0 : w->j;
-      const double mirrored = reduce_angle_once(std::fabs(t_half) * kTwiceRadToDeg - a);
-      switch (w->code) {
-        case 26: case 28: case 29: case 68: case 69: case 78: case 79:
+      const core::GCodeRow* row = core::find_g_code_row(w->code);
+      const core::MirrorRule rule = row ? row->mirror : core::MirrorRule::None;
+      const double mirrored = reduce_angle_once(std::fabs(t_half) * kTwiceRadToDeg - w->j);
+      switch (rule) {
+        case core::MirrorRule::Angle:
           w->j = mirrored;
           break;
-        case 66:
+        case core::MirrorRule::AngleAndPitch:
           w->j = mirrored;
           if (variant == 2 || variant == 3) {
             w->p = -w->p;
             w->q = -w->q;
           }
           break;
-        case 36: case 37:
+        case core::MirrorRule::GridPitches:
           // The grid is drawn from the mirrored start point with I along X and J along Y: a
           // vertical axis turns the X pitch round, a horizontal one the Y pitch.
           if (vertical_axis) w->i = -w->i;
           if (horizontal_axis) w->j = -w->j;
           break;
-        default: break;
+        case core::MirrorRule::None:
+          break;
       }
     }
   }

@@ -6,6 +6,7 @@
 #include "core/geometry/primitives.h"
 #include "core/machine/machine_table.h"
 #include "core/messages/messages.h"
+#include "core/nc/line_feed.h"
 #include "simulator/drawing/hit_drawing.h"
 #include "simulator/simulation/path_drawing.h"
 #include "simulator/simulation/pens_and_cursor.h"
@@ -131,7 +132,7 @@ void execute_node(core::PathNode& node, const core::ToolRecord* tool, core::Draw
 
 // ---- Commands ----
 
-void start_simulation(NcText& text, const NcPassHooks& hooks) {
+void start_simulation(core::NcText& program, const ProgramCheck& check) {
   SimulationState& s = simulation_state();
   SimulationHost& host = simulation_host();
   if (s.simulating == 1) {
@@ -142,12 +143,12 @@ void start_simulation(NcText& text, const NcPassHooks& hooks) {
   s.highlight_shown = 0;
   s.simulating = 1;
   core::clear_path_lists();
-  if (on_syntax_check(text, hooks) > 0) {
+  if (check && check(program) > 0) {
     s.simulating = 0;
     host.invalidate_view();
     return;
   }
-  interpret_program(text);
+  core::interpret_program(program);
   const core::PathList* list = main_list();
   if (!list || list->count == 0) {
     s.simulating = 0;
@@ -354,11 +355,5 @@ bool RunPatternHost::keep_going() {
   }
   return !s.abort_requested && !s.stop_requested;
 }
-
-// ---- Program hooks ----
-
-bool SimulationProgramHooks::simulating() { return simulation_state().simulating == 1; }
-void SimulationProgramHooks::end_simulation() { sim::end_simulation(); }
-void SimulationProgramHooks::clear_error_lists() { clear_nc_error_lists(); }
 
 }  // namespace sim

@@ -2,12 +2,12 @@
 // key handling, the typed-key input of the views and the frame's deferred close.
 #pragma once
 
+#include <functional>
+
 #include "core/geometry/draw_context.h"
+#include "core/nc/nc_text.h"
 #include "core/nc/path_model.h"
-#include "core/program_hooks.h"
 #include "simulator/drawing/pattern_expansion.h"
-#include "simulator/editor/nc_passes.h"
-#include "simulator/editor/nc_text.h"
 
 namespace sim {
 
@@ -26,10 +26,12 @@ constexpr int kCmdStartSimulation = 32790;
 constexpr int kCmdRestartSimulation = 32791;
 constexpr int kCmdEndSimulation = 32792;
 
-// 32790: the full check of the text; a clean one is interpreted into the main path list and the
-// run is requested (the view's next paint schedules run_simulation). Nothing while a run loop is
-// active.
-void start_simulation(NcText& text, const NcPassHooks& hooks);
+// The full check the start runs on the program (the editor's syntax check): the error count.
+using ProgramCheck = std::function<int(core::NcText& program)>;
+// 32790: the simulation is switched on, the program checked; a clean one is interpreted into the
+// main path list and the run is requested (the view's next paint schedules run_simulation).
+// Nothing while a run loop is active.
+void start_simulation(core::NcText& program, const ProgramCheck& check);
 // 32791: runs the program again when a simulation is on, no loop is active and the list has nodes.
 void restart_simulation();
 // 32792: 0 when no simulation was on; else switches it off (at once, or through the active loop,
@@ -67,15 +69,6 @@ class RunPatternHost : public PatternHost {
 
  private:
   core::DrawContext& dc_;  // the run's drawing context
-};
-
-// The program hooks of the simulator: the core asks whether a simulation is on and ends it through
-// these; the program installs them at start-up.
-class SimulationProgramHooks : public core::ProgramHooks {
- public:
-  bool simulating() override;
-  void end_simulation() override;
-  void clear_error_lists() override;
 };
 
 }  // namespace sim

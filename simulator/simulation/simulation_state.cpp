@@ -17,11 +17,6 @@ void apply_simulation_settings(const core::EnvSettings& settings) {
   s.show_rapid_path = settings.show_rapid_path != 0 ? 1 : 0;
 }
 
-char front_typed_key() {
-  const SimulationState& s = simulation_state();
-  return s.typed_key.empty() ? 0 : s.typed_key.front();
-}
-
 char pop_typed_key() {
   SimulationState& s = simulation_state();
   if (s.typed_key.empty()) return 0;

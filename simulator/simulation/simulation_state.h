@@ -1,6 +1,7 @@
 // The simulation's global record: run flags, typed keys, tool positions, travel limits in force,
 // the tool cursor and the selection box; with the check codes and the node flags they set.
 #pragma once
+#include "core/program_hooks.h"
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -31,9 +32,9 @@ constexpr std::uint32_t kFlagClampRange = 64;
 constexpr std::uint32_t kFlagDangerZone = 128;
 constexpr std::uint32_t kCheckFlagsMask = 4 | 8 | 16 | 32 | 64 | 128;
 
-// Keys the run reacts to.
-constexpr char kKeyEnter = 13;
-constexpr char kKeyEsc = 27;
+// Keys the run reacts to besides plain characters.
+using core::kKeyEnter;
+using core::kKeyEsc;
 
 // Rapid-move delay: F11/F12 step by 5, F12 stops at 200; larger values are clamped when used.
 constexpr int kDelayStep = 5;
@@ -74,8 +75,7 @@ SimulationState& simulation_state();
 // The start-up values of the run mode, the rapid-move delay and the rapid trail, from the settings.
 void apply_simulation_settings(const core::EnvSettings& settings);
 
-// The oldest typed key, or 0 when none is waiting; pop removes it.
-char front_typed_key();
+// Removes and returns the oldest typed key, or 0 when none is waiting.
 char pop_typed_key();
 
 }  // namespace sim

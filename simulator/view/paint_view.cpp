@@ -167,7 +167,12 @@ bool CPaintView::OnCommand(int id) {
   switch (id) {
     case cmd::kStartSimulation:
       cancel_active_command();
-      if (services_.editor) start_simulation(*services_.editor, services_.editor->pass_hooks());
+      if (services_.editor) {
+        CRundView& editor = *services_.editor;
+        start_simulation(editor, [&editor](core::NcText& program) {
+          return on_syntax_check(program, editor.pass_hooks());
+        });
+      }
       refresh_commands();
       return true;
     case cmd::kRestartSimulation:

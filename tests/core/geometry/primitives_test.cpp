@@ -299,6 +299,24 @@ TEST_F(PrimitivesTest, RubberBands) {
   }
 }
 
+// Two pictures drawn in turn, each through its own context: neither view nor pen leaks into the
+// other (a view and a preview at different scales, say).
+TEST_F(PrimitivesTest, ContextsKeepTheirOwnViewAndPen) {
+  plat::RecordingDC other_rec{kScreen};
+  core::DrawContext other(other_rec, dc.view, dc.pen);
+  other.view.scale_x = other.view.scale_y = 2;  // two world units per pixel
+  other.pen.pen_colour = 0x00FF00;
+  for (int round = 0; round < 2; ++round) {
+    rec.clear();
+    other_rec.clear();
+    core::draw_clipped_line(10, 10, 100, 10, dc);
+    core::draw_clipped_line(10, 10, 100, 10, other);
+    EXPECT_EQ(rec.calls, (Calls{"pen solid 0 0000ff", "move_to 10,470", "line_to 100,470", "pen solid 1 000000"}));
+    EXPECT_EQ(other_rec.calls,
+              (Calls{"pen solid 0 00ff00", "move_to 5,475", "line_to 50,475", "pen solid 1 000000"}));
+  }
+}
+
 TEST_F(PrimitivesTest, FittedDrawing) {
   struct Case {
     const char* caption;

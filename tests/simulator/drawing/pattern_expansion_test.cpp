@@ -12,12 +12,14 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/geometry/elements.h"
 #include "core/geometry/primitives.h"
 #include "core/geometry/view_transform.h"
+#include "core/nc/g_codes.h"
 #include "core/nc/path_model.h"
 #include "core/tooling/tool_data.h"
 #include "platform/device_context.h"
@@ -586,6 +588,18 @@ TEST_F(PatternExpansionTest, PlainHostEndsAtItsHitLimit) {
     sim::expand_pattern(c.w, round.get(), 0, dc, host);
     EXPECT_EQ(host.drawn, c.drawn);
   }
+}
+
+// Every code the G-code table builds as a pattern has an expander, and nothing else has one.
+TEST(PatternExpanders, MatchThePatternCodesOfTheGCodeTable) {
+  std::set<int> patterns, expanders;
+  for (const core::GCodeRow& row : core::g_code_table())
+    if (row.pattern) patterns.insert(row.code);
+  for (const sim::PatternExpander& e : sim::pattern_expanders()) {
+    EXPECT_TRUE(expanders.insert(e.code).second) << "two expanders for G" << e.code;
+    EXPECT_NE(e.expand, nullptr);
+  }
+  EXPECT_EQ(expanders, patterns);
 }
 
 // With the plain host the hits reach the device context through the tool drawing; a tool that is

@@ -16,6 +16,7 @@
 #include "platform/frame.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "simulator/app/rund_program_hooks.h"
 
 namespace sim::testing {
 
@@ -64,8 +65,13 @@ class EditorTestBase : public ::testing::Test {
     core::create_tool_lists();
     add_tool("1", "RO");
     add_tool("2", "SQ");
+    // The editor and the document ask the program whether a simulation is on, as in rund.
+    core::set_program_hooks(&program_hooks_);
   }
-  void TearDown() override { plat::reset_all_state(); }
+  void TearDown() override {
+    core::set_program_hooks(nullptr);
+    plat::reset_all_state();
+  }
 
   static void add_tool(const char* name, const char* type) {
     core::ToolRecord* t = core::new_tool_record();
@@ -82,6 +88,7 @@ class EditorTestBase : public ::testing::Test {
   }
 
   ScratchFolder home_;
+  SimulationProgramHooks program_hooks_;
   plat::ScopedScriptedUi ui_;
   plat::ScopedRecordingFrame frame_;
 };

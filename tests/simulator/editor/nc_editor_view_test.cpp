@@ -23,7 +23,7 @@
 namespace sim {
 namespace {
 
-using Ranges = std::vector<NcErrorRange>;
+using Ranges = std::vector<core::NcErrorRange>;
 
 class NcEditorViewTest : public testing::EditorTestBase {
  protected:
@@ -95,7 +95,7 @@ TEST_F(NcEditorViewTest, FullCheckColoursTheFailingCharacters) {
     for (int i = 0; i < view_->line_count(); ++i) EXPECT_EQ(view_->error_char_ranges(i), c.lines[i]) << "line " << i;
     // The same check on the plain model reports the same lines.
     const std::size_t editor_records = nc_pass_state().check_errors.size();
-    MemoryNcText plain(c.program);
+    core::MemoryNcText plain(c.program);
     on_syntax_check(plain, {});
     EXPECT_EQ(nc_pass_state().check_errors.size(), editor_records);
     // Colours never count as an edit.

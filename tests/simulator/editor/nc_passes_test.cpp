@@ -1,4 +1,4 @@
-// The NC program passes over an in-memory text: full check, on-line check, run feed, renumbering.
+// The NC program passes over an in-memory text: full check, on-line check, renumbering.
 #include "simulator/editor/nc_passes.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ struct CheckCase {
   bool simulating;
   int count;
   std::vector<std::string> records;               // "line|word or line|message"
-  std::map<int, std::vector<NcErrorRange>> marks;  // 0-based line -> red ranges
+  std::map<int, std::vector<core::NcErrorRange>> marks;  // 0-based line -> red ranges
   std::vector<std::string> boxes;
   std::vector<std::string> used;
   bool block_skip = false;
@@ -142,13 +142,13 @@ TEST_F(NcPassesTest, FullCheckRecordsColoursAndCounts) {
     core::free_tooldatahead(core::used_tool_list());
     hooks_.sim = c.simulating;
     core::env_settings().ignore_slash = c.block_skip;
-    MemoryNcText text(c.text);
+    core::MemoryNcText text(c.text);
     EXPECT_EQ(on_syntax_check(text, {}), c.count);
     EXPECT_EQ(nc_pass_state().error_count, c.count);
     EXPECT_EQ(records(nc_pass_state().check_errors), c.records);
     for (int i = 0; i < text.line_count(); ++i) {
       auto it = c.marks.find(i);
-      EXPECT_EQ(text.errors(i), it == c.marks.end() ? std::vector<NcErrorRange>{} : it->second) << "line " << i;
+      EXPECT_EQ(text.errors(i), it == c.marks.end() ? std::vector<core::NcErrorRange>{} : it->second) << "line " << i;
     }
     EXPECT_EQ(box_texts(ui_), c.boxes);
     EXPECT_EQ(tool_names(core::used_tool_list()), c.used);
@@ -158,7 +158,7 @@ TEST_F(NcPassesTest, FullCheckRecordsColoursAndCounts) {
 }
 
 TEST_F(NcPassesTest, FullCheckResetsOldMarksAndKeepsUsedToolsWhileSimulating) {
-  MemoryNcText text("T1\r\nX1. Y1. Z9\r\n");
+  core::MemoryNcText text("T1\r\nX1. Y1. Z9\r\n");
   // Marks left from an earlier check, two on the second line.
   text.mark_error(0, 0, 2);
   text.mark_error(1, 0, 3);
@@ -167,13 +167,13 @@ TEST_F(NcPassesTest, FullCheckResetsOldMarksAndKeepsUsedToolsWhileSimulating) {
   hooks_.sim = true;
   EXPECT_EQ(on_syntax_check(text, {}), 1);
   EXPECT_TRUE(text.errors(0).empty());
-  EXPECT_EQ(text.errors(1), (std::vector<NcErrorRange>{{8, 10}}));
+  EXPECT_EQ(text.errors(1), (std::vector<core::NcErrorRange>{{8, 10}}));
   EXPECT_EQ(tool_names(core::used_tool_list()), (std::vector<std::string>{"2", "1"}));
   EXPECT_EQ(core::nc_machine_state().current_tool, 0);
 }
 
 TEST_F(NcPassesTest, FullCheckClosesTheHelpWindowFirst) {
-  MemoryNcText text("T1\r\n");
+  core::MemoryNcText text("T1\r\n");
   int closed = 0;
   NcPassHooks hooks;
   hooks.close_help_window = [&] { ++closed; };
@@ -188,7 +188,7 @@ TEST_F(NcPassesTest, OnlineCheckOfTheLineAboveTheCaret) {
     int caret_line;
     int count;
     std::vector<std::string> records;
-    std::vector<NcErrorRange> marks;  // on the checked line
+    std::vector<core::NcErrorRange> marks;  // on the checked line
     int dialogs;
     int caret_after;  // -1: not tested
   } cases[] = {
@@ -203,7 +203,7 @@ TEST_F(NcPassesTest, OnlineCheckOfTheLineAboveTheCaret) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     nc_pass_state().check_errors = {CNcErrorRecord{7, "kept", "kept"}};
-    MemoryNcText text(c.text);
+    core::MemoryNcText text(c.text);
     if (c.caret_line > 0) text.mark_error(c.caret_line - 1, 0, 1);  // a stale mark
     text.set_caret(c.caret_line, 0);
     int dialogs = 0;
@@ -225,7 +225,7 @@ TEST_F(NcPassesTest, OnlineCheckOfTheLineAboveTheCaret) {
 }
 
 TEST_F(NcPassesTest, ClearingThePathListsEmptiesBothErrorLists) {
-  MemoryNcText text("x1\r\n\r\n");
+  core::MemoryNcText text("x1\r\n\r\n");
   on_syntax_check(text, {});
   text.set_caret(1, 0);
   check_current_line(text, {});
@@ -234,27 +234,6 @@ TEST_F(NcPassesTest, ClearingThePathListsEmptiesBothErrorLists) {
   core::clear_path_lists();
   EXPECT_TRUE(nc_pass_state().check_errors.empty());
   EXPECT_TRUE(nc_pass_state().online_errors.empty());
-}
-
-TEST_F(NcPassesTest, RunFeedGivesTheSamePathListEveryRun) {
-  // Ends in incremental mode inside an open definition, after a G98 and with a recall.
-  MemoryNcText text(
-      "T1 C30.\r\nU1\r\nX5. Y5.\r\nV1\r\nG98 X100. Y0. I50. J50. P2 K2\r\nG91\r\nX10. Y0.\r\nW1\r\nU3\r\nX1. Y1.\r\n");
-  interpret_program(text);
-  const std::string first = dump(core::path_store().main.get());
-  const std::int64_t nodes = core::live_path_nodes();
-  interpret_program(text);
-  EXPECT_EQ(dump(core::path_store().main.get()), first);
-  EXPECT_EQ(core::live_path_nodes(), nodes);
-  EXPECT_EQ(first, "U100 116,6 L10 T1 C30");
-  EXPECT_FALSE(text.selection_hidden());
-}
-
-TEST_F(NcPassesTest, RunFeedReadsWholeLinesAndSkipsBadWords) {
-  MemoryNcText text("T1" + std::string(120, ' ') + "X1234.5 Y1.\r\nX1. Y2. E5 X3.\r\nG26 I10. J0. K3 ; rest\r\n");
-  interpret_program(text);
-  EXPECT_EQ(dump(core::path_store().main.get()),
-            "U100 1234.5,1 L1 T1; U100 1,2 L2 T1; W26 1,2 ijpkqd=10,0,0,3,0,0 L3 T1");
 }
 
 struct RenumberCase {
@@ -283,7 +262,7 @@ TEST_F(NcPassesTest, Renumbering) {
   };
   for (const RenumberCase& c : cases) {
     SCOPED_TRACE(c.caption);
-    MemoryNcText text(c.before);
+    core::MemoryNcText text(c.before);
     renumber_sequence(text, c.choice);
     EXPECT_EQ(text.lines(), c.after);
     EXPECT_FALSE(text.selection_hidden());
@@ -291,7 +270,7 @@ TEST_F(NcPassesTest, Renumbering) {
 }
 
 TEST_F(NcPassesTest, RenumberingCountsPastTheThirtyTwoBitRange) {
-  MemoryNcText text(std::vector<std::string>(3000, "X1."));
+  core::MemoryNcText text(std::vector<std::string>(3000, "X1."));
   renumber_sequence(text, {0, 1000000, 1000000, 6});
   EXPECT_EQ(text.lines().front(), "N1000000 X1.");
   EXPECT_EQ(text.lines().back(), "N3000000000 X1.");
@@ -305,7 +284,7 @@ TEST_F(NcPassesTest, SequenceCommandAsksTheDialogAndIsRefusedWhileSimulating) {
     ++asked;
     return answer;
   };
-  MemoryNcText text(std::vector<std::string>{"N3 X1."});
+  core::MemoryNcText text(std::vector<std::string>{"N3 X1."});
   hooks_.sim = true;
   EXPECT_EQ(on_sequence_number(text, hooks), 0);
   EXPECT_EQ(asked, 0);
@@ -319,7 +298,7 @@ TEST_F(NcPassesTest, SequenceCommandAsksTheDialogAndIsRefusedWhileSimulating) {
 }
 
 TEST_F(NcPassesTest, TextModelSplitsEveryLineEnd) {
-  MemoryNcText text(std::string("X1.\r\nX2.\nX3.\rX4."));
+  core::MemoryNcText text(std::string("X1.\r\nX2.\nX3.\rX4."));
   EXPECT_EQ(text.lines(), (std::vector<std::string>{"X1.", "X2.", "X3.", "X4."}));
 }
 

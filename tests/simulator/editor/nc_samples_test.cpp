@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/messages/messages.h"
+#include "core/nc/line_feed.h"
 #include "core/nc/path_model.h"
 #include "core/tooling/tool_data.h"
 #include "core/tooling/turret_file.h"
@@ -39,10 +40,10 @@ TEST(NcSamplesTest, SamplesCheckCleanAndInterpret) {
     core::parse_tol_text(tol, *core::turret_list());
     ASSERT_GT(core::turret_list()->count, 0);
     ASSERT_TRUE(plat::read_file(std::string(SUITE_DATA) + "/samples/" + c.file, program));
-    MemoryNcText text(program);
+    core::MemoryNcText text(program);
     EXPECT_EQ(on_syntax_check(text, {}), 0);
     EXPECT_TRUE(nc_pass_state().check_errors.empty());
-    interpret_program(text);
+    core::interpret_program(text);
     EXPECT_EQ(core::path_store().main->count, c.nodes);
   }
   plat::reset_all_state();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/device_context.h"
-#include "simulator/editor/nc_text.h"
+#include "core/nc/nc_text.h"
 #include "simulator/simulation/simulation_run.h"
 #include "tests/simulator/simulation/simulation_fixture.h"
 
@@ -98,8 +98,8 @@ TEST_F(RunLoopTest, ScriptedRuns) {
     next_case();
     simulation_state().single_step = c.single_step;
     host_.script = c.script;
-    MemoryNcText text(c.program);
-    start_simulation(text, {});
+    core::MemoryNcText text(c.program);
+    start_simulation(text, full_check);
     ASSERT_EQ(simulation_state().run_requested, 1);
     plat::RecordingDC dc({1000, 1000, 264.6, 264.6, 96, 96, false, false});
     dc.set_clip({0, 0, 1000, 1000});
@@ -128,8 +128,8 @@ TEST_F(RunLoopTest, ScriptedRuns) {
 // The close handler answers 0 while a loop runs (the close waits) and 1 when none is running.
 TEST_F(RunLoopTest, CloseIsDeferredOnlyWhileALoopRuns) {
   host_.script = {"p0:CLOSE"};
-  MemoryNcText text("T1\r\nX100. Y500.\r\nX200. Y500.\r\n");
-  start_simulation(text, {});
+  core::MemoryNcText text("T1\r\nX100. Y500.\r\nX200. Y500.\r\n");
+  start_simulation(text, full_check);
   plat::RecordingDC dc;
   core::DrawContext ctx(dc);
   run_simulation(ctx);
@@ -138,7 +138,7 @@ TEST_F(RunLoopTest, CloseIsDeferredOnlyWhileALoopRuns) {
   EXPECT_EQ(simulation_state().close_requested, 0);
 
   // Simulating after a finished run: the close ends the simulation and goes on at once.
-  start_simulation(text, {});
+  start_simulation(text, full_check);
   run_simulation(ctx);
   EXPECT_EQ(simulation_state().simulating, 1);
   EXPECT_EQ(request_main_close(), 1);
@@ -150,8 +150,8 @@ TEST_F(RunLoopTest, CloseIsDeferredOnlyWhileALoopRuns) {
 // End between the start command and the queued run: the simulation goes off and the run that
 // arrives afterwards does nothing.
 TEST_F(RunLoopTest, EndBeforeTheFirstRunLeavesTheSimulationOff) {
-  MemoryNcText text("T1\r\nX100. Y500.\r\n");
-  start_simulation(text, {});
+  core::MemoryNcText text("T1\r\nX100. Y500.\r\n");
+  start_simulation(text, full_check);
   ASSERT_EQ(simulation_state().simulating, 1);
   EXPECT_EQ(end_simulation(), 1);
   EXPECT_EQ(simulation_state().simulating, 0);
@@ -185,8 +185,8 @@ TEST_F(RunLoopTest, StartCommandChecksAndInterprets) {
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.caption);
     next_case();
-    MemoryNcText text(c.program);
-    start_simulation(text, {});
+    core::MemoryNcText text(c.program);
+    start_simulation(text, full_check);
     EXPECT_EQ(simulation_state().simulating, c.simulating_after_start);
     EXPECT_EQ(simulation_state().run_requested, c.run_requested);
     EXPECT_EQ(static_cast<int>(ui_.beeps.size()), c.beeps);
@@ -199,8 +199,8 @@ TEST_F(RunLoopTest, StartCommandChecksAndInterprets) {
 // Restart is refused while no simulation is on.
 TEST_F(RunLoopTest, RestartKeepsFlagsAndRunsAgain) {
   host_.script = {"w0:C", "w1:C"};
-  MemoryNcText text("T1\r\nX2100. Y500.\r\nX100. Y500.\r\n");
-  start_simulation(text, {});
+  core::MemoryNcText text("T1\r\nX2100. Y500.\r\nX100. Y500.\r\n");
+  start_simulation(text, full_check);
   plat::RecordingDC dc;
   core::DrawContext ctx(dc);
   run_simulation(ctx);
@@ -220,26 +220,26 @@ TEST_F(RunLoopTest, RestartKeepsFlagsAndRunsAgain) {
 
 // Start during an active loop does nothing; afterwards it builds the list afresh, without flags.
 TEST_F(RunLoopTest, StartWhileTheLoopRunsIsIgnored) {
-  MemoryNcText text("T1\r\nX2100. Y500.\r\nX100. Y500.\r\n");
-  MemoryNcText other("T1\r\nX1. Y1.\r\n");
+  core::MemoryNcText text("T1\r\nX2100. Y500.\r\nX100. Y500.\r\n");
+  core::MemoryNcText other("T1\r\nX1. Y1.\r\n");
   struct StartingHost : ScopedHost {
-    MemoryNcText* other = nullptr;
+    core::MemoryNcText* other = nullptr;
     int starts = 0;
     void pump_pending() override {
-      if (starts++ == 0) start_simulation(*other, {});
+      if (starts++ == 0) start_simulation(*other, full_check);
     }
   };
   // The fixture's host is replaced for this test.
   StartingHost starting;
   starting.other = &other;
   starting.script = {"w0:C"};
-  start_simulation(text, {});
+  start_simulation(text, full_check);
   plat::RecordingDC dc;
   core::DrawContext ctx(dc);
   run_simulation(ctx);
   EXPECT_GE(starting.starts, 1);
   EXPECT_EQ(main_flags(), "8,0");
-  start_simulation(text, {});
+  start_simulation(text, full_check);
   EXPECT_EQ(main_flags(), "0,0");
   EXPECT_EQ(simulation_state().run_requested, 1);
 }
@@ -297,8 +297,8 @@ TEST_F(RunLoopTest, RepaintInsideAPatternKeepsThePatternsPen) {
   host_.repaint_dc = &dc;
   // Pump 0 follows the first hit; pump 1 comes after 256 hits of the pattern.
   host_.script = {"p1:REPAINT"};
-  MemoryNcText text("T1\r\nX100. Y500.\r\nT2\r\nG28 I0.5 J0. K600\r\n");
-  start_simulation(text, {});
+  core::MemoryNcText text("T1\r\nX100. Y500.\r\nT2\r\nG28 I0.5 J0. K600\r\n");
+  start_simulation(text, full_check);
   core::DrawContext ctx(dc);
   run_simulation(ctx);
   ASSERT_EQ(host_.pumps, 4);
@@ -324,8 +324,8 @@ TEST_F(RunLoopTest, RepaintDuringTheRun) {
   host_.repaint_dc = &repainted;
   host_.script = {"w0:REPAINT", "w0:\r", "w1:\r"};
   simulation_state().single_step = 1;
-  MemoryNcText text("T1\r\nX100. Y500.\r\nX200. Y600.\r\n");
-  start_simulation(text, {});
+  core::MemoryNcText text("T1\r\nX100. Y500.\r\nX200. Y600.\r\n");
+  start_simulation(text, full_check);
   plat::RecordingDC dc;
   core::DrawContext ctx(dc);
   run_simulation(ctx);

@@ -18,6 +18,8 @@
 #include "platform/frame.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "simulator/app/rund_program_hooks.h"
+#include "simulator/editor/nc_passes.h"
 #include "simulator/simulation/simulation_host.h"
 #include "simulator/simulation/simulation_run.h"
 #include "simulator/simulation/simulation_state.h"
@@ -108,6 +110,9 @@ class ScriptedHost : public SimulationHost {
     return quit;
   }
 };
+
+// The start's check, as the view hands it over: the editor's full syntax check without dialogs.
+inline int full_check(core::NcText& program) { return on_syntax_check(program, {}); }
 
 // Installs the host for the life of a test.
 class ScopedHost : public ScriptedHost {

@@ -1,9 +1,9 @@
 // The in-memory NC text: lines, error ranges, selection and caret.
-#include "simulator/editor/nc_text.h"
+#include "core/nc/nc_text.h"
 
 #include <algorithm>
 
-namespace sim {
+namespace core {
 namespace {
 
 bool valid(const std::vector<std::string>& lines, int index) {
@@ -80,4 +80,4 @@ const std::vector<NcErrorRange>& MemoryNcText::errors(int index) const {
   return valid(lines_, index) ? errors_[index] : none;
 }
 
-}  // namespace sim
+}  // namespace core

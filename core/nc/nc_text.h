@@ -1,11 +1,12 @@
-// The NC text as the program passes see it: lines of CP950 bytes with error colour ranges kept in
-// the model, a selection and a caret. The editor view implements it; MemoryNcText serves tests.
+// The NC text as the program passes and the line feed see it: lines of CP950 bytes with error
+// colour ranges kept in the model, a selection and a caret. The simulator's editor view implements
+// it; MemoryNcText serves tools and tests.
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace sim {
+namespace core {
 
 // A run of bytes [begin, end) of one line shown in the error colour (pure red).
 struct NcErrorRange {
@@ -68,4 +69,4 @@ class MemoryNcText : public NcText {
   bool selection_hidden_ = false;
 };
 
-}  // namespace sim
+}  // namespace core

@@ -1,0 +1,37 @@
+// The NC line feed over an NC text.
+#include "core/nc/line_feed.h"
+
+#include <string>
+
+#include "core/nc/interpreter.h"
+#include "core/nc/path_model.h"
+#include "core/nc/word_reader.h"
+
+namespace core {
+
+void interpret_program(NcText& text) {
+  text.hide_selection(true);
+  // Two runs of one program give one path list: no state or nodes carried over.
+  reset_nc_interpreter();
+  PathStore& store = path_store();
+  create_path_lists();
+  free_path_list(store.main.get());
+  for (auto& m : store.macros) free_path_list(m.get());
+  for (auto& s : store.node_slots) free_path_list(s.get());
+
+  NcMachineState& ms = nc_machine_state();
+  std::string line, word;
+  const int lines = text.line_count();
+  for (int i = 0; i < lines; ++i) {
+    ms.current_line = i + 1;
+    text.select_line(i);
+    text.read_line(i, line);
+    reset_block_words();
+    int pos = 0, next = 0;
+    while (read_nc_word(line, word, pos, next) > 0) pos = next;
+    dispatch_nc_block();
+  }
+  text.hide_selection(false);
+}
+
+}  // namespace core
