@@ -10,7 +10,7 @@
 #include "core/messages/messages.h"
 #include "fuzz/offscreen_app.h"
 #include "simulator/editor/nc_editor_view.h"
-#include "simulator/editor/nc_text.h"
+#include "core/nc/nc_text.h"
 
 namespace {
 sim::CRundView* view = nullptr;  // one editor for every input, as the program has
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (view->text_bytes() != bytes || view->is_modified()) __builtin_trap();
 
   // The editor has one more, empty line after a last line end (and one for no text at all).
-  std::vector<std::string> lines = sim::MemoryNcText(bytes).lines();
+  std::vector<std::string> lines = core::MemoryNcText(bytes).lines();
   if (bytes.empty() || bytes.back() == '\r' || bytes.back() == '\n') lines.emplace_back();
   if (view->line_count() != static_cast<int>(lines.size())) __builtin_trap();
   std::string line;

@@ -14,13 +14,15 @@
 #include "core/machine/machine_table.h"
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
+#include "core/nc/nc_text.h"
 #include "core/nc/path_model.h"
 #include "core/program_hooks.h"
 #include "core/tooling/tool_data.h"
 #include "fuzz/offscreen_app.h"
 #include "platform/device_context.h"
 #include "platform/global_state.h"
-#include "simulator/editor/nc_text.h"
+#include "simulator/app/rund_program_hooks.h"
+#include "simulator/editor/nc_passes.h"
 #include "simulator/simulation/simulation_host.h"
 #include "simulator/simulation/simulation_run.h"
 #include "simulator/simulation/simulation_state.h"
@@ -170,8 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzHost host(script, view);
   sim::SimulationHost* previous = sim::set_simulation_host(&host);
 
-  sim::MemoryNcText text(program);
-  sim::start_simulation(text, {});
+  core::MemoryNcText text(program);
+  // The start runs the editor's full check first, so only a clean program reaches the run feed.
+  sim::start_simulation(text, [](core::NcText& checked) { return sim::on_syntax_check(checked, {}); });
   // As the view does: the paint after the start command queues the run, the run draws on the
   // picture, and a last paint shows the result.
   sim::erase_view_background(view);
