@@ -156,9 +156,9 @@ void fit_window_aspect(double x0, double y0, double x1, double y1, ViewTransform
   v.y1 += dy;
 }
 
-WorldRect sheet_window_rect(const ViewTransform& v) {
-  const double mx = 0.05 * v.sheet_width;
-  const double my = 0.05 * v.sheet_height;
+WorldRect sheet_window_rect(const ViewTransform& v, double margin) {
+  const double mx = margin * v.sheet_width;
+  const double my = margin * v.sheet_height;
   return {v.sheet_x - mx, v.sheet_y - my, v.sheet_x + v.sheet_width + mx,
           v.sheet_y + v.sheet_height + my};
 }

@@ -61,8 +61,10 @@ int clip_line_to_window(const Point2D& p, const Point2D& s, const Point2D& e, Po
 void fit_view_scale(double x0, double y0, double x1, double y1, ViewTransform& v);
 // Moves the current window (same size) so that its centre is the rectangle's centre.
 void fit_window_aspect(double x0, double y0, double x1, double y1, ViewTransform& v);
-// The sheet rectangle with 5 % margins on each side.
-WorldRect sheet_window_rect(const ViewTransform& v);
+// The simulator's sheet margin: 5 % of the sheet's size on each side.
+constexpr double kSheetWindowMargin = 0.05;
+// The sheet rectangle widened on each side by the margin times the sheet's size along that axis.
+WorldRect sheet_window_rect(const ViewTransform& v, double margin = kSheetWindowMargin);
 // Stores the sheet window as the history's first entry and makes it the current position.
 WorldRect set_sheet_window(ViewHistory& history, const ViewTransform& v);
 
