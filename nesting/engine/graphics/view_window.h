@@ -22,11 +22,14 @@ struct GridRounding {
   int cursor_shape = 0;
 };
 
-// The view's records beside its transform.
+// The view's records beside its transform: a program record.
 struct NestViewState {
   double pick_tolerance = 0;       // world units
   double half_pick_tolerance = 0;
   plat::IPoint cursor;             // last mouse position, device units
+  bool cross_hair_shown = false;   // keeps the cross-hair's draw and erase paired
+  bool big_cursor = false;         // cross-hair lines across the whole view (a setting)
+  int cursor_shape = 0;            // 0 the drawn cross-hair, else a cursor picture is shown
   std::array<core::WorldRect, 10> previous_views{};
   int previous_count = 0;
 };
