@@ -9,6 +9,7 @@
 
 #include "core/geometry/primitives.h"
 #include "nesting/engine/graphics/line_types.h"
+#include "platform/global_state.h"
 
 namespace nest {
 namespace {
@@ -47,7 +48,7 @@ plat::IPoint to_device(double x, double y, const core::ViewTransform& v) {
   return {core::world_to_device_x(x, v), core::world_to_device_y(y, v)};
 }
 
-plat::Pen current_pen(const NestCanvas& c) { return {c.pen.style, c.pen.width, c.pen.colour}; }
+plat::Pen current_pen(const NestDrawContext& c) { return {c.pen.pen_style, c.pen_width, c.pen.pen_colour}; }
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
@@ -60,8 +61,8 @@ bool in_safe_zone(const plat::IPoint& p, const core::ViewTransform& v) {
 }
 
 // A circle's box lies wholly beside the device context's clip box.
-bool outside_clip_box(double cx, double cy, double r, const NestCanvas& c) {
-  const plat::IRect clip = c.dc.clip_box();
+bool outside_clip_box(double cx, double cy, double r, const NestDrawContext& c) {
+  const plat::IRect clip = c.device().clip_box();
   return core::world_to_device_x(cx + r, c.view) < clip.left ||
          core::world_to_device_x(cx - r, c.view) > clip.right ||
          core::world_to_device_y(cy - r, c.view) < clip.top ||
@@ -72,8 +73,8 @@ bool outside_clip_box(double cx, double cy, double r, const NestCanvas& c) {
 // that reach far beyond the view off the device by cutting them to the view.
 class ChordPath {
  public:
-  explicit ChordPath(NestCanvas& c) : c_(c), window_(view_clip_window(c.view)) {
-    if (c.pen.line_type != 0) writer_.emplace(c.dc, c.pen.dash_pattern);
+  explicit ChordPath(NestDrawContext& c) : c_(c), window_(view_clip_window(c.view)) {
+    if (c.line_type != 0) writer_.emplace(c.device(), c.dash_pattern);
   }
 
   void start(const core::Point2D& p) {
@@ -105,18 +106,18 @@ class ChordPath {
     if (writer_)
       writer_->move_to(d.x, d.y);
     else
-      c_.dc.move_to(d.x, d.y);
+      c_.device().move_to(d.x, d.y);
     at_ = d;
   }
   void draw(const plat::IPoint& d) {
     if (writer_)
       writer_->line_to(d.x, d.y);
     else
-      c_.dc.line_to(d.x, d.y);
+      c_.device().line_to(d.x, d.y);
     at_ = d;
   }
 
-  NestCanvas& c_;
+  NestDrawContext& c_;
   ClipWindow window_;
   std::optional<DashLineWriter> writer_;
   std::optional<plat::IPoint> at_;  // the device's current position, once the path has set it
@@ -131,35 +132,37 @@ plat::IRect band_box(const plat::IPoint& a, const plat::IPoint& b, const core::V
   return {cx(a.x), cy(a.y), cx(b.x), cy(b.y)};
 }
 
-void cross_hair_lines(const plat::IPoint& p, NestCanvas& c) {
-  plat::DcToolSaver saver(c.dc);
-  c.dc.set_raster_mode(plat::RasterMode::NotXor);
-  c.dc.select_pen(kBandPen);
-  if (c.cursor.big_cursor) {
-    c.dc.move_to(c.view.left, p.y);
-    c.dc.line_to(c.view.right, p.y);
-    c.dc.move_to(p.x, c.view.top);
-    c.dc.line_to(p.x, c.view.bottom);
+void cross_hair_lines(const plat::IPoint& p, NestDrawContext& c) {
+  plat::DcToolSaver saver(c.device());
+  c.device().set_raster_mode(plat::RasterMode::NotXor);
+  c.device().select_pen(kBandPen);
+  if (c.view_state.big_cursor) {
+    c.device().move_to(c.view.left, p.y);
+    c.device().line_to(c.view.right, p.y);
+    c.device().move_to(p.x, c.view.top);
+    c.device().line_to(p.x, c.view.bottom);
   } else {
-    c.dc.move_to(p.x - kCrossHairArm, p.y);
-    c.dc.line_to(p.x + kCrossHairArm, p.y);
-    c.dc.move_to(p.x, p.y - kCrossHairArm);
-    c.dc.line_to(p.x, p.y + kCrossHairArm);
+    c.device().move_to(p.x - kCrossHairArm, p.y);
+    c.device().line_to(p.x + kCrossHairArm, p.y);
+    c.device().move_to(p.x, p.y - kCrossHairArm);
+    c.device().line_to(p.x, p.y + kCrossHairArm);
   }
 }
 
 // Runs a rubber band's drawing with the cross-hair hidden and the raster mode NOT-XOR.
 template <class Draw>
-void rubber_band(NestCanvas& c, Draw draw) {
-  const plat::IPoint at = c.cursor.cursor;
-  const bool shown = c.cursor.cross_hair_shown;
+void rubber_band(NestDrawContext& c, Draw draw) {
+  const plat::IPoint at = c.view_state.cursor;
+  const bool shown = cross_hair_state().shown;
   if (shown) erase_cross_hair(at, c);
-  c.dc.set_raster_mode(plat::RasterMode::NotXor);
+  c.device().set_raster_mode(plat::RasterMode::NotXor);
   draw();
   if (shown) draw_cross_hair(at, c);
 }
 
 }  // namespace
+
+CrossHairState& cross_hair_state() { return plat::state<CrossHairState>(); }
 
 int clip_line(const ClipWindow& w, double& x1, double& y1, double& x2, double& y2) {
   if (!finite(x1, y1) || !finite(x2, y2)) return 0;
@@ -199,74 +202,74 @@ ClipWindow view_clip_window(const core::ViewTransform& v) {
           core::device_to_world_x(v.right + 1, v), core::device_to_world_y(v.bottom + 1, v)};
 }
 
-void draw_point_marker(double x, double y, NestCanvas& c) {
+void draw_point_marker(double x, double y, NestDrawContext& c) {
   if (!finite(x, y)) return;
   const plat::IPoint p = to_device(x, y, c.view);
   if (!in_safe_zone(p, c.view)) return;
-  const int s = core::marker_size(c.dc);
-  PenScope pen(c.dc, current_pen(c));
-  c.dc.move_to(p.x - s, p.y);
-  c.dc.line_to(p.x + s, p.y);
-  c.dc.move_to(p.x, p.y - s);
-  c.dc.line_to(p.x, p.y + s);
+  const int s = core::marker_size(c.device());
+  PenScope pen(c.device(), current_pen(c));
+  c.device().move_to(p.x - s, p.y);
+  c.device().line_to(p.x + s, p.y);
+  c.device().move_to(p.x, p.y - s);
+  c.device().line_to(p.x, p.y + s);
 }
 
-void draw_rectangle(double x0, double y0, double x1, double y1, NestCanvas& c) {
+void draw_rectangle(double x0, double y0, double x1, double y1, NestDrawContext& c) {
   const ClipWindow w = view_clip_window(c.view);
   const std::array<core::Point2D, 5> corners{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}}};
-  PenScope pen(c.dc, current_pen(c));
+  PenScope pen(c.device(), current_pen(c));
   for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
     double ax = corners[i].x, ay = corners[i].y, bx = corners[i + 1].x, by = corners[i + 1].y;
     if (!clip_line(w, ax, ay, bx, by)) continue;
     const plat::IPoint a = to_device(ax, ay, c.view);
     const plat::IPoint b = to_device(bx, by, c.view);
-    c.dc.move_to(a.x, a.y);
-    c.dc.line_to(b.x, b.y);
+    c.device().move_to(a.x, a.y);
+    c.device().line_to(b.x, b.y);
   }
 }
 
-void draw_segment_clipped(double x1, double y1, double x2, double y2, NestCanvas& c) {
+void draw_segment_clipped(double x1, double y1, double x2, double y2, NestDrawContext& c) {
   if (!clip_line(view_clip_window(c.view), x1, y1, x2, y2)) return;
   const plat::IPoint a = to_device(x1, y1, c.view);
   const plat::IPoint b = to_device(x2, y2, c.view);
-  PenScope pen(c.dc, current_pen(c));
-  if (c.pen.line_type == 0) {
-    c.dc.move_to(a.x, a.y);
-    c.dc.line_to(b.x, b.y);
+  PenScope pen(c.device(), current_pen(c));
+  if (c.line_type == 0) {
+    c.device().move_to(a.x, a.y);
+    c.device().line_to(b.x, b.y);
     return;
   }
-  DashLineWriter writer(c.dc, c.pen.dash_pattern);
+  DashLineWriter writer(c.device(), c.dash_pattern);
   writer.move_to(a.x, a.y);
   writer.line_to(b.x, b.y);
 }
 
-void draw_circle_clipped(double cx, double cy, double r, NestCanvas& c) {
+void draw_circle_clipped(double cx, double cy, double r, NestDrawContext& c) {
   if (!finite(cx, cy) || !std::isfinite(r)) return;
   if (outside_clip_box(cx, cy, r, c)) return;
   const int n = core::world_to_device_length(r, c.view);
   if (n < 1) {
     const plat::IPoint p = to_device(cx, cy, c.view);
-    c.dc.set_pixel(p.x, p.y, c.pen.colour);
+    c.device().set_pixel(p.x, p.y, c.pen.pen_colour);
     return;
   }
   if (n == 1) {
     const std::array<plat::IPoint, 5> diamond{to_device(cx + r, cy, c.view), to_device(cx, cy + r, c.view),
                                               to_device(cx - r, cy, c.view), to_device(cx, cy - r, c.view),
                                               to_device(cx + r, cy, c.view)};
-    PenScope pen(c.dc, current_pen(c));
-    c.dc.polyline(diamond);
+    PenScope pen(c.device(), current_pen(c));
+    c.device().polyline(diamond);
     return;
   }
   const plat::IPoint lt = to_device(cx - r, cy + r, c.view);
   const plat::IPoint rb = to_device(cx + r, cy - r, c.view);
   // A dashed circle, or one whose box reaches far beyond the view, goes as chords.
-  if (c.pen.line_type != 0 || !in_safe_zone(lt, c.view) || !in_safe_zone(rb, c.view)) {
+  if (c.line_type != 0 || !in_safe_zone(lt, c.view) || !in_safe_zone(rb, c.view)) {
     draw_arc_clipped(cx + r, cy, cx + r, cy, cx, cy, 0, c);
     return;
   }
-  PenScope pen(c.dc, current_pen(c));
-  BrushScope brush(c.dc, plat::Brush{true, 0});
-  c.dc.ellipse({lt.x, lt.y, rb.x, rb.y});
+  PenScope pen(c.device(), current_pen(c));
+  BrushScope brush(c.device(), plat::Brush{true, 0});
+  c.device().ellipse({lt.x, lt.y, rb.x, rb.y});
 }
 
 double arc_point_angle(double dx, double dy) {
@@ -291,7 +294,7 @@ core::Point2D rotate_point(const core::Point2D& p, const core::Point2D& centre, 
 }
 
 void draw_arc_clipped(double sx, double sy, double ex, double ey, double cx, double cy,
-                      int clockwise, NestCanvas& c) {
+                      int clockwise, NestDrawContext& c) {
   if (!finite(sx, sy) || !finite(ex, ey) || !finite(cx, cy)) return;
   const double r = std::hypot(ex - cx, ey - cy);
   if (outside_clip_box(cx, cy, r, c)) return;
@@ -300,7 +303,7 @@ void draw_arc_clipped(double sx, double sy, double ex, double ey, double cx, dou
   const int h = core::world_to_device_length(r, v);
   if (h < 1) {
     const plat::IPoint p = to_device(cx, cy, v);
-    c.dc.set_pixel(p.x, p.y, c.pen.colour);
+    c.device().set_pixel(p.x, p.y, c.pen.pen_colour);
     return;
   }
   if (h == 1) {
@@ -318,7 +321,7 @@ void draw_arc_clipped(double sx, double sy, double ex, double ey, double cx, dou
   const int count = arc_chord_count(sweep, r, v);
   const double step = sweep / count;
   const core::Point2D centre{cx, cy};
-  PenScope pen(c.dc, current_pen(c));
+  PenScope pen(c.device(), current_pen(c));
   ChordPath path(c);
   core::Point2D p{sx, sy};
   path.start(p);
@@ -328,56 +331,56 @@ void draw_arc_clipped(double sx, double sy, double ex, double ey, double cx, dou
   }
 }
 
-void rubber_line(const plat::IPoint& p1, const plat::IPoint& p2, NestCanvas& c) {
+void rubber_line(const plat::IPoint& p1, const plat::IPoint& p2, NestDrawContext& c) {
   rubber_band(c, [&] {
-    PenScope pen(c.dc, kBandPen);
-    c.dc.move_to(p1.x, p1.y);
-    c.dc.line_to(p2.x, p2.y);
+    PenScope pen(c.device(), kBandPen);
+    c.device().move_to(p1.x, p1.y);
+    c.device().line_to(p2.x, p2.y);
   });
 }
 
-void rubber_segment_xor(double x1, double y1, double x2, double y2, NestCanvas& c) {
+void rubber_segment_xor(double x1, double y1, double x2, double y2, NestDrawContext& c) {
   if (!clip_line(view_clip_window(c.view), x1, y1, x2, y2)) return;
   rubber_line(to_device(x1, y1, c.view), to_device(x2, y2, c.view), c);
 }
 
-void rubber_box(const plat::IPoint& p1, const plat::IPoint& p2, NestCanvas& c) {
+void rubber_box(const plat::IPoint& p1, const plat::IPoint& p2, NestDrawContext& c) {
   rubber_band(c, [&] {
     const plat::PenStyle style = p1.x > p2.x ? plat::PenStyle::Dot : plat::PenStyle::Solid;
-    PenScope pen(c.dc, plat::Pen{style, 1, 0});
-    BrushScope brush(c.dc, plat::Brush{true, 0});
-    c.dc.rectangle({p1.x, p1.y, p2.x, p2.y});
+    PenScope pen(c.device(), plat::Pen{style, 1, 0});
+    BrushScope brush(c.device(), plat::Brush{true, 0});
+    c.device().rectangle({p1.x, p1.y, p2.x, p2.y});
   });
 }
 
-void rubber_window(double x1, double y1, double x2, double y2, bool pick_window, NestCanvas& c) {
+void rubber_window(double x1, double y1, double x2, double y2, bool pick_window, NestDrawContext& c) {
   if (!finite(x1, y1) || !finite(x2, y2)) return;
   rubber_band(c, [&] {
     const plat::PenStyle style = pick_window && x1 > x2 ? plat::PenStyle::Dot : plat::PenStyle::Solid;
-    PenScope pen(c.dc, plat::Pen{style, 1, 0});
-    BrushScope brush(c.dc, plat::Brush{true, 0});
-    c.dc.rectangle(band_box(to_device(x1, y1, c.view), to_device(x2, y2, c.view), c.view));
+    PenScope pen(c.device(), plat::Pen{style, 1, 0});
+    BrushScope brush(c.device(), plat::Brush{true, 0});
+    c.device().rectangle(band_box(to_device(x1, y1, c.view), to_device(x2, y2, c.view), c.view));
   });
 }
 
-void rubber_point_marker(double x, double y, NestCanvas& c) {
+void rubber_point_marker(double x, double y, NestDrawContext& c) {
   rubber_band(c, [&] {
-    c.pen.style = plat::PenStyle::Solid;
-    c.pen.colour = 0;
+    c.pen.pen_style = plat::PenStyle::Solid;
+    c.pen.pen_colour = 0;
     draw_point_marker(x, y, c);
   });
 }
 
-void draw_cross_hair(const plat::IPoint& p, NestCanvas& c) {
-  if (c.cursor.cross_hair_shown || c.cursor.cursor_shape != 0) return;
+void draw_cross_hair(const plat::IPoint& p, NestDrawContext& c) {
+  if (cross_hair_state().shown || c.view_state.cursor_shape != 0) return;
   cross_hair_lines(p, c);
-  c.cursor.cross_hair_shown = true;
+  cross_hair_state().shown = true;
 }
 
-void erase_cross_hair(const plat::IPoint& p, NestCanvas& c) {
-  if (!c.cursor.cross_hair_shown) return;
+void erase_cross_hair(const plat::IPoint& p, NestDrawContext& c) {
+  if (!cross_hair_state().shown) return;
   cross_hair_lines(p, c);
-  c.cursor.cross_hair_shown = false;
+  cross_hair_state().shown = false;
 }
 
 }  // namespace nest

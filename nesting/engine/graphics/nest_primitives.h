@@ -3,29 +3,33 @@
 #pragma once
 #include <vector>
 
+#include "core/geometry/draw_context.h"
 #include "core/geometry/view_transform.h"
 #include "nesting/engine/graphics/view_window.h"
 #include "platform/device_context.h"
 
 namespace nest {
 
-// The pen the primitives draw with; callers set it before drawing.
-struct NestPen {
-  plat::Color colour = 0;
-  int width = 1;  // device pixels
-  plat::PenStyle style = plat::PenStyle::Solid;
+// The nesting program's drawing context: the shared one (device, view, pen colour and style,
+// background) with the rest of the current pen, and for the view the cursor records the rubber
+// bands reach. A preview or a print page builds its own and never draws rubber bands.
+class NestDrawContext : public core::DrawContext {
+ public:
+  NestDrawContext() = default;
+  NestDrawContext(plat::DeviceContext& device, const core::ViewTransform& view)
+      : core::DrawContext(device, view, core::DrawState{}) {}
+
+  int pen_width = 1;              // device pixels (the print width on a printer)
   int line_type = 0;              // 0 continuous, else dashed by the pattern
   std::vector<int> dash_pattern;  // pixels (line_type_pattern)
+  NestViewState view_state;
 };
 
-// One picture being drawn: its device, its view, its pen. The view's canvas also reaches the
-// cursor records for the rubber bands; a preview's or a print page's never draws those.
-struct NestCanvas {
-  plat::DeviceContext& dc;
-  core::ViewTransform& view;
-  NestPen pen;
-  NestViewState& cursor;
+// The cross-hair's shown flag: a program record that pairs its draw and erase.
+struct CrossHairState {
+  bool shown = false;
 };
+CrossHairState& cross_hair_state();
 
 // A clip window in world units: left, top, right, bottom with top > bottom.
 struct ClipWindow {
@@ -42,14 +46,14 @@ int clip_line(const ClipWindow& w, double& x1, double& y1, double& x2, double& y
 ClipWindow view_clip_window(const core::ViewTransform& v);
 
 // "+" of 3 pixels (5 on a device wider than 640 mm), current pen.
-void draw_point_marker(double x, double y, NestCanvas& c);
+void draw_point_marker(double x, double y, NestDrawContext& c);
 // The four sides from (x0, y0) round, current pen, never dashed, each cut to the view.
-void draw_rectangle(double x0, double y0, double x1, double y1, NestCanvas& c);
-void draw_segment_clipped(double x1, double y1, double x2, double y2, NestCanvas& c);
-void draw_circle_clipped(double cx, double cy, double r, NestCanvas& c);
+void draw_rectangle(double x0, double y0, double x1, double y1, NestDrawContext& c);
+void draw_segment_clipped(double x1, double y1, double x2, double y2, NestDrawContext& c);
+void draw_circle_clipped(double cx, double cy, double r, NestDrawContext& c);
 // clockwise 0: counter-clockwise from start to end; equal ends give a full turn.
 void draw_arc_clipped(double sx, double sy, double ex, double ey, double cx, double cy,
-                      int clockwise, NestCanvas& c);
+                      int clockwise, NestDrawContext& c);
 // The number of chords draw_arc_clipped divides an arc into (at least 1, at most 500).
 int arc_chord_count(double sweep, double r, const core::ViewTransform& v);
 // The angle of (dx, dy) in [0, 2 pi) with the axis snaps of the arc drawing.
@@ -59,18 +63,18 @@ core::Point2D rotate_point(const core::Point2D& p, const core::Point2D& centre, 
 
 // Rubber bands: NOT-XOR with a solid black one-pixel pen, so that drawing one twice removes it.
 // The cross-hair is hidden while they draw; the raster mode stays NOT-XOR afterwards.
-void rubber_line(const plat::IPoint& p1, const plat::IPoint& p2, NestCanvas& c);
-void rubber_segment_xor(double x1, double y1, double x2, double y2, NestCanvas& c);
+void rubber_line(const plat::IPoint& p1, const plat::IPoint& p2, NestDrawContext& c);
+void rubber_segment_xor(double x1, double y1, double x2, double y2, NestDrawContext& c);
 // Dotted when p1 lies to the right of p2.
-void rubber_box(const plat::IPoint& p1, const plat::IPoint& p2, NestCanvas& c);
+void rubber_box(const plat::IPoint& p1, const plat::IPoint& p2, NestDrawContext& c);
 // Dotted while a pick window is dragged from right to left.
-void rubber_window(double x1, double y1, double x2, double y2, bool pick_window, NestCanvas& c);
+void rubber_window(double x1, double y1, double x2, double y2, bool pick_window, NestDrawContext& c);
 // Leaves the canvas pen solid black.
-void rubber_point_marker(double x, double y, NestCanvas& c);
+void rubber_point_marker(double x, double y, NestDrawContext& c);
 
 // The cross-hair: 10-pixel arms, or lines across the view with the big cursor. Drawn only when
 // not shown and no cursor shape is set; erased only when shown.
-void draw_cross_hair(const plat::IPoint& p, NestCanvas& c);
-void erase_cross_hair(const plat::IPoint& p, NestCanvas& c);
+void draw_cross_hair(const plat::IPoint& p, NestDrawContext& c);
+void erase_cross_hair(const plat::IPoint& p, NestDrawContext& c);
 
 }  // namespace nest

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "platform/global_state.h"
 
 namespace nest {
 namespace {
@@ -17,8 +16,6 @@ double round_to_grid(double value, const GridRounding& grid) {
 }
 
 }  // namespace
-
-NestViewState& nest_view_state() { return plat::state<NestViewState>(); }
 
 // With square pixels the fit and the centring are the shared view-window fit.
 void fit_view_window(double x0, double y0, double x1, double y1, core::ViewTransform& v) {

@@ -22,18 +22,16 @@ struct GridRounding {
   int cursor_shape = 0;
 };
 
-// The view's records beside its transform: a program record.
+// The view's records beside its transform, held by the view's drawing context.
 struct NestViewState {
   double pick_tolerance = 0;       // world units
   double half_pick_tolerance = 0;
   plat::IPoint cursor;             // last mouse position, device units
-  bool cross_hair_shown = false;   // keeps the cross-hair's draw and erase paired
   bool big_cursor = false;         // cross-hair lines across the whole view (a setting)
   int cursor_shape = 0;            // 0 the drawn cross-hair, else a cursor picture is shown
   std::array<core::WorldRect, 10> previous_views{};
   int previous_count = 0;
 };
-NestViewState& nest_view_state();
 
 // Sets the world window and both scales so that the rectangle fills the client area; the window
 // starts at x0, y0 and extends beyond x1 or y1 on the longer side.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/global_state.h"
 #include "tests/support/view_setup.h"
 
 namespace {
@@ -35,11 +36,15 @@ core::ViewTransform unit_view() {
 
 class NestPrimitives : public ::testing::Test {
  protected:
-  NestPrimitives() : canvas_{dc_, view_, {}, cursor_} { canvas_.pen.colour = 0x0000FF; }
+  NestPrimitives() : canvas_(dc_, unit_view()) {
+    plat::reset_all_state();
+    canvas_.pen.pen_colour = 0x0000FF;
+  }
+  ~NestPrimitives() override { plat::reset_all_state(); }
   plat::RecordingDC dc_;
-  core::ViewTransform view_ = unit_view();
-  nest::NestViewState cursor_;
-  nest::NestCanvas canvas_;
+  nest::NestDrawContext canvas_;
+  core::ViewTransform& view_ = canvas_.view;
+  nest::NestViewState& cursor_ = canvas_.view_state;
 };
 
 TEST(ClipLine, Table) {
@@ -181,8 +186,8 @@ TEST_F(NestPrimitives, Arcs) {
 }
 
 TEST_F(NestPrimitives, DashedSegmentsAndCircles) {
-  canvas_.pen.line_type = 2;
-  canvas_.pen.dash_pattern = {4, -2};
+  canvas_.line_type = 2;
+  canvas_.dash_pattern = {4, -2};
   nest::draw_segment_clipped(10, 100, 20, 100, canvas_);
   EXPECT_EQ(dc_.calls, (Calls{"pen solid 1 0000ff", "move_to 10,380", "line_to 14,380",
                               "move_to 16,380", "line_to 20,380", "pen solid 1 000000"}));
@@ -195,7 +200,7 @@ TEST_F(NestPrimitives, DashedSegmentsAndCircles) {
 
   // A dashed circle of radius 1000 pixels is a full turn of 500 chords.
   dc_.clear();
-  canvas_.pen.dash_pattern.clear();  // a line type without dashes: plain chords to count
+  canvas_.dash_pattern.clear();  // a line type without dashes: plain chords to count
   nest::draw_circle_clipped(320, 240, 1000, canvas_);
   EXPECT_EQ(line_points(dc_.calls).size(), 500u);
 }
@@ -228,8 +233,8 @@ TEST_F(NestPrimitives, DeepZoomKeepsFarCoordinatesOffTheDevice) {
   view_.y1 = 0.24;
   nest::draw_rectangle(-1000, -1000, 1000, 1000, canvas_);
   nest::draw_circle_clipped(2000, 0, 1000, canvas_);
-  canvas_.pen.line_type = 1;
-  canvas_.pen.dash_pattern = {3, -3};
+  canvas_.line_type = 1;
+  canvas_.dash_pattern = {3, -3};
   nest::draw_arc_clipped(2000, 1000, 2000, -1000, 2000, 0, 0, canvas_);
   int drawn = 0;
   for (const std::string& call : dc_.calls) {
@@ -262,10 +267,10 @@ TEST_F(NestPrimitives, RubberBandsOnTheRecorder) {
   nest::rubber_window(50, 10, 10, 50, false, canvas_);
   EXPECT_EQ(dc_.calls[1], "pen solid 1 000000");
 
-  canvas_.pen.style = plat::PenStyle::Dot;
+  canvas_.pen.pen_style = plat::PenStyle::Dot;
   nest::rubber_point_marker(5, 5, canvas_);
-  EXPECT_EQ(canvas_.pen.style, plat::PenStyle::Solid);
-  EXPECT_EQ(canvas_.pen.colour, 0u);
+  EXPECT_EQ(canvas_.pen.pen_style, plat::PenStyle::Solid);
+  EXPECT_EQ(canvas_.pen.pen_colour, 0u);
   EXPECT_EQ(dc_.raster_mode(), plat::RasterMode::NotXor) << "the mode stays NOT-XOR";
 
   // A cursor shape keeps the cross-hair away.
@@ -273,7 +278,7 @@ TEST_F(NestPrimitives, RubberBandsOnTheRecorder) {
   dc_.clear();
   nest::draw_cross_hair({100, 100}, canvas_);
   EXPECT_TRUE(dc_.calls.empty());
-  EXPECT_FALSE(cursor_.cross_hair_shown);
+  EXPECT_FALSE(nest::cross_hair_state().shown);
 }
 
 // An image with a few colours under the bands, so that a band that does not undo itself shows.
@@ -294,9 +299,9 @@ TEST(NestRubberBands, DrawingTwiceGivesTheImageBack) {
   plat::ImageDC img(640, 480), before(640, 480), with_cross(640, 480);
   paint_background(img);
   paint_background(before);
-  core::ViewTransform view = unit_view();
-  nest::NestViewState cursor;
-  nest::NestCanvas c{img, view, {}, cursor};
+  plat::reset_all_state();
+  nest::NestDrawContext c(img, unit_view());
+  nest::NestViewState& cursor = c.view_state;
 
   nest::rubber_box({50, 60}, {400, 350}, c);
   EXPECT_FALSE(same_image(img, before)) << "the band shows";
@@ -307,11 +312,11 @@ TEST(NestRubberBands, DrawingTwiceGivesTheImageBack) {
     cursor.big_cursor = big;
     nest::draw_cross_hair({300, 200}, c);
     nest::draw_cross_hair({300, 200}, c);  // shown already: nothing more
-    EXPECT_TRUE(cursor.cross_hair_shown);
+    EXPECT_TRUE(nest::cross_hair_state().shown);
     EXPECT_FALSE(same_image(img, before));
     nest::erase_cross_hair({300, 200}, c);
     nest::erase_cross_hair({300, 200}, c);
-    EXPECT_FALSE(cursor.cross_hair_shown);
+    EXPECT_FALSE(nest::cross_hair_state().shown);
     EXPECT_TRUE(same_image(img, before)) << "cross-hair, big " << big;
   }
 
@@ -321,10 +326,11 @@ TEST(NestRubberBands, DrawingTwiceGivesTheImageBack) {
   nest::draw_cross_hair(cursor.cursor, c);
   paint_background(with_cross);
   {
-    nest::NestViewState other;
-    other.big_cursor = true;
-    nest::NestCanvas oc{with_cross, view, {}, other};
-    nest::draw_cross_hair({300, 200}, oc);
+    nest::NestDrawContext other(with_cross, unit_view());
+    other.view_state.big_cursor = true;
+    nest::cross_hair_state().shown = false;  // the other image's own cross-hair
+    nest::draw_cross_hair({300, 200}, other);
+    nest::cross_hair_state().shown = true;
   }
   nest::rubber_window(10, 10, 600, 400, true, c);
   nest::rubber_segment_xor(-1000, -500, 2000, 900, c);
@@ -332,7 +338,7 @@ TEST(NestRubberBands, DrawingTwiceGivesTheImageBack) {
   nest::rubber_point_marker(320, 240, c);
   nest::rubber_segment_xor(-1000, -500, 2000, 900, c);
   nest::rubber_window(10, 10, 600, 400, true, c);
-  EXPECT_TRUE(cursor.cross_hair_shown);
+  EXPECT_TRUE(nest::cross_hair_state().shown);
   EXPECT_TRUE(same_image(img, with_cross));
 }
 
