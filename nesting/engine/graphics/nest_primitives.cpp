@@ -52,14 +52,6 @@ plat::Pen current_pen(const NestDrawContext& c) { return {c.pen.pen_style, c.pen
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
-// Whether a device point lies near enough to the device window to be handed to the device.
-bool in_safe_zone(const plat::IPoint& p, const core::ViewTransform& v) {
-  return p.x >= static_cast<long long>(v.left) - kSafeDeviceMargin &&
-         p.x <= static_cast<long long>(v.right) + kSafeDeviceMargin &&
-         p.y >= static_cast<long long>(v.top) - kSafeDeviceMargin &&
-         p.y <= static_cast<long long>(v.bottom) + kSafeDeviceMargin;
-}
-
 // A circle's box lies wholly beside the device context's clip box.
 bool outside_clip_box(double cx, double cy, double r, const NestDrawContext& c) {
   const plat::IRect clip = c.device().clip_box();
@@ -161,6 +153,13 @@ void rubber_band(NestDrawContext& c, Draw draw) {
 }
 
 }  // namespace
+
+bool in_safe_zone(const plat::IPoint& p, const core::ViewTransform& v) {
+  return p.x >= static_cast<long long>(v.left) - kSafeDeviceMargin &&
+         p.x <= static_cast<long long>(v.right) + kSafeDeviceMargin &&
+         p.y >= static_cast<long long>(v.top) - kSafeDeviceMargin &&
+         p.y <= static_cast<long long>(v.bottom) + kSafeDeviceMargin;
+}
 
 CrossHairState& cross_hair_state() { return plat::state<CrossHairState>(); }
 

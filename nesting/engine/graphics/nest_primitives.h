@@ -40,6 +40,9 @@ struct ClipWindow {
 // that reach so far are cut to the window first.
 constexpr int kSafeDeviceMargin = 32768;
 
+// Whether a device point lies near enough to the view to be handed to the device.
+bool in_safe_zone(const plat::IPoint& p, const core::ViewTransform& v);
+
 // Cuts the segment to the window: 0 when it lies wholly outside, 1 with the cut segment.
 int clip_line(const ClipWindow& w, double& x1, double& y1, double& x2, double& y2);
 // The device window widened by a pixel on every side, in world units.
