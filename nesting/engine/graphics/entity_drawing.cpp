@@ -10,10 +10,6 @@
 
 namespace nest {
 
-core::Point2D transform_point(const core::Point2D& p, const core::Affine2D& m) {
-  return {m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f};
-}
-
 int vector_angle_2pi(double& angle, const core::Affine2D& m) {
   angle = std::atan2(m.b, m.a);
   if (std::fabs(angle) <= 1e-10) {

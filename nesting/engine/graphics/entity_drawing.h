@@ -9,7 +9,9 @@
 
 namespace nest {
 
-core::Point2D transform_point(const core::Point2D& p, const core::Affine2D& m);
+inline core::Point2D transform_point(const core::Point2D& p, const core::Affine2D& m) {
+  return {m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f};
+}
 // The placement's rotation, atan2(b, a) in [0, 2 pi): 0 when it is at most 1e-10 in magnitude
 // (result 0), else result 1.
 int vector_angle_2pi(double& angle, const core::Affine2D& m);

@@ -52,13 +52,20 @@ plat::Pen current_pen(const NestDrawContext& c) { return {c.pen.pen_style, c.pen
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
-// A circle's box lies wholly beside the device context's clip box.
+// A circle's box lies wholly beside the device context's clip box. A box that reaches a pixel or
+// more into the clip box on every side is decided in world units without dividing.
 bool outside_clip_box(double cx, double cy, double r, const NestDrawContext& c) {
   const plat::IRect clip = c.device().clip_box();
-  return core::world_to_device_x(cx + r, c.view) < clip.left ||
-         core::world_to_device_x(cx - r, c.view) > clip.right ||
-         core::world_to_device_y(cy - r, c.view) < clip.top ||
-         core::world_to_device_y(cy + r, c.view) > clip.bottom;
+  const core::ViewTransform& v = c.view;
+  if (cx + r >= core::device_to_world_x(clip.left + 1, v) &&
+      cx - r <= core::device_to_world_x(clip.right - 1, v) &&
+      cy - r <= core::device_to_world_y(clip.top + 1, v) &&
+      cy + r >= core::device_to_world_y(clip.bottom - 1, v))
+    return false;
+  return core::world_to_device_x(cx + r, v) < clip.left ||
+         core::world_to_device_x(cx - r, v) > clip.right ||
+         core::world_to_device_y(cy - r, v) < clip.top ||
+         core::world_to_device_y(cy + r, v) > clip.bottom;
 }
 
 // Draws a polyline's pieces, through a dash writer when the pen has a line type, and keeps pieces
@@ -252,9 +259,10 @@ void draw_circle_clipped(double cx, double cy, double r, NestDrawContext& c) {
     return;
   }
   if (n == 1) {
-    const std::array<plat::IPoint, 5> diamond{to_device(cx + r, cy, c.view), to_device(cx, cy + r, c.view),
+    const plat::IPoint right = to_device(cx + r, cy, c.view);
+    const std::array<plat::IPoint, 5> diamond{right, to_device(cx, cy + r, c.view),
                                               to_device(cx - r, cy, c.view), to_device(cx, cy - r, c.view),
-                                              to_device(cx + r, cy, c.view)};
+                                              right};
     PenScope pen(c.device(), current_pen(c));
     c.device().polyline(diamond);
     return;
