@@ -105,6 +105,7 @@ TEST_F(NestDrawing, MirroredNestTurnsItsArcsRound) {
     EXPECT_EQ(count("line_to"), chords) << "mirrored " << mirrored;
   }
   // Without the swap the mirrored arc would be the quarter turn of 4 chords the other way.
+  nest::reset_sheet_list();  // while the part is still there
 }
 
 TEST_F(NestDrawing, NestsOutsideTheWindowAreSkipped) {

@@ -151,6 +151,7 @@ TEST_F(Picking, QuadrantMissOnAShortArcEndsTheSnap) {
   nest_fixture::place(*part, 500, 0);
   Point2D out;
   EXPECT_EQ(nest::snap_on_nests(out, 500 + kR45, kR45, nest::kSnapQuadrant, kTol, {}), 0);
+  nest::reset_sheet_list();  // while the part is still there
 }
 
 TEST_F(Picking, NestAtPointFiltersAndMirrors) {
@@ -173,6 +174,7 @@ TEST_F(Picking, NestAtPointFiltersAndMirrors) {
   nest::NestRecord* m = nest_fixture::place(*part, 600, 0, true);
   EXPECT_EQ(nest::nest_at_point(600 + kR45, -kR45, 2, kTol), m);
   EXPECT_EQ(nest::nest_at_point(600 - kR45, kR45, 2, kTol), nullptr);
+  nest::reset_sheet_list();  // while the part is still there
 }
 
 TEST_F(Picking, DivisionLines) {
