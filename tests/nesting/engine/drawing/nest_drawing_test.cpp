@@ -93,6 +93,16 @@ TEST_F(NestDrawing, NormalStateDrawsEveryEntityInItsContourColour) {
   EXPECT_EQ(dc_.raster_mode(), plat::RasterMode::Copy);
 }
 
+TEST_F(NestDrawing, AddNestDrawsTheNewNestWhenAsked) {
+  nest::NestRecord templ;
+  templ.part = part_.get();
+  core::matrix_translate(100, 100, templ.placement);
+  ASSERT_EQ(nest::add_nest(templ, 0, &c_), 1);
+  EXPECT_TRUE(dc_.calls.empty());
+  ASSERT_EQ(nest::add_nest(templ, 1, &c_), 1);
+  EXPECT_TRUE(has("ellipse 115,345,125,355"));
+}
+
 TEST_F(NestDrawing, MirroredNestTurnsItsArcsRound) {
   auto arc_part = std::make_unique<nest::PartRecord>();
   // A clockwise arc from (10, 0) to (0, 10) about the origin: three quarters of a turn.
