@@ -49,7 +49,11 @@ inline std::int64_t pixel_offset(double v) {
   constexpr double kIntMax = 2147483647.0;
   if (std::isnan(v) || v > kIntMax) return 2147483647;
   if (v < -kIntMax) return -2147483647;
-  return static_cast<std::int64_t>(std::floor(v + 0.50005));
+  // floor(v + 0.50005) without a library call: truncate, then step down below zero.
+  const double w = v + 0.50005;
+  std::int64_t i = static_cast<std::int64_t>(w);
+  if (static_cast<double>(i) > w) --i;
+  return i;
 }
 inline int clamp_int(std::int64_t v) {
   if (v > 2147483647) return 2147483647;

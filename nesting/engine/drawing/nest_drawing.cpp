@@ -256,9 +256,10 @@ int draw_nest(NestRecord& nest, NestDrawContext& c) {
   if (!nest.part) return 1;
   const bool mirrored = (nest.flags & kNestMirrored) != 0;
   const bool drag = state == kDrawDragged;
+  const bool printing = c.device().caps().is_printer;
   int drawn = 0;
   for (const ContourNode* k = nest.part->contour_head; k; k = k->next) {
-    if (state == kDrawNormal) c.pen.pen_colour = printer_color(k->colour, c);
+    if (state == kDrawNormal) c.pen.pen_colour = printer_color(k->colour, printing, c.pen.background_colour);
     select_contour_line_type(*k, c);
     for (const EntityNode* e = k->entities.head; e; e = e->next) {
       if (drag && !draw_interrupt_check(drawn, c.view_state)) {
@@ -268,7 +269,7 @@ int draw_nest(NestRecord& nest, NestDrawContext& c) {
       if (state == kDrawNormal && marked_line_or_arc(*e)) {
         c.pen.pen_colour = colours.remaining;
         draw_entity(*e, nest.placement, mirrored, drag, c);
-        c.pen.pen_colour = printer_color(k->colour, c);
+        c.pen.pen_colour = printer_color(k->colour, printing, c.pen.background_colour);
       } else {
         draw_entity(*e, nest.placement, mirrored, drag, c);
       }
@@ -284,11 +285,12 @@ void draw_nests_print(NestDrawContext& c) {
   SheetRecord* sheet = current_sheet();
   if (!sheet) return;
   const bool plotter = nest_drawing_state().plotter;
+  const bool printing = c.device().caps().is_printer;
   for (NestRecord* n = sheet->nests.head; n; n = n->next) {
     if (!nest_may_meet_window(*n, c.view) || !n->part) continue;
     const bool mirrored = (n->flags & kNestMirrored) != 0;
     for (const ContourNode* k = n->part->contour_head; k; k = k->next) {
-      if (!plotter) c.pen.pen_colour = printer_color(k->colour, c);
+      if (!plotter) c.pen.pen_colour = printer_color(k->colour, printing, c.pen.background_colour);
       select_contour_line_type(*k, c);
       for (const EntityNode* e = k->entities.head; e; e = e->next)
         draw_entity(*e, n->placement, mirrored, false, c);

@@ -96,9 +96,13 @@ void draw_text_entity(TextEntity& t, NestDrawContext& c) {
 }
 
 plat::Color printer_color(plat::Color colour, const NestDrawContext& c) {
-  if (c.device().caps().is_printer) return (colour & 0xFFFFFF) == 0xFFFFFF ? 0 : colour;
-  if ((colour & 0xFFFFFF) != (c.pen.background_colour & 0xFFFFFF)) return colour;
-  return (c.pen.background_colour & 0xFFFFFF) == 0 ? 0xFFFFFF : 0;
+  return printer_color(colour, c.device().caps().is_printer, c.pen.background_colour);
+}
+
+plat::Color printer_color(plat::Color colour, bool printing, plat::Color background) {
+  if (printing) return (colour & 0xFFFFFF) == 0xFFFFFF ? 0 : colour;
+  if ((colour & 0xFFFFFF) != (background & 0xFFFFFF)) return colour;
+  return (background & 0xFFFFFF) == 0 ? 0xFFFFFF : 0;
 }
 
 }  // namespace nest

@@ -48,5 +48,7 @@ int text_escapement(double angle);
 // The colour for the device: on a printer white becomes black; on the screen a colour equal to
 // the background becomes black, or white on a black background.
 plat::Color printer_color(plat::Color colour, const NestDrawContext& c);
+// The same for a device already known to print or not (drawing loops ask the device once).
+plat::Color printer_color(plat::Color colour, bool printing, plat::Color background);
 
 }  // namespace nest

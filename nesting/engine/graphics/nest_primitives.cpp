@@ -303,10 +303,11 @@ core::Point2D rotate_point(const core::Point2D& p, const core::Point2D& centre, 
 void draw_arc_clipped(double sx, double sy, double ex, double ey, double cx, double cy,
                       int clockwise, NestDrawContext& c) {
   if (!finite(sx, sy) || !finite(ex, ey) || !finite(cx, cy)) return;
-  const double r = std::hypot(ex - cx, ey - cy);
-  if (outside_clip_box(cx, cy, r, c)) return;
+  const double r = std::sqrt((ex - cx) * (ex - cx) + (ey - cy) * (ey - cy));
   const core::ViewTransform& v = c.view;
+  // Both culls only leave arcs out; the world window's is the cheaper one.
   if (cx + r < v.x0 || cx - r > v.x1 || cy + r < v.y0 || cy - r > v.y1) return;
+  if (outside_clip_box(cx, cy, r, c)) return;
   const int h = core::world_to_device_length(r, v);
   if (h < 1) {
     const plat::IPoint p = to_device(cx, cy, v);
