@@ -1,6 +1,7 @@
 // Line-type tables, their pixel conversion, and the dashed line walk.
 #include "nesting/engine/graphics/line_types.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,13 +105,14 @@ DashLineWriter::DashLineWriter(plat::DeviceContext& dc, const std::vector<int>& 
 }
 
 void DashLineWriter::set_pattern(const std::vector<int>& pattern) {
-  pattern_ = pattern;
+  count_ = pattern.size() < kMaxDashes ? pattern.size() : kMaxDashes;
+  std::copy_n(pattern.begin(), count_, pattern_.begin());
   reset();
 }
 
 void DashLineWriter::reset() {
   position_ = 0;
-  left_ = pattern_.empty() ? 0 : std::llabs(static_cast<long long>(pattern_[0]));
+  left_ = count_ == 0 ? 0 : std::llabs(static_cast<long long>(pattern_[0]));
 }
 
 void DashLineWriter::move_to(int x, int y) {
@@ -125,7 +127,7 @@ void DashLineWriter::finish_element(long long x, long long y) {
     dc_.line_to(static_cast<int>(x), static_cast<int>(y));
   else
     dc_.move_to(static_cast<int>(x), static_cast<int>(y));
-  position_ = (position_ + 1) % pattern_.size();
+  position_ = (position_ + 1) % count_;
   left_ = std::llabs(static_cast<long long>(element()));
 }
 
@@ -133,7 +135,7 @@ void DashLineWriter::finish_element(long long x, long long y) {
 // integer line rule; after n steps the minor axis has moved floor(n * minor / major) pixels, so the
 // walk jumps from one element's end to the next instead of visiting every pixel.
 void DashLineWriter::line_to(int x, int y) {
-  if (pattern_.empty()) {
+  if (count_ == 0) {
     dc_.line_to(x, y);
     x_ = x;
     y_ = y;

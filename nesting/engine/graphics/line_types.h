@@ -1,6 +1,7 @@
 // Line types: the main and preview tables of dash patterns (millimetres and pixels at the current
 // scale) and DashLineWriter, which draws lines on a device following a pixel pattern.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -82,7 +83,9 @@ class DashLineWriter {
   int element() const { return pattern_[position_]; }
 
   plat::DeviceContext& dc_;
-  std::vector<int> pattern_;
+  // Its own copy of at most 25 elements, kept inline: every primitive makes a writer.
+  std::array<int, kMaxDashes> pattern_{};
+  std::size_t count_ = 0;
   std::size_t position_ = 0;
   long long left_ = 0;  // pixels left in the current element
   int x_ = 0, y_ = 0;
