@@ -15,7 +15,14 @@
 #include "platform/events.h"
 #include "platform/ui.h"
 
+class QWidget;
+
 namespace plat {
+
+// The mouse cursor over a widget in the widget's coordinates, and the cursor moved onto a point of
+// it: what a view's frame host answers for view_cursor_position and warp_view_cursor.
+IPoint widget_cursor_position(const QWidget& widget);
+void warp_cursor(const QWidget& widget, const IPoint& p);
 
 // The back buffer of an ImageDC, complete up to the last call, for blitting or pixel checks. The
 // reference stays valid until the next resize. Copies share the pixels until the DC draws again.

@@ -61,8 +61,6 @@ class BrushScope {
 
 plat::Pen current_pen(int width, const DrawState& s) { return plat::Pen{s.pen_style, width, s.pen_colour}; }
 
-int marker_size(const DrawContext& dc) { return dc.device().caps().width_mm <= 640 ? 3 : 5; }
-
 // The culling test of circles and arcs against the device context's clip box.
 bool circle_outside_clip(double cx, double cy, double r, const DrawContext& dc) {
   const plat::IRect clip = dc.device().clip_box();
@@ -84,7 +82,7 @@ int line_in_window(double x1, double y1, double x2, double y2, DrawContext& dc) 
 }
 
 void draw_cross(double x, double y, bool diagonal, DrawContext& dc) {
-  const int s = marker_size(dc);
+  const int s = marker_size(dc.device());
   const plat::IPoint p = to_device(x, y, dc.view);
   PenScope pen(dc.device(), current_pen(1, dc.pen));
   if (diagonal) {
@@ -125,9 +123,14 @@ int pen_width_pixels(const DrawContext& dc) {
   return world_to_device_length(s.pen_width, dc.view);
 }
 
+int marker_size(const plat::DeviceContext& dc) { return dc.caps().width_mm <= 640 ? 3 : 5; }
+
+plat::RasterMode xor_raster_mode(plat::Color background) {
+  return (background & 0xFFFFFF) != 0 ? plat::RasterMode::NotXor : plat::RasterMode::Xor;
+}
+
 void set_xor_raster_mode(DrawContext& dc) {
-  dc.device().set_raster_mode((dc.pen.background_colour & 0xFFFFFF) != 0 ? plat::RasterMode::NotXor
-                                                                       : plat::RasterMode::Xor);
+  dc.device().set_raster_mode(xor_raster_mode(dc.pen.background_colour));
 }
 
 void draw_marker(double x, double y, DrawContext& dc) {

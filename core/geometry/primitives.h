@@ -20,7 +20,10 @@ namespace core {
 // The pen width in device pixels: on a printer by its resolution, on the screen by the view.
 int pen_width_pixels(const DrawContext& dc);
 // NOT-XOR on a non-black background, XOR on black.
+plat::RasterMode xor_raster_mode(plat::Color background);
 void set_xor_raster_mode(DrawContext& dc);
+// Arm length of a marker in pixels: 3, or 5 on a device wider than 640 mm.
+int marker_size(const plat::DeviceContext& dc);
 
 void draw_marker(double x, double y, DrawContext& dc);
 void draw_x_marker(double x, double y, DrawContext& dc);

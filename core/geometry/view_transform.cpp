@@ -7,50 +7,11 @@
 namespace core {
 namespace {
 
-constexpr double kIntMax = 2147483647.0;
-
-// The rounding of a pixel offset, limited to +-2147483647; NaN lands past the positive end so
-// that whatever it reaches is culled or clipped away.
-std::int64_t pixel_offset(double v) {
-  if (std::isnan(v) || v > kIntMax) return 2147483647;
-  if (v < -kIntMax) return -2147483647;
-  return static_cast<std::int64_t>(std::floor(v + 0.50005));
-}
-
-int clamp_int(std::int64_t v) {
-  if (v > 2147483647) return 2147483647;
-  if (v < -2147483647) return -2147483647;
-  return static_cast<int>(v);
-}
-
 bool finite_rect(double x0, double y0, double x1, double y1) {
   return std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
 }
 
 }  // namespace
-
-int world_to_device_x(double x, const ViewTransform& v) {
-  return clamp_int(std::int64_t{v.left} + pixel_offset((x - v.x0) / v.scale_x));
-}
-
-int world_to_device_y(double y, const ViewTransform& v) {
-  return clamp_int(std::int64_t{v.bottom} - pixel_offset((y - v.y0) / v.scale_y));
-}
-
-int world_to_device_length(double len, const ViewTransform& v) {
-  const double px = len / v.scale_x + 0.000005;
-  return clamp_int(pixel_offset(px));
-}
-
-double device_to_world_x(int px, const ViewTransform& v) {
-  return (static_cast<double>(px) - v.left) * v.scale_x + v.x0;
-}
-
-double device_to_world_y(int py, const ViewTransform& v) {
-  return (static_cast<double>(v.bottom) - py) * v.scale_y + v.y0;
-}
-
-double device_to_world_length(int n, const ViewTransform& v) { return n * v.scale_x; }
 
 int window_outcode(double x, double y, const ViewTransform& v) {
   int code = 0;
@@ -156,9 +117,9 @@ void fit_window_aspect(double x0, double y0, double x1, double y1, ViewTransform
   v.y1 += dy;
 }
 
-WorldRect sheet_window_rect(const ViewTransform& v) {
-  const double mx = 0.05 * v.sheet_width;
-  const double my = 0.05 * v.sheet_height;
+WorldRect sheet_window_rect(const ViewTransform& v, double margin) {
+  const double mx = margin * v.sheet_width;
+  const double my = margin * v.sheet_height;
   return {v.sheet_x - mx, v.sheet_y - my, v.sheet_x + v.sheet_width + mx,
           v.sheet_y + v.sheet_height + my};
 }

@@ -3,6 +3,8 @@
 // transform it works on as its last argument; a drawing context carries one (draw_context.h).
 #pragma once
 #include <array>
+#include <cmath>
+#include <cstdint>
 
 #include "core/geometry/geom2d.h"
 
@@ -39,13 +41,43 @@ struct ViewHistory {
 };
 
 // Conversions. Values compute in 64 bits and are clamped to +-2147483647; NaN counts as beyond
-// the positive end.
-int world_to_device_x(double x, const ViewTransform& v);
-int world_to_device_y(double y, const ViewTransform& v);
-int world_to_device_length(double len, const ViewTransform& v);
-double device_to_world_x(int px, const ViewTransform& v);
-double device_to_world_y(int py, const ViewTransform& v);
-double device_to_world_length(int n, const ViewTransform& v);
+// the positive end. Inline: every primitive converts every point through them.
+namespace detail {
+// The rounding of a pixel offset, limited to +-2147483647; NaN lands past the positive end so
+// that whatever it reaches is culled or clipped away.
+inline std::int64_t pixel_offset(double v) {
+  constexpr double kIntMax = 2147483647.0;
+  if (std::isnan(v) || v > kIntMax) return 2147483647;
+  if (v < -kIntMax) return -2147483647;
+  // floor(v + 0.50005) without a library call: truncate, then step down below zero.
+  const double w = v + 0.50005;
+  std::int64_t i = static_cast<std::int64_t>(w);
+  if (static_cast<double>(i) > w) --i;
+  return i;
+}
+inline int clamp_int(std::int64_t v) {
+  if (v > 2147483647) return 2147483647;
+  if (v < -2147483647) return -2147483647;
+  return static_cast<int>(v);
+}
+}  // namespace detail
+
+inline int world_to_device_x(double x, const ViewTransform& v) {
+  return detail::clamp_int(std::int64_t{v.left} + detail::pixel_offset((x - v.x0) / v.scale_x));
+}
+inline int world_to_device_y(double y, const ViewTransform& v) {
+  return detail::clamp_int(std::int64_t{v.bottom} - detail::pixel_offset((y - v.y0) / v.scale_y));
+}
+inline int world_to_device_length(double len, const ViewTransform& v) {
+  return detail::clamp_int(detail::pixel_offset(len / v.scale_x + 0.000005));
+}
+inline double device_to_world_x(int px, const ViewTransform& v) {
+  return (static_cast<double>(px) - v.left) * v.scale_x + v.x0;
+}
+inline double device_to_world_y(int py, const ViewTransform& v) {
+  return (static_cast<double>(v.bottom) - py) * v.scale_y + v.y0;
+}
+inline double device_to_world_length(int n, const ViewTransform& v) { return n * v.scale_x; }
 
 // Outcodes of a point against the world window: 8 left, 4 right, 2 below, 1 above.
 int window_outcode(double x, double y, const ViewTransform& v);
@@ -61,8 +93,10 @@ int clip_line_to_window(const Point2D& p, const Point2D& s, const Point2D& e, Po
 void fit_view_scale(double x0, double y0, double x1, double y1, ViewTransform& v);
 // Moves the current window (same size) so that its centre is the rectangle's centre.
 void fit_window_aspect(double x0, double y0, double x1, double y1, ViewTransform& v);
-// The sheet rectangle with 5 % margins on each side.
-WorldRect sheet_window_rect(const ViewTransform& v);
+// The simulator's sheet margin: 5 % of the sheet's size on each side.
+constexpr double kSheetWindowMargin = 0.05;
+// The sheet rectangle widened on each side by the margin times the sheet's size along that axis.
+WorldRect sheet_window_rect(const ViewTransform& v, double margin = kSheetWindowMargin);
 // Stores the sheet window as the history's first entry and makes it the current position.
 WorldRect set_sheet_window(ViewHistory& history, const ViewTransform& v);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/geometry/bezier.h"
 #include "core/geometry/drawing_model.h"
 #include "core/geometry/primitives.h"
 #include "core/geometry/view_transform.h"
@@ -102,15 +103,6 @@ void draw_dimension(const core::DimensionData& d, core::DrawContext& dc) {
   if (d.text) draw_text_strokes(*d.text, false, dc);
 }
 
-std::array<double, 2> bezier_point(const std::array<double, 2>& p0, const std::array<double, 2>& p1,
-                                   const std::array<double, 2>& p2, const std::array<double, 2>& p3,
-                                   double t) {
-  const double u = 1 - t;
-  const double w0 = u * u * u, w1 = 3 * t * u * u, w2 = 3 * t * t * u, w3 = t * t * t;
-  return {w0 * p0[0] + w1 * p1[0] + w2 * p2[0] + w3 * p3[0],
-          w0 * p0[1] + w1 * p1[1] + w2 * p2[1] + w3 * p3[1]};
-}
-
 double distance(const std::array<double, 2>& a, const std::array<double, 2>& b) {
   return core::vector_length(b[0] - a[0], b[1] - a[1]);
 }
@@ -189,9 +181,9 @@ int draw_bezier_curve(const std::array<double, 2>& p0, const std::array<double, 
                       const std::array<double, 2>& p2, const std::array<double, 2>& p3,
                       core::DrawContext& dc) {
   double xmin = 1e11, ymin = 1e11, xmax = -1e11, ymax = -1e11;
-  const std::array<std::array<double, 2>, 4> samples = {bezier_point(p0, p1, p2, p3, 0),
-                                                        bezier_point(p0, p1, p2, p3, 1.0 / 3),
-                                                        bezier_point(p0, p1, p2, p3, 2.0 / 3), p3};
+  const std::array<std::array<double, 2>, 4> samples = {core::bezier_point(p0, p1, p2, p3, 0),
+                                                        core::bezier_point(p0, p1, p2, p3, 1.0 / 3),
+                                                        core::bezier_point(p0, p1, p2, p3, 2.0 / 3), p3};
   for (const auto& q : samples) {
     xmin = std::min(xmin, q[0]);
     xmax = std::max(xmax, q[0]);
@@ -207,7 +199,7 @@ int draw_bezier_curve(const std::array<double, 2>& p0, const std::array<double, 
   const int n = chords >= 4 && chords <= 24 ? static_cast<int>(chords) : (chords < 4 ? 4 : 24);
   std::array<double, 2> prev = p0;
   for (int j = 1; j < n; ++j) {
-    const std::array<double, 2> q = bezier_point(p0, p1, p2, p3, static_cast<double>(j) / n);
+    const std::array<double, 2> q = core::bezier_point(p0, p1, p2, p3, static_cast<double>(j) / n);
     core::draw_clipped_line(prev[0], prev[1], q[0], q[1], dc);
     prev = q;
   }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/support/linked_list.h"
+#include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/geometry/arc_geometry.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/support/nest_messages.h"
@@ -179,7 +180,7 @@ void give_back_quantities(SheetRecord& sheet) {
   sheet.copies = 1;
 }
 
-int add_nest(const NestRecord& templ, int draw, plat::DeviceContext* dc) {
+int add_nest(const NestRecord& templ, int draw, NestDrawContext* dc) {
   JobState& j = job();
   SheetRecord* sheet = j.current;
   if (!sheet) return 0;
@@ -200,9 +201,7 @@ int add_nest(const NestRecord& templ, int draw, plat::DeviceContext* dc) {
     sheet->envelope_area_sum += n->part->envelope_area;
   }
   j.modified = true;
-  // Nests are drawn by the sheet drawing once it is linked in; until then there is nothing to draw on.
-  (void)draw;
-  (void)dc;
+  if (draw == 1 && dc) draw_nest(*n, *dc);
   return 1;
 }
 

@@ -9,11 +9,9 @@
 #include "core/geometry/affine.h"
 #include "nesting/engine/model/plan.h"
 
-namespace plat {
-class DeviceContext;
-}
-
 namespace nest {
+
+class NestDrawContext;
 
 // Nest flags; bits 10-12 hold the drawing state.
 constexpr std::uint32_t kNestBumpCandidate = 0x2;
@@ -162,8 +160,9 @@ int delete_sheet(SheetRecord* sheet, SheetRecord* new_current = nullptr);
 void give_back_quantities(SheetRecord& sheet);
 
 // Appends a copy of the template to the current sheet: its part, placement and mirrored bit, the
-// current undo step. 1, or 0 without a current sheet or after the out-of-memory box.
-int add_nest(const NestRecord& templ, int draw, plat::DeviceContext* dc);
+// current undo step; drawn on the context when draw is 1. 1, or 0 without a current sheet or after
+// the out-of-memory box.
+int add_nest(const NestRecord& templ, int draw, NestDrawContext* dc);
 void remove_nest(NestRecord* nest);
 void sum_sheet_envelope_areas();
 int part_index_of_nest(const NestRecord& nest);

@@ -1,0 +1,329 @@
+// The nest drawing: the sheet, its clamps and division lines, placed parts and their labels.
+#include "nesting/engine/drawing/nest_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/geometry/primitives.h"
+#include "nesting/engine/graphics/drag_interrupt.h"
+#include "nesting/engine/graphics/entity_drawing.h"
+#include "nesting/engine/graphics/line_types.h"
+#include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/nest_host.h"
+#include "nesting/engine/support/nest_messages.h"
+#include "platform/global_state.h"
+
+namespace nest {
+namespace {
+
+constexpr int kMsgGridTooDense = 40128;  // "格點太密"
+constexpr plat::Color kBlack = 0;
+
+// Hides the cross-hair for the life of the scope and shows it again if it was shown.
+class CrossHairHidden {
+ public:
+  explicit CrossHairHidden(NestDrawContext& c) : c_(c), shown_(cross_hair_state().shown) {
+    if (shown_) erase_cross_hair(c_.view_state.cursor, c_);
+  }
+  ~CrossHairHidden() {
+    if (shown_) draw_cross_hair(c_.view_state.cursor, c_);
+  }
+  CrossHairHidden(const CrossHairHidden&) = delete;
+  CrossHairHidden& operator=(const CrossHairHidden&) = delete;
+
+ private:
+  NestDrawContext& c_;
+  bool shown_;
+};
+
+// The contour's line type on the pen: texts (open contours of kind 2) are never dashed.
+void select_contour_line_type(const ContourNode& contour, NestDrawContext& c) {
+  if (field_10_12(contour.flags) == kContourOpen) {
+    c.line_type = 0;
+    c.dash_pattern.clear();
+    return;
+  }
+  c.line_type = contour.line_type;
+  line_type_pattern(line_type_tables().main, contour.line_type, c.dash_pattern);
+}
+
+// One entity mapped by the placement. A mirrored placement turns clockwise arcs round.
+// Beziers are left out of drag images.
+void draw_entity(const EntityNode& e, const core::Affine2D& m, bool mirrored, bool drag,
+                 NestDrawContext& c) {
+  switch (entity_kind(e.type)) {
+    case kEntityLine:
+      if (const auto* l = e.as<core::LineData>()) {
+        const core::Point2D a = transform_point({l->x1, l->y1}, m);
+        const core::Point2D b = transform_point({l->x2, l->y2}, m);
+        draw_segment_clipped(a.x, a.y, b.x, b.y, c);
+      }
+      break;
+    case kEntityArcCw:
+    case kEntityArcCcw:
+      if (const auto* a = e.as<core::ArcData>()) {
+        const core::Point2D s = transform_point({a->sx, a->sy}, m);
+        const core::Point2D t = transform_point({a->ex, a->ey}, m);
+        const core::Point2D o = transform_point({a->cx, a->cy}, m);
+        const bool clockwise = (entity_kind(e.type) == kEntityArcCw) != mirrored;
+        draw_arc_clipped(s.x, s.y, t.x, t.y, o.x, o.y, clockwise ? 1 : 0, c);
+      }
+      break;
+    case kEntityCircle:
+      if (const auto* k = e.as<core::CircleData>()) {
+        const core::Point2D o = transform_point({k->cx, k->cy}, m);
+        draw_circle_clipped(o.x, o.y, k->r, c);
+      }
+      break;
+    case kEntityPoint:
+      if (const auto* p = e.as<core::PointData>()) {
+        const core::Point2D q = transform_point({p->x, p->y}, m);
+        draw_point_marker(q.x, q.y, c);
+      }
+      break;
+    case kEntityBezier:
+      if (const auto* b = e.as<core::BezierData>(); b && !drag) {
+        draw_bezier(transform_point({b->p0[0], b->p0[1]}, m), transform_point({b->p1[0], b->p1[1]}, m),
+                    transform_point({b->p2[0], b->p2[1]}, m), transform_point({b->p3[0], b->p3[1]}, m), c);
+      }
+      break;
+    default:  // texts: their record's placement fields are not read yet
+      break;
+  }
+}
+
+bool marked_line_or_arc(const EntityNode& e) {
+  const int kind = entity_kind(e.type);
+  return (e.type & kEntityMark16) != 0 &&
+         (kind == kEntityLine || kind == kEntityArcCw || kind == kEntityArcCcw);
+}
+
+bool nest_may_meet_window(const NestRecord& n, const core::ViewTransform& v) {
+  return segment_may_meet_window(n.xmin, n.ymin, n.xmax, n.ymax, v) != 0;
+}
+
+void draw_screen(NestDrawContext& c) {
+  cross_hair_state().shown = false;  // the view is painted over
+  show_wait_cursor();
+  c.view_state.big_cursor = settings().big_cursor != 0;
+  c.view_state.cursor_shape = cursor_shape();
+  clear_view(c);
+  if (SheetRecord* sheet = current_sheet()) {
+    if (settings().grid_shown) draw_grid(1, c);
+    draw_sheet_outline(c);
+    draw_sheet_clamps(c);
+    if (sheet->nests.count > 0) draw_nests(c);
+    if (sheet->division_lines.count > 0) draw_division_lines(c);
+    if (nest_drawing_state().sequence_numbers) draw_sequence_numbers(c);
+  }
+  restore_cursor();
+  draw_cross_hair(c.view_state.cursor, c);
+}
+
+void draw_print(NestDrawContext& c) {
+  const int kept_width = c.pen_width;
+  NestDrawingState& state = nest_drawing_state();
+  const plat::DeviceCaps caps = c.device().caps();
+  c.device().set_raster_mode(plat::RasterMode::Copy);
+  c.pen.pen_style = plat::PenStyle::Solid;
+  state.plotter = caps.is_plotter;
+  if (state.plotter) {
+    c.pen.pen_colour = kBlack;
+  } else if (settings().print_pen_width > 0.00001) {
+    const double px = std::trunc(caps.dpi_x * settings().print_pen_width * 0.03937007874015748);
+    c.pen_width = px >= 1 ? static_cast<int>(std::min(px, 1000.0)) : 1;
+  }
+  if (SheetRecord* sheet = current_sheet()) {
+    const NestColours colours = nest_colours();
+    if (!state.plotter) c.pen.pen_colour = colours.border;
+    const core::WorldRect r = sheet_rectangle(*sheet);
+    draw_rectangle(r.x0, r.y0, r.x1, r.y1, c);
+    if (sheet->nests.count > 0) draw_nests_print(c);
+    if (sheet->division_lines.count > 0) {
+      if (!state.plotter) c.pen.pen_colour = colours.work_area;
+      for (const DivisionPolyline* d = sheet->division_lines.head; d; d = d->next)
+        for (const DivisionSegment& s : d->segments) draw_segment_clipped(s.x1, s.y1, s.x2, s.y2, c);
+    }
+    if (state.sequence_numbers) draw_sequence_numbers_print(c);
+  }
+  c.pen_width = kept_width;
+}
+
+}  // namespace
+
+NestDrawingState& nest_drawing_state() { return plat::state<NestDrawingState>(); }
+
+NestColours nest_colours() {
+  const auto& k = settings().colours;
+  return {k[kColourFigure], k[kColourBorder], k[kColourDrag],
+          k[kColourSequence], k[kColourRemainingCount], k[kColourWorkArea]};
+}
+
+GridRounding nest_grid_rounding() {
+  return {settings().snap_to_grid != 0, settings().snap_step, cursor_shape()};
+}
+
+core::WorldRect sheet_rectangle(const SheetRecord& sheet) {
+  const double ox = settings().sheet_origin_x, oy = settings().sheet_origin_y;
+  return {ox, oy, ox + sheet.size_x, oy + sheet.size_y};
+}
+
+void draw_all(NestDrawContext& c) {
+  if (c.device().caps().is_printer)
+    draw_print(c);
+  else
+    draw_screen(c);
+}
+
+int draw_grid(int mode, NestDrawContext& c) {
+  if (draw_grid_dots(mode, settings().grid_step, nest_colours().figure, c)) return 1;
+  show_error(nest_text(kMsgGridTooDense));
+  return 0;
+}
+
+void draw_sheet_outline(NestDrawContext& c) {
+  const SheetRecord* sheet = current_sheet();
+  if (!sheet) return;
+  c.pen.pen_colour = nest_colours().border;
+  c.pen.pen_style = plat::PenStyle::Solid;
+  const core::WorldRect r = sheet_rectangle(*sheet);
+  draw_rectangle(r.x0, r.y0, r.x1, r.y1, c);
+}
+
+void draw_sheet_clamps(NestDrawContext& c) {
+  const SheetRecord* sheet = current_sheet();
+  if (!sheet) return;
+  const NestColours colours = nest_colours();
+  for (const ClampRecord* k = sheet->clamps.head; k; k = k->next)
+    draw_clamp(1, k->x0, k->y0, k->x1, k->y1, colours, c);
+}
+
+int draw_division_polyline(int type, const DivisionPolyline& line, NestDrawContext& c) {
+  std::vector<WorldSegment> segments;
+  segments.reserve(line.segments.size());
+  for (const DivisionSegment& s : line.segments) segments.push_back({s.x1, s.y1, s.x2, s.y2});
+  return draw_division_line(type, segments, nest_colours(), c);
+}
+
+int draw_division_lines(NestDrawContext& c) {
+  const SheetRecord* sheet = current_sheet();
+  if (!sheet) return 1;
+  for (const DivisionPolyline* d = sheet->division_lines.head; d; d = d->next)
+    draw_division_polyline(1, *d, c);
+  return 1;
+}
+
+int draw_sequence_numbers(NestDrawContext& c) {
+  const SheetRecord* sheet = current_sheet();
+  if (!sheet) return 1;
+  int number = 0;
+  for (const NestRecord* n = sheet->nests.head; n; n = n->next)
+    if (!(n->flags & kNestOtherTorch)) nest_host().draw_sequence_label(*n, ++number, c.device());
+  return 1;
+}
+
+void draw_nests(NestDrawContext& c) {
+  rescale_line_types(line_type_tables().main, c.view);
+  SheetRecord* sheet = current_sheet();
+  if (!sheet) return;
+  for (NestRecord* n = sheet->nests.head; n; n = n->next)
+    if (nest_may_meet_window(*n, c.view)) draw_nest(*n, c);
+}
+
+int draw_nest(NestRecord& nest, NestDrawContext& c) {
+  CrossHairHidden hidden(c);
+  const int state = nest_draw_state(nest);
+  const NestColours colours = nest_colours();
+  switch (state) {
+    case kDrawNormal:
+      c.device().set_raster_mode(plat::RasterMode::Copy);
+      break;
+    case kDrawErased:
+      c.device().set_raster_mode(plat::RasterMode::Copy);
+      c.pen.pen_colour = c.pen.background_colour;
+      break;
+    case kDrawDragged:
+    case kDrawSelected:
+      c.device().set_raster_mode(core::xor_raster_mode(c.pen.background_colour));
+      c.pen.pen_colour = colours.drag;
+      break;
+    default:  // the caller's raster mode and colour
+      break;
+  }
+  if (state <= kDrawSelected) c.pen.pen_style = plat::PenStyle::Solid;
+  c.line_type = 0;
+  if (!nest.part) return 1;
+  const bool mirrored = (nest.flags & kNestMirrored) != 0;
+  const bool drag = state == kDrawDragged;
+  const bool printing = c.device().caps().is_printer;
+  int drawn = 0;
+  for (const ContourNode* k = nest.part->contour_head; k; k = k->next) {
+    if (state == kDrawNormal) c.pen.pen_colour = printer_color(k->colour, printing, c.pen.background_colour);
+    select_contour_line_type(*k, c);
+    for (const EntityNode* e = k->entities.head; e; e = e->next) {
+      if (drag && !draw_interrupt_check(drawn, c.view_state)) {
+        c.line_type = 0;
+        return 0;
+      }
+      if (state == kDrawNormal && marked_line_or_arc(*e)) {
+        c.pen.pen_colour = colours.remaining;
+        draw_entity(*e, nest.placement, mirrored, drag, c);
+        c.pen.pen_colour = printer_color(k->colour, printing, c.pen.background_colour);
+      } else {
+        draw_entity(*e, nest.placement, mirrored, drag, c);
+      }
+      ++drawn;
+    }
+  }
+  c.line_type = 0;
+  if (drag) finish_drag_drawing(drawn);
+  return 1;
+}
+
+void draw_nests_print(NestDrawContext& c) {
+  SheetRecord* sheet = current_sheet();
+  if (!sheet) return;
+  const bool plotter = nest_drawing_state().plotter;
+  const bool printing = c.device().caps().is_printer;
+  for (NestRecord* n = sheet->nests.head; n; n = n->next) {
+    if (!nest_may_meet_window(*n, c.view) || !n->part) continue;
+    const bool mirrored = (n->flags & kNestMirrored) != 0;
+    for (const ContourNode* k = n->part->contour_head; k; k = k->next) {
+      if (!plotter) c.pen.pen_colour = printer_color(k->colour, printing, c.pen.background_colour);
+      select_contour_line_type(*k, c);
+      for (const EntityNode* e = k->entities.head; e; e = e->next)
+        draw_entity(*e, n->placement, mirrored, false, c);
+    }
+  }
+  c.line_type = 0;
+}
+
+void draw_sequence_numbers_print(NestDrawContext& c) {
+  const SheetRecord* sheet = current_sheet();
+  if (!sheet) return;
+  c.device().set_text_color(nest_drawing_state().plotter ? kBlack : nest_colours().sequence);
+  c.device().set_text_align(plat::kAlignBottom | plat::kAlignCenter);
+  int number = 0;
+  for (const NestRecord* n = sheet->nests.head; n; n = n->next) {
+    if ((n->flags & kNestOtherTorch) || !n->part) continue;
+    const std::string label = std::to_string(++number);
+    const core::Point2D p = transform_point({n->part->centroid_x, n->part->centroid_y}, n->placement);
+    const plat::IPoint extent = c.device().text_extent(label);
+    // A label's size is a length: never rounded to the snap step.
+    const double w = core::device_to_world_length(extent.x, c.view);
+    const double h = core::device_to_world_length(extent.y, c.view);
+    if (!segment_may_meet_window(p.x - w / 2, p.y - h / 2, p.x + w / 2, p.y + h / 2, c.view)) continue;
+    c.device().text_out(core::world_to_device_x(p.x, c.view), core::world_to_device_y(p.y - h / 2, c.view),
+                        label);
+  }
+}
+
+void draw_clamps_print(NestDrawContext& c) {
+  const SheetRecord* sheet = current_sheet();
+  if (!sheet) return;
+  if (!nest_drawing_state().plotter) c.pen.pen_colour = nest_colours().border;
+  for (const ClampRecord* k = sheet->clamps.head; k; k = k->next) draw_rectangle(k->x0, k->y0, k->x1, k->y1, c);
+}
+
+}  // namespace nest

@@ -1,0 +1,49 @@
+// Drawing the current sheet: background, grid, outline, clamps, placed parts (nests) in their
+// drawing states, division lines and sequence numbers, on the screen, a printer or a plotter.
+#pragma once
+
+#include "nesting/engine/graphics/nest_primitives.h"
+#include "nesting/engine/graphics/sheet_drawing.h"
+#include "nesting/engine/graphics/view_window.h"
+#include "nesting/engine/model/sheets.h"
+
+namespace nest {
+
+// The nest drawing's switches: sequence numbers shown (the view's command toggles it) and the
+// plotter flag of the print drawing.
+struct NestDrawingState {
+  bool sequence_numbers = false;
+  bool plotter = false;
+};
+NestDrawingState& nest_drawing_state();
+
+// The six drawing colours of the settings.
+NestColours nest_colours();
+// Snap rounding as the settings and the cursor shape give it.
+GridRounding nest_grid_rounding();
+// The sheet as a world rectangle: the settings' origin and the sheet's size.
+core::WorldRect sheet_rectangle(const SheetRecord& sheet);
+
+// The whole current sheet: on a printing device the print drawing, else the screen drawing.
+void draw_all(NestDrawContext& c);
+// Grid dots of the settings' step; 0 after the "格點太密" box when the step is below 3 pixels.
+int draw_grid(int mode, NestDrawContext& c);
+void draw_sheet_outline(NestDrawContext& c);
+void draw_sheet_clamps(NestDrawContext& c);
+int draw_division_lines(NestDrawContext& c);
+// type 0 erase, 1 draw, 2 XOR dotted in the drag colour, other types keep the pen.
+int draw_division_polyline(int type, const DivisionPolyline& line, NestDrawContext& c);
+// The label of every nest without the other-torch mark, numbered in list order. Returns 1.
+int draw_sequence_numbers(NestDrawContext& c);
+// Rescales the line types, then every nest whose box may meet the window.
+void draw_nests(NestDrawContext& c);
+// The nest in its drawing state; 0 when a drag drawing gave way to the mouse, else 1.
+int draw_nest(NestRecord& nest, NestDrawContext& c);
+
+// The print drawing's parts.
+void draw_nests_print(NestDrawContext& c);
+void draw_sequence_numbers_print(NestDrawContext& c);
+// Every clamp as a rectangle; the printed sheet leaves clamps out, the report may call it.
+void draw_clamps_print(NestDrawContext& c);
+
+}  // namespace nest

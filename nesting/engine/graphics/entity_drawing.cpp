@@ -1,0 +1,108 @@
+// Point mapping and rotation, Bezier, text and device colours of the nest drawing.
+#include "nesting/engine/graphics/entity_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/geometry/bezier.h"
+#include "platform/text_codec.h"
+
+namespace nest {
+
+int vector_angle_2pi(double& angle, const core::Affine2D& m) {
+  angle = std::atan2(m.b, m.a);
+  if (std::fabs(angle) <= 1e-10) {
+    angle = 0;
+    return 0;
+  }
+  if (angle < 0) angle += 2 * std::numbers::pi;
+  return 1;
+}
+
+void rotate_point_about(double angle, double& x, double& y, double cx, double cy) {
+  const core::Point2D p = rotate_point({x, y}, {cx, cy}, angle);
+  x = p.x;
+  y = p.y;
+}
+
+int bezier_steps(const core::Point2D& p0, const core::Point2D& p3, const core::ViewTransform& v) {
+  const double pixels = std::hypot(p3.x - p0.x, p3.y - p0.y) / v.scale_x;
+  if (!(pixels < 150.0 * 3)) return std::isnan(pixels) ? 1 : 50;
+  const int steps = static_cast<int>(pixels) / 3;
+  return std::clamp(steps, 1, 50);
+}
+
+void draw_bezier(const core::Point2D& p0, const core::Point2D& p1, const core::Point2D& p2,
+                 const core::Point2D& p3, NestDrawContext& c) {
+  const int steps = bezier_steps(p0, p3, c.view);
+  core::Point2D from = p0;
+  for (int i = 1; i < steps; ++i) {
+    const auto q = core::bezier_point({p0.x, p0.y}, {p1.x, p1.y}, {p2.x, p2.y}, {p3.x, p3.y},
+                                      static_cast<double>(i) / steps);
+    draw_segment_clipped(from.x, from.y, q[0], q[1], c);
+    from = {q[0], q[1]};
+  }
+  draw_segment_clipped(from.x, from.y, p3.x, p3.y, c);
+}
+
+void text_entity_box(const TextEntity& t, core::Point2D& p1, core::Point2D& p2, core::Point2D& p3,
+                     core::Point2D& p4) {
+  const double w = t.measured_width, h = t.measured_height;
+  if (t.mirrored) {
+    p3 = {t.x, t.y};
+    p4 = {t.x + w, t.y};
+    p1 = {t.x, t.y - h};
+    p2 = {t.x + w, t.y - h};
+  } else {
+    p1 = {t.x, t.y};
+    p2 = {t.x + w, t.y};
+    p3 = {t.x, t.y + h};
+    p4 = {t.x + w, t.y + h};
+  }
+  if (t.angle == 0) return;
+  const core::Point2D origin{t.x, t.y};
+  for (core::Point2D* p : {&p1, &p2, &p3, &p4})
+    if (!(*p == origin)) *p = rotate_point(*p, origin, t.angle);
+}
+
+int text_escapement(double angle) {
+  const double degrees = std::trunc(angle * 57.29577951308232);
+  if (!(std::fabs(degrees) < 1e8)) return 0;
+  return static_cast<int>(degrees) * 10;
+}
+
+void draw_text_entity(TextEntity& t, NestDrawContext& c) {
+  plat::Font font;
+  font.face = plat::cp950_to_utf8(t.face);
+  font.height = core::world_to_device_length(t.height, c.view);
+  // A font taller than the range the device draws safely cannot be shown whole anyway.
+  if (font.height > kSafeDeviceMargin) return;
+  font.weight = 400;
+  font.escapement = text_escapement(t.angle);
+  const std::string text = plat::cp950_to_utf8(t.text);
+  c.device().set_font(font);
+  const plat::IPoint extent = c.device().text_extent(text);
+  // Measurements are lengths, never rounded to the snap step.
+  t.measured_width = core::device_to_world_length(extent.x, c.view);
+  t.measured_height = core::device_to_world_length(extent.y, c.view);
+  core::Point2D p1, p2, p3, p4;
+  text_entity_box(t, p1, p2, p3, p4);
+  const plat::IPoint at{core::world_to_device_x(p3.x, c.view), core::world_to_device_y(p3.y, c.view)};
+  if (!std::isfinite(p3.x) || !std::isfinite(p3.y) || !in_safe_zone(at, c.view)) return;
+  c.device().set_text_color(c.pen.pen_colour);
+  c.device().set_text_align(plat::kAlignLeft | plat::kAlignTop);
+  c.device().text_out(at.x, at.y, text);
+}
+
+plat::Color printer_color(plat::Color colour, const NestDrawContext& c) {
+  return printer_color(colour, c.device().caps().is_printer, c.pen.background_colour);
+}
+
+plat::Color printer_color(plat::Color colour, bool printing, plat::Color background) {
+  if (printing) return (colour & 0xFFFFFF) == 0xFFFFFF ? 0 : colour;
+  if ((colour & 0xFFFFFF) != (background & 0xFFFFFF)) return colour;
+  return (background & 0xFFFFFF) == 0 ? 0xFFFFFF : 0;
+}
+
+}  // namespace nest

@@ -1,0 +1,54 @@
+// Drawing helpers of placed parts that the instruction-sheet program shares: point mapping and
+// rotation, the Bezier polyline, the text box and rotated text, and colours for the device.
+#pragma once
+#include <string>
+
+#include "core/geometry/affine.h"
+#include "core/geometry/geom2d.h"
+#include "nesting/engine/graphics/nest_primitives.h"
+
+namespace nest {
+
+inline core::Point2D transform_point(const core::Point2D& p, const core::Affine2D& m) {
+  return {m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f};
+}
+// The placement's rotation, atan2(b, a) in [0, 2 pi): 0 when it is at most 1e-10 in magnitude
+// (result 0), else result 1.
+int vector_angle_2pi(double& angle, const core::Affine2D& m);
+// Turns the point about the centre by the angle (radians, counter-clockwise).
+void rotate_point_about(double angle, double& x, double& y, double cx, double cy);
+
+// A cubic Bezier as up to 50 clipped pieces: one a 3 pixels of the distance between its ends.
+void draw_bezier(const core::Point2D& p0, const core::Point2D& p1, const core::Point2D& p2,
+                 const core::Point2D& p3, NestDrawContext& c);
+// The number of pieces draw_bezier draws.
+int bezier_steps(const core::Point2D& p0, const core::Point2D& p3, const core::ViewTransform& v);
+
+// A text entity as the drawing needs it.
+struct TextEntity {
+  double x = 0, y = 0;          // insertion point: bottom left of the text box
+  double height = 0;            // character height, mm
+  double angle = 0;             // radians, counter-clockwise
+  double measured_width = 0;    // world units, filled by draw_text_entity
+  double measured_height = 0;
+  bool mirrored = false;        // the box hangs below the insertion point
+  std::string text;             // CP950 bytes
+  std::string face;             // CP950 bytes
+};
+
+// The text's box: p1 (x, y), p2 to its right, p3 above p1, p4 above p2 (mirrored: p3 and p4 on the
+// insertion line, p1 and p2 below it), turned about (x, y) by the angle.
+void text_entity_box(const TextEntity& t, core::Point2D& p1, core::Point2D& p2, core::Point2D& p3,
+                     core::Point2D& p4);
+// The text in the pen colour through a font turned by the angle; fills the measured size.
+void draw_text_entity(TextEntity& t, NestDrawContext& c);
+// Tenths of a degree of a text angle: the whole degrees, times 10.
+int text_escapement(double angle);
+
+// The colour for the device: on a printer white becomes black; on the screen a colour equal to
+// the background becomes black, or white on a black background.
+plat::Color printer_color(plat::Color colour, const NestDrawContext& c);
+// The same for a device already known to print or not (drawing loops ask the device once).
+plat::Color printer_color(plat::Color colour, bool printing, plat::Color background);
+
+}  // namespace nest

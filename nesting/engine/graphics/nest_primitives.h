@@ -1,0 +1,83 @@
+// The nesting program's drawing primitives in world coordinates (points, rectangles, segments,
+// circles, arcs) clipped or culled against the view, the NOT-XOR rubber bands and the cross-hair.
+#pragma once
+#include <vector>
+
+#include "core/geometry/draw_context.h"
+#include "core/geometry/view_transform.h"
+#include "nesting/engine/graphics/view_window.h"
+#include "platform/device_context.h"
+
+namespace nest {
+
+// The nesting program's drawing context: the shared one (device, view, pen colour and style,
+// background) with the rest of the current pen, and for the view the cursor records the rubber
+// bands reach. A preview or a print page builds its own and never draws rubber bands.
+class NestDrawContext : public core::DrawContext {
+ public:
+  NestDrawContext() = default;
+  NestDrawContext(plat::DeviceContext& device, const core::ViewTransform& view)
+      : core::DrawContext(device, view, core::DrawState{}) {}
+
+  int pen_width = 1;              // device pixels (the print width on a printer)
+  int line_type = 0;              // 0 continuous, else dashed by the pattern
+  std::vector<int> dash_pattern;  // pixels (line_type_pattern)
+  NestViewState view_state;
+};
+
+// The cross-hair's shown flag: a program record that pairs its draw and erase.
+struct CrossHairState {
+  bool shown = false;
+};
+CrossHairState& cross_hair_state();
+
+// A clip window in world units: left, top, right, bottom with top > bottom.
+struct ClipWindow {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Device points further than this beyond the device window never reach the device: the segments
+// that reach so far are cut to the window first.
+constexpr int kSafeDeviceMargin = 32768;
+
+// Whether a device point lies near enough to the view to be handed to the device.
+bool in_safe_zone(const plat::IPoint& p, const core::ViewTransform& v);
+
+// Cuts the segment to the window: 0 when it lies wholly outside, 1 with the cut segment.
+int clip_line(const ClipWindow& w, double& x1, double& y1, double& x2, double& y2);
+// The device window widened by a pixel on every side, in world units.
+ClipWindow view_clip_window(const core::ViewTransform& v);
+
+// "+" of 3 pixels (5 on a device wider than 640 mm), current pen.
+void draw_point_marker(double x, double y, NestDrawContext& c);
+// The four sides from (x0, y0) round, current pen, never dashed, each cut to the view.
+void draw_rectangle(double x0, double y0, double x1, double y1, NestDrawContext& c);
+void draw_segment_clipped(double x1, double y1, double x2, double y2, NestDrawContext& c);
+void draw_circle_clipped(double cx, double cy, double r, NestDrawContext& c);
+// clockwise 0: counter-clockwise from start to end; equal ends give a full turn.
+void draw_arc_clipped(double sx, double sy, double ex, double ey, double cx, double cy,
+                      int clockwise, NestDrawContext& c);
+// The number of chords draw_arc_clipped divides an arc into (at least 1, at most 500).
+int arc_chord_count(double sweep, double r, const core::ViewTransform& v);
+// The angle of (dx, dy) in [0, 2 pi) with the axis snaps of the arc drawing.
+double arc_point_angle(double dx, double dy);
+// The point turned about the centre by the angle (radians, counter-clockwise).
+core::Point2D rotate_point(const core::Point2D& p, const core::Point2D& centre, double angle);
+
+// Rubber bands: NOT-XOR with a solid black one-pixel pen, so that drawing one twice removes it.
+// The cross-hair is hidden while they draw; the raster mode stays NOT-XOR afterwards.
+void rubber_line(const plat::IPoint& p1, const plat::IPoint& p2, NestDrawContext& c);
+void rubber_segment_xor(double x1, double y1, double x2, double y2, NestDrawContext& c);
+// Dotted when p1 lies to the right of p2.
+void rubber_box(const plat::IPoint& p1, const plat::IPoint& p2, NestDrawContext& c);
+// Dotted while a pick window is dragged from right to left.
+void rubber_window(double x1, double y1, double x2, double y2, bool pick_window, NestDrawContext& c);
+// Leaves the canvas pen solid black.
+void rubber_point_marker(double x, double y, NestDrawContext& c);
+
+// The cross-hair: 10-pixel arms, or lines across the view with the big cursor. Drawn only when
+// not shown and no cursor shape is set; erased only when shown.
+void draw_cross_hair(const plat::IPoint& p, NestDrawContext& c);
+void erase_cross_hair(const plat::IPoint& p, NestDrawContext& c);
+
+}  // namespace nest
