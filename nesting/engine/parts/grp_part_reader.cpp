@@ -255,9 +255,12 @@ int read_grp_part_entities(PartRecord& part, core::GrpCursor& in, int version) {
 }
 
 int read_grp_part(PartRecord& part, std::string_view name) {
-  const std::string path(name);
   std::string bytes;
-  if (!load_drawing(path, bytes)) return 0;
+  if (!load_drawing(name, bytes)) return 0;
+  return read_grp_part_bytes(part, bytes, name);
+}
+
+int read_grp_part_bytes(PartRecord& part, std::string_view bytes, std::string_view path) {
   core::GrpCursor in(bytes);
   int version = 0;
   if (!core::read_grp_file_header(in, version)) {
@@ -299,6 +302,10 @@ int read_grp_part(PartRecord& part, std::string_view name) {
 int read_grp_all_parts(PartList& list, std::string_view path, int file_index) {
   std::string bytes;
   if (!load_drawing(path, bytes)) return 0;
+  return read_grp_all_parts_bytes(list, bytes, path, file_index);
+}
+
+int read_grp_all_parts_bytes(PartList& list, std::string_view bytes, std::string_view path, int file_index) {
   core::GrpCursor in(bytes);
   int version = 0;
   if (!core::read_grp_file_header(in, version)) {

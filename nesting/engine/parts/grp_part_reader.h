@@ -50,6 +50,9 @@ int read_grp_part(PartRecord& part, std::string_view name);
 // Appends one kind-1 part per part record of the drawing, each read and finished. 1 when the
 // drawing ends properly; 0 on failure, with the parts finished so far left in the list.
 int read_grp_all_parts(PartList& list, std::string_view path, int file_index);
+// The same reads over a drawing's bytes; the path names it in messages and in the part records.
+int read_grp_part_bytes(PartRecord& part, std::string_view bytes, std::string_view path);
+int read_grp_all_parts_bytes(PartList& list, std::string_view bytes, std::string_view path, int file_index);
 // Reads entity records into the part's contours up to the part's end record (31 or 35, or the end
 // tag 0) and finishes the part. 1, or 0 when the bytes fail (the cursor keeps the fault) or the part
 // has nothing to nest.
