@@ -92,13 +92,17 @@ TEST_F(ContourAnalysisTest, DirectionAndReversal) {
   nest::reverse_contour(*c);
   EXPECT_TRUE(c->flags & nest::kContourReversed);
   const nest::EntityNode* e = c->entities.head;
-  EXPECT_EQ(*e->as<core::LineData>(), (core::LineData{0, 0, 10, 10}));
+  const auto ends = [](const nest::EntityNode* n) {
+    const auto* l = n->as<core::LineData>();
+    return std::vector<double>{l->x1, l->y1, l->x2, l->y2};
+  };
+  EXPECT_EQ(ends(e), (std::vector<double>{0, 0, 10, 10}));
   e = e->next;
   EXPECT_EQ(e->type, nest::kEntityArcCw);
   EXPECT_EQ(e->as<core::ArcData>()->sx, 10);
   EXPECT_EQ(e->as<core::ArcData>()->sy, 10);
   e = e->next;
-  EXPECT_EQ(*e->as<core::LineData>(), (core::LineData{10, 0, 0, 0}));
+  EXPECT_EQ(ends(e), (std::vector<double>{10, 0, 0, 0}));
   EXPECT_EQ(e->next, nullptr);
   EXPECT_EQ(c->entities.tail, e);
   EXPECT_EQ(c->entities.head->prev, nullptr);
@@ -127,7 +131,9 @@ TEST_F(ContourAnalysisTest, FinishedPartsClassifyOuterContoursAndHoles) {
     std::size_t i = 0;
     for (const nest::ContourNode* k = part->contour_head; k; k = k->next, ++i) {
       EXPECT_EQ((k->flags & nest::kContourOuter) != 0, c.outer[i]) << i;
-      if (!(k->flags & nest::kContourCircle)) EXPECT_EQ(nest::contour_direction(*k), nest::kDirectionClockwise) << i;
+      if (!(k->flags & nest::kContourCircle)) {
+        EXPECT_EQ(nest::contour_direction(*k), nest::kDirectionClockwise) << i;
+      }
     }
     EXPECT_EQ((part->flags & nest::kPartSeveralOuters) != 0, c.several);
   }
