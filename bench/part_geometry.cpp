@@ -1,6 +1,6 @@
 // Loading and analysing nesting parts: an outline of 1,000 against one of 10,000 segments (each
 // with 20 holes) timed in the same repetition, reported as the ratio of their times per segment;
-// and the whole analysis of plates with 10 to 1,000 holes.
+// the whole analysis of plates with 10 to 1,000 holes, and their classification alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/parts/contour_analysis.h"
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "platform/global_state.h"
 #include "tests/fixtures/grp_writer.h"
@@ -83,5 +84,18 @@ void BM_PlateHoles(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(load_seconds(bytes));
 }
 BENCHMARK(BM_PlateHoles)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The outer-contour and hole classification alone on such plates.
+void BM_ClassifyHoles(benchmark::State& state) {
+  setup();
+  const std::string bytes = plate(400, static_cast<int>(state.range(0)));
+  nest::PartRecord part;
+  if (!nest::read_grp_part_bytes(part, bytes, "plate.grp")) state.SkipWithError("plate not read");
+  for (auto _ : state) {
+    nest::classify_contours(part);
+    benchmark::DoNotOptimize(part.flags);
+  }
+}
+BENCHMARK(BM_ClassifyHoles)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

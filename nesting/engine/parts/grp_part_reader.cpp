@@ -197,6 +197,38 @@ bool common_file_record(core::GrpCursor& in, std::uint8_t tag, int version) {
   }
 }
 
+// The entity records of one part; end_tag tells that the drawing's end tag ended them.
+int read_part_entities(PartRecord& part, core::GrpCursor& in, int version, bool& end_tag) {
+  ContourNode* current = nullptr;
+  for (;;) {
+    const std::uint8_t tag = in.u8();
+    if (!in.ok()) return 0;  // the file ends inside the part
+    if (tag == core::kGrpEnd) {
+      end_tag = true;
+      return finish_part(part);
+    }
+    if (core::skip_grp_fixed_entity(in, tag)) continue;
+    if (!in.ok()) return 0;
+    core::GrpEntity rec;
+    const core::GrpEntityRead r = core::read_grp_entity(in, tag, version, rec);
+    if (r == core::GrpEntityRead::failed) return 0;
+    if (r == core::GrpEntityRead::unknown_tag) {
+      in.skip_counted();
+      if (!in.ok()) return 0;
+      continue;
+    }
+    if (std::holds_alternative<core::GrpSectionEndRecord>(rec) || std::holds_alternative<core::GrpSectionAbortRecord>(rec))
+      return finish_part(part);
+    if (const auto* g = std::get_if<core::GrpGroupBeginRecord>(&rec)) {
+      current = open_contour(part, *g);
+      if (!current) return 0;
+      continue;
+    }
+    // Records before the first group belong to no contour: passed over.
+    if (current && !add_record(*current, rec)) return 0;
+  }
+}
+
 }  // namespace
 
 PartReaderState& part_reader_state() { return plat::state<PartReaderState>(); }
@@ -227,31 +259,8 @@ int finish_part(PartRecord& part) {
 }
 
 int read_grp_part_entities(PartRecord& part, core::GrpCursor& in, int version) {
-  ContourNode* current = nullptr;
-  for (;;) {
-    const std::uint8_t tag = in.u8();
-    if (!in.ok()) return 0;  // the file ends inside the part
-    if (tag == core::kGrpEnd) return finish_part(part);
-    if (core::skip_grp_fixed_entity(in, tag)) continue;
-    if (!in.ok()) return 0;
-    core::GrpEntity rec;
-    const core::GrpEntityRead r = core::read_grp_entity(in, tag, version, rec);
-    if (r == core::GrpEntityRead::failed) return 0;
-    if (r == core::GrpEntityRead::unknown_tag) {
-      in.skip_counted();
-      if (!in.ok()) return 0;
-      continue;
-    }
-    if (std::holds_alternative<core::GrpSectionEndRecord>(rec) || std::holds_alternative<core::GrpSectionAbortRecord>(rec))
-      return finish_part(part);
-    if (const auto* g = std::get_if<core::GrpGroupBeginRecord>(&rec)) {
-      current = open_contour(part, *g);
-      if (!current) return 0;
-      continue;
-    }
-    // Records before the first group belong to no contour: passed over.
-    if (current && !add_record(*current, rec)) return 0;
-  }
+  bool end_tag = false;
+  return read_part_entities(part, in, version, end_tag);
 }
 
 int read_grp_part(PartRecord& part, std::string_view name) {
@@ -333,13 +342,15 @@ int read_grp_all_parts_bytes(PartList& list, std::string_view bytes, std::string
       part->part_number = static_cast<std::uint16_t>(++counter);
       set_part_name(*part, path);
       core::link_at_tail(list, part);
-      if (!start_part_record(in, version) || !read_grp_part_entities(*part, in, version)) {
+      bool end_tag = false;
+      if (!start_part_record(in, version) || !read_part_entities(*part, in, version, end_tag)) {
         // An unfinished part is no part: only the finished ones stay in the list.
         core::unlink_from(list, part);
         delete part;
         if (!in.ok()) break;
         return 0;
       }
+      if (end_tag) return 1;  // the drawing's end tag closed its last part
     } else {
       in.skip_counted();
     }

@@ -143,6 +143,42 @@ TEST(NestClearance, MirroredPlacementSwapsArcSense) {
   EXPECT_DOUBLE_EQ(a->sx, 0);
 }
 
+TEST(NestClearance, MarkedArcPiecesBecomeOneChord) {
+  // A marked line followed by two marked arc pieces: one marked line to the last piece's end.
+  nest::PartRecord part;
+  nest::ContourNode* c = nest::new_contour();
+  c->flags = nest::kContourOuter;
+  nest::EntityNode* l = nest::new_entity(nest::kEntityLine | nest::kEntityMark16);
+  *l->as<core::LineData>() = {0, 0, 10, 0};
+  nest::append_entity(*c, l);
+  for (auto [sx, ex] : {std::pair{10.0, 12.0}, {12.0, 14.0}}) {
+    nest::EntityNode* a = nest::new_entity(nest::kEntityArcCw | nest::kEntityMark16);
+    *a->as<core::ArcData>() = {sx, 0, ex, 0, (sx + ex) / 2, 0};
+    nest::append_entity(*c, a);
+  }
+  nest::append_contour(part, c);
+  const nest::NestRecord n = placed(&part, 100, 0);
+  std::unique_ptr<nest::ContourNode, void (*)(nest::ContourNode*)> copy(nest::transform_contour(n, *c), nest::free_transformed_contour);
+  ASSERT_EQ(copy->entities.count, 1);
+  EXPECT_EQ(copy->entities.head->type, nest::kEntityLine | nest::kEntityMark16);
+  EXPECT_DOUBLE_EQ(copy->entities.head->as<core::LineData>()->x2, 114);
+}
+
+TEST(NestClearance, AgainstTheSelectedPartsWorkingCopies) {
+  plat::reset_all_state();
+  std::unique_ptr<nest::PartRecord> a(square_part(10));
+  nest::NestRecord on_sheet = placed(a.get(), 0, 0);
+  for (double x : {20.0, 50.0}) {
+    nest::SelectionNode* node = nest::append_selection(&on_sheet);
+    node->working_copy = std::make_unique<nest::NestRecord>(placed(a.get(), x, 0));
+  }
+  std::unique_ptr<nest::ContourNode> probe(rect_cw(0, 0, 10, 10, nest::kContourOuter));
+  EXPECT_EQ(nest::selection_clearance(*probe), 10);
+  nest::selection_set().head->working_copy->placement.e = 5;
+  EXPECT_EQ(nest::selection_clearance(*probe), -1);
+  plat::reset_all_state();
+}
+
 TEST(NearestEntityPair, PolygonListsAndCrossings) {
   // Polygon lists: a square's chords and a hole's chords.
   nest::ContourNode u, v;

@@ -165,6 +165,17 @@ TEST_F(GrpPartReaderTest, EndTagAmongTheEntitiesFinishesThePart) {
   ASSERT_EQ(read(w.bytes(), part), 1);
   EXPECT_NEAR(part.area, 100, 1e-9);
   EXPECT_TRUE(part.flags & nest::kPartEnvelopeBuilt);
+
+  // The same as the last part of a multi-part drawing: the drawing ends there, properly.
+  GrpWriter m(360);
+  m.begin_part();
+  m.group(3);
+  fixtures::polyline(m, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+  m.end();
+  nest::PartList list;
+  EXPECT_EQ(nest::read_grp_all_parts_bytes(list, m.bytes(), "multi.grp", 1), 1);
+  EXPECT_EQ(list.count, 1);
+  EXPECT_TRUE(ui_.boxes.empty());
 }
 
 TEST_F(GrpPartReaderTest, LayerOutsideTheTableTakesThePaletteColourOfItsIndex) {
