@@ -39,6 +39,18 @@ double box_of(const nest::EntityList& l, int i) {
   return b[i];
 }
 
+// A clockwise disc of radius 50 with `teeth` narrow notches 5 deep and 1 wide: more than enough
+// entities for the crossing scan's box index, and notches the offset closes over.
+nest::ContourNode* notched_disc(int teeth) {
+  std::vector<Pt> pts;
+  for (int i = 0; i < teeth; ++i) {
+    const double a = -2 * std::numbers::pi * i / teeth, w = 0.5 / 50;
+    for (auto [r, da] : {std::pair{50.0, -w}, {45.0, -w}, {45.0, w}, {50.0, w}})
+      pts.push_back({r * std::cos(a + da), r * std::sin(a + da)});
+  }
+  return polygon_contour(pts, kContourOuter);
+}
+
 struct OffsetCase {
   const char* caption;
   std::function<nest::ContourNode*()> source;
@@ -84,6 +96,7 @@ TEST_F(ContourOffsetTest, ShapesAgainstTheRoundOffset) {
                            kContourOuter);
        },
        3, true, -1, {-3, -3, 103, 63}},
+      {"disc with 40 narrow notches: the notches close", [] { return notched_disc(40); }, 2, true, -1, {}},
   };
   for (const OffsetCase& c : cases) {
     SCOPED_TRACE(c.caption);
