@@ -313,7 +313,9 @@ bool join_lines_meet(OffsetEntity& cur, OffsetEntity& next, EntityList& out) {
   Point2D x;
   if (!line_of(cur, a) || !line_of(next, b) || !core::intersect_lines(a.a, a.b, a.c, b.a, b.b, b.c, x))
     return append_offset(out, cur);
-  if (dist_sq(x, cur.s) > 0.01) cur.e = x;
+  // cur ends at X even when X lies near its start: kept whole, cur would run back into the part
+  // as a spike (a wall of a notch narrower than the gap does so).
+  cur.e = x;
   if (!append_offset(out, cur)) return false;
   if (dist_sq(x, next.e) < 0.01) next.e = next.s;
   next.s = x;

@@ -45,7 +45,7 @@ nest::ContourNode* notched_disc(int teeth) {
   std::vector<Pt> pts;
   for (int i = 0; i < teeth; ++i) {
     const double a = -2 * std::numbers::pi * i / teeth, w = 0.5 / 50;
-    for (auto [r, da] : {std::pair{50.0, -w}, {45.0, -w}, {45.0, w}, {50.0, w}})
+    for (auto [r, da] : {std::pair{50.0, w}, {45.0, w}, {45.0, -w}, {50.0, -w}})
       pts.push_back({r * std::cos(a + da), r * std::sin(a + da)});
   }
   return polygon_contour(pts, kContourOuter);
