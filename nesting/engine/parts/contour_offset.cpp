@@ -512,12 +512,15 @@ void remove_offset_loops(EntityList& list) {
       const int b = (a + 1 + k) % n;
       const Point2D a0 = seg_start(v[a]), a1 = seg_end(v[a]), b0 = seg_start(v[b]), b1 = seg_end(v[b]);
       if (!segment_boxes_touch(a0, a1, b0, b1)) continue;
+      // Pieces on one line follow their own two rules; others are cut where they cross or touch.
       Point2D x;
-      bool cut = nest::intersect_segments(a0, a1, b0, b1, x) != 0;
-      const bool collinear = !cut && on_one_line(a0, a1, b0, b1);
-      if (!cut && collinear && nest::point_on_segment(a1.x, a1.y, b0.x, b0.y, b1.x, b1.y) == 3) {
-        cut = true;
+      const bool collinear = on_one_line(a0, a1, b0, b1);
+      bool cut;
+      if (collinear) {
+        cut = nest::point_on_segment(a1.x, a1.y, b0.x, b0.y, b1.x, b1.y) == 3;
         x = a1;
+      } else {
+        cut = nest::intersect_segments(a0, a1, b0, b1, x) != 0;
       }
       if (cut) {
         set_end(v[a], x);
