@@ -308,6 +308,13 @@ bool skip_grp_file_record(GrpCursor& in, std::uint8_t tag, int version) {
 
 // ---- Geometry section ----
 
+bool skip_grp_fixed_entity(GrpCursor& in, std::uint8_t tag) {
+  const std::size_t size = grp_fixed_entity_size(tag);
+  if (size == 0) return false;
+  in.skip(size);
+  return in.ok();
+}
+
 bool read_grp_section_header(GrpCursor& in, int version) {
   const std::int32_t rest = in.i32();
   if (!in.ok()) return false;

@@ -240,6 +240,12 @@ enum class GrpEntityRead { decoded, unknown_tag, failed };
 // in the cursor.
 GrpEntityRead read_grp_entity(GrpCursor& in, std::uint8_t tag, int version, GrpEntity& out);
 
+// Records 72 and 73, which the nesting and sheet readers meet among the entities and pass over:
+// fixed bodies of 128 and 172 bytes. 0 for any other tag.
+constexpr std::size_t grp_fixed_entity_size(std::uint8_t tag) { return tag == 72 ? 128 : tag == 73 ? 172 : 0; }
+// Skips such a record's body; false for another tag or when the body is cut short.
+bool skip_grp_fixed_entity(GrpCursor& in, std::uint8_t tag);
+
 // The text record's fields from the 140- or 252-byte form; fields past 140 keep their defaults in
 // the short form.
 void read_grp_text_record(GrpCursor& in, std::size_t size, TextRecord& record);
