@@ -2,6 +2,8 @@
 #include "simulator/drawing/hit_entities.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "core/geometry/element_transform.h"
 #include "core/tooling/special_shapes.h"
@@ -21,6 +23,32 @@ void ElementListSink::circle(Point2D c, double r) { core::add_circle_element(lis
 void ElementListSink::point(Point2D p) { core::add_point_element(list_, p.x, p.y); }
 void ElementListSink::element(core::ElementNodePtr node) {
   if (node) core::append_element_node(list_, std::move(node));
+}
+
+void EntitySink::hit(double x, double y, const core::ToolRecord* tool, double angle) {
+  hit_to_sink(x, y, tool, angle, *this);
+}
+
+void ExtentsSink::hit(double x, double y, const core::ToolRecord* tool, double angle) {
+  // Without a tool the hit is its point; special shapes depend on the library, which may change.
+  if (!tool || tool->shape_code == core::kShapeSP) {
+    hit_to_sink(x, y, tool, angle, *this);
+    return;
+  }
+  const std::uint64_t key = (reinterpret_cast<std::uintptr_t>(tool) >> 4) ^ std::bit_cast<std::uint64_t>(angle);
+  PunchBox& slot = punch_boxes_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 56)];
+  if (!slot.known || slot.tool != tool || std::bit_cast<std::uint64_t>(slot.angle) != std::bit_cast<std::uint64_t>(angle)) {
+    ExtentsSink at_origin;
+    hit_to_sink(0, 0, tool, angle, at_origin);
+    slot = {tool, angle, true, at_origin.box_};
+  }
+  const core::ExtentsBox& b = slot.box;
+  if (b.xmin > b.xmax) return;  // an outline of nothing (unknown shape codes)
+  // As add() does, without the call: NaN compares false and widens nothing.
+  if (x + b.xmin < box_.xmin) box_.xmin = x + b.xmin;
+  if (x + b.xmax > box_.xmax) box_.xmax = x + b.xmax;
+  if (y + b.ymin < box_.ymin) box_.ymin = y + b.ymin;
+  if (y + b.ymax > box_.ymax) box_.ymax = y + b.ymax;
 }
 
 void ExtentsSink::add(double x, double y) {
@@ -138,7 +166,7 @@ EntityHost::EntityHost(EntitySink& sink) : sink_(sink) {
 }
 
 void EntityHost::draw_hit(double x, double y, const core::ToolRecord* tool, double angle, core::DrawContext&) {
-  hit_to_sink(x, y, tool, angle, sink_);
+  sink_.hit(x, y, tool, angle);
 }
 
 void nibble_line_to_elements(double sx, double sy, double ex, double ey, double pitch,

@@ -1,6 +1,8 @@
 // Hits as geometry: the outline of one hit and the hits of the pattern G codes turned into
 // elements (or straight into a box) instead of being drawn, for extents, snapping and picking.
 #pragma once
+#include <array>
+
 #include "core/geometry/elements.h"
 #include "core/geometry/extents.h"
 #include "core/geometry/geom2d.h"
@@ -23,6 +25,8 @@ class EntitySink {
   virtual void point(core::Point2D p) = 0;
   // An element already in place (a special shape's outline element); the sink takes it.
   virtual void element(core::ElementNodePtr node) = 0;
+  // One hit's entities (hit_to_sink below); a sink may take them a quicker way.
+  virtual void hit(double x, double y, const core::ToolRecord* tool, double angle);
 };
 
 // Appends every entity to a list, with the current layer and colour.
@@ -39,7 +43,9 @@ class ElementListSink : public EntitySink {
   core::ElementList& list_;
 };
 
-// The box of every entity, as element_list_extents would measure the same elements.
+// The box of every entity, as element_list_extents would measure the same elements. A hit's box
+// is its punch's box at the origin moved to the hit, kept per tool and angle: a program punches
+// with few tools at few angles, so zoom extents measures each outline once, not once a hit.
 class ExtentsSink : public EntitySink {
  public:
   void line(core::Point2D s, core::Point2D e) override;
@@ -47,6 +53,7 @@ class ExtentsSink : public EntitySink {
   void circle(core::Point2D c, double r) override;
   void point(core::Point2D p) override;
   void element(core::ElementNodePtr node) override;
+  void hit(double x, double y, const core::ToolRecord* tool, double angle) override;
 
   bool empty() const { return box_.xmin > box_.xmax; }
   const core::ExtentsBox& box() const { return box_; }
@@ -54,6 +61,14 @@ class ExtentsSink : public EntitySink {
  private:
   void add(double x, double y);
   core::ExtentsBox box_;
+  // Punch boxes about the origin by tool and angle, direct-mapped.
+  struct PunchBox {
+    const core::ToolRecord* tool = nullptr;
+    double angle = 0;
+    bool known = false;
+    core::ExtentsBox box;
+  };
+  std::array<PunchBox, 256> punch_boxes_{};
 };
 
 // The entities of one hit at (x, y) turned by angle (degrees), the same outline draw_tool_hit

@@ -28,7 +28,7 @@ class EntityWalk {
     const core::HitData* h = n.hit();
     if (!h || h->code != 100) return;
     const core::ToolRecord* t = tool(n.tool);
-    hit_to_sink(h->x, h->y, t, node_hit_angle(n, t), sink_);
+    sink_.hit(h->x, h->y, t, node_hit_angle(n, t));
   }
 
   void pattern(const core::PathNode& n) {
