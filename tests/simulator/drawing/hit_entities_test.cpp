@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -131,6 +132,38 @@ TEST_F(HitEntitiesTest, EachShapeGivesItsOutline) {
     EXPECT_NEAR(sink.box().ymin, y0, 1e-12);
     EXPECT_NEAR(sink.box().xmax, x1, 1e-12);
     EXPECT_NEAR(sink.box().ymax, y1, 1e-12);
+  }
+}
+
+// The extents sink keeps each punch's box per tool and angle: many tools at many angles, sharing
+// its slots, still give the box of the elements themselves, hit by hit.
+TEST_F(HitEntitiesTest, ExtentsSinkAgreesWithTheElementsOverManyToolsAndAngles) {
+  std::vector<std::unique_ptr<core::ToolRecord>> tools;
+  const int codes[] = {core::kShapeRO, core::kShapeSQ, core::kShapeRE, core::kShapeOB, core::kShapeRR,
+                       core::kShapeDD, core::kShapeTR, core::kShapeCR, core::kShapeSD, core::kShapeCP};
+  for (int t = 0; t < 40; ++t) tools.push_back(tool_of(codes[t % 10], 10 + t, 4 + t / 3.0, 1.5));
+  // Each hit further out than all before it, up and to the right in one sink, down and to the
+  // left in the other: the running box's far sides are that hit's own box.
+  sim::ExtentsSink up, down;
+  for (int n = 1; n <= 3000; ++n) {
+    const core::ToolRecord* tool = tools[static_cast<std::size_t>((n * 7) % 40)].get();
+    const double angle = (n * 13) % 360 - 180 + 0.25 * (n % 3);
+    for (const double sign : {1.0, -1.0}) {
+      const double x = sign * n * 100 + 0.5, y = sign * n * 100 - 0.25;
+      core::ElementList one;
+      sim::hit_to_elements(x, y, tool, angle, one);
+      double x0, y0, x1, y1;
+      ASSERT_EQ(core::element_list_extents(one, x0, y0, x1, y1), 0);
+      sim::ExtentsSink& sink = sign > 0 ? up : down;
+      sink.hit(x, y, tool, angle);
+      if (sign > 0) {
+        ASSERT_NEAR(sink.box().xmax, x1, 1e-9) << n;
+        ASSERT_NEAR(sink.box().ymax, y1, 1e-9) << n;
+      } else {
+        ASSERT_NEAR(sink.box().xmin, x0, 1e-9) << n;
+        ASSERT_NEAR(sink.box().ymin, y0, 1e-9) << n;
+      }
+    }
   }
 }
 
