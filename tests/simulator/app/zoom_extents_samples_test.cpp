@@ -17,6 +17,9 @@
 #include "simulator/view/view_navigation.h"
 #include "tests/simulator/app/main_window_fixture.h"
 
+#include <QMouseEvent>
+#include <QWheelEvent>
+
 namespace sim::testing {
 namespace {
 
@@ -35,6 +38,12 @@ class HitPlaces : public PatternHost {
 };
 
 class ZoomExtentsSamplesTest : public MainWindowTest {};
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button,
+                type == QEvent::MouseButtonRelease || button == Qt::NoButton ? Qt::NoButton : button, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &e);
+}
 
 TEST_F(ZoomExtentsSamplesTest, EveryHitOfEverySampleIsInTheView) {
   start();
@@ -118,6 +127,44 @@ TEST_F(ZoomExtentsSamplesTest, EveryHitOfEverySampleIsInTheView) {
     EXPECT_NEAR(back.x1, sheet_view.x1, 1e-6);
     frame()->OnCommand(32792);
   }
+}
+
+// The menu commands are enabled and reach the view; F5, F6 and the wheel work on the widget.
+TEST_F(ZoomExtentsSamplesTest, MenuKeysAndWheelReachTheView) {
+  start();
+  for (int id = 32800; id <= 32804; ++id) {
+    ASSERT_NE(frame()->action(id), nullptr) << id;
+    EXPECT_TRUE(frame()->action(id)->isEnabled()) << id;
+  }
+  const core::WorldRect sheet = current_window(paint_view_state().screen);
+  const double width = sheet.x1 - sheet.x0;
+  const QPoint centre(view()->width() / 2, view()->height() / 2);
+  // The cursor in the middle of the view: F5 zooms in by 4 about it.
+  mouse(view(), QEvent::MouseMove, centre, Qt::NoButton);
+  send_key(view(), Qt::Key_F5, QString());
+  const core::WorldRect in = current_window(paint_view_state().screen);
+  EXPECT_NEAR(in.x1 - in.x0, width / 4, width * 1e-9);
+  // The wheel turned towards the user zooms out by 2.
+  QWheelEvent wheel(QPointF(centre), QPointF(view()->mapToGlobal(centre)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(view(), &wheel);
+  const core::WorldRect out = current_window(paint_view_state().screen);
+  EXPECT_NEAR(out.x1 - out.x0, width / 2, width * 1e-9);
+  // F6 goes back to the window before F5; the wheel kept none.
+  send_key(view(), Qt::Key_F6, QString());
+  const core::WorldRect back = current_window(paint_view_state().screen);
+  EXPECT_NEAR(back.x0, sheet.x0, 1e-6);
+  EXPECT_NEAR(back.x1, sheet.x1, 1e-6);
+  // Zoom window from the menu: two clicks on the view.
+  frame()->action(32800)->trigger();
+  for (const QPoint corner : {QPoint(10, 10), QPoint(110, 60)}) {
+    mouse(view(), QEvent::MouseMove, corner, Qt::NoButton);
+    mouse(view(), QEvent::MouseButtonPress, corner, Qt::LeftButton);
+    mouse(view(), QEvent::MouseButtonRelease, corner, Qt::LeftButton);
+  }
+  const core::WorldRect zoomed = current_window(paint_view_state().screen);
+  EXPECT_LT(zoomed.x1 - zoomed.x0, width / 5);
+  EXPECT_EQ(paint_view_state().active_command, 0);
 }
 
 }  // namespace
