@@ -277,8 +277,8 @@ core::WorldRect current_window(const core::DrawContext& dc) {
 void save_view(const core::DrawContext& dc) { core::push_view(paint_view_state().history, current_window(dc)); }
 
 void set_view_window_centred(double x0, double y0, double x1, double y1, core::DrawContext& dc) {
+  // set_view_window already centres the fitted window on the rectangle.
   core::set_view_window(x0, y0, x1, y1, dc);
-  core::fit_window_aspect(x0, y0, x1, y1, dc.view);
 }
 
 core::Point2D device_to_world_point(const plat::IPoint& p, const core::ViewTransform& v) {
