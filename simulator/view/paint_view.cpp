@@ -7,6 +7,7 @@
 #include "simulator/app/command_ids.h"
 #include "simulator/dialogs/simulation_param_dialog.h"
 #include "simulator/editor/nc_editor_view.h"
+#include "simulator/simulation/path_drawing.h"
 #include "simulator/simulation/pens_and_cursor.h"
 #include "simulator/simulation/simulation_run.h"
 #include "simulator/simulation/simulation_state.h"
@@ -62,6 +63,7 @@ CPaintView::CPaintView(const std::vector<std::string>& argv, QWidget* parent)
 CPaintView::~CPaintView() {
   if (waiter_) waiter_->exit(0);
   set_simulation_host(previous_host_);
+  set_path_node_extents_function(nullptr);
 }
 
 void CPaintView::set_services(PaintViewServices services) { services_ = std::move(services); }
