@@ -261,14 +261,8 @@ void arc_to_polyline(double sx, double sy, double ex, double ey, double cx, doub
   }
 }
 
-int hit_outline_edges(const core::ToolRecord& tool, const core::Affine2D& m, std::array<HitEdge, 8>& out) {
-  Outline o;
-  if (tool.shape_code < core::kShapeSQ || tool.shape_code > core::kShapeCR || !build_outline(tool, m, o)) return 0;
-  for (int i = 0; i < o.count; ++i) {
-    const auto& g = o.edges[static_cast<std::size_t>(i)];
-    out[static_cast<std::size_t>(i)] = {g.type, g.s, g.e, g.c};
-  }
-  return o.count;
+bool hit_outline(const core::ToolRecord& tool, const core::Affine2D& m, core::PunchOutline& out) {
+  return tool.shape_code >= core::kShapeSQ && tool.shape_code <= core::kShapeCR && build_outline(tool, m, out);
 }
 
 }  // namespace sim

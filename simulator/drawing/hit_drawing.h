@@ -1,10 +1,10 @@
 // Drawing one punch hit with its tool's outline (shape codes 1-11), outlined with a centre cross
 // or filled, and the arc-to-points conversion that filled outlines share.
 #pragma once
-#include <array>
 
 #include "core/geometry/affine.h"
 #include "core/geometry/draw_context.h"
+#include "core/tooling/punch_outline.h"
 #include "core/tooling/tool_data.h"
 
 namespace sim {
@@ -34,15 +34,9 @@ void draw_hit_centre_cross(const core::Affine2D& m, core::DrawContext& dc);
 void arc_to_polyline(double sx, double sy, double ex, double ey, double cx, double cy, int type,
                      core::DrawContext& dc);
 
-// One edge of a hit's outline: a line s -> e, or an arc s -> e about c (type 2 clockwise, 3
-// counter-clockwise).
-struct HitEdge {
-  int type = 1;
-  core::Point2D s, e, c;
-};
 // The outline that draw_tool_hit draws for shape codes 2-9, after the hit transform m, in drawing
-// order: the number of edges, 0 for other codes and for an SD or DD whose flats miss its circle
-// (drawn as the round punch). The geometry twin builds its entities from the same edges.
-int hit_outline_edges(const core::ToolRecord& tool, const core::Affine2D& m, std::array<HitEdge, 8>& out);
+// order; false for other codes and for an SD or DD whose flats miss its circle (drawn as the
+// round punch). The geometry twin builds its entities from the same edges.
+bool hit_outline(const core::ToolRecord& tool, const core::Affine2D& m, core::PunchOutline& out);
 
 }  // namespace sim

@@ -137,15 +137,14 @@ void hit_to_sink(double x, double y, const core::ToolRecord* tool, double angle,
       break;
   }
   if (code < core::kShapeSQ || code > core::kShapeCR) return;
-  std::array<HitEdge, 8> edges;
-  const int count = hit_outline_edges(*tool, hit_transform(x, y, angle), edges);
-  if (count == 0) {
+  core::PunchOutline outline;
+  if (!hit_outline(*tool, hit_transform(x, y, angle), outline)) {
     // An SD or DD whose flats miss its circle: drawn as the round punch, measured as one.
     sink.circle({x, y}, tool->length / 2);
     return;
   }
-  for (int i = 0; i < count; ++i) {
-    const HitEdge& g = edges[static_cast<std::size_t>(i)];
+  for (int i = 0; i < outline.count; ++i) {
+    const core::PunchEdge& g = outline.edges[static_cast<std::size_t>(i)];
     if (g.type == core::kElemLine)
       sink.line(g.s, g.e);
     else
