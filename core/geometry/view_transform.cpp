@@ -127,8 +127,23 @@ WorldRect sheet_window_rect(const ViewTransform& v, double margin) {
 WorldRect set_sheet_window(ViewHistory& history, const ViewTransform& v) {
   const WorldRect r = sheet_window_rect(v);
   history.slot[0] = r;
+  // bottom too: a ring that had wrapped would otherwise walk back into windows of before.
   history.top = 0;
+  history.bottom = 0;
   return r;
+}
+
+void push_view(ViewHistory& history, const WorldRect& window) {
+  history.top = (history.top + 1) % ViewHistory::kSlots;
+  if (history.top == history.bottom) history.bottom = (history.bottom + 1) % ViewHistory::kSlots;
+  history.slot[static_cast<std::size_t>(history.top)] = window;
+}
+
+bool pop_view(ViewHistory& history, WorldRect& window) {
+  if (history.top == history.bottom) return false;
+  window = history.slot[static_cast<std::size_t>(history.top)];
+  history.top = (history.top + ViewHistory::kSlots - 1) % ViewHistory::kSlots;
+  return true;
 }
 
 }  // namespace core

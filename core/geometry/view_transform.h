@@ -33,12 +33,18 @@ struct WorldRect {
   friend bool operator==(const WorldRect&, const WorldRect&) = default;
 };
 
-// The previous-view ring of the graphic view: 9 slots, top and bottom index (empty when equal).
+// The previous-view ring of the graphic view: 9 slots, top and bottom index (empty when equal), so
+// it holds at most 8 windows; slot[top] is the newest.
 struct ViewHistory {
-  std::array<WorldRect, 9> slot{};  // not "slots": a Qt keyword where Qt is included
+  static constexpr int kSlots = 9;
+  std::array<WorldRect, kSlots> slot{};  // not "slots": a Qt keyword where Qt is included
   int top = 0;
   int bottom = 0;
 };
+// top moves on (0 after 8) and takes the window; when it meets bottom the oldest window goes.
+void push_view(ViewHistory& history, const WorldRect& window);
+// The newest window, and top moves back (8 after 0); false when the ring is empty.
+bool pop_view(ViewHistory& history, WorldRect& window);
 
 // Conversions. Values compute in 64 bits and are clamped to +-2147483647; NaN counts as beyond
 // the positive end. Inline: every primitive converts every point through them.
@@ -97,7 +103,8 @@ void fit_window_aspect(double x0, double y0, double x1, double y1, ViewTransform
 constexpr double kSheetWindowMargin = 0.05;
 // The sheet rectangle widened on each side by the margin times the sheet's size along that axis.
 WorldRect sheet_window_rect(const ViewTransform& v, double margin = kSheetWindowMargin);
-// Stores the sheet window as the history's first entry and makes it the current position.
+// Stores the sheet window as the history's first entry and makes it the current position: the
+// ring starts again from the sheet, empty.
 WorldRect set_sheet_window(ViewHistory& history, const ViewTransform& v);
 
 }  // namespace core

@@ -40,7 +40,8 @@ bool command_available(int id) {
     default:
       break;
   }
-  // View navigation and the query commands.
+  // View navigation is in; the query commands (32806-32808) are not yet.
+  if (in_range(id, cmd::kZoomWindow, cmd::kRefresh)) return true;
   return !in_range(id, cmd::kViewRangeFirst, cmd::kViewRangeLast);
 }
 

@@ -261,4 +261,9 @@ void arc_to_polyline(double sx, double sy, double ex, double ey, double cx, doub
   }
 }
 
+bool hit_outline(const core::ToolRecord& tool, const core::Affine2D& m, core::PunchOutline& out) {
+  return tool.shape_code >= core::kShapeSQ && tool.shape_code <= core::kShapeCR && build_outline(tool, m, out);
+}
+
 }  // namespace sim
+

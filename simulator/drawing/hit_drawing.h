@@ -4,6 +4,7 @@
 
 #include "core/geometry/affine.h"
 #include "core/geometry/draw_context.h"
+#include "core/tooling/punch_outline.h"
 #include "core/tooling/tool_data.h"
 
 namespace sim {
@@ -32,5 +33,10 @@ void draw_hit_centre_cross(const core::Affine2D& m, core::DrawContext& dc);
 // radii, nothing when it lies outside the clip box or its radius is below one pixel.
 void arc_to_polyline(double sx, double sy, double ex, double ey, double cx, double cy, int type,
                      core::DrawContext& dc);
+
+// The outline that draw_tool_hit draws for shape codes 2-9, after the hit transform m, in drawing
+// order; false for other codes and for an SD or DD whose flats miss its circle (drawn as the
+// round punch). The geometry twin builds its entities from the same edges.
+bool hit_outline(const core::ToolRecord& tool, const core::Affine2D& m, core::PunchOutline& out);
 
 }  // namespace sim

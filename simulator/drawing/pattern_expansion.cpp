@@ -18,7 +18,6 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kLeastOffset = 1e-5;        // offsets, segment lengths and radii below are none
 constexpr double kLeastStepLength = 0.0001;  // a shorter segment gets no step length
 constexpr double kEndHitDistance = 0.01;     // an end hit is added when the steps stop further away
-constexpr double kFullCircle = 0.01;         // arc ends closer than this make a full circle
 constexpr double kLeastShearWidth = 0.01;    // the least Q width for extra shearing passes
 
 // The hits of one pattern: every one is tested and drawn through the host, which also counts them
@@ -262,7 +261,9 @@ int nibble_arc(int /*flag*/, int type, double sx, double sy, double ex, double e
   const bool clockwise = type == core::kElemArcCw;
 
   double sweep;
-  if (core::vector_length(sx - ex, sy - ey) < kFullCircle) {
+  const double ends_apart = core::vector_length(sx - ex, sy - ey);
+  const double full = host.rules.full_circle_distance;
+  if (full > 0 ? ends_apart < full : ends_apart == 0) {
     sweep = kTwoPi;
   } else {
     const double ux = sx - cx, uy = sy - cy, vx = ex - cx, vy = ey - cy;
@@ -397,7 +398,8 @@ int draw_g66_pattern(double x, double y, double i, double j, double p, double q,
   if (ak > aq && aq > kLeastShearWidth) {
     const double rest = ak - aq / 2;
     double n = std::trunc(rest / aq);
-    if (n * aq <= rest) n += 1;
+    if (host.rules.shear_raise_on_equal ? n * aq <= rest : n * aq < rest || (n * aq == rest && n > 1))
+      n += 1;
     const double step = rest / n;
     Point2D ps = s, pe = e;
     for (std::int64_t pass = 1; static_cast<double>(pass) < n && !host.stopped(); ++pass) {

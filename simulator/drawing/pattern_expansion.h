@@ -33,6 +33,17 @@ class PatternHost {
   static constexpr int kHitsPerPump = 256;
   static constexpr std::int64_t kDefaultHitLimit = 4'000'000;
 
+  // The two places where the geometry twin (hit_entities.h) counts differently from the drawing;
+  // the positions are otherwise the same walk.
+  struct Rules {
+    // Arc ends closer than this make a nibbled arc a full circle; 0: only ends that are equal.
+    double full_circle_distance = 0.01;
+    // G66: n = trunc(K'/|Q|) is raised by 1 when n·|Q| <= K' (the drawing, which repeats the last
+    // pass when K' is exactly |Q|), or else only when n·|Q| < K', or = K' with n > 1.
+    bool shear_raise_on_equal = true;
+  };
+  Rules rules;
+
   explicit PatternHost(std::int64_t hit_limit = kDefaultHitLimit) : hit_limit_(hit_limit) {}
   virtual ~PatternHost() = default;
   // 1 inside, -1..-4 outside the travel range.

@@ -101,20 +101,14 @@ void mirror_about(double px, double py, double dx, double dy, core::Affine2D& m)
 
 // One of the eight layouts: the macro copied, moved to the origin and start corner, then the
 // serpentine of copies, each drawn with its checks.
-int draw_layout(const core::PathNode& node, int code, int variant, core::DrawContext& dc, PatternHost& host) {
-  const core::MultiPartData* z = node.multipart();
-  if (!z || !z->copy) return 1;
-  std::unique_ptr<core::PathList> copy = core::copy_of_path_list(z->copy.get());
-  if (!copy) return 1;
+int draw_layout(const core::PathNode& node, core::DrawContext& dc, PatternHost& host) {
   int result = 1;
-  walk_multi_part_layout(code, variant, z->origin_x, z->origin_y, z->count_x, z->count_y, z->spacing_x,
-                         z->spacing_y, [&](double dx, double dy) {
-                           transform_path_list(*copy, translation(dx, dy));
-                           const int r = draw_sub_list(*copy, dc, host);
-                           if (r < 0) result = r;
-                           // Counts come from the NC text: every copy counts towards the pump.
-                           return host.count_hit();
-                         });
+  for_each_layout_copy(node, [&](const core::PathList& copy) {
+    const int r = draw_sub_list(copy, dc, host);
+    if (r < 0) result = r;
+    // Counts come from the NC text: every copy counts towards the pump.
+    return host.count_hit();
+  });
   return result;
 }
 
@@ -164,7 +158,7 @@ void redraw_path_list(core::DrawContext& dc) {
           draw_point_marker(h->x, h->y, dc);
         } else if (h->code == 100) {
           const core::ToolRecord* tool = turret_tool(n->tool);
-          plain.draw_hit(h->x, h->y, tool, hit_angle(tool, n->c_angle), dc);
+          plain.draw_hit(h->x, h->y, tool, node_hit_angle(*n, tool), dc);
         }
         break;
       }
@@ -274,8 +268,15 @@ void draw_hit_node(const core::PathNode& node, core::DrawContext& dc, PatternHos
     draw_point_marker(h->x, h->y, dc);
   } else if (h->code == 100) {
     const core::ToolRecord* tool = turret_tool(node.tool);
-    host.draw_hit(h->x, h->y, tool, hit_angle(tool, node.c_angle), dc);
+    host.draw_hit(h->x, h->y, tool, node_hit_angle(node, tool), dc);
   }
+}
+
+double node_hit_angle(const core::PathNode& node, const core::ToolRecord* tool) {
+  const core::PatternData* p = node.pattern();
+  // Shearing turns by the C word alone.
+  if (p && p->code == 66) return tool && (tool->flags & core::kToolAutoIndexOff) ? tool->angle : node.c_angle;
+  return hit_angle(tool, node.c_angle);
 }
 
 int draw_pattern_hits(const core::PathNode& node, core::DrawContext& dc, PatternHost& host) {
@@ -283,10 +284,7 @@ int draw_pattern_hits(const core::PathNode& node, core::DrawContext& dc, Pattern
   if (!p) return 0;
   if (p->code == 98) return host.check_travel_limits(p->start_x, p->start_y);
   const core::ToolRecord* tool = turret_tool(node.tool);
-  double angle = hit_angle(tool, node.c_angle);
-  // Shearing turns by the C word alone.
-  if (p->code == 66) angle = tool && (tool->flags & core::kToolAutoIndexOff) ? tool->angle : node.c_angle;
-  return expand_pattern(*p, tool, angle, dc, host);
+  return expand_pattern(*p, tool, node_hit_angle(node, tool), dc, host);
 }
 
 int draw_sub_list(const core::PathList& list, core::DrawContext& dc, PatternHost& host) {
@@ -321,29 +319,47 @@ int draw_sub_list(const core::PathList& list, core::DrawContext& dc, PatternHost
   return result;
 }
 
-int draw_macro_recall(const core::PathNode& node, core::DrawContext& dc, PatternHost& host) {
+std::unique_ptr<core::PathList> placed_macro_recall(const core::PathNode& node) {
   const core::MacroCallData* call = node.macro_call();
-  if (!call || !call->copy) return 1;
+  if (!call || !call->copy) return nullptr;
   std::unique_ptr<core::PathList> copy = core::copy_of_path_list(call->copy.get());
-  if (!copy) return 1;
   // The copy goes where the run sends the tool: to the call's offset.
-  transform_path_list(*copy, translation(call->shift_x(), call->shift_y()));
-  return draw_sub_list(*copy, dc, host);
+  if (copy) transform_path_list(*copy, translation(call->shift_x(), call->shift_y()));
+  return copy;
+}
+
+int draw_macro_recall(const core::PathNode& node, core::DrawContext& dc, PatternHost& host) {
+  std::unique_ptr<core::PathList> copy = placed_macro_recall(node);
+  return copy ? draw_sub_list(*copy, dc, host) : 1;
+}
+
+void for_each_layout_copy(const core::PathNode& node, const std::function<bool(const core::PathList&)>& visit) {
+  const core::MultiPartData* z = node.multipart();
+  if (!z || !z->copy || z->variant < 1 || z->variant > 4) return;
+  std::unique_ptr<core::PathList> copy = core::copy_of_path_list(z->copy.get());
+  if (!copy) return;
+  // The eight layouts (G75/G76, variants 1-4) differ only in code and variant: one walker serves.
+  walk_multi_part_layout(z->code == 75 ? 75 : 76, z->variant, z->origin_x, z->origin_y, z->count_x, z->count_y,
+                         z->spacing_x, z->spacing_y, [&](double dx, double dy) {
+                           transform_path_list(*copy, translation(dx, dy));
+                           return visit(*copy);
+                         });
 }
 
 int draw_multi_part(const core::PathNode& node, core::DrawContext& dc, PatternHost& host) {
-  const core::MultiPartData* z = node.multipart();
-  if (!z) return 1;
-  // The eight layouts (G75/G76, variants 1-4) differ only in code and variant: one walker serves.
-  if (z->variant < 1 || z->variant > 4) return 1;
-  return draw_layout(node, z->code == 75 ? 75 : 76, z->variant, dc, host);
+  return draw_layout(node, dc, host);
 }
 
 int draw_mirrored_copies(const core::PathNode& node, core::DrawContext& dc, PatternHost& host) {
+  std::unique_ptr<core::PathList> copy = placed_mirrored_copies(node);
+  return copy ? draw_sub_list(*copy, dc, host) : 1;
+}
+
+std::unique_ptr<core::PathList> placed_mirrored_copies(const core::PathNode& node) {
   const core::MirrorData* md = node.mirror();
-  if (!md || !md->copy || md->variant < 1 || md->variant > 4) return 1;
+  if (!md || !md->copy || md->variant < 1 || md->variant > 4) return nullptr;
   std::unique_ptr<core::PathList> copy = core::copy_of_path_list(md->copy.get());
-  if (!copy) return 1;
+  if (!copy) return nullptr;
   const double w = md->x, h = md->y;
   // The mirror lines x = w/2 and y = h/2 are built from a point and a direction, so a block X or
   // Y of 0 still mirrors about the right line.
@@ -380,7 +396,7 @@ int draw_mirrored_copies(const core::PathNode& node, core::DrawContext& dc, Patt
       break;
     }
   }
-  return draw_sub_list(*copy, dc, host);
+  return copy;
 }
 
 // ---- Clamp repositioning ----

@@ -3,6 +3,7 @@
 // on the fly, drawn with checks and freed; with the clamp repositioning and hold-down plates.
 #pragma once
 #include <functional>
+#include <memory>
 
 #include "core/geometry/affine.h"
 #include "core/geometry/draw_context.h"
@@ -48,6 +49,19 @@ int draw_multi_part(const core::PathNode& node, core::DrawContext& dc, PatternHo
 int draw_macro_recall(const core::PathNode& node, core::DrawContext& dc, PatternHost& host);
 int draw_mirrored_copies(const core::PathNode& node, core::DrawContext& dc, PatternHost& host);
 int draw_sub_list(const core::PathList& list, core::DrawContext& dc, PatternHost& host);
+
+// The nested copies placed where they are drawn (and measured by the geometry twin); null when the
+// node holds no list or its variant places nothing. A macro recall's list moves by the call's
+// offset less the offset in force when the macro was recorded; mirrored copies are mirrored and
+// moved by their variant 1-4.
+std::unique_ptr<core::PathList> placed_macro_recall(const core::PathNode& node);
+std::unique_ptr<core::PathList> placed_mirrored_copies(const core::PathNode& node);
+// The G75/G76 copies of a 'Z' node: one copy of the macro moved in place to each layout position
+// in turn and handed to visit; false from visit ends the walk.
+void for_each_layout_copy(const core::PathNode& node, const std::function<bool(const core::PathList&)>& visit);
+// The hit angle a node is drawn with: tool angle plus C (the tool's angle alone when its auto-index
+// is off); a G66 pattern turns by C alone. The geometry twin uses the same angles.
+double node_hit_angle(const core::PathNode& node, const core::ToolRecord* tool);
 
 // '_' during a run: the clamps move by the node's X move (NOT-XOR pair), -5 when the move leaves
 // the range, then the hold-down plates. total_shift grows by the move.

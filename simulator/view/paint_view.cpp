@@ -7,11 +7,14 @@
 #include "simulator/app/command_ids.h"
 #include "simulator/dialogs/simulation_param_dialog.h"
 #include "simulator/editor/nc_editor_view.h"
+#include "simulator/simulation/path_drawing.h"
 #include "simulator/simulation/pens_and_cursor.h"
 #include "simulator/simulation/simulation_run.h"
 #include "simulator/simulation/simulation_state.h"
 #include "simulator/view/paint_view.h"
+#include "simulator/drawing/path_entities.h"
 #include "simulator/view/view_drawing.h"
+#include "simulator/view/view_navigation.h"
 #include "simulator/view/view_state.h"
 
 #include <QContextMenuEvent>
@@ -24,6 +27,7 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWheelEvent>
 
 #include <chrono>
 #include <thread>
@@ -52,11 +56,14 @@ CPaintView::CPaintView(const std::vector<std::string>& argv, QWidget* parent)
   dc_->resize(1, 1, paint_view_state().screen.pen.background_colour);
   screen();
   previous_host_ = set_simulation_host(this);
+  install_view_commands();
+  install_path_node_extents();
 }
 
 CPaintView::~CPaintView() {
   if (waiter_) waiter_->exit(0);
   set_simulation_host(previous_host_);
+  set_path_node_extents_function(nullptr);
 }
 
 void CPaintView::set_services(PaintViewServices services) { services_ = std::move(services); }
@@ -225,6 +232,14 @@ void CPaintView::character_typed(char key) {
 void CPaintView::EscapeFromEditor() { character_typed(kKeyEsc); }
 
 void CPaintView::KeyFromEditor(int qt_key) {
+  if (qt_key == Qt::Key_F5 || qt_key == Qt::Key_F6) {
+    if (qt_key == Qt::Key_F5)
+      zoom_in_at_cursor(screen());
+    else
+      key_previous_view(screen());
+    update();
+    return;
+  }
   if (simulation_state().simulating != 1) return;
   if (qt_key == Qt::Key_F11) speed_up_rapid_moves();
   else if (qt_key == Qt::Key_F12) slow_down_rapid_moves();
@@ -239,6 +254,8 @@ void CPaintView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
       character_typed(kKeyEnter);
       return;
+    case Qt::Key_F5:
+    case Qt::Key_F6:
     case Qt::Key_F11:
     case Qt::Key_F12:
       KeyFromEditor(event->key());
@@ -277,6 +294,8 @@ void CPaintView::mouseMoveEvent(QMouseEvent* event) {
   setCursor(view_cursor(cursor_id_));
   show_cursor_position(p.x(), p.y());
   send_view_event(cmd::kEventMouseMoved);
+  // A rubber band drawn into the buffer shows at the next copy.
+  update();
 }
 
 void CPaintView::mousePressEvent(QMouseEvent* event) {
@@ -285,6 +304,7 @@ void CPaintView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     v.mouse_point = {p.x(), p.y()};
     send_view_event(cmd::kEventLeftClick);
+    update();
     return;
   }
   if (event->button() == Qt::MiddleButton) {
@@ -309,6 +329,17 @@ void CPaintView::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   QWidget::mouseReleaseEvent(event);
+}
+
+void CPaintView::wheelEvent(QWheelEvent* event) {
+  // The wheel zooms about where it turns.
+  const QPoint p = event->position().toPoint();
+  paint_view_state().mouse_point = {p.x(), p.y()};
+  if (event->angleDelta().y() < 0)
+    wheel_zoom_out(screen());
+  else
+    wheel_zoom_in(screen());
+  event->accept();
 }
 
 void CPaintView::contextMenuEvent(QContextMenuEvent* event) {

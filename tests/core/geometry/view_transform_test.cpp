@@ -273,11 +273,31 @@ TEST_F(ViewTransformTest, SheetWindowHasFivePercentMarginsAndStartsTheHistory) {
   EXPECT_EQ(r, (core::WorldRect{-40, -5, 1060, 545}));
   EXPECT_EQ(history.slot[0], r);
   EXPECT_EQ(history.top, 0);
+  // The ring starts again from the sheet: a ring that had wrapped gives back nothing older.
+  EXPECT_EQ(history.bottom, 0);
+  core::WorldRect back;
+  EXPECT_FALSE(core::pop_view(history, back));
 
   core::init_view(dc);
   EXPECT_NEAR((v.x0 + v.x1) / 2, 510, 1e-9);
   EXPECT_NEAR((v.y0 + v.y1) / 2, 270, 1e-9);
   EXPECT_NEAR(v.x1 - v.x0, 1100, 1e-9) << "the sheet is wider than the device: x is kept";
+}
+
+// Nine slots hold eight windows: the ninth push drops the oldest, and they come back newest first.
+TEST_F(ViewTransformTest, HistoryRingKeepsEightWindows) {
+  core::ViewHistory history;
+  for (int n = 1; n <= 11; ++n) core::push_view(history, {double(n), 0, double(n) + 1, 1});
+  core::WorldRect w;
+  for (int n = 11; n >= 4; --n) {
+    ASSERT_TRUE(core::pop_view(history, w)) << n;
+    EXPECT_EQ(w.x0, n);
+  }
+  EXPECT_FALSE(core::pop_view(history, w));
+  core::push_view(history, {42, 0, 43, 1});
+  ASSERT_TRUE(core::pop_view(history, w));
+  EXPECT_EQ(w.x0, 42);
+  EXPECT_FALSE(core::pop_view(history, w));
 }
 
 TEST_F(ViewTransformTest, FitWindowAspectMovesTheWindowOnly) {
