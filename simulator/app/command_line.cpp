@@ -1,11 +1,9 @@
 // The argument list, the -E response file and the start-up switches -W, -LNAME: and -C.
 #include "simulator/app/command_line.h"
 
-#include <climits>
-#include <cstdint>
-
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
+#include "core/support/switches.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "simulator/document/nc_document.h"
@@ -13,53 +11,10 @@
 namespace sim {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::size_t skip_blanks(std::string_view s, std::size_t pos) {
-  while (pos < s.size() && is_blank(s[pos])) ++pos;
-  return pos;
-}
-
-std::size_t next_blank(std::string_view s, std::size_t pos) {
-  while (pos < s.size() && !is_blank(s[pos])) ++pos;
-  return pos;
-}
-
-// A text value at pos: between a pair of double quotes (the scan goes on after the closing one),
-// or, unquoted, the rest of the argument, since each switch is an argument of its own. An opening
-// quote that never closes takes the rest without it.
-std::string read_text_value(std::string_view arg, std::size_t& pos) {
-  if (pos < arg.size() && arg[pos] == '"') {
-    const std::size_t close = arg.find('"', pos + 1);
-    if (close == std::string_view::npos) {
-      std::string value(arg.substr(pos + 1));
-      pos = arg.size();
-      return value;
-    }
-    std::string value(arg.substr(pos + 1, close - pos - 1));
-    pos = close + 1;
-    return value;
-  }
-  std::string value(arg.substr(pos));
-  pos = arg.size();
-  return value;
-}
-
-// A decimal integer with an optional sign (saturated to 32 bits); the rest of its word is skipped.
-int read_int_value(std::string_view arg, std::size_t& pos) {
-  bool negative = false;
-  if (pos < arg.size() && (arg[pos] == '-' || arg[pos] == '+')) negative = arg[pos++] == '-';
-  std::int64_t value = 0;
-  while (pos < arg.size() && arg[pos] >= '0' && arg[pos] <= '9') {
-    value = value * 10 + (arg[pos++] - '0');
-    if (value > INT_MAX) value = static_cast<std::int64_t>(INT_MAX) + 1;
-  }
-  pos = next_blank(arg, pos);
-  if (negative) value = -value;
-  if (value > INT_MAX) value = INT_MAX;
-  if (value < INT_MIN) value = INT_MIN;
-  return static_cast<int>(value);
-}
+using core::next_blank;
+using core::skip_blanks;
+constexpr auto read_text_value = core::read_switch_value;
+constexpr auto read_int_value = core::read_switch_int;
 
 // Acts on the switches of one argument. A '-' opens a switch only at the start of a word; a word
 // that is no switch ends the argument, as a bare word always did.
@@ -104,18 +59,6 @@ void scan_argument(std::string_view arg, SwitchValues& values) {
   }
 }
 
-// The response file named by an -E argument, or none.
-std::optional<std::string> response_file_name(const std::vector<std::string>& argv) {
-  for (std::size_t i = 1; i < argv.size(); ++i) {
-    std::string_view arg = argv[i];
-    std::size_t pos = skip_blanks(arg, 0);
-    if (arg.substr(pos, 2) != "-E") continue;
-    pos += 2;
-    return read_text_value(arg, pos);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 ProgramArguments& program_arguments() { return plat::state<ProgramArguments>(); }
@@ -124,21 +67,13 @@ int read_command_line(const std::vector<std::string>& argv) {
   ProgramArguments& pa = program_arguments();
   pa.args.clear();
   const std::string program = argv.empty() ? std::string("rund") : argv[0];
-  if (const auto name = response_file_name(argv)) {
+  if (const auto name = core::argument_file_name(argv)) {
     // Only a plain file: a device or a pipe named here would never end.
     std::string bytes;
     const std::string host = name->empty() ? std::string() : plat::map_path(*name);
     if (host.empty() || !plat::file_exists(host) || !plat::read_file(host, bytes)) return 0;
     pa.args.push_back(program);
-    std::size_t start = 0;
-    while (start < bytes.size() && pa.count() < kMaxArguments) {
-      std::size_t end = bytes.find('\n', start);
-      if (end == std::string::npos) end = bytes.size();
-      std::string line = bytes.substr(start, end - start);
-      while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-      if (!line.empty()) pa.args.push_back(std::move(line));
-      start = end + 1;
-    }
+    for (auto& line : core::argument_file_lines(bytes, kMaxArguments - 1)) pa.args.push_back(std::move(line));
     return pa.count();
   }
   for (const auto& arg : argv) {

@@ -5,10 +5,11 @@
 
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
+#include "core/support/menu_lines.h"
+#include "core/support/switches.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
-#include "platform/text_lines.h"
 #include "simulator/app/command_line.h"
 #include "simulator/document/nc_document.h"
 #include "simulator/simulation/simulation_run.h"
@@ -19,14 +20,7 @@ namespace {
 
 constexpr const char* kNotFound = "找不到";
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// A value runs to the next ',' or the line end (lines never hold their CR or LF here).
-std::string_view read_value(std::string_view line, std::size_t& pos) {
-  const std::size_t start = pos;
-  while (pos < line.size() && line[pos] != ',') ++pos;
-  return line.substr(start, pos - start);
-}
+using core::is_blank;
 
 int to_int(std::string_view text) {
   std::size_t i = 0;
@@ -46,36 +40,28 @@ std::string_view trim_blanks(std::string_view text) {
 
 std::string cut(std::string_view text, std::size_t max_bytes) { return std::string(plat::cp950_cut(text, max_bytes)); }
 
-// One entry line; true when it had a menu text. An option counts only at the start of a word
-// (the line start, or after ',' or a blank), so a '-' inside a word or a comment opens nothing.
+// One entry line; true when it had a menu text. Only these options take a value; the scan goes on
+// right after any other.
 bool parse_entry_line(std::string_view line, ModeMenuEntry& entry) {
   bool named = false;
-  std::size_t pos = 0;
-  while (pos < line.size()) {
-    const bool word_start = pos == 0 || line[pos - 1] == ',' || is_blank(line[pos - 1]);
-    if (line[pos] != '-' || !word_start || pos + 1 >= line.size()) {
-      ++pos;
-      continue;
-    }
-    const char letter = line[pos + 1];
-    pos += 2;
-    switch (letter) {
+  for (const core::MenuOption& option : core::menu_options(line, std::string_view("nifpmde"))) {
+    switch (option.letter) {
       case 'n':
-        entry.name = cut(read_value(line, pos), kModeNameMax);
+        entry.name = cut(option.value, kModeNameMax);
         named = true;
         break;
       case 'i':
-        entry.action = to_int(read_value(line, pos));
+        entry.action = to_int(option.value);
         break;
       case 'f':
-        entry.program = cut(trim_blanks(read_value(line, pos)), kModeProgramMax);
+        entry.program = cut(trim_blanks(option.value), kModeProgramMax);
         break;
       case 'p':
-        entry.path = cut(trim_blanks(read_value(line, pos)), kModeProgramMax);
+        entry.path = cut(trim_blanks(option.value), kModeProgramMax);
         entry.flags |= kModeFlagP;
         break;
       case 'm': {
-        const int m = to_int(read_value(line, pos));
+        const int m = to_int(option.value);
         if (m >= 1 && m <= 15) entry.flags = (entry.flags & ~0xF0) | (m << 4);
         break;
       }
@@ -83,14 +69,12 @@ bool parse_entry_line(std::string_view line, ModeMenuEntry& entry) {
         entry.flags |= kModeFlagW;
         break;
       case 'd':
-        read_value(line, pos);
         entry.flags |= kModeFlagD;
         break;
       case 'g':
         entry.flags |= kModeFlagG;
         break;
       case 'e':
-        read_value(line, pos);
         entry.flags |= kModeFlagE;
         break;
       default:
@@ -113,10 +97,11 @@ ModeMenu& mode_menu() { return plat::state<ModeMenu>(); }
 
 int read_mode_menu_bytes(std::string_view bytes, ModeMenu& menu) {
   menu.entries.clear();
-  plat::LineReader reader{std::string(bytes)};
-  std::string line;
-  if (!reader.next(line) || line.compare(0, kModeMenuHeader.size(), kModeMenuHeader) != 0) return 0;
-  while (static_cast<int>(menu.entries.size()) < kMaxModeEntries && reader.next(line)) {
+  // rund takes every line as it stands: no comments, no end mark, no trimming.
+  const auto lines = core::menu_file_lines(bytes, core::MenuLineRules{});
+  if (!lines) return 0;
+  for (const std::string& line : *lines) {
+    if (static_cast<int>(menu.entries.size()) >= kMaxModeEntries) break;
     ModeMenuEntry entry;
     if (parse_entry_line(line, entry)) menu.entries.push_back(std::move(entry));
   }

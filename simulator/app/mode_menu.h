@@ -7,12 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/support/menu_lines.h"
 #include "platform/process.h"
 
 namespace sim {
 
 constexpr const char* kModeMenuFile = "rund.mnu";
-constexpr std::string_view kModeMenuHeader = "OSTREL SYSMENU";
+constexpr std::string_view kModeMenuHeader = core::kMenuFileHeader;
 
 // The mode commands the frame routes; an entry whose command would lie beyond them is not read.
 constexpr int kCmdModeFirst = 33000;

@@ -1,0 +1,78 @@
+// Reading the nesting program's arguments and its start-up switches.
+#include "nesting/workspace/handoff/command_line.h"
+
+#include "core/support/switches.h"
+#include "platform/files.h"
+#include "platform/global_state.h"
+
+namespace nest {
+namespace {
+
+constexpr std::size_t kArgumentLineMax = 254;
+
+// The value of the first argument from index first on that begins with the switch.
+std::optional<std::string> switch_value(const std::vector<std::string>& args, std::size_t first,
+                                        std::string_view switch_text) {
+  for (std::size_t i = first; i < args.size(); ++i) {
+    const auto rest = core::find_switch(args[i], switch_text);
+    if (!rest) continue;
+    std::size_t pos = 0;
+    return core::read_switch_value(*rest, pos);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ProgramArguments& program_arguments() { return plat::state<ProgramArguments>(); }
+
+int read_command_line(const std::vector<std::string>& argv) {
+  ProgramArguments& pa = program_arguments();
+  pa.args.clear();
+  if (argv.empty()) return 0;
+  if (const auto name = core::argument_file_name(argv)) {
+    std::string bytes;
+    const std::string host = name->empty() ? std::string() : plat::map_path(*name);
+    // Only a plain file: a device or a pipe named here would never end.
+    if (host.empty() || !plat::file_exists(host) || !plat::read_file(host, bytes)) return 0;
+    pa.args.push_back(argv[0]);
+    for (auto& line : core::argument_file_lines(bytes, kMaxArguments - 1, kArgumentLineMax))
+      pa.args.push_back(std::move(line));
+    return pa.count();
+  }
+  for (const auto& arg : argv) {
+    if (pa.count() >= kMaxArguments) break;
+    pa.args.push_back(arg);
+  }
+  return pa.count();
+}
+
+std::optional<std::string> parse_work_folder_switch(const std::vector<std::string>& args) {
+  const auto value = switch_value(args, 1, "-W");
+  if (!value || value->empty()) return std::nullopt;
+  const std::string host = plat::map_path(*value);
+  if (!plat::dir_exists(host)) return std::nullopt;
+  return host;
+}
+
+std::optional<std::string> parse_lname_switch(const std::vector<std::string>& args) {
+  return switch_value(args, 0, "-LNAME:");
+}
+
+std::optional<std::string> parse_file_switch(const std::vector<std::string>& args) {
+  auto value = switch_value(args, 1, "-D");
+  if (!value || value->empty()) return std::nullopt;
+  return value;
+}
+
+int parse_code_switch(const std::vector<std::string>& args) {
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const auto rest = core::find_switch(args[i], "-C");
+    if (!rest) continue;
+    std::size_t pos = 0;
+    return core::read_switch_int(*rest, pos);
+  }
+  return -1;
+}
+
+}  // namespace nest
