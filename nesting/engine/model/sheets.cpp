@@ -205,19 +205,22 @@ int add_nest(const NestRecord& templ, int draw, NestDrawContext* dc) {
   return 1;
 }
 
-void remove_nest(NestRecord* nest) {
+NestRecord* detach_nest(NestRecord* nest) {
   JobState& j = job();
   SheetRecord* sheet = j.current;
-  if (!nest || !sheet) return;
+  if (!nest || !sheet) return nullptr;
   core::unlink_from(sheet->nests, nest);
+  nest->prev = nest->next = nullptr;
   if (nest->part) {
     lower_nested(*nest->part, sheet->copies);
     lower_sum(sheet->part_area_sum, nest->part->area);
     lower_sum(sheet->envelope_area_sum, nest->part->envelope_area);
   }
-  delete nest;
   j.modified = true;
+  return nest;
 }
+
+void remove_nest(NestRecord* nest) { delete detach_nest(nest); }
 
 void sum_sheet_envelope_areas() {
   for (SheetRecord* s = sheet_list().head; s; s = s->next) {

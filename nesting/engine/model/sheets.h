@@ -164,6 +164,9 @@ void give_back_quantities(SheetRecord& sheet);
 // the out-of-memory box.
 int add_nest(const NestRecord& templ, int draw, NestDrawContext* dc);
 void remove_nest(NestRecord* nest);
+// Takes the nest off the current sheet with the same bookkeeping as remove_nest, but hands it to
+// the caller (the undo keeps removed nests); null without a nest or a current sheet.
+NestRecord* detach_nest(NestRecord* nest);
 void sum_sheet_envelope_areas();
 int part_index_of_nest(const NestRecord& nest);
 int current_sheet_index();

@@ -1,0 +1,239 @@
+// The active command, its handlers and the way commands start, end, pause and come back.
+#include "nesting/workspace/commands/dispatcher.h"
+
+#include "nesting/engine/support/nest_messages.h"
+#include "nesting/workspace/commands/prompt_line.h"
+#include "nesting/workspace/commands/view_history.h"
+#include "platform/global_state.h"
+
+namespace nest {
+namespace {
+
+struct CommandTable {
+  std::map<int, CommandEntry> entries;
+};
+
+void release_capture() {
+  CommandState& s = command_state();
+  if (!s.mouse_captured) return;
+  if (release_capture_hook()) release_capture_hook()();
+  s.mouse_captured = false;
+}
+
+bool is_started_by_router(int id) {
+  return (id >= ID_FILE_IMPORT && id <= ID_FILE_POST) || (id >= ID_NEST_BUILD && id <= ID_NEST_SHEET) ||
+         (id >= ID_DISPLAY_DISTANCE && id <= ID_DISPLAY_POINT) || id == ID_SET_CLAMP;
+}
+
+}  // namespace
+
+CommandState& command_state() { return plat::state<CommandState>(); }
+std::function<void()>& release_capture_hook() {
+  struct Hook {
+    std::function<void()> f;
+  };
+  return plat::state<Hook>().f;
+}
+
+std::map<int, CommandEntry>& command_table() { return plat::state<CommandTable>().entries; }
+
+void register_command(int id, CommandHandler handler, bool one_shot) {
+  command_table()[id] = CommandEntry{std::move(handler), one_shot};
+}
+
+bool command_available(int id) {
+  const auto& table = command_table();
+  const auto it = table.find(id);
+  return it != table.end() && it->second.handler;
+}
+
+int dispatch_command_event(int event, plat::DeviceContext& dc) {
+  CommandState& s = command_state();
+  const int id = s.active;
+  const auto& table = command_table();
+  const auto it = table.find(id);
+  if (id == 0 || it == table.end() || !it->second.handler) return 1;
+  // The handler may register or start commands: hold a copy of what runs.
+  const CommandEntry entry = it->second;
+  entry.handler(event, dc);
+  if (entry.one_shot && s.active == id) s.active = 0;
+  return 1;
+}
+
+void start_command(int id, plat::DeviceContext& dc) {
+  CommandState& s = command_state();
+  if (s.active != 0) dispatch_command_event(EV_END, dc);
+  s.last = id;
+  s.active = id;
+  dispatch_command_event(EV_START, dc);
+}
+
+void end_command(plat::DeviceContext&) {
+  CommandState& s = command_state();
+  set_cursor_shape(kCursorCrossHair);
+  s.step = 0;
+  s.last = s.active;
+  s.active = 0;
+  s.typed_input = false;
+  release_capture();
+  s.last_point_valid = false;
+}
+
+void remember_last_command() {
+  CommandState& s = command_state();
+  s.suspended = s.active;
+  s.suspended_step = s.step;
+  s.resume_pending = true;
+  release_capture();
+}
+
+void resume_after_paint(plat::DeviceContext& dc) {
+  CommandState& s = command_state();
+  if (!s.resume_pending) return;
+  s.active = s.suspended;
+  s.step = s.suspended_step;
+  s.resume_pending = false;
+  dispatch_command_event(EV_RESUME, dc);
+}
+
+bool repeat_last_command(plat::DeviceContext& dc) {
+  CommandState& s = command_state();
+  if (s.active != 0 || s.last == 0) return false;
+  s.active = s.last;
+  dispatch_command_event(EV_START, dc);
+  return true;
+}
+
+void suspend_active_command(plat::DeviceContext& dc) {
+  if (command_state().active != 0) dispatch_command_event(EV_SUSPEND, dc);
+}
+
+void start_transparent_command(int id, plat::DeviceContext& dc) {
+  suspend_active_command(dc);
+  command_state().active = id;
+  dispatch_command_event(EV_START, dc);
+}
+
+bool route_command(int id, plat::DeviceContext& dc) {
+  CommandState& s = command_state();
+  if (is_started_by_router(id)) {
+    start_command(id, dc);
+    return true;
+  }
+  switch (id) {
+    case ID_DELETE_PICK_FIRST:
+    case ID_DELETE_PICK_SECOND:
+      s.delete_pick_mode = id;
+      start_command(ID_NEST_DELETE, dc);
+      return true;
+    case ID_MOVE_PICK_FIRST:
+    case ID_MOVE_PICK_SECOND:
+      s.move_pick_mode = id;
+      start_command(ID_NEST_MOVE, dc);
+      return true;
+    case ID_DISTANCE_NESTS:
+    case ID_DISTANCE_POINTS:
+      s.distance_mode = id;
+      start_command(ID_DISPLAY_DISTANCE, dc);
+      return true;
+    case ID_DISPLAY_ZOOMIN:
+      start_transparent_command(id, dc);
+      return true;
+    case ID_DISPLAY_ZOOMOUT:
+      if (view_history().count > 0) start_transparent_command(id, dc);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void choose_snap_mode(int mode_id) {
+  CommandState& s = command_state();
+  const int last_of_six = ID_SNAP_PERPENDICULAR - 1;
+  int accepted_last = 0;  // the last mode id the active command takes
+  switch (s.active) {
+    case ID_NEST_MULTITORCH:
+    case ID_NEST_MOVE:
+    case ID_NEST_COPY:
+    case ID_DISPLAY_POINT:
+      accepted_last = last_of_six;
+      break;
+    case ID_DISPLAY_DISTANCE:
+      accepted_last = s.step == 1 ? last_of_six : ID_SNAP_PERPENDICULAR;
+      break;
+    default:
+      break;
+  }
+  if (mode_id < ID_SNAP_NONE || mode_id > accepted_last) {
+    beep();
+    return;
+  }
+  int* slot = nullptr;
+  switch (s.active) {
+    case ID_NEST_MULTITORCH:
+      slot = &s.placement_snap;
+      break;
+    case ID_NEST_MOVE:
+    case ID_NEST_COPY:
+      if (s.move_pick_mode == ID_MOVE_PICK_SECOND && s.step == 2) slot = &s.placement_snap;
+      break;
+    case ID_DISPLAY_DISTANCE:
+      slot = s.step == 1 ? &s.point_snap : &s.distance_snap;
+      break;
+    case ID_DISPLAY_POINT:
+      slot = &s.point_snap;
+      break;
+    default:
+      break;
+  }
+  if (!slot) return;
+  *slot = mode_id;
+  if (refresh_prompt_hook()) refresh_prompt_hook()();
+}
+
+void press_enter(plat::DeviceContext& dc) {
+  CommandState& s = command_state();
+  if (s.active == 0) {
+    repeat_last_command(dc);
+    return;
+  }
+  s.typed_text = take_typed_text(s.typed_input);
+  dispatch_command_event(EV_TEXT, dc);
+}
+
+void handle_typed_char(unsigned char byte, bool shift, plat::DeviceContext& dc) {
+  CommandState& s = command_state();
+  switch (byte) {
+    case '\b':
+      if (s.typed_input) backspace_prompt();
+      return;
+    case '\t':
+      if (s.active != 0) dispatch_command_event(shift ? EV_SHIFT_TAB : EV_TAB, dc);
+      return;
+    case '\r':
+      press_enter(dc);
+      return;
+    case 0x1B:
+      if (s.active != 0) dispatch_command_event(EV_ESCAPE, dc);
+      return;
+    case 4:
+    case ' ':
+    case '=':
+      return;
+    default:
+      if (!s.typed_input) return;
+      if (!type_prompt_byte(static_cast<char>(byte))) return;
+      s.last_key = byte;
+      dispatch_command_event(EV_KEY, dc);
+      return;
+  }
+}
+
+std::function<void()>& refresh_prompt_hook() {
+  struct Hook {
+    std::function<void()> f;
+  };
+  return plat::state<Hook>().f;
+}
+
+}  // namespace nest

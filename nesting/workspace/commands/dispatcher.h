@@ -1,0 +1,93 @@
+// The command dispatcher: the active command, its handler table, starting, ending, suspending,
+// resuming and repeating commands, the transparent zooms, pick modes and snap-mode choice.
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+
+#include "nesting/workspace/commands/command_ids.h"
+
+namespace plat {
+class DeviceContext;
+}
+
+namespace nest {
+
+// Every handler gets the view's device context (a recent-file open's EV_END too).
+using CommandHandler = std::function<void(int event, plat::DeviceContext& dc)>;
+
+struct CommandState {
+  int active = 0;           // active command, 0 none
+  int step = 0;             // its step; 0 idle
+  int last = 0;             // what Enter or a right click starts again
+  int suspended = 0;        // saved by remember_last_command
+  int suspended_step = 0;
+  bool resume_pending = false;
+  bool typed_input = false;   // the active command takes typed text
+  bool mouse_captured = false;
+  bool last_point_valid = false;
+  int last_key = 0;
+  std::string typed_text;   // CP950 bytes handed over with EV_TEXT
+  int delete_pick_mode = ID_DELETE_PICK_FIRST;
+  int move_pick_mode = ID_MOVE_PICK_FIRST;
+  int distance_mode = ID_DISTANCE_POINTS;
+  int placement_snap = 0;   // snap slots: a snap-mode id, 0 until a command sets it
+  int point_snap = 0;
+  int distance_snap = 0;
+};
+CommandState& command_state();
+
+struct CommandEntry {
+  CommandHandler handler;
+  bool one_shot = false;  // cleared by the dispatcher after it ran, without end_command
+};
+
+// The handler table, filled at start-up; a command without a handler shows disabled.
+std::map<int, CommandEntry>& command_table();
+void register_command(int id, CommandHandler handler, bool one_shot = false);
+bool command_available(int id);
+
+// Calls the active command's handler; 1. A one-shot command is no longer active afterwards.
+int dispatch_command_event(int event, plat::DeviceContext& dc);
+
+// Starting a command: a running one receives EV_END, the new one becomes the last and the active
+// command and receives EV_START.
+void start_command(int id, plat::DeviceContext& dc);
+// Ends the active command: step 0, it becomes the last command, typed input off, capture
+// released, no last point.
+void end_command(plat::DeviceContext& dc);
+// Saves the active command for the resume after the next paint and releases the capture.
+void remember_last_command();
+// The end of a model redraw: a suspended command becomes active again and receives EV_RESUME.
+void resume_after_paint(plat::DeviceContext& dc);
+// Enter or a right click with no active command: the last command starts again; false when none.
+bool repeat_last_command(plat::DeviceContext& dc);
+// What the view does before it scrolls, pans, zooms or repaints under a command.
+void suspend_active_command(plat::DeviceContext& dc);
+
+// A transparent command (the zoom window, the previous view): the running one is suspended, the
+// last command stays.
+void start_transparent_command(int id, plat::DeviceContext& dc);
+
+// The commands the router handles by starting them, pick and distance modes included; true when
+// the id was one of them.
+bool route_command(int id, plat::DeviceContext& dc);
+
+// Snap-mode choice 32806-32812: the slot it sets, or a beep when the active command does not take
+// the mode; nothing for move and copy outside their snap-picking step.
+void choose_snap_mode(int mode_id);
+
+// A typed character byte as the view's key table takes it (CP950 arrives one byte an event):
+// Backspace edits the typed bytes, Tab and Shift+Tab, Enter and Esc become events, Ctrl+D, a
+// blank and '=' are ignored, any other byte is typed while typed input is on (EV_KEY).
+void handle_typed_char(unsigned char byte, bool shift, plat::DeviceContext& dc);
+// Enter: with an active command EV_TEXT with the typed text (empty while typed input is off);
+// without one the last command starts again.
+void press_enter(plat::DeviceContext& dc);
+
+// What the view installs: releasing the mouse capture and cursor clip, and rewriting the active
+// command's prompt after a snap-mode choice.
+std::function<void()>& release_capture_hook();
+std::function<void()>& refresh_prompt_hook();
+
+}  // namespace nest

@@ -1,0 +1,188 @@
+// The dispatcher: event sequences of starting, ending, suspending, resuming and repeating
+// commands, the transparent zooms, pick modes, one-shot commands, typed keys and snap modes.
+#include "nesting/workspace/commands/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include "nesting/workspace/commands/prompt_line.h"
+#include "nesting/workspace/commands/view_history.h"
+#include "platform/device_context.h"
+#include "platform/frame.h"
+#include "platform/global_state.h"
+#include "platform/ui.h"
+
+namespace nest {
+namespace {
+
+// Registers recording handlers for a few commands; each event is logged as "<id>:<event>".
+class DispatcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::reset_all_state();
+    for (int id : {ID_NEST_ADD, ID_NEST_MOVE, ID_NEST_DELETE, ID_DISPLAY_DISTANCE, ID_DISPLAY_ZOOMIN,
+                   ID_DISPLAY_ZOOMOUT, ID_NEST_UNDO})
+      register_command(id, recorder(id));
+    register_command(ID_NEST_EXECUTE, recorder(ID_NEST_EXECUTE), true);
+  }
+  void TearDown() override { plat::reset_all_state(); }
+
+  CommandHandler recorder(int id) {
+    return [this, id](int event, plat::DeviceContext& dc) {
+      log_.push_back(std::to_string(id) + ":" + name(event));
+      EXPECT_EQ(&dc, &dc_) << "every event carries the view's DC";
+      if (event == EV_SUSPEND) remember_last_command();
+      if (event == EV_ESCAPE || event == EV_RBUTTON || event == EV_END) end_command(dc);
+      if (event == EV_TEXT) texts_.push_back(command_state().typed_text);
+    };
+  }
+  static std::string name(int event) {
+    switch (event) {
+      case EV_END: return "END";
+      case EV_START: return "START";
+      case EV_SUSPEND: return "SUSPEND";
+      case EV_RESUME: return "RESUME";
+      case EV_TEXT: return "TEXT";
+      case EV_KEY: return "KEY";
+      case EV_ESCAPE: return "ESC";
+      case EV_TAB: return "TAB";
+      case EV_SHIFT_TAB: return "SHIFT_TAB";
+      default: return std::to_string(event);
+    }
+  }
+
+  plat::RecordingDC dc_;
+  plat::ScopedScriptedUi ui_;
+  plat::ScopedRecordingFrame frame_;
+  std::vector<std::string> log_;
+  std::vector<std::string> texts_;
+};
+
+using Log = std::vector<std::string>;
+enum Step { kRoute, kPaint, kEnter, kEscape, kChar };
+
+TEST_F(DispatcherTest, EventSequences) {
+  const struct {
+    const char* caption;
+    std::vector<std::pair<Step, int>> steps;
+    Log log;
+    int active_after;
+  } cases[] = {
+      {"the old command gets EV_END before the new one gets EV_START",
+       {{kRoute, ID_NEST_ADD}, {kRoute, ID_NEST_MOVE}},
+       {"32780:START", "32780:END", "32782:START"}, ID_NEST_MOVE},
+      {"a zoom window suspends the command; it resumes at the next paint",
+       {{kRoute, ID_NEST_ADD}, {kRoute, ID_DISPLAY_ZOOMIN}, {kPaint, 0}},
+       {"32780:START", "32780:SUSPEND", "32790:START", "32780:RESUME"}, ID_NEST_ADD},
+      {"a paint without anything suspended resumes nothing", {{kRoute, ID_NEST_ADD}, {kPaint, 0}}, {"32780:START"},
+       ID_NEST_ADD},
+      {"the previous view with an empty history does nothing", {{kRoute, ID_NEST_ADD}, {kRoute, ID_DISPLAY_ZOOMOUT}},
+       {"32780:START"}, ID_NEST_ADD},
+      {"Enter with no command repeats the last one",
+       {{kRoute, ID_NEST_UNDO}, {kEscape, 0}, {kEnter, 0}},
+       {"32787:START", "32787:ESC", "32787:START"}, ID_NEST_UNDO},
+      {"end_command makes the ended command the last one, a transparent zoom too",
+       {{kRoute, ID_NEST_ADD}, {kEscape, 0}, {kRoute, ID_DISPLAY_ZOOMIN}, {kEscape, 0}, {kEnter, 0}},
+       {"32780:START", "32780:ESC", "32790:START", "32790:ESC", "32790:START"}, ID_DISPLAY_ZOOMIN},
+      {"a one-shot command is cleared after it ran", {{kRoute, ID_NEST_EXECUTE}}, {"32776:START"}, 0},
+      {"pick modes start their command", {{kRoute, ID_MOVE_PICK_SECOND}, {kRoute, ID_DELETE_PICK_SECOND}},
+       {"32782:START", "32782:END", "32781:START"}, ID_NEST_DELETE},
+      {"Tab and Shift+Tab", {{kRoute, ID_NEST_ADD}, {kChar, '\t'}, {kChar, -'\t'}},
+       {"32780:START", "32780:TAB", "32780:SHIFT_TAB"}, ID_NEST_ADD},
+      {"a command without a handler only ends the running one", {{kRoute, ID_NEST_ADD}, {kRoute, ID_FILE_IMPORT}},
+       {"32780:START", "32780:END"}, ID_FILE_IMPORT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    SetUp();
+    for (const auto& [step, value] : c.steps) {
+      switch (step) {
+        case kRoute: route_command(value, dc_); break;
+        case kPaint: resume_after_paint(dc_); break;
+        case kEnter: press_enter(dc_); break;
+        case kEscape: handle_typed_char(0x1B, false, dc_); break;
+        case kChar: handle_typed_char(static_cast<unsigned char>(value < 0 ? -value : value), value < 0, dc_); break;
+      }
+    }
+    EXPECT_EQ(log_, c.log);
+    EXPECT_EQ(command_state().active, c.active_after);
+    log_.clear();
+  }
+  EXPECT_FALSE(command_available(ID_FILE_IMPORT));
+  EXPECT_TRUE(command_available(ID_NEST_ADD));
+}
+
+TEST_F(DispatcherTest, PickAndDistanceModes) {
+  route_command(ID_MOVE_PICK_SECOND, dc_);
+  route_command(ID_DELETE_PICK_SECOND, dc_);
+  route_command(ID_DISTANCE_NESTS, dc_);
+  EXPECT_EQ(command_state().move_pick_mode, ID_MOVE_PICK_SECOND);
+  EXPECT_EQ(command_state().delete_pick_mode, ID_DELETE_PICK_SECOND);
+  EXPECT_EQ(command_state().distance_mode, ID_DISTANCE_NESTS);
+  EXPECT_EQ(command_state().active, ID_DISPLAY_DISTANCE);
+}
+
+TEST_F(DispatcherTest, TypedTextAndEnter) {
+  route_command(ID_NEST_ADD, dc_);
+  command_state().typed_input = true;
+  for (unsigned char b : std::string("12 =,5\x04")) handle_typed_char(b, false, dc_);
+  press_enter(dc_);
+  // Typed input off: Enter hands an empty text, never the earlier one.
+  command_state().typed_input = false;
+  handle_typed_char('7', false, dc_);
+  press_enter(dc_);
+  EXPECT_EQ(texts_, (std::vector<std::string>{"12,5", ""}));
+  EXPECT_EQ(command_state().last_key, '5');
+}
+
+TEST_F(DispatcherTest, SnapModeChoice) {
+  const struct {
+    const char* caption;
+    int command, step, move_pick, mode;
+    int placement, point, distance;
+    int beeps;
+  } cases[] = {
+      {"no command takes no snap mode", 0, 0, ID_MOVE_PICK_FIRST, 32807, 0, 0, 0, 1},
+      {"point: the point slot", ID_DISPLAY_POINT, 1, ID_MOVE_PICK_FIRST, 32808, 0, 32808, 0, 0},
+      {"point refuses perpendicular", ID_DISPLAY_POINT, 1, ID_MOVE_PICK_FIRST, 32812, 0, 0, 0, 1},
+      {"distance step 1 refuses perpendicular", ID_DISPLAY_DISTANCE, 1, ID_MOVE_PICK_FIRST, 32812, 0, 0, 0, 1},
+      {"distance step 1: the point slot", ID_DISPLAY_DISTANCE, 1, ID_MOVE_PICK_FIRST, 32809, 0, 32809, 0, 0},
+      {"distance later takes perpendicular", ID_DISPLAY_DISTANCE, 2, ID_MOVE_PICK_FIRST, 32812, 0, 0, 32812, 0},
+      {"move picking in step 2 with the second pick mode", ID_NEST_MOVE, 2, ID_MOVE_PICK_SECOND, 32810, 32810, 0, 0, 0},
+      {"move outside its snap step: nothing, no beep", ID_NEST_MOVE, 1, ID_MOVE_PICK_SECOND, 32810, 0, 0, 0, 0},
+      {"multi-torch: the placement slot", ID_NEST_MULTITORCH, 3, ID_MOVE_PICK_FIRST, 32806, 32806, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    ui_.beeps.clear();
+    CommandState& s = command_state();
+    s.active = c.command;
+    s.step = c.step;
+    s.move_pick_mode = c.move_pick;
+    choose_snap_mode(c.mode);
+    EXPECT_EQ(s.placement_snap, c.placement);
+    EXPECT_EQ(s.point_snap, c.point);
+    EXPECT_EQ(s.distance_snap, c.distance);
+    EXPECT_EQ(static_cast<int>(ui_.beeps.size()), c.beeps);
+  }
+}
+
+TEST_F(DispatcherTest, EndCommandResetsTheState) {
+  int releases = 0;
+  release_capture_hook() = [&releases] { ++releases; };
+  route_command(ID_NEST_ADD, dc_);
+  CommandState& s = command_state();
+  s.step = 3;
+  s.typed_input = true;
+  s.mouse_captured = true;
+  s.last_point_valid = true;
+  handle_typed_char(0x1B, false, dc_);
+  EXPECT_EQ(s.active, 0);
+  EXPECT_EQ(s.step, 0);
+  EXPECT_EQ(s.last, ID_NEST_ADD);
+  EXPECT_FALSE(s.typed_input || s.mouse_captured || s.last_point_valid);
+  EXPECT_EQ(releases, 1);
+}
+
+}  // namespace
+}  // namespace nest
