@@ -1,4 +1,5 @@
-// Fuzz target for the "Funny.bin" colour reader: any bytes as the marker file's text.
+// Fuzz target for the "Funny.bin" colour readers: any bytes as the marker file's text, read as rund
+// reads it and as kloma and harlen read it.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -13,5 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!read)
     for (plat::Color c : colours)
       if (c != 0) __builtin_trap();
+
+  plat::skins::SkinColours nest = plat::skins::kNestGradientDefaults;
+  const int pairs = plat::skins::ParseColors(bytes, nest);
+  if (pairs < 0 || pairs > 3) __builtin_trap();
+  // The pairs not read keep their defaults.
+  for (int i = pairs * 2; i < 6; ++i)
+    if (nest[static_cast<std::size_t>(i)] != plat::skins::kNestGradientDefaults[static_cast<std::size_t>(i)])
+      __builtin_trap();
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/files.h"
@@ -26,22 +27,22 @@ std::string_view next_piece(std::string_view& text) {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// Six integers separated by ',' as "%d,%d,%d,%d,%d,%d" reads them: blanks may come before each
-// number, the commas must follow the numbers directly, anything after the sixth is ignored.
-bool scan_six(std::string_view line, std::array<int, 6>& out) {
-  std::size_t p = 0;
+// Six integers separated by ',' as "%d,%d,%d,%d,%d,%d" reads them from p: blanks and line breaks
+// may come before each number, the commas must follow the numbers directly; p ends after the
+// sixth number.
+bool scan_six_at(std::string_view text, std::size_t& p, std::array<int, 6>& out) {
   for (int k = 0; k < 6; ++k) {
     if (k > 0) {
-      if (p >= line.size() || line[p] != ',') return false;
+      if (p >= text.size() || text[p] != ',') return false;
       ++p;
     }
-    while (p < line.size() && is_space(line[p])) ++p;
+    while (p < text.size() && is_space(text[p])) ++p;
     bool negative = false;
-    if (p < line.size() && (line[p] == '+' || line[p] == '-')) negative = line[p++] == '-';
-    if (p >= line.size() || line[p] < '0' || line[p] > '9') return false;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
+    if (p >= text.size() || text[p] < '0' || text[p] > '9') return false;
     long long v = 0;
-    while (p < line.size() && line[p] >= '0' && line[p] <= '9') {
-      v = v * 10 + (line[p] - '0');
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
+      v = v * 10 + (text[p] - '0');
       if (v > INT_MAX) v = INT_MAX + 1LL;  // saturate: the low byte of a huge number is no colour anyway
       ++p;
     }
@@ -49,6 +50,12 @@ bool scan_six(std::string_view line, std::array<int, 6>& out) {
     out[static_cast<std::size_t>(k)] = static_cast<int>(v & 0xFF);
   }
   return true;
+}
+
+// The same over one line; anything after the sixth number is ignored.
+bool scan_six(std::string_view line, std::array<int, 6>& out) {
+  std::size_t p = 0;
+  return scan_six_at(line, p, out);
 }
 
 void set_pair(SkinColours& colours, int pair, const std::array<int, 6>& v) {
@@ -73,6 +80,43 @@ bool read_funny_bin(std::string_view text, SkinColours& colours) {
   for (int pair = 1; pair < 3 && !text.empty(); ++pair)
     if (scan_six(next_piece(text), v)) set_pair(colours, pair, v);
   return true;
+}
+
+int ParseColors(std::string_view text, SkinColours& colours) {
+  std::size_t p = 0;
+  int pairs = 0;
+  for (; pairs < 3; ++pairs) {
+    std::array<int, 6> v{};
+    if (!scan_six_at(text, p, v)) break;
+    set_pair(colours, pairs, v);
+    // The next line starts after the line end that follows these numbers (searching from the
+    // line's start would read a line twice when blank lines stand before the numbers).
+    const std::size_t end = text.find_first_of("\r\n", p);
+    if (end == std::string_view::npos) {
+      ++pairs;
+      break;
+    }
+    p = text.find_first_not_of("\r\n", end);
+    if (p == std::string_view::npos) p = text.size();
+  }
+  return pairs;
+}
+
+SkinChoice choose_nest_skin(const std::string& folder, SkinColours& colours) {
+  if (find_marker_file(folder, "Xp.bin")) return {Look::Xp, {}};
+  if (auto image = find_marker_file(folder, "Image.bin")) return {Look::Image, *image};
+  if (auto funny = find_marker_file(folder, "Funny.bin")) {
+    std::string text;
+    if (!read_file(*funny, text)) return {};
+    text.resize(std::min(text.size(), kNestFunnyBytesMax));
+    std::array<int, 6> v{};
+    if (!scan_six(text, v)) return {};
+    colours = kNestGradientDefaults;
+    ParseColors(text, colours);
+    return {Look::NestGradient, {}};
+  }
+  if (find_marker_file(folder, "Mac.bin")) return {Look::Mac, {}};
+  return {};
 }
 
 std::optional<std::string> find_marker_file(const std::string& folder, std::string_view name) {

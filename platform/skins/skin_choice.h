@@ -17,6 +17,7 @@ enum class Look {
   Gradient,  // colour gradients from "Funny.bin" or the appearance dialog
   Mac,       // light grey, rounded buttons
   Image,     // a bitmap tiled over the bars
+  NestGradient,  // kloma's and harlen's gradient: its own colours, the tab area in a gradient too
 };
 
 // Six gradient colours in three pairs: pair 1 (from, to) paints the bars, pair 2 the highlighted
@@ -43,6 +44,23 @@ SkinState& skin_state();
 // line with six integers sets pair 1 and pairs 2 and 3 to yellow, then lines 2 and 3 set their
 // pairs when they hold six integers; returns false, colours untouched, when the first line does not.
 bool read_funny_bin(std::string_view text, SkinColours& colours);
+
+// The colour-gradient look of kloma and harlen: pair 1 light blue to white, pairs 2 and 3 white
+// to green until "Funny.bin" says otherwise.
+constexpr SkinColours kNestGradientDefaults = {rgb(113, 175, 210), rgb(255, 255, 255), rgb(255, 255, 255),
+                                               rgb(0, 159, 98),    rgb(255, 255, 255), rgb(0, 159, 98)};
+constexpr std::size_t kNestFunnyBytesMax = 510;
+
+// The colours of kloma's "Funny.bin" text: pair 1, 2 and 3 from one line each of six integers
+// separated by ',' (blanks and line breaks may stand before a number; empty lines between are
+// skipped), each value taken & 0xFF; stops at the first line without six. The pairs read, 0-3;
+// the others keep their colours.
+int ParseColors(std::string_view text, SkinColours& colours);
+
+// kloma's and harlen's choice: "Xp.bin", else "Image.bin", else "Funny.bin" (its first 510 bytes;
+// beginning with six integers the nesting gradient with kNestGradientDefaults and its colours,
+// else the default look), else "Mac.bin", else the default look.
+SkinChoice choose_nest_skin(const std::string& folder, SkinColours& colours);
 
 // The host path of a readable marker file in folder whose name equals name but for letter case.
 std::optional<std::string> find_marker_file(const std::string& folder, std::string_view name);

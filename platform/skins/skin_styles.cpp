@@ -259,6 +259,21 @@ class GradientStyle : public SkinStyle {
   SkinColours colours_;
 };
 
+// kloma's and harlen's gradient look: the tab area in pair 1 too, from the bottom edge to the top.
+class NestGradientStyle : public GradientStyle {
+ public:
+  using GradientStyle::GradientStyle;
+  Look look() const override { return Look::NestGradient; }
+
+ protected:
+  void paint_tab_area(QPainter* p, const QRect& r, const QWidget*) const override {
+    QLinearGradient g(r.bottomLeft(), r.topLeft());
+    g.setColorAt(0, colour(0));
+    g.setColorAt(1, colour(1));
+    p->fillRect(r, g);
+  }
+};
+
 // The light-grey rounded look.
 class MacStyle : public SkinStyle {
  public:
@@ -408,6 +423,7 @@ void apply_skin(const SkinChoice& choice, const SkinColours& colours) {
   switch (choice.look) {
     case Look::Xp: style = new XpStyle; break;
     case Look::Gradient: style = new GradientStyle(colours); break;
+    case Look::NestGradient: style = new NestGradientStyle(colours); break;
     case Look::Mac: style = new MacStyle; break;
     case Look::Image: style = new ImageStyle(choice.image_path); break;
     case Look::Default: style = original_or_fusion(s.original_style); break;

@@ -86,6 +86,65 @@ TEST(SkinChoiceTest, FunnyBinColours) {
   }
 }
 
+// kloma's and harlen's variant: its own defaults, pairs that keep them, blank lines skipped.
+TEST(SkinChoiceTest, NestGradientColours) {
+  constexpr SkinColours D = kNestGradientDefaults;
+  const Color a1 = rgb(1, 2, 3), a2 = rgb(4, 5, 6), b1 = rgb(7, 8, 9), b2 = rgb(10, 11, 12);
+  const struct {
+    const char* caption;
+    std::string text;
+    int pairs;
+    SkinColours expected;
+  } cases[] = {
+      {"one line: pairs 2 and 3 keep their defaults", "1,2,3,4,5,6\r\n", 1, {a1, a2, D[2], D[3], D[4], D[5]}},
+      {"CR LF lines with empty lines between", "1,2,3,4,5,6\r\n\r\n\r\n7,8,9,10,11,12\r\n", 2,
+       {a1, a2, b1, b2, D[4], D[5]}},
+      {"blank lines before the first numbers do not read a line twice", "\n\n1,2,3,4,5,6\n7,8,9,10,11,12", 2,
+       {a1, a2, b1, b2, D[4], D[5]}},
+      {"a bad second line stops the reading", "1,2,3,4,5,6\nx\n7,8,9,10,11,12\n", 1, {a1, a2, D[2], D[3], D[4], D[5]}},
+      {"256 gives 0 in its channel", "256,1,1,1,1,1", 1, {rgb(0, 1, 1), rgb(1, 1, 1), D[2], D[3], D[4], D[5]}},
+      {"five numbers: nothing", "1,2,3,4,5\n", 0, D},
+      {"no line end after the third line is needed", "1,2,3,4,5,6\n1,2,3,4,5,6\n7,8,9,10,11,12", 3,
+       {a1, a2, a1, a2, b1, b2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    SkinColours colours = D;
+    EXPECT_EQ(ParseColors(c.text, colours), c.pairs);
+    EXPECT_EQ(colours, c.expected);
+  }
+}
+
+TEST(SkinChoiceTest, NestMarkerFilesInTheirOrder) {
+  const struct {
+    const char* caption;
+    std::map<std::string, std::string> files;
+    Look look;
+    Color pair1_from;
+  } cases[] = {
+      {"no marker: the default look", {}, Look::Default, 0},
+      {"Xp.bin and Funny.bin: the XP look, Funny.bin not read", {{"Xp.bin", ""}, {"Funny.bin", "1,2,3,4,5,6"}},
+       Look::Xp, 0},
+      {"Funny.bin beats Mac.bin", {{"Funny.bin", "1,2,3,4,5,6"}, {"Mac.bin", ""}}, Look::NestGradient, rgb(1, 2, 3)},
+      {"Funny.bin with five numbers: the default look", {{"Funny.bin", "1,2,3,4,5"}, {"Mac.bin", ""}}, Look::Default,
+       0},
+      {"only the first 510 bytes are read", {{"Funny.bin", std::string(505, ' ') + "1,2,3,4,5,6"}}, Look::Default, 0},
+      {"Mac.bin alone", {{"Mac.bin", ""}}, Look::Mac, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    test_support::TempDir dir;
+    ASSERT_TRUE(dir.create("nest_skins"));
+    for (const auto& [name, content] : c.files) ASSERT_TRUE(write_file_atomic(join_path(dir.path(), name), content));
+    SkinColours colours{};
+    EXPECT_EQ(choose_nest_skin(dir.path(), colours).look, c.look);
+    EXPECT_EQ(colours[0], c.pair1_from);
+    if (c.look == Look::NestGradient) {
+      EXPECT_EQ(colours[3], kNestGradientDefaults[3]);
+    }
+  }
+}
+
 TEST(SkinChoiceTest, StyleNumbersOfTheAppearanceDialog) {
   test_support::TempDir dir;
   ASSERT_TRUE(dir.create("skins"));

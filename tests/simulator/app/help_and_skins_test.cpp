@@ -249,6 +249,9 @@ TEST_F(MainWindowTest, EachLookPaintsTheBarsInItsColours) {
       case plat::skins::Look::Gradient:
         for (const QColor& px : {m, t, s}) EXPECT_EQ(px, QColor(200, 0, 0));
         break;
+      case plat::skins::Look::NestGradient:
+        ADD_FAILURE() << "rund never takes the nesting program's look";
+        break;
       case plat::skins::Look::Mac:
         for (const QColor& px : {m, t, s}) EXPECT_EQ(px, QColor(221, 221, 221));
         break;
