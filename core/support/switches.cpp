@@ -51,6 +51,21 @@ std::string read_switch_value(std::string_view arg, std::size_t& pos) {
   return value;
 }
 
+std::optional<std::string> switch_value(const std::vector<std::string>& args, std::size_t first,
+                                        std::string_view switch_text) {
+  for (std::size_t i = first; i < args.size(); ++i) {
+    const auto rest = find_switch(args[i], switch_text);
+    if (!rest) continue;
+    std::size_t pos = 0;
+    return read_switch_value(*rest, pos);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> parse_lname_switch(const std::vector<std::string>& args) {
+  return switch_value(args, 0, "-LNAME:");
+}
+
 int read_switch_int(std::string_view arg, std::size_t& pos) {
   bool negative = false;
   if (pos < arg.size() && (arg[pos] == '-' || arg[pos] == '+')) negative = arg[pos++] == '-';

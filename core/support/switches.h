@@ -26,6 +26,13 @@ std::size_t quoted_value(std::string_view text, std::string& out, std::size_t ma
 // opening quote that never closes takes the rest without it.
 std::string read_switch_value(std::string_view arg, std::size_t& pos);
 
+// The value of the first argument from index first on that begins with the switch (after blanks),
+// quotes removed; none when no argument does.
+std::optional<std::string> switch_value(const std::vector<std::string>& args, std::size_t first,
+                                        std::string_view switch_text);
+// The -LNAME: value, looked for from argument 0 on.
+std::optional<std::string> parse_lname_switch(const std::vector<std::string>& args);
+
 // A decimal integer with an optional sign, saturated to 32 bits; pos goes on to the next blank.
 int read_switch_int(std::string_view arg, std::size_t& pos);
 

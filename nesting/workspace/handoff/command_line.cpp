@@ -10,17 +10,7 @@ namespace {
 
 constexpr std::size_t kArgumentLineMax = 254;
 
-// The value of the first argument from index first on that begins with the switch.
-std::optional<std::string> switch_value(const std::vector<std::string>& args, std::size_t first,
-                                        std::string_view switch_text) {
-  for (std::size_t i = first; i < args.size(); ++i) {
-    const auto rest = core::find_switch(args[i], switch_text);
-    if (!rest) continue;
-    std::size_t pos = 0;
-    return core::read_switch_value(*rest, pos);
-  }
-  return std::nullopt;
-}
+using core::switch_value;
 
 }  // namespace
 
@@ -53,10 +43,6 @@ std::optional<std::string> parse_work_folder_switch(const std::vector<std::strin
   const std::string host = plat::map_path(*value);
   if (!plat::dir_exists(host)) return std::nullopt;
   return host;
-}
-
-std::optional<std::string> parse_lname_switch(const std::vector<std::string>& args) {
-  return switch_value(args, 0, "-LNAME:");
 }
 
 std::optional<std::string> parse_file_switch(const std::vector<std::string>& args) {
