@@ -1,6 +1,7 @@
 // The previous-view history.
 #include "nesting/workspace/commands/view_history.h"
 
+#include "nesting/engine/model/sheets.h"
 #include "platform/global_state.h"
 
 namespace nest {
@@ -28,6 +29,16 @@ std::optional<ViewWindow> pop_previous_view() {
   if (h.count == 0) return std::nullopt;
   --h.count;
   return h.entries[h.count];
+}
+
+std::optional<ViewWindow> push_extent_window() {
+  ViewWindow w;
+  if (!sheet_nest_extents(w.xmin, w.ymin, w.xmax, w.ymax)) return std::nullopt;
+  const double dx = (w.xmax - w.xmin) * 0.05;
+  const double dy = (w.ymax - w.ymin) * 0.05;
+  w = {w.xmin - dx, w.ymin - dy, w.xmax + dx, w.ymax + dy};
+  push_view_window(w);
+  return w;
 }
 
 }  // namespace nest

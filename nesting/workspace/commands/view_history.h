@@ -24,5 +24,9 @@ void set_base_view(const ViewWindow& base);
 void push_view_window(const ViewWindow& window);
 // Steps back one window and returns the window to show; none with nothing pushed.
 std::optional<ViewWindow> pop_previous_view();
+// The extent of the current sheet's nests widened by 5% of its width left and right and 5% of its
+// height below and above, pushed on the history; none (nothing pushed) for a sheet without nests.
+// The view then centres its scroll bars and shows the top window.
+std::optional<ViewWindow> push_extent_window();
 
 }  // namespace nest

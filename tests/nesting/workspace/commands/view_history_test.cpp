@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nesting/engine/model/sheets.h"
 #include "platform/global_state.h"
 
 namespace nest {
@@ -35,6 +36,23 @@ TEST(ViewHistoryTest, PushAndStepBack) {
       }
     }
   }
+}
+
+TEST(ViewHistoryTest, ExtentOfTheSheetsNests) {
+  plat::reset_all_state();
+  ASSERT_EQ(reset_sheet_list(), 1);
+  set_base_view(window(0));
+  EXPECT_FALSE(push_extent_window().has_value());
+  EXPECT_EQ(view_history().count, 0);
+  for (const ViewWindow& box : {ViewWindow{10, 20, 50, 40}, ViewWindow{30, 0, 110, 30}}) {
+    ASSERT_EQ(add_nest(NestRecord{}, 0, nullptr), 1);
+    NestRecord& n = *current_sheet()->nests.tail;
+    n.xmin = box.xmin, n.ymin = box.ymin, n.xmax = box.xmax, n.ymax = box.ymax;
+  }
+  const ViewWindow expected{10 - 5, 0 - 2, 110 + 5, 40 + 2};
+  EXPECT_EQ(push_extent_window(), expected);
+  EXPECT_EQ(view_history().count, 1);
+  EXPECT_EQ(view_history().entries[1], expected);
 }
 
 }  // namespace
