@@ -155,6 +155,32 @@ class DcToolSaver {
   RasterMode mode_;
 };
 
+// Selects a pen for the life of the scope and puts the previous one back.
+class PenScope {
+ public:
+  PenScope(DeviceContext& dc, const Pen& pen) : dc_(dc), prev_(dc.select_pen(pen)) {}
+  ~PenScope() { dc_.select_pen(prev_); }
+  PenScope(const PenScope&) = delete;
+  PenScope& operator=(const PenScope&) = delete;
+
+ private:
+  DeviceContext& dc_;
+  Pen prev_;
+};
+
+// Selects a brush for the life of the scope and puts the previous one back.
+class BrushScope {
+ public:
+  BrushScope(DeviceContext& dc, const Brush& brush) : dc_(dc), prev_(dc.select_brush(brush)) {}
+  ~BrushScope() { dc_.select_brush(prev_); }
+  BrushScope(const BrushScope&) = delete;
+  BrushScope& operator=(const BrushScope&) = delete;
+
+ private:
+  DeviceContext& dc_;
+  Brush prev_;
+};
+
 // A device context over an in-memory 32-bit image: the screen's back buffer and pixel tests.
 class ImageDC : public DeviceContext {
  public:

@@ -33,31 +33,8 @@ plat::IPoint to_device(double x, double y, const ViewTransform& v) {
   return {world_to_device_x(x, v), world_to_device_y(y, v)};
 }
 
-// Selects a pen (and a brush) for the life of the scope and puts the previous ones back.
-class PenScope {
- public:
-  PenScope(plat::DeviceContext& dc, const plat::Pen& pen) : dc_(dc), prev_(dc.select_pen(pen)) {}
-  ~PenScope() { dc_.select_pen(prev_); }
-  PenScope(const PenScope&) = delete;
-  PenScope& operator=(const PenScope&) = delete;
-
- private:
-  plat::DeviceContext& dc_;
-  plat::Pen prev_;
-};
-
-class BrushScope {
- public:
-  BrushScope(plat::DeviceContext& dc, const plat::Brush& brush)
-      : dc_(dc), prev_(dc.select_brush(brush)) {}
-  ~BrushScope() { dc_.select_brush(prev_); }
-  BrushScope(const BrushScope&) = delete;
-  BrushScope& operator=(const BrushScope&) = delete;
-
- private:
-  plat::DeviceContext& dc_;
-  plat::Brush prev_;
-};
+using plat::BrushScope;
+using plat::PenScope;
 
 plat::Pen current_pen(int width, const DrawState& s) { return plat::Pen{s.pen_style, width, s.pen_colour}; }
 

@@ -7,6 +7,7 @@
 
 #include "core/machine/machine_table.h"
 #include "core/messages/messages.h"
+#include "core/support/byte_writer.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
@@ -66,29 +67,14 @@ class CfgReader {
   std::size_t pos_ = 0;
 };
 
-class CfgWriter {
+class CfgWriter : public ByteWriter {
  public:
-  void u8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
-  void i32(std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
-  }
-  void u32(std::uint32_t v) { i32(static_cast<std::int32_t>(v)); }
-  void f64(double d) {
-    std::uint64_t v;
-    std::memcpy(&v, &d, sizeof v);
-    for (int i = 0; i < 8; ++i) out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  }
   // A text the readers of this file keep whole: cut to its field, never inside a two-byte character.
   void text(std::string_view s, std::size_t max_bytes) {
     const std::string_view cut = plat::cp950_cut(s, max_bytes);
     i32(static_cast<std::int32_t>(cut.size()));
-    out_.append(cut);
+    raw(cut);
   }
-  std::string& bytes() { return out_; }
-
- private:
-  std::string out_;
 };
 
 // Fixed body sizes of the records without a text.

@@ -1,9 +1,23 @@
-// Showing a dialog field's range error and putting the focus back into the field.
+// The dialogs' OK and Cancel buttons, and showing a field's range error with the focus back in it.
 #include "platform/ui.h"
+
+#include <QPushButton>
 
 #include "simulator/dialogs/dialog_widgets.h"
 
 namespace sim {
+
+QDialogButtonBox* ok_cancel_buttons(QDialog* dialog, Qt::Orientation orientation) {
+  auto* buttons = new QDialogButtonBox(orientation, dialog);
+  QPushButton* ok = buttons->addButton(QStringLiteral("確認"), QDialogButtonBox::AcceptRole);
+  QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+  ok->setObjectName(QStringLiteral("ok"));
+  cancel->setObjectName(QStringLiteral("cancel"));
+  ok->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return buttons;
+}
 
 bool report_field_error(const QWidget* dialog, const std::optional<FieldError>& error) {
   if (!error) return true;

@@ -1,6 +1,9 @@
 // Small Qt helpers the simulator's dialogs share: control ids on widgets (so the frame and tests
-// find a control by the id the program has always used), and showing a field's range error.
+// find a control by the id the program has always used), the OK and Cancel buttons, and showing a
+// field's range error.
 #pragma once
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QString>
 #include <QWidget>
@@ -26,6 +29,10 @@ inline QString qs(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 inline std::string to_utf8(const QString& text) { return text.toStdString(); }
+
+// The dialog's 確認 (the default button, named "ok") and 取消 ("cancel") buttons, wired to accept
+// and reject; the caller places the box.
+QDialogButtonBox* ok_cancel_buttons(QDialog* dialog, Qt::Orientation orientation = Qt::Horizontal);
 
 // The range message in a box over the dialog, then the field gets the focus with its text selected,
 // as the dialogs' data exchange has always done. False when there was an error.

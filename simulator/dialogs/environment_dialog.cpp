@@ -65,11 +65,7 @@ CEnvironmentDlg::CEnvironmentDlg(const EnvironmentValues& v, FolderPicker picker
   folder->addWidget(browse);
   layout->addLayout(folder);
 
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("確認"), QDialogButtonBox::AcceptRole)->setDefault(true);
-  buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* buttons = ok_cancel_buttons(this);
   layout->addWidget(buttons);
 }
 

@@ -82,11 +82,7 @@ CGraphicColorDlg::CGraphicColorDlg(const GraphicColourValues& values, QWidget* p
   layout->addLayout(grid);
   palette_ = new PaletteFrame(this);
   layout->addWidget(palette_, 0, Qt::AlignTop);
-  auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
-  buttons->addButton(QStringLiteral("確認"), QDialogButtonBox::AcceptRole)->setDefault(true);
-  buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* buttons = ok_cancel_buttons(this, Qt::Vertical);
   layout->addWidget(buttons);
   update_swatches();
 }

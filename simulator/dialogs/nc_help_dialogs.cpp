@@ -106,11 +106,7 @@ CGotoLineDlg::CGotoLineDlg(int line, QWidget* parent) : QDialog(parent), line_(l
   edit_->selectAll();
   row->addWidget(edit_);
   layout->addLayout(row);
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("確認"), QDialogButtonBox::AcceptRole)->setDefault(true);
-  buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* buttons = ok_cancel_buttons(this);
   layout->addWidget(buttons);
 }
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/machine/settings.h"
+#include "simulator/dialogs/dialog_widgets.h"
 
 namespace sim {
 namespace {
@@ -50,14 +51,7 @@ CPrintFormatDlg::CPrintFormatDlg(const PrintFormatValues& values, QWidget* paren
   grid->addWidget(pen_width_, 3, 1);
   grid->addWidget(new QLabel(QStringLiteral("MM"), this), 3, 2);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("確認"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-  ok->setObjectName(QStringLiteral("ok"));
-  cancel->setObjectName(QStringLiteral("cancel"));
-  ok->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &CPrintFormatDlg::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* buttons = ok_cancel_buttons(this);
   connect(fill_, &QRadioButton::clicked, this, &CPrintFormatDlg::OnFill);
   connect(ratio_, &QRadioButton::clicked, this, &CPrintFormatDlg::OnRatio);
 

@@ -42,12 +42,7 @@ CSequenceNumberDlg::CSequenceNumberDlg(const SequenceNumbering& kept, QWidget* p
   digits_ = add_edit(3, "序號位數: ", kIdcSequenceDigits, v.digits);
   layout->addLayout(grid);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("確認"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-  ok->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* buttons = ok_cancel_buttons(this);
   layout->addWidget(buttons);
 
   connect(renumber_, &QRadioButton::toggled, this, [this](bool) { update_enabled(); });

@@ -17,6 +17,7 @@
 
 #include "core/machine/settings.h"
 #include "platform/qt_text.h"
+#include "simulator/dialogs/dialog_widgets.h"
 #include "simulator/simulation/simulation_state.h"
 
 namespace sim {
@@ -133,14 +134,7 @@ CSimulationParamDlg::CSimulationParamDlg(const SimulationParamValues& values, QW
   tools->addLayout(captions);
   tools->addWidget(list_, 1);
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("確認"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-  ok->setObjectName(QStringLiteral("ok"));
-  cancel->setObjectName(QStringLiteral("cancel"));
-  ok->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* buttons = ok_cancel_buttons(this);
 
   auto* top = new QHBoxLayout;
   top->addLayout(options);

@@ -19,30 +19,8 @@ constexpr int kMaxClipPasses = 16;  // each pass puts one end on an edge; roundi
 constexpr int kCrossHairArm = 10;
 const plat::Pen kBandPen{plat::PenStyle::Solid, 1, 0};
 
-class PenScope {
- public:
-  PenScope(plat::DeviceContext& dc, const plat::Pen& pen) : dc_(dc), prev_(dc.select_pen(pen)) {}
-  ~PenScope() { dc_.select_pen(prev_); }
-  PenScope(const PenScope&) = delete;
-  PenScope& operator=(const PenScope&) = delete;
-
- private:
-  plat::DeviceContext& dc_;
-  plat::Pen prev_;
-};
-
-class BrushScope {
- public:
-  BrushScope(plat::DeviceContext& dc, const plat::Brush& brush)
-      : dc_(dc), prev_(dc.select_brush(brush)) {}
-  ~BrushScope() { dc_.select_brush(prev_); }
-  BrushScope(const BrushScope&) = delete;
-  BrushScope& operator=(const BrushScope&) = delete;
-
- private:
-  plat::DeviceContext& dc_;
-  plat::Brush prev_;
-};
+using plat::BrushScope;
+using plat::PenScope;
 
 plat::IPoint to_device(double x, double y, const core::ViewTransform& v) {
   return {core::world_to_device_x(x, v), core::world_to_device_y(y, v)};

@@ -37,17 +37,6 @@ EntityData data_for_kind(int kind) {
   }
 }
 
-void free_contours(PartRecord& part) {
-  ContourNode* c = part.contour_head;
-  while (c) {
-    ContourNode* next = c->next;
-    delete c;
-    c = next;
-  }
-  part.contour_head = part.contour_tail = nullptr;
-  part.contour_count = 0;
-}
-
 struct ContourList {
   int& count;
   ContourNode*& head;
@@ -74,7 +63,18 @@ void EntityList::clear() {
   count = 0;
 }
 
-PartRecord::~PartRecord() { free_contours(*this); }
+void free_part_contours(PartRecord& part) {
+  ContourNode* c = part.contour_head;
+  while (c) {
+    ContourNode* next = c->next;
+    delete c;
+    c = next;
+  }
+  part.contour_head = part.contour_tail = nullptr;
+  part.contour_count = 0;
+}
+
+PartRecord::~PartRecord() { free_part_contours(*this); }
 
 PartList::~PartList() { free_part_list(*this); }
 

@@ -127,6 +127,8 @@ struct PartRecord {
 int part_kind(const PartRecord& part);
 // Sets the path, cut at a character boundary to what the name field holds for the part's kind.
 void set_part_name(PartRecord& part, std::string_view path);
+// Deletes the part's contours and leaves it with none.
+void free_part_contours(PartRecord& part);
 
 // Owns its parts.
 struct PartList {

@@ -168,14 +168,7 @@ bool add_record(ContourNode& c, const core::GrpEntity& rec) {
 
 // Frees what a failed read left, so that nothing takes the part for a loaded one.
 void drop_partial_geometry(PartRecord& part) {
-  ContourNode* c = part.contour_head;
-  while (c) {
-    ContourNode* next = c->next;
-    delete c;
-    c = next;
-  }
-  part.contour_head = part.contour_tail = nullptr;
-  part.contour_count = 0;
+  free_part_contours(part);
   part.flags &= ~(kPartGeometryLoaded | kPartEnvelopeBuilt | kPartSeveralOuters);
 }
 

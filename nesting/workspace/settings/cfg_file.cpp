@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/support/byte_reader.h"
+#include "core/support/byte_writer.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/engine/support/text_utils.h"
 #include "platform/files.h"
@@ -19,34 +20,13 @@ namespace {
 constexpr std::size_t kColoursField = 28;
 constexpr std::size_t kPlacementField = 44;
 
-// Little-endian, packed: one call per field.
-class CfgWriter {
+// The file's records: a 16-bit tag and a 16-bit body length, then the body.
+class CfgWriter : public core::ByteWriter {
  public:
-  void u16(int v) {
-    const auto u = static_cast<std::uint16_t>(v);
-    b_.push_back(static_cast<char>(u & 0xFF));
-    b_.push_back(static_cast<char>(u >> 8));
-  }
-  void i16(std::int16_t v) { u16(static_cast<std::uint16_t>(v)); }
-  void u32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  }
-  void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
-  void u8(std::uint8_t v) { b_.push_back(static_cast<char>(v)); }
-  void f64(double d) {
-    std::uint64_t v;
-    std::memcpy(&v, &d, sizeof v);
-    for (int i = 0; i < 8; ++i) b_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  }
-  void raw(std::string_view s) { b_.append(s); }
   void head(int tag, std::size_t length) {
-    u16(tag);
-    u16(static_cast<int>(length));
+    u16(static_cast<std::uint16_t>(tag));
+    u16(static_cast<std::uint16_t>(length));
   }
-  std::string& bytes() { return b_; }
-
- private:
-  std::string b_;
 };
 
 std::string colour_bytes(const NestSettings& s) {

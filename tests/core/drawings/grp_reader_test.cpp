@@ -14,6 +14,7 @@
 #include "platform/global_state.h"
 #include "platform/ui.h"
 #include "tests/core/drawings/element_dump.h"
+#include "tests/core/drawings/read_cases.h"
 #include "tests/fixtures/grp_writer.h"
 
 namespace {
@@ -68,29 +69,9 @@ GrpPattern line_pattern(double steps) {
   return p;
 }
 
-struct ReadCase {
-  const char* caption;
-  std::string bytes;
-  int result;
-  std::vector<std::string> added;  // what the read appends to the drawing
-  std::vector<std::string> boxes;  // texts of the error boxes
-};
+using testread::ReadCase;
 
-// Every read starts on a drawing holding one point, which must survive whatever happens.
-void run(const std::vector<ReadCase>& cases) {
-  for (const ReadCase& c : cases) {
-    plat::reset_all_state();
-    plat::ScopedScriptedUi ui;
-    core::add_point_element(core::current_part_drawing(), 999, 999);
-    EXPECT_EQ(core::read_grp_bytes(c.bytes), c.result) << c.caption;
-    std::vector<std::string> expected{"P 999,999"};
-    expected.insert(expected.end(), c.added.begin(), c.added.end());
-    EXPECT_EQ(testdump::dump(core::current_part_drawing()), expected) << c.caption;
-    std::vector<std::string> boxes;
-    for (const auto& box : ui.boxes) boxes.push_back(box.text);
-    EXPECT_EQ(boxes, c.boxes) << c.caption;
-  }
-}
+void run(const std::vector<ReadCase>& cases) { testread::run_read_cases(cases, core::read_grp_bytes); }
 
 TEST(GrpReader, FileLevelRecordsByVersion) {
   run({
