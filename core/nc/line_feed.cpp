@@ -9,7 +9,7 @@
 
 namespace core {
 
-void interpret_program(NcText& text) {
+int interpret_program(NcText& text) {
   text.hide_selection(true);
   // Two runs of one program give one path list: no state or nodes carried over.
   reset_nc_interpreter();
@@ -20,6 +20,8 @@ void interpret_program(NcText& text) {
   for (auto& s : store.node_slots) free_path_list(s.get());
 
   NcMachineState& ms = nc_machine_state();
+  store.feeding = true;
+  store.cut_line = 0;
   std::string line, word;
   const int lines = text.line_count();
   for (int i = 0; i < lines; ++i) {
@@ -30,8 +32,12 @@ void interpret_program(NcText& text) {
     int pos = 0, next = 0;
     while (read_nc_word(line, word, pos, next) > 0) pos = next;
     dispatch_nc_block();
+    // Once an allocation failed nothing more can be built: the rest of the program is not read.
+    if (store.memory_reported) break;
   }
+  store.feeding = false;
   text.hide_selection(false);
+  return store.memory_reported ? 0 : 1;
 }
 
 }  // namespace core

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "core/messages/messages.h"
 #include "core/nc/interpreter.h"
@@ -220,7 +221,12 @@ void report_path_memory() {
   PathStore& store = path_store();
   if (store.memory_reported) return;
   store.memory_reported = true;
-  show_error_by_index(kErrOutOfMemory);
+  if (!store.feeding) {
+    show_error_by_index(kErrOutOfMemory);
+    return;
+  }
+  store.cut_line = nc_machine_state().current_line;
+  show_error(message_text(kMsgErrorBase + kErrOutOfMemory) + " line " + std::to_string(store.cut_line));
 }
 
 void create_path_lists() {

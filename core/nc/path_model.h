@@ -156,6 +156,10 @@ struct PathStore {
   // the lists are cleared or a run feed starts, so a program cannot keep the machine busy.
   bool memory_reported = false;
   std::int64_t nodes_made = 0;  // node allocations since then
+  // True while the run feed builds the main list: a failure there names the NC line it stopped at,
+  // kept in cut_line (0 when the last feed built the whole program).
+  bool feeding = false;
+  std::int32_t cut_line = 0;
 
   PathStore();
 };
@@ -209,6 +213,7 @@ void clear_path_lists();
 void free_path_lists();
 
 // Shows "記憶體不足" once and makes further allocations fail; reset_path_memory clears that.
+// During the run feed the box also names the line where the program was cut.
 void report_path_memory();
 void reset_path_memory();
 

@@ -148,7 +148,14 @@ void start_simulation(core::NcText& program, const ProgramCheck& check) {
     host.invalidate_view();
     return;
   }
-  core::interpret_program(program);
+  if (!core::interpret_program(program)) {
+    // The list ends at the line the box named: a run of it would pass a cut program off as the
+    // whole one, its checks silent about everything after the cut. No run.
+    core::clear_path_lists();
+    s.simulating = 0;
+    host.invalidate_view();
+    return;
+  }
   const core::PathList* list = main_list();
   if (!list || list->count == 0) {
     s.simulating = 0;

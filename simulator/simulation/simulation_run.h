@@ -30,7 +30,8 @@ constexpr int kCmdEndSimulation = 32792;
 using ProgramCheck = std::function<int(core::NcText& program)>;
 // 32790: the simulation is switched on, the program checked; a clean one is interpreted into the
 // main path list and the run is requested (the view's next paint schedules run_simulation).
-// Nothing while a run loop is active.
+// A program cut short by the node limit (the box names the line) is not run. Nothing while a run
+// loop is active.
 void start_simulation(core::NcText& program, const ProgramCheck& check);
 // 32791: runs the program again when a simulation is on, no loop is active and the list has nodes.
 void restart_simulation();

@@ -10,6 +10,7 @@
 #include "core/nc/path_model.h"
 #include "core/tooling/tool_data.h"
 #include "platform/global_state.h"
+#include "platform/ui.h"
 #include "tests/core/nc/path_dump.h"
 
 namespace core {
@@ -46,6 +47,49 @@ TEST_F(LineFeedTest, RunFeedReadsWholeLinesAndSkipsBadWords) {
   interpret_program(text);
   EXPECT_EQ(dump(path_store().main.get()),
             "U100 1234.5,1 L1 T1; U100 1,2 L2 T1; W26 1,2 ijpkqd=10,0,0,3,0,0 L3 T1");
+}
+
+// At the node limit the feed stops where the program was cut and its box names that line; a
+// program within the limit is whole and a later feed starts clean.
+TEST_F(LineFeedTest, NodeLimitNamesTheLineWhereTheProgramWasCut) {
+  struct Case {
+    const char* caption;
+    int hits;          // X/Y lines after the T line
+    int limit_extra;   // nodes allowed beyond those already live
+    int result;
+    int cut_line;
+    std::string box;   // "" when no box
+  };
+  const Case cases[] = {
+      {"within the limit the program is whole", 5, 5, 1, 0, ""},
+      {"the sixth hit is the first past the limit", 8, 5, 0, 7, "記憶體不足 line 7"},
+      {"one node allowed: the second hit line is cut", 3, 1, 0, 3, "記憶體不足 line 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::ScopedScriptedUi ui;
+    std::string program = "T1\r\n";
+    for (int i = 0; i < c.hits; ++i) program += "X" + std::to_string(i + 1) + ". Y1.\r\n";
+    MemoryNcText text(program);
+    clear_path_lists();
+    set_path_node_limit(live_path_nodes() + c.limit_extra);
+    EXPECT_EQ(interpret_program(text), c.result);
+    set_path_node_limit(kDefaultPathNodeLimit);
+    EXPECT_EQ(path_store().cut_line, c.cut_line);
+    EXPECT_FALSE(path_store().feeding);
+    ASSERT_EQ(ui.boxes.size(), c.box.empty() ? 0u : 1u);
+    if (!c.box.empty()) {
+      EXPECT_EQ(ui.boxes[0].text, c.box);
+    }
+    // The list holds the nodes built before the cut, never a node of a later line.
+    for (const PathNode* n = path_store().main->head; n && c.cut_line; n = n->next) {
+      EXPECT_LT(n->nc_line, c.cut_line);
+    }
+    // The same program fed again with room enough is whole.
+    EXPECT_EQ(interpret_program(text), 1);
+    EXPECT_EQ(path_store().cut_line, 0);
+    EXPECT_EQ(path_store().main->count, c.hits);
+  }
 }
 
 }  // namespace

@@ -195,6 +195,28 @@ TEST_F(RunLoopTest, StartCommandChecksAndInterprets) {
   }
 }
 
+// A program past the path node limit is not run: the box names the line where it was cut and the
+// simulation stays off with empty lists, the editor writable.
+TEST_F(RunLoopTest, StartRefusesAProgramCutAtTheNodeLimit) {
+  std::string program = "T1\r\n";
+  for (int i = 0; i < 20; ++i) program += "X" + std::to_string(10 * i + 10) + ". Y10.\r\n";
+  core::MemoryNcText text(program);
+  core::set_path_node_limit(core::live_path_nodes() + 12);
+  start_simulation(text, full_check);
+  core::set_path_node_limit(core::kDefaultPathNodeLimit);
+  EXPECT_EQ(simulation_state().simulating, 0);
+  EXPECT_EQ(simulation_state().run_requested, 0);
+  EXPECT_TRUE(host_.readonly.empty());
+  EXPECT_EQ(core::path_store().main->count, 0);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "記憶體不足 line 14");
+  // With room enough the same program runs whole.
+  start_simulation(text, full_check);
+  EXPECT_EQ(simulation_state().run_requested, 1);
+  EXPECT_EQ(core::path_store().main->count, 20);
+  EXPECT_EQ(ui_.boxes.size(), 1u);
+}
+
 // Restart runs the same list again; the flags of the first run stay and the node beeps again.
 // Restart is refused while no simulation is on.
 TEST_F(RunLoopTest, RestartKeepsFlagsAndRunsAgain) {
