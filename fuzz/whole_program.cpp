@@ -59,6 +59,7 @@ class FuzzHost : public sim::SimulationHost {
   void wake_waiter() override {}
   void flush_view(const plat::IRect&) override {}
   void wait_on_clock(int) override {}
+  bool frame_due() override { return true; }  // every node pumps, so the script's keys arrive
   void mark_line(int) override {}
   void clear_line_mark() override {}
   void set_editor_readonly(bool) override {}

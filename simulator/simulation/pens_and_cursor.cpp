@@ -142,8 +142,62 @@ void clip_rapid_move(double x0, double y0, double x1, double y1, core::DrawConte
   animate_rapid_move(static_cast<int>(dx0), static_cast<int>(dy0), static_cast<int>(dx1), static_cast<int>(dy1), dc);
 }
 
+void flush_frame(core::DrawContext& dc) {
+  const plat::IRect window = device_window(dc.view);
+  if (!window.empty()) simulation_host().flush_view(window);
+}
+
+// The rapid move at delay 0: the same trail pixels into the back buffer, but the cursor is shown
+// and the screen brought up to date only when a display frame is due; no eye sees the rest.
+void sweep_rapid_move(int x0, int y0, int x1, int y1, core::DrawContext& dc) {
+  SimulationState& s = simulation_state();
+  SimulationHost& host = simulation_host();
+  const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
+  const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  const std::int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+  const bool x_major = adx >= ady;
+  const std::int64_t major = x_major ? adx : ady, minor = x_major ? ady : adx;
+  const std::int64_t half = major >> 1;
+  std::int64_t error = 0;
+  int x = x0, y = y0;
+  const plat::Color rapid = core::env_settings().colours[core::kColourRapidMove];
+  hide_tool_cursor(dc);
+  if (s.show_rapid_path == 1) dc.pen.pen_colour = rapid;
+  for (std::int64_t i = 0; i <= major; ++i) {
+    if (s.show_rapid_path == 1) {
+      dc.device().set_raster_mode(plat::RasterMode::Copy);
+      dc.device().set_pixel(x, y, rapid);
+    }
+    if (i == major) break;
+    if (host.frame_due()) {
+      show_tool_cursor(x, y, dc);
+      flush_frame(dc);
+      hide_tool_cursor(dc);
+      s.frame_pump_owed = 1;
+    }
+    error += minor;
+    if (x_major) x += sx;
+    else y += sy;
+    if (error > half) {
+      error -= major;
+      if (x_major) y += sy;
+      else x += sx;
+    }
+  }
+  // The move ends as the animated one does: the cursor on its last pixel.
+  show_tool_cursor(x, y, dc);
+  if (host.frame_due()) {
+    flush_frame(dc);
+    s.frame_pump_owed = 1;
+  }
+}
+
 void animate_rapid_move(int x0, int y0, int x1, int y1, core::DrawContext& dc) {
   SimulationState& s = simulation_state();
+  if (s.delay <= 0) {
+    sweep_rapid_move(x0, y0, x1, y1, dc);
+    return;
+  }
   SimulationHost& host = simulation_host();
   const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
   const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;

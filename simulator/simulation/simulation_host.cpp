@@ -13,6 +13,7 @@ class SilentHost : public SimulationHost {
   void wake_waiter() override {}
   void flush_view(const plat::IRect&) override {}
   void wait_on_clock(int) override {}
+  bool frame_due() override { return false; }
   void mark_line(int) override {}
   void clear_line_mark() override {}
   void set_editor_readonly(bool) override {}

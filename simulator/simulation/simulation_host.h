@@ -21,6 +21,9 @@ class SimulationHost {
   virtual void flush_view(const plat::IRect& rect) = 0;
   // Waits on the host's clock without handling events (rapid-move pacing).
   virtual void wait_on_clock(int microseconds) = 0;
+  // True when a display frame has passed since it last answered true: a run at delay 0 brings the
+  // screen up to date and handles events only then, not at every pixel and node.
+  virtual bool frame_due() = 0;
   // The editor's line mark on a 1-based NC line (it takes the keyboard focus), and its removal.
   virtual void mark_line(int nc_line) = 0;
   virtual void clear_line_mark() = 0;
@@ -34,7 +37,7 @@ class SimulationHost {
 };
 
 // The installed host; without one a silent host answers: no events, no wait (a key wait returns 0
-// as if the application were quitting, so a run cannot hang without a window).
+// as if the application were quitting, so a run cannot hang without a window), no frames.
 SimulationHost& simulation_host();
 // Installs a host (not owned); nullptr goes back to the silent one. Returns the previous one.
 SimulationHost* set_simulation_host(SimulationHost* host);

@@ -223,9 +223,11 @@ void simulation_key_typed(char key) {
   simulation_host().wake_waiter();
 }
 
-void poll_simulation_keys() {
+namespace {
+
+// One typed key, without pumping: Esc aborts, S single step, C continuous.
+void take_typed_key() {
   SimulationState& s = simulation_state();
-  simulation_host().pump_pending();
   switch (pop_typed_key()) {
     case kKeyEsc: s.abort_requested = 1; break;
     case 'S':
@@ -234,6 +236,31 @@ void poll_simulation_keys() {
     case 'c': s.single_step = 0; break;
     default: break;
   }
+}
+
+// Between two nodes of a continuous run. With a delay the host is pumped after every node; at
+// delay 0 the screen is brought up to date and events are handled once per display frame (a pump
+// per node would cost more than the node), while keys already typed are still taken one per node.
+void between_nodes(core::DrawContext& dc) {
+  SimulationState& s = simulation_state();
+  if (s.delay <= 0) {
+    const bool due = simulation_host().frame_due();
+    if (due) flush_frame(dc);
+    // A frame that came inside a rapid move flushed there; its events are handled here.
+    if (!due && !s.frame_pump_owed) {
+      take_typed_key();
+      return;
+    }
+    s.frame_pump_owed = 0;
+  }
+  poll_simulation_keys();
+}
+
+}  // namespace
+
+void poll_simulation_keys() {
+  simulation_host().pump_pending();
+  take_typed_key();
 }
 
 int wait_simulation_key(core::DrawContext&) {
@@ -288,6 +315,7 @@ void run_simulation(core::DrawContext& dc) {
   s.run_finished = 0;
   s.stop_requested = 0;
   s.typed_key.clear();
+  s.frame_pump_owed = 0;
   s.steps_done = 0;
   const core::MachineTable& machine = core::machine_table();
   s.x_min = machine.x_travel_min;
@@ -314,10 +342,12 @@ void run_simulation(core::DrawContext& dc) {
       const int prompt = step_prompt_id(*node);
       show_prompt(prompt);
       if (prompt != kPromptSingleStep) host.mark_line(node->nc_line);
+      // At delay 0 nothing flushed the node yet: the step waits on what the screen shows.
+      if (s.delay <= 0) flush_frame(dc);
       // The application is quitting: end the run instead of asking again.
       if (wait_simulation_key(dc) != kKeyEnter) end_simulation();
     } else {
-      poll_simulation_keys();
+      between_nodes(dc);
     }
     // After an abort the lists may have been freed under the node: leave without touching it.
     if (s.abort_requested) break;

@@ -66,6 +66,8 @@ struct SimulationState {
   std::int32_t cursor_y = 0;
   std::int32_t highlight_shown = 0;
   std::array<core::Point2D, 4> highlight_box{};
+  // 1 when a display frame came inside a rapid move at delay 0: the events wait for the next node.
+  std::int32_t frame_pump_owed = 0;
   // 1 while run_simulation is executing (further up the stack when handlers run from its pumps).
   std::int32_t loop_active = 0;
 };

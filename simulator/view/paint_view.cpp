@@ -369,6 +369,22 @@ void CPaintView::flush_view(const plat::IRect& rect) {
   flushing_ = false;
 }
 
+bool CPaintView::frame_due() {
+  if (!frame_clock_.isValid()) {
+    // The screen's refresh rate, 60 Hz where the platform does not say.
+    const QScreen* shown_on = QWidget::screen();
+    const double rate = shown_on && shown_on->refreshRate() >= 10 ? shown_on->refreshRate() : 60.0;
+    frame_interval_ns_ = static_cast<std::int64_t>(1e9 / rate);
+    frame_clock_.start();
+    last_frame_ns_ = frame_clock_.nsecsElapsed();
+    return true;
+  }
+  const std::int64_t now = frame_clock_.nsecsElapsed();
+  if (now - last_frame_ns_ < frame_interval_ns_) return false;
+  last_frame_ns_ = now;
+  return true;
+}
+
 void CPaintView::wait_on_clock(int microseconds) {
   if (microseconds > 0) std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
 }

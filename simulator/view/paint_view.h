@@ -2,8 +2,10 @@
 // buffer (the paint event only copies it), loads the program's data when it is created, finishes
 // the start-up at the first paint, runs the simulation as a queued call and is the run's host.
 #pragma once
+#include <QElapsedTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +66,7 @@ class CPaintView : public QWidget, public SimulationHost {
   void wake_waiter() override;
   void flush_view(const plat::IRect& rect) override;
   void wait_on_clock(int microseconds) override;
+  bool frame_due() override;
   void mark_line(int nc_line) override;
   void clear_line_mark() override;
   void set_editor_readonly(bool readonly) override;
@@ -95,6 +98,9 @@ class CPaintView : public QWidget, public SimulationHost {
   int cursor_id_ = 0;
   bool dirty_ = true;
   bool flushing_ = false;
+  QElapsedTimer frame_clock_;       // the run's display frames at delay 0
+  std::int64_t last_frame_ns_ = 0;
+  std::int64_t frame_interval_ns_ = 0;
 };
 
 }  // namespace sim

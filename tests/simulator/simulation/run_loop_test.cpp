@@ -361,5 +361,80 @@ TEST_F(RunLoopTest, RepaintDuringTheRun) {
   EXPECT_EQ(simulation_state().steps_done, 2);
 }
 
+// A run at delay 0 draws the cursor and flushes the screen only when a display frame is due, yet
+// leaves the same back buffer as the animated run at a small delay: every hit, pattern and trail
+// pixel, and the cursor where the tool stopped.
+TEST_F(RunLoopTest, RunAtDelayZeroLeavesThePictureOfTheAnimatedRun) {
+  const std::string program =
+      "T1\r\nX100. Y100.\r\nX900. Y850.\r\nG26 I40. J30. K5\r\nT2\r\nX50. Y900.\r\nG70 X980. Y20.\r\n"
+      "T5\r\nX500. Y500.\r\nG66 I200. J0. P4 Q2.\r\nX10. Y10.\r\n";
+  auto picture = [&](int delay, int frame_every, std::vector<std::uint32_t>& pixels) {
+    next_case();
+    host_.frame_every = frame_every;
+    core::MemoryNcText text(program);
+    start_simulation(text, full_check);
+    simulation_state().delay = delay;
+    plat::ImageDC image(1000, 1000, 0xFFFFFF);
+    core::DrawContext ctx(image);
+    run_simulation(ctx);
+    EXPECT_EQ(simulation_state().steps_done, 8);
+    pixels.clear();
+    for (int y = 0; y < 1000; ++y)
+      for (int x = 0; x < 1000; ++x) pixels.push_back(image.pixel(x, y));
+  };
+  std::vector<std::uint32_t> animated, swept;
+  picture(5, 1, animated);
+  const std::size_t animated_flushes = host_.flushes.size();
+  ASSERT_GT(std::count(animated.begin(), animated.end(), 0x808080u), 1000);  // the rapid trail
+  for (int frame_every : {1, 7, 100000}) {
+    SCOPED_TRACE("a frame at every " + std::to_string(frame_every) + "th question");
+    picture(0, frame_every, swept);
+    EXPECT_TRUE(swept == animated);
+    // Only whole-window flushes, never more than one per frame, far fewer than pixel by pixel.
+    EXPECT_LE(static_cast<int>(host_.flushes.size()), host_.frames);
+    if (frame_every > 1) {
+      EXPECT_LT(host_.flushes.size(), animated_flushes / 2);
+    }
+    for (const plat::IRect& r : host_.flushes) EXPECT_EQ(r, (plat::IRect{0, 0, 1000, 1000}));
+  }
+}
+
+// Esc and End during a long run at delay 0 end it at the node where they were seen, whether the
+// frames (and with them the pumps) come at every node or more rarely.
+TEST_F(RunLoopTest, EscAndEndEndARunAtDelayZeroWithinOneNode) {
+  std::string program = "T1\r\n";
+  for (int i = 0; i < 60; ++i) program += "X" + std::to_string(15 * i + 20) + ". Y" + std::to_string(900 - 10 * i) + ".\r\n";
+  struct Case {
+    const char* caption;
+    const char* action;
+    int frame_every;
+    int simulating;  // after the run
+  };
+  const Case cases[] = {
+      {"Esc with a frame at every question", "p6:\x1b", 1, 1},
+      {"Esc with rarer frames", "p6:\x1b", 40, 1},
+      {"End with a frame at every question", "p6:END", 1, 0},
+      {"End with rarer frames", "p6:END", 40, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    next_case();
+    host_.frame_every = c.frame_every;
+    host_.script = {c.action};
+    core::MemoryNcText text(program);
+    start_simulation(text, full_check);
+    plat::ImageDC image(1000, 1000, 0xFFFFFF);
+    core::DrawContext ctx(image);
+    run_simulation(ctx);
+    // The pump that delivered the key was the last; the tool stands where it stood then.
+    ASSERT_EQ(host_.pumps, 7);
+    EXPECT_EQ(simulation_state().current_point.x, host_.pumped_at[6].x);
+    EXPECT_EQ(simulation_state().current_point.y, host_.pumped_at[6].y);
+    EXPECT_LT(simulation_state().current_point.x, 15 * 59 + 20);
+    EXPECT_EQ(simulation_state().simulating, c.simulating);
+    EXPECT_EQ(simulation_state().loop_active, 0);
+  }
+}
+
 }  // namespace
 }  // namespace sim::testing

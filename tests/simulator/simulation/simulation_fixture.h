@@ -46,8 +46,18 @@ class ScriptedHost : public SimulationHost {
   long long clock_us = 0;
   std::vector<plat::IRect> flushes;
   plat::DeviceContext* repaint_dc = nullptr;
+  // frame_due answers true on every frame_every-th question (1: always), as a display's frames
+  // fall between the nodes and pixels of a run at delay 0.
+  int frame_every = 1;
+  int frame_questions = 0;
+  int frames = 0;
+  std::vector<core::Point2D> pumped_at;  // where the tool stood at each pump
 
-  void pump_pending() override { act('p', pumps++); }
+
+  void pump_pending() override {
+    pumped_at.push_back(simulation_state().current_point);
+    act('p', pumps++);
+  }
   int wait_for_key() override {
     const int index = waits++;
     bool scripted = false;
@@ -62,6 +72,11 @@ class ScriptedHost : public SimulationHost {
   void wake_waiter() override {}
   void flush_view(const plat::IRect& r) override { flushes.push_back(r); }
   void wait_on_clock(int us) override { clock_us += us; }
+  bool frame_due() override {
+    const bool due = ++frame_questions % frame_every == 0;
+    if (due) ++frames;
+    return due;
+  }
   void mark_line(int line) override { marks.push_back(line); }
   void clear_line_mark() override { ++clears; }
   void set_editor_readonly(bool r) override { readonly.push_back(r); }
@@ -80,6 +95,9 @@ class ScriptedHost : public SimulationHost {
     clock_us = 0;
     flushes.clear();
     repaint_dc = nullptr;
+    frame_every = 1;
+    frame_questions = frames = 0;
+    pumped_at.clear();
   }
 
  private:
