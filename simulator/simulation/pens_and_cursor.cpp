@@ -17,6 +17,9 @@ namespace sim {
 namespace {
 
 constexpr int kCursorArm = 10;
+// A rapid move at delay 0 asks for a display frame once per this many pixels: reading the clock at
+// every pixel would cost more than the pixel.
+constexpr std::int64_t kPixelsPerFrameQuestion = 32;
 
 plat::IRect unite(const plat::IRect& a, const plat::IRect& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -148,7 +151,8 @@ void flush_frame(core::DrawContext& dc) {
 }
 
 // The rapid move at delay 0: the same trail pixels into the back buffer, but the cursor is shown
-// and the screen brought up to date only when a display frame is due; no eye sees the rest.
+// and the screen brought up to date only when a display frame is due; no eye sees the rest. The
+// move leaves the cursor hidden: the run shows it at the node when the next frame comes.
 void sweep_rapid_move(int x0, int y0, int x1, int y1, core::DrawContext& dc) {
   SimulationState& s = simulation_state();
   SimulationHost& host = simulation_host();
@@ -169,7 +173,7 @@ void sweep_rapid_move(int x0, int y0, int x1, int y1, core::DrawContext& dc) {
       dc.device().set_pixel(x, y, rapid);
     }
     if (i == major) break;
-    if (host.frame_due()) {
+    if (i % kPixelsPerFrameQuestion == kPixelsPerFrameQuestion - 1 && host.frame_due()) {
       show_tool_cursor(x, y, dc);
       flush_frame(dc);
       hide_tool_cursor(dc);
@@ -183,12 +187,6 @@ void sweep_rapid_move(int x0, int y0, int x1, int y1, core::DrawContext& dc) {
       if (x_major) y += sy;
       else x += sx;
     }
-  }
-  // The move ends as the animated one does: the cursor on its last pixel.
-  show_tool_cursor(x, y, dc);
-  if (host.frame_due()) {
-    flush_frame(dc);
-    s.frame_pump_owed = 1;
   }
 }
 

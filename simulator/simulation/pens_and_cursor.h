@@ -32,8 +32,8 @@ void clip_rapid_move(double x0, double y0, double x1, double y1, core::DrawConte
 // Bresenham from the first pixel to the second, both included: at each pixel the cursor moves
 // there, the trail pixel is set when show_rapid_path is 1, the host flushes the changed box to the
 // screen and the move waits delay_loop(delay). At delay 0 the trail is the same, but the cursor is
-// drawn and the whole view flushed only when the host says a display frame is due; the move ends
-// with the cursor on its last pixel either way, so the back buffer is the same.
+// drawn and the whole view flushed only when the host says a display frame is due, and the move
+// ends with the cursor hidden (the run shows it at the node at its next frame).
 void animate_rapid_move(int x0, int y0, int x1, int y1, core::DrawContext& dc);
 // The view's whole device window to the screen.
 void flush_frame(core::DrawContext& dc);

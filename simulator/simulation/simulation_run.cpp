@@ -33,11 +33,19 @@ void move_and_prepare(const core::PathNode& node, bool rapid, core::DrawContext&
   dc.device().set_raster_mode(plat::RasterMode::Copy);
 }
 
-// The tool now stands at current_point: the cursor goes there.
+// The tool now stands at current_point: the cursor goes there. At delay 0 it is drawn only when a
+// frame shows it (show_tool_at_frame).
 void settle_tool(core::DrawContext& dc) {
   SimulationState& s = simulation_state();
   s.previous_point = s.current_point;
-  draw_move_end(s.current_point.x, s.current_point.y, dc);
+  if (s.delay > 0) draw_move_end(s.current_point.x, s.current_point.y, dc);
+}
+
+// The cursor where the tool stands and the view to the screen.
+void show_tool_at_frame(core::DrawContext& dc) {
+  const SimulationState& s = simulation_state();
+  draw_move_end(s.previous_point.x, s.previous_point.y, dc);
+  flush_frame(dc);
 }
 
 void execute_hit_node(core::PathNode& node, const core::ToolRecord* tool, core::DrawContext& dc) {
@@ -245,7 +253,7 @@ void between_nodes(core::DrawContext& dc) {
   SimulationState& s = simulation_state();
   if (s.delay <= 0) {
     const bool due = simulation_host().frame_due();
-    if (due) flush_frame(dc);
+    if (due) show_tool_at_frame(dc);
     // A frame that came inside a rapid move flushed there; its events are handled here.
     if (!due && !s.frame_pump_owed) {
       take_typed_key();
@@ -342,8 +350,8 @@ void run_simulation(core::DrawContext& dc) {
       const int prompt = step_prompt_id(*node);
       show_prompt(prompt);
       if (prompt != kPromptSingleStep) host.mark_line(node->nc_line);
-      // At delay 0 nothing flushed the node yet: the step waits on what the screen shows.
-      if (s.delay <= 0) flush_frame(dc);
+      // At delay 0 nothing showed the node yet: the step waits on what the screen shows.
+      if (s.delay <= 0) show_tool_at_frame(dc);
       // The application is quitting: end the run instead of asking again.
       if (wait_simulation_key(dc) != kKeyEnter) end_simulation();
     } else {
@@ -354,7 +362,12 @@ void run_simulation(core::DrawContext& dc) {
     node = node->next;
   }
 
-  if (s.stop_requested) s.simulating = 0;
+  if (s.stop_requested) {
+    s.simulating = 0;
+  } else if (s.delay <= 0) {
+    // The picture ends as an animated run's does: the cursor where the tool stopped.
+    draw_move_end(s.previous_point.x, s.previous_point.y, dc);
+  }
   list = main_list();
   s.steps_done = list ? list->count : 0;
   s.run_finished = 1;

@@ -147,6 +147,7 @@ TEST_F(PensAndCursorTest, BresenhamVisitsEveryPixelOfTheMajorAxis) {
 }
 
 TEST_F(PensAndCursorTest, TrailColourAndItsSwitch) {
+  simulation_state().delay = 1;
   simulation_state().show_rapid_path = 1;
   animate_rapid_move(10, 10, 12, 10, dc_);
   EXPECT_EQ(count_calls("set_pixel"), 3);

@@ -412,9 +412,9 @@ TEST_F(RunLoopTest, EscAndEndEndARunAtDelayZeroWithinOneNode) {
   };
   const Case cases[] = {
       {"Esc with a frame at every question", "p6:\x1b", 1, 1},
-      {"Esc with rarer frames", "p6:\x1b", 40, 1},
+      {"Esc with rarer frames", "p6:\x1b", 3, 1},
       {"End with a frame at every question", "p6:END", 1, 0},
-      {"End with rarer frames", "p6:END", 40, 0},
+      {"End with rarer frames", "p6:END", 3, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
