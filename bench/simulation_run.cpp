@@ -28,12 +28,14 @@ namespace {
 
 constexpr double kSheetWidth = 2500, kSheetHeight = 1250;
 
+// Lives to the end of the process: destroyed among the other statics at exit it would outlive the
+// state it refers to.
 QApplication& application() {
   static int argc = 1;
   static char name[] = "bench_simulation_run";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 // Round and square tools T1..T8 in their own colours; the machine takes the whole sheet with no
