@@ -1,6 +1,8 @@
 // The table of G codes and the rules of their own that some codes add to the block check.
 #include "core/nc/g_codes.h"
 
+#include <array>
+
 #include "core/nc/interpreter.h"
 #include "core/nc/word_reader.h"
 
@@ -82,7 +84,25 @@ constexpr GCodeRow kRows[] = {
 
 std::span<const GCodeRow> g_code_table() { return kRows; }
 
+namespace {
+
+// Every code of the table is two digits: a row per code, looked up once per G word and block.
+constexpr int kCodeSlots = 100;
+
+std::array<const GCodeRow*, kCodeSlots> make_row_index() {
+  std::array<const GCodeRow*, kCodeSlots> index{};
+  for (const GCodeRow& r : kRows)
+    if (r.code >= 0 && r.code < kCodeSlots && !index[static_cast<std::size_t>(r.code)])
+      index[static_cast<std::size_t>(r.code)] = &r;
+  return index;
+}
+
+const std::array<const GCodeRow*, kCodeSlots> kRowIndex = make_row_index();
+
+}  // namespace
+
 const GCodeRow* find_g_code_row(int code) {
+  if (code >= 0 && code < kCodeSlots) return kRowIndex[static_cast<std::size_t>(code)];
   for (const GCodeRow& r : kRows)
     if (r.code == code) return &r;
   return nullptr;

@@ -134,9 +134,9 @@ void set_word(std::string& word, std::string_view text) {
   word.assign(text.data(), text.size());
 }
 
-// Outcome of the point rules shared by the real letters: 0 to go on, else a result code.
-int point_rule(std::string_view run, std::string& word, bool may_require) {
-  int dots = count_dots(run);
+// Outcome of the point rules shared by the real letters, given the points of the word's number run:
+// 0 to go on, else a result code.
+int point_rule(int dots, std::string& word, bool may_require) {
   if (dots > 1) return kNcBadValue;
   if (dots == 0) {
     if (may_require && env_settings().check_decimal_point) return kNcMissingPoint;
@@ -152,7 +152,7 @@ int allowed_with_action(const NcBlockState& bs, char letter) {
   return row && (row->reader_letters & nc_letter_bit(letter)) ? 1 : 0;
 }
 
-int read_letter(NcBlockState& bs, char letter, std::string_view run, std::string& word) {
+int read_letter(NcBlockState& bs, char letter, std::string_view run, int dots, std::string& word) {
   const bool repeated = bs.has(letter);
   const int idx = letter - 'A';
   switch (letter) {
@@ -186,14 +186,14 @@ int read_letter(NcBlockState& bs, char letter, std::string_view run, std::string
     }
     case 'C': {
       if (repeated) return kNcDuplicateAddress;
-      if (int r = point_rule(run, word, true)) return r;
+      if (int r = point_rule(dots, word, true)) return r;
       break;
     }
     case 'X':
     case 'Y':
     case 'I':
     case 'J': {
-      if (int r = point_rule(run, word, true)) return r;
+      if (int r = point_rule(dots, word, true)) return r;
       if (repeated) return kNcDuplicateAddress;
       if ((letter == 'I' || letter == 'J') && !allowed_with_action(bs, letter)) return kNcBadAddress;
       break;
@@ -202,14 +202,14 @@ int read_letter(NcBlockState& bs, char letter, std::string_view run, std::string
     case 'P':
     case 'Q':
     case 'D': {
-      if (int r = point_rule(run, word, false)) return r;
+      if (int r = point_rule(dots, word, false)) return r;
       if (repeated) return kNcDuplicateAddress;
       if (!allowed_with_action(bs, letter)) return kNcBadAddress;
       break;
     }
     case 'A':
     case 'B': {
-      if (int r = point_rule(run, word, false)) return r;
+      if (int r = point_rule(dots, word, false)) return r;
       if (repeated) return kNcDuplicateAddress;
       break;
     }
@@ -357,7 +357,14 @@ int read_nc_word(std::string_view line, std::string& word, int position, int& ne
   }
 
   const int run_start = p + 1;
-  const int end = k == kClassIntLetter ? run_end(line, run_start, in_integer_run) : run_end(line, run_start, in_real_run);
+  int end = run_start, dots = 0;
+  if (k == kClassIntLetter) {
+    end = run_end(line, run_start, in_integer_run);
+  } else {
+    // The points are counted on the way: the point rules need them.
+    for (unsigned char ck; end < n && ((ck = class_of(line[end])) == kClassDigitSign || ck == kClassDot); ++end)
+      dots += ck == kClassDot;
+  }
   if (end == run_start) {
     word.assign(1, c);
     next = run_start;
@@ -365,7 +372,7 @@ int read_nc_word(std::string_view line, std::string& word, int position, int& ne
   }
   set_word(word, line.substr(p, end - p));
   next = end;
-  return read_letter(nc_block_state(), c, line.substr(run_start, end - run_start), word);
+  return read_letter(nc_block_state(), c, line.substr(run_start, end - run_start), dots, word);
 }
 
 int check_block_words(int strict) {

@@ -3,6 +3,9 @@
 #include "simulator/editor/nc_passes.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/messages/messages.h"
 #include "core/nc/interpreter.h"
@@ -32,6 +35,29 @@ const core::ToolRecord* usable_tool(int number) {
   return tool && tool->shape_code > 0 ? tool : nullptr;
 }
 
+// The turret's tools by T number for one full check: a program names its few tools again and again,
+// so each T word finds its tool without walking the list. The first tool of a number wins, as in
+// the list's own search; each tool goes to the used list once.
+class TurretLookup {
+ public:
+  TurretLookup() {
+    const core::ToolList* list = core::turret_list();
+    if (!list) return;
+    int walked = 0;
+    for (const core::ToolRecord* r = list->first; r && walked < list->count; r = r->next, ++walked)
+      by_number_.try_emplace(std::atoi(r->name.c_str()), r);
+  }
+  const core::ToolRecord* usable(int number) const {
+    const auto found = by_number_.find(number);
+    return found != by_number_.end() && found->second->shape_code > 0 ? found->second : nullptr;
+  }
+  bool first_use(const core::ToolRecord* tool) { return used_.insert(tool).second; }
+
+ private:
+  std::unordered_map<int, const core::ToolRecord*> by_number_;
+  std::unordered_set<const core::ToolRecord*> used_;
+};
+
 void add_to_used_tools(const core::ToolRecord& tool) {
   core::ToolList* used = core::used_tool_list();
   if (!used || core::find_tool_by_name(used, tool.name) != 0) return;
@@ -40,7 +66,8 @@ void add_to_used_tools(const core::ToolRecord& tool) {
 
 // Reads and checks the words of one line, colouring and recording each failing word. Returns true
 // when the line failed; last is the reader's last result.
-bool check_words(core::NcText& text, int index, const std::string& line, CheckKind kind, int& last) {
+bool check_words(core::NcText& text, int index, const std::string& line, CheckKind kind, int& last,
+                 TurretLookup* tools) {
   NcPassState& ps = nc_pass_state();
   core::NcBlockState& bs = core::nc_block_state();
   core::reset_block_words();
@@ -64,10 +91,11 @@ bool check_words(core::NcText& text, int index, const std::string& line, CheckKi
     if (last != core::kNcWordOk) {
       report(last, start, next);
     } else if (word[0] == 'T') {
-      const core::ToolRecord* tool = usable_tool(bs.int_value('T'));
+      const int number = bs.int_value('T');
+      const core::ToolRecord* tool = tools ? tools->usable(number) : usable_tool(number);
       if (!tool)
         report(core::kNcBadTool, start, next);
-      else if (kind == CheckKind::Full)
+      else if (kind == CheckKind::Full && (!tools || tools->first_use(tool)))
         add_to_used_tools(*tool);
     } else if (word[0] == 'G') {
       // The word just read decides, not the block's other G word.
@@ -92,9 +120,10 @@ bool check_rules(core::NcText& text, int index, const std::string& line, CheckKi
   return true;
 }
 
-bool check_line(core::NcText& text, int index, const std::string& line, CheckKind kind) {
+bool check_line(core::NcText& text, int index, const std::string& line, CheckKind kind,
+                TurretLookup* tools = nullptr) {
   int last = 0;
-  if (check_words(text, index, line, kind, last)) return true;
+  if (check_words(text, index, line, kind, last, tools)) return true;
   return last == core::kNcLineEnd && check_rules(text, index, line, kind);
 }
 
@@ -124,6 +153,7 @@ int on_syntax_check(core::NcText& text, const NcPassHooks& hooks) {
   core::nc_machine_state().current_tool = 0;
   ps.error_count = 0;
 
+  TurretLookup tools;
   const int lines = text.line_count();
   text.set_caret(lines > 0 ? lines - 1 : 0, 0);
   text.hide_selection(true);
@@ -131,7 +161,7 @@ int on_syntax_check(core::NcText& text, const NcPassHooks& hooks) {
   for (int i = 0; i < lines; ++i) {
     text.read_line(i, line);
     text.clear_errors(i);
-    if (check_line(text, i, line, CheckKind::Full)) ++ps.error_count;
+    if (check_line(text, i, line, CheckKind::Full, &tools)) ++ps.error_count;
   }
   text.hide_selection(false);
   text.set_caret(0, 0);
