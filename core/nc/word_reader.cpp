@@ -112,8 +112,8 @@ bool leading_real(std::string_view run, double& value) {
   }
   double v = 0;
   if (digits <= 15) {
-    // Both operands exact, so the one division rounds correctly.
-    v = static_cast<double>(mantissa) / kPow10[fraction];
+    // Both operands exact, so the one division rounds correctly; a whole number needs none.
+    v = fraction == 0 ? static_cast<double>(mantissa) : static_cast<double>(mantissa) / kPow10[fraction];
   } else {
     std::size_t end = start;
     while (end < run.size() && is_digit(run[end])) ++end;

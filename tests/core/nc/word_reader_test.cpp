@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <cstdlib>
+
 #include <string>
 
 #include "core/machine/settings.h"
@@ -133,6 +137,23 @@ TEST_F(NcWordReaderTest, StoresTheLeadingNumberOfTheRun) {
     ASSERT_TRUE(bs.has(c.letter)) << result;
     double v = c.letter == 'T' || c.letter == 'N' ? bs.int_value(c.letter) : bs.value(c.letter);
     EXPECT_DOUBLE_EQ(v, c.value);
+  }
+}
+
+// Values convert exactly: the same double as strtod for whole numbers, short and long fractions,
+// and runs past the 15 digits one division keeps exact.
+TEST_F(NcWordReaderTest, ValuesEqualStrtodBitForBit) {
+  const char* runs[] = {"2440.",   "0.1",      "0.3",        "1234.5678",          "-999999.999999",
+                        "12.",     "7.000001", ".000000001", "123456789012345.6", "1234567890.12345678",
+                        "-0.",     "3.14159265358979323846", "99999999999999999999."};
+  for (const char* run : runs) {
+    SCOPED_TRACE(run);
+    read_all(std::string("X") + run);
+    ASSERT_TRUE(nc_block_state().has('X'));
+    const double expected = std::strtod(run, nullptr);
+    const double got = nc_block_state().value('X');
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got) == 0 || (got == 0 && expected == 0), true)
+        << got << " != " << expected;
   }
 }
 
