@@ -3,6 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPlainTextDocumentLayout>
+#include <QTextDocument>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +18,7 @@
 #include "core/program_hooks.h"
 #include "core/tooling/tool_data.h"
 #include "platform/global_state.h"
+#include "platform/text_codec.h"
 #include "simulator/editor/nc_editor_view.h"
 #include "simulator/editor/nc_passes.h"
 
@@ -133,5 +138,54 @@ void BM_EditorOverPlainRatio(benchmark::State& state) {
         std::chrono::duration<double>(editor_time).count() / std::chrono::duration<double>(plain_time).count();
 }
 BENCHMARK(BM_EditorOverPlainRatio)->Unit(benchmark::kMillisecond);
+
+// Heap bytes in use, from the allocator: what a loaded text holds.
+std::size_t heap_in_use() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// Loading the program into a fresh editor, beside loading the same text (decoded from its bytes)
+// into a bare plain-text document with its plain layout: the floor of an editor built on one. Both
+// are timed in each repetition and their heap kept while loaded is measured. "time_ratio" (goal at
+// most 1.5) and "memory_ratio" (goal at most 1.3) compare editor with document; the bytes per byte
+// of text are reported for both.
+void BM_EditorLoadOverBareDocument(benchmark::State& state) {
+  application();
+  using clock = std::chrono::steady_clock;
+  clock::duration editor_time{}, bare_time{};
+  double editor_bytes = 0, bare_bytes = 0;
+  const double text_bytes = static_cast<double>(program().size());
+  for (auto _ : state) {
+    {
+      const std::size_t before = heap_in_use();
+      const auto t0 = clock::now();
+      QTextDocument document;
+      document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+      document.setPlainText(QString::fromUtf8(plat::cp950_to_utf8(program())));
+      benchmark::DoNotOptimize(document.blockCount());
+      bare_time += clock::now() - t0;
+      bare_bytes = static_cast<double>(heap_in_use() - before);
+    }
+    {
+      const std::size_t before = heap_in_use();
+      const auto t0 = clock::now();
+      sim::CRundView view;
+      view.set_text_bytes(program());
+      benchmark::DoNotOptimize(view.line_count());
+      editor_time += clock::now() - t0;
+      editor_bytes = static_cast<double>(heap_in_use() - before);
+    }
+  }
+  const double seconds = std::chrono::duration<double>(editor_time).count();
+  const double bare_seconds = std::chrono::duration<double>(bare_time).count();
+  if (bare_seconds > 0) state.counters["time_ratio"] = seconds / bare_seconds;
+  if (bare_bytes > 0) state.counters["memory_ratio"] = editor_bytes / bare_bytes;
+  state.counters["editor_bytes_per_byte"] = editor_bytes / text_bytes;
+  state.counters["document_bytes_per_byte"] = bare_bytes / text_bytes;
+  state.counters["editor_ms"] = 1000 * seconds / static_cast<double>(state.iterations());
+  state.counters["document_ms"] = 1000 * bare_seconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_EditorLoadOverBareDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -39,9 +39,10 @@ constexpr plat::Color kBlack = plat::rgb(0, 0, 0);
 constexpr char32_t kByteEscapeFirst = 0x10FE00;
 constexpr char32_t kByteEscapeLast = 0x10FEFF;
 
-// What the editor keeps with a line: its bytes in the file (so the passes read lines without
-// converting them each time; dropped when the line is edited), the line end when it differs from
-// the file's first one, and the red runs in characters of the shown text.
+// What the editor keeps with a line, only where it has any: its bytes in the file when the shown
+// text would not give them back exactly (dropped when the line is edited), the line end when it
+// differs from the file's first one, and the red runs in characters of the shown text. Most lines
+// have none: a copy of every line would hold the program twice.
 class BlockData : public QTextBlockUserData {
  public:
   std::optional<std::string> bytes;
@@ -80,6 +81,13 @@ std::string file_bytes(const QString& shown) {
   std::string out;
   file_bytes_into(shown, out);
   return out;
+}
+
+// Printable ASCII and tabs: the document keeps such a line exactly as it was given.
+bool plain_printable(std::string_view bytes) {
+  for (char c : bytes)
+    if ((c < 0x20 || c > 0x7E) && c != '\t') return false;
+  return true;
 }
 
 bool all_ascii(const QString& text) {
@@ -374,19 +382,30 @@ void CRundView::set_text_bytes(std::string_view bytes) {
   setPlainText(joined);
   own_change_ = false;
   cached_index_ = -1;
-  // Each line keeps its bytes and, where it differs from the first, its line end.
+  // A line keeps its bytes only where the shown text does not give them back, and its line end
+  // only where it differs from the first.
   QTextBlock b = document()->firstBlock();
   std::size_t start = 0;
+  std::string given_back;
   for (std::size_t line = 0; b.isValid(); ++line, b = b.next()) {
-    BlockData& d = ensure_data(b);
+    std::string_view original, own_end;
     if (line < ends.size()) {
       const std::size_t end = static_cast<std::size_t>(ends[line].data() - bytes.data());
-      d.bytes = std::string(bytes.substr(start, end - start));
-      if (ends[line] != line_end_) d.line_end = std::string(ends[line]);
+      original = bytes.substr(start, end - start);
+      if (ends[line] != line_end_) own_end = ends[line];
       start = end + ends[line].size();
     } else {
-      d.bytes = std::string(bytes.substr(std::min(start, bytes.size())));
+      original = bytes.substr(std::min(start, bytes.size()));
     }
+    bool exact = plain_printable(original);
+    if (!exact) {
+      file_bytes_into(b.text(), given_back);
+      exact = given_back == original;
+    }
+    if (exact && own_end.empty()) continue;
+    BlockData& d = ensure_data(b);
+    if (!exact) d.bytes = std::string(original);
+    if (!own_end.empty()) d.line_end = std::string(own_end);
   }
   marked_line_ = -1;
   g_typed_ = false;
@@ -428,13 +447,12 @@ void CRundView::read_line(int index, std::string& out) const {
     out.clear();
     return;
   }
-  BlockData& d = ensure_data(b);
-  if (!d.bytes) {
-    file_bytes_into(b.text(), out);
-    d.bytes = out;
+  const BlockData* d = data_of(b);
+  if (d && d->bytes) {
+    out = *d->bytes;
     return;
   }
-  out = *d.bytes;
+  file_bytes_into(b.text(), out);
 }
 
 void CRundView::replace_line(int index, std::string_view text) {
@@ -454,7 +472,10 @@ void CRundView::replace_line(int index, std::string_view text) {
   own_change_ = false;
   cached_index_ = -1;
   const QTextBlock replaced = block_at(index);
-  ensure_data(replaced).bytes = std::string(text);
+  std::string given_back;
+  file_bytes_into(replaced.text(), given_back);
+  if (given_back != text) ensure_data(replaced).bytes = std::string(text);
+  else if (BlockData* d = data_of(replaced)) d->bytes.reset();
   apply_error_formats(replaced);
 }
 

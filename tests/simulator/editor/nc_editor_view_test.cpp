@@ -72,6 +72,48 @@ class NcEditorViewTest : public testing::EditorTestBase {
   std::vector<int> view_keys_;
 };
 
+// The editor keeps a line's bytes only where its shown text would not give them back; every line
+// still reads back, and the whole text saves, byte for byte, before and after a line is replaced.
+TEST_F(NcEditorViewTest, LinesAndTextKeepTheirBytesThroughLoadAndReplace) {
+  struct Case {
+    const char* caption;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"plain lines, CR LF", "T1\r\nX1. Y1.\r\nG26 I5. J0. K3\r\n"},
+      {"mixed line ends and no last one", "T1\nX1. Y1.\r\nX2. Y2.\rX3. Y3."},
+      {"a Big5 comment and a tab", "T1 (\xb4\xfa\xb8\xd5)\r\nX1.\tY1.\r\n"},
+      {"bytes that are no CP950", "X1. \x80\xff Y1.\r\n\xa4\r\n\x81\x39\r\n"},
+      {"control bytes", std::string("X1.\x0c Y1.\r\n\x1a\r\nA") + '\0' + "B\r\n\x7f\r\n"},
+      {"empty lines", "\r\n\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    view_->set_text_bytes(c.bytes);
+    EXPECT_EQ(view_->text_bytes(), c.bytes);
+    // Line by line, as the passes read them.
+    std::string joined, line;
+    for (int i = 0; i < view_->line_count(); ++i) {
+      view_->read_line(i, line);
+      joined += line;
+    }
+    std::string without_ends;
+    for (char ch : c.bytes)
+      if (ch != '\r' && ch != '\n') without_ends += ch;
+    EXPECT_EQ(joined, without_ends);
+    // A pass replaces the first line with odd bytes, then with plain ones.
+    for (const std::string& replacement : {std::string("N10 \x80\xff\x0c"), std::string("N20 X5.")}) {
+      view_->replace_line(0, replacement);
+      view_->read_line(0, line);
+      EXPECT_EQ(line, replacement);
+      const std::string saved = view_->text_bytes();
+      std::size_t first_end = c.bytes.find_first_of("\r\n");
+      const std::string rest = first_end == std::string::npos ? "" : c.bytes.substr(first_end);
+      EXPECT_EQ(saved, replacement + rest);
+    }
+  }
+}
+
 TEST_F(NcEditorViewTest, FullCheckColoursTheFailingCharacters) {
   // 中 is Big5 A4 A4: two bytes of the line, one character of the shown text.
   const struct {
