@@ -34,6 +34,7 @@ QApplication& application() {
   static int argc = 1;
   static char name[] = "bench_simulation_run";
   static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication* app = new QApplication(argc, argv);
   return *app;
 }
