@@ -7,6 +7,7 @@
 
 #include "core/geometry/geom2d.h"
 #include "core/geometry/snap.h"
+#include "core/nc/path_model.h"
 #include "simulator/commands/rubber_band.h"
 
 namespace sim {
@@ -49,6 +50,7 @@ struct ViewCommandState {
   int pick_option_a = 0;
   int pick_option_b = 0;
   core::SnapSearch search;  // the snap result and the pick record
+  core::PathNode* last_picked = nullptr;  // the node the path picking marked last
   core::SnapHit first_figure;
   core::SnapHit second_figure;
   RubberBand band;

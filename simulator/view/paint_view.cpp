@@ -12,6 +12,7 @@
 #include "simulator/simulation/simulation_run.h"
 #include "simulator/simulation/simulation_state.h"
 #include "simulator/view/paint_view.h"
+#include "simulator/commands/snap_dispatcher.h"
 #include "simulator/drawing/path_entities.h"
 #include "simulator/view/view_drawing.h"
 #include "simulator/view/view_navigation.h"
@@ -19,6 +20,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -57,6 +59,7 @@ CPaintView::CPaintView(const std::vector<std::string>& argv, QWidget* parent)
   screen();
   previous_host_ = set_simulation_host(this);
   install_view_commands();
+  install_snap_dispatcher();
   install_path_node_extents();
 }
 
@@ -66,7 +69,17 @@ CPaintView::~CPaintView() {
   set_path_node_extents_function(nullptr);
 }
 
-void CPaintView::set_services(PaintViewServices services) { services_ = std::move(services); }
+void CPaintView::set_services(PaintViewServices services) {
+  services_ = std::move(services);
+  // The snap menu of the middle button, at the cursor. The menu takes the button's release, so
+  // the panning it started ends here.
+  paint_view_state().popup_menu = [this](int menu_id) {
+    paint_view_state().panning = 0;
+    if (!services_.popup_menu) return;
+    const QPoint at = QCursor::pos();
+    services_.popup_menu(menu_id, at.x(), at.y());
+  };
+}
 
 plat::IRect CPaintView::client_box() const { return {0, 0, std::max(1, width()), std::max(1, height())}; }
 
@@ -200,7 +213,8 @@ bool CPaintView::OnCommand(int id) {
       run_simulation_param_dialog(this, [this] { Invalidate(); });
       return true;
     case cmd::kLocateHit:
-      // The locate command is not in the program yet; the menu keeps it disabled.
+      start_query_command(id);
+      update();
       return true;
     default:
       break;
