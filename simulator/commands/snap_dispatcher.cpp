@@ -83,8 +83,9 @@ void resume(core::DrawContext& dc) {
   core::set_cursor_mode(s.saved_cursor_mode);
   s.snap_mode = s.saved_snap_mode;
   s.command_mode = s.saved_command_mode;
-  // Every mode whose name showed when it was chosen shows it again (mode 8 too).
-  if (snap_mode_shows_name(s.snap_mode) && core::cursor_mode() == kCursorCross) {
+  // Every mode whose name showed when it was chosen shows it again (mode 8 too), whichever cursor
+  // the suspended command had: the restored prompt has lost the name.
+  if (snap_mode_shows_name(s.snap_mode)) {
     core::append_prompt(snap_mode_name(s.snap_mode));
     core::set_cursor_mode(kCursorSnap);
   }
