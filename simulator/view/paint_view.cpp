@@ -119,6 +119,17 @@ void CPaintView::refresh_commands() {
   if (services_.refresh_commands) services_.refresh_commands();
 }
 
+void CPaintView::send_command_event(int event) {
+  const auto snap_aware = [] {
+    const PaintViewState& v = paint_view_state();
+    return v.snap_command != 0 && v.active_command != 0;
+  };
+  const bool before = snap_aware();
+  send_view_event(event);
+  // A query command that ended (or started) with this event takes the snap menu with it.
+  if (snap_aware() != before) refresh_commands();
+}
+
 // ---- Painting ----
 
 void CPaintView::render() {
@@ -239,8 +250,8 @@ void CPaintView::MarkLineHits(int nc_line) {
 
 void CPaintView::character_typed(char key) {
   if (simulation_state().simulating == 1) simulation_key_typed(key);
-  if (key == kKeyEnter) send_view_event(cmd::kEventEnter);
-  else if (key == kKeyEsc) send_view_event(cmd::kEventCancel);
+  if (key == kKeyEnter) send_command_event(cmd::kEventEnter);
+  else if (key == kKeyEsc) send_command_event(cmd::kEventCancel);
 }
 
 void CPaintView::EscapeFromEditor() { character_typed(kKeyEsc); }
@@ -317,7 +328,7 @@ void CPaintView::mousePressEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   if (event->button() == Qt::LeftButton) {
     v.mouse_point = {p.x(), p.y()};
-    send_view_event(cmd::kEventLeftClick);
+    send_command_event(cmd::kEventLeftClick);
     update();
     return;
   }
@@ -325,7 +336,7 @@ void CPaintView::mousePressEvent(QMouseEvent* event) {
     const QPoint global = event->globalPosition().toPoint();
     v.panning = 1;
     v.last_screen = {global.x(), global.y()};
-    send_view_event(cmd::kEventMiddleDown);
+    send_command_event(cmd::kEventMiddleDown);
     return;
   }
   QWidget::mousePressEvent(event);
