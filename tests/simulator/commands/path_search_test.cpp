@@ -173,7 +173,7 @@ TEST_F(PathSearchTest, PickingFindsTheFirstUnselectedNodeWithinTheSmallTolerance
   EXPECT_EQ(last_picked_node()->nc_line, 7);
 }
 
-// The Part's walk without the reach test: every node's geometry built and searched in turn.
+// The plain walk without the reach test: every node's geometry built and searched in turn.
 int full_walk_snap(double x, double y, int mode, double tol, Point2D& out) {
   core::SnapSearch s;
   s.mode = mode;
