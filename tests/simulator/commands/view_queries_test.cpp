@@ -181,6 +181,17 @@ TEST_F(ViewQueriesTest, ExtensionSnapTakesTwoFiguresAndPassesTheirIntersection) 
   EXPECT_GT(marked, 2);
 }
 
+TEST_F(ViewQueriesTest, AFigureIsTheLineNearestTheClickNotTheLastOneWithinReach) {
+  // Near the square's corner both the bottom (1 away) and the right side (1.5 away) lie within the
+  // tolerance; the figure is the nearer bottom, so the right side then meets it at the corner.
+  start_query_command(cmd::kPointCoordinates);
+  choose_snap_mode(7);
+  click(208.5, 91);
+  click(209.5, 104);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, " X=210.00          Y=90.00");
+}
+
 TEST_F(ViewQueriesTest, MiddleButtonDropsTheFirstFigureAndShowsTheSnapMenu) {
   start_query_command(cmd::kMeasureDistance);
   choose_snap_mode(7);
