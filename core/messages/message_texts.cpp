@@ -41,6 +41,9 @@ const std::vector<MessageTextFile>& builtin_message_files() {
       {"nc_help.inc", {
 #include "core/messages/texts/nc_help.inc"
                       }},
+      {"view_queries.inc", {
+#include "core/messages/texts/view_queries.inc"
+                           }},
   };
   return files;
 }

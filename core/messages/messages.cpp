@@ -170,6 +170,12 @@ void prompt_command(int n) {
   set_prompt(s.composed_prompt);
 }
 
+void set_composed_prompt(std::string_view text) {
+  MessageState& s = messages();
+  s.composed_prompt = cut_to_cp950_bytes(text, kComposedMax);
+  set_prompt(s.composed_prompt);
+}
+
 void reshow_prompt() { set_prompt(messages().composed_prompt); }
 
 void reshow_prompt_beep() {

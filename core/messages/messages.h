@@ -56,6 +56,9 @@ void append_prompt(std::string_view text);
 int get_command_name(int command_id);
 const std::string& command_name();
 void prompt_command(int n);
+// Shows a prompt the caller composed and keeps it as the composed prompt (cut like one), the text
+// reshow_prompt shows again.
+void set_composed_prompt(std::string_view text);
 // "%s %s" of a command name and a message, cut to the composed prompt's 255 CP950 bytes.
 std::string compose_prompt(std::string_view command, std::string_view message);
 void reshow_prompt();

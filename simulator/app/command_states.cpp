@@ -34,14 +34,9 @@ bool is_editor_command(int id) {
 }  // namespace
 
 bool command_available(int id) {
-  switch (id) {
-    case cmd::kLocateHit:              // locate command of the view
-      return false;
-    default:
-      break;
-  }
-  // View navigation is in; the query commands (32806-32808) are not yet.
+  // View navigation and the query commands; 32805 and 32809 have no command.
   if (in_range(id, cmd::kZoomWindow, cmd::kRefresh)) return true;
+  if (in_range(id, cmd::kMeasureDistance, cmd::kMeasureDistanceAlias)) return true;
   return !in_range(id, cmd::kViewRangeFirst, cmd::kViewRangeLast);
 }
 
@@ -77,6 +72,10 @@ CommandState command_state(int id, const CommandContext& c) {
     return s;
   }
   switch (id) {
+    case cmd::kLocateHit:
+      // Locate picks hits of the simulated program: only while a simulation is on.
+      s.enabled = c.simulating;
+      return s;
     case cmd::kFilePrint:
     case cmd::kFilePrintDirect:
     case cmd::kFilePrintPreview:

@@ -21,8 +21,7 @@ struct CommandState {
   bool checked = false;
 };
 
-// False for the commands whose dialogs, view tools or printing are not in the program yet: they
-// stay in the menus, disabled.
+// False for the ids of the view's range that have no command (32805, 32809): they stay disabled.
 bool command_available(int command_id);
 
 CommandState command_state(int command_id, const CommandContext& context);

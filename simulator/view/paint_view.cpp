@@ -12,6 +12,7 @@
 #include "simulator/simulation/simulation_run.h"
 #include "simulator/simulation/simulation_state.h"
 #include "simulator/view/paint_view.h"
+#include "simulator/commands/snap_dispatcher.h"
 #include "simulator/drawing/path_entities.h"
 #include "simulator/view/view_drawing.h"
 #include "simulator/view/view_navigation.h"
@@ -19,6 +20,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -57,6 +59,7 @@ CPaintView::CPaintView(const std::vector<std::string>& argv, QWidget* parent)
   screen();
   previous_host_ = set_simulation_host(this);
   install_view_commands();
+  install_snap_dispatcher();
   install_path_node_extents();
 }
 
@@ -66,7 +69,17 @@ CPaintView::~CPaintView() {
   set_path_node_extents_function(nullptr);
 }
 
-void CPaintView::set_services(PaintViewServices services) { services_ = std::move(services); }
+void CPaintView::set_services(PaintViewServices services) {
+  services_ = std::move(services);
+  // The snap menu of the middle button, at the cursor. The menu takes the button's release, so
+  // the panning it started ends here.
+  paint_view_state().popup_menu = [this](int menu_id) {
+    paint_view_state().panning = 0;
+    if (!services_.popup_menu) return;
+    const QPoint at = QCursor::pos();
+    services_.popup_menu(menu_id, at.x(), at.y());
+  };
+}
 
 plat::IRect CPaintView::client_box() const { return {0, 0, std::max(1, width()), std::max(1, height())}; }
 
@@ -104,6 +117,17 @@ void CPaintView::ResetSheetWindow() {
 
 void CPaintView::refresh_commands() {
   if (services_.refresh_commands) services_.refresh_commands();
+}
+
+void CPaintView::send_command_event(int event) {
+  const auto snap_aware = [] {
+    const PaintViewState& v = paint_view_state();
+    return v.snap_command != 0 && v.active_command != 0;
+  };
+  const bool before = snap_aware();
+  send_view_event(event);
+  // A query command that ended (or started) with this event takes the snap menu with it.
+  if (snap_aware() != before) refresh_commands();
 }
 
 // ---- Painting ----
@@ -200,7 +224,8 @@ bool CPaintView::OnCommand(int id) {
       run_simulation_param_dialog(this, [this] { Invalidate(); });
       return true;
     case cmd::kLocateHit:
-      // The locate command is not in the program yet; the menu keeps it disabled.
+      start_query_command(id);
+      update();
       return true;
     default:
       break;
@@ -225,8 +250,8 @@ void CPaintView::MarkLineHits(int nc_line) {
 
 void CPaintView::character_typed(char key) {
   if (simulation_state().simulating == 1) simulation_key_typed(key);
-  if (key == kKeyEnter) send_view_event(cmd::kEventEnter);
-  else if (key == kKeyEsc) send_view_event(cmd::kEventCancel);
+  if (key == kKeyEnter) send_command_event(cmd::kEventEnter);
+  else if (key == kKeyEsc) send_command_event(cmd::kEventCancel);
 }
 
 void CPaintView::EscapeFromEditor() { character_typed(kKeyEsc); }
@@ -303,7 +328,7 @@ void CPaintView::mousePressEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   if (event->button() == Qt::LeftButton) {
     v.mouse_point = {p.x(), p.y()};
-    send_view_event(cmd::kEventLeftClick);
+    send_command_event(cmd::kEventLeftClick);
     update();
     return;
   }
@@ -311,7 +336,7 @@ void CPaintView::mousePressEvent(QMouseEvent* event) {
     const QPoint global = event->globalPosition().toPoint();
     v.panning = 1;
     v.last_screen = {global.x(), global.y()};
-    send_view_event(cmd::kEventMiddleDown);
+    send_command_event(cmd::kEventMiddleDown);
     return;
   }
   QWidget::mousePressEvent(event);

@@ -89,6 +89,8 @@ class CPaintView : public QWidget, public SimulationHost {
   void start_queued_run();
   void character_typed(char key);
   void refresh_commands();
+  // An event to the active command; the menus follow when it ends a snap-aware command.
+  void send_command_event(int event);
   plat::IRect client_box() const;
 
   std::unique_ptr<plat::ImageDC> dc_;

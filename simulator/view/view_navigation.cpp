@@ -11,6 +11,7 @@
 #include "core/nc/path_model.h"
 #include "platform/global_state.h"
 #include "simulator/app/command_ids.h"
+#include "simulator/commands/view_queries.h"
 #include "simulator/drawing/path_entities.h"
 #include "simulator/simulation/simulation_host.h"
 #include "simulator/view/view_state.h"
@@ -205,6 +206,9 @@ constexpr ViewCommandRow kViewCommands[] = {
     {cmd::kZoomWindow, zoom_window},     {cmd::kPreviousView, previous_view},
     {cmd::kZoomAll, zoom_all},           {cmd::kZoomExtents, zoom_extents},
     {cmd::kRefresh, refresh_view},
+    {cmd::kLocateHit, locate_hit},       {cmd::kMeasureDistance, measure_distance},
+    {cmd::kPointCoordinates, show_point_coordinates},
+    {cmd::kMeasureDistanceAlias, measure_distance},
 };
 
 // The wheel's zoom by factor about the cursor: 2 in, 0.5 out.

@@ -11,11 +11,28 @@ namespace sim {
 
 PaintViewState& paint_view_state() { return plat::state<PaintViewState>(); }
 
+namespace {
+
+bool dispatcher_event(int event) {
+  switch (event) {
+    case cmd::kEventLeftClick:
+    case cmd::kEventMouseMoved:
+    case cmd::kEventEnter:
+    case cmd::kEventCancel:
+    case cmd::kEventMiddleDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void send_view_event(int event) {
   PaintViewState& v = paint_view_state();
   if (v.active_command == 0) return;
   // Copies: a handler may install another handler while it runs.
-  if (v.snap_command && v.snap_dispatcher) {
+  if (dispatcher_event(event) && v.snap_dispatcher && v.snap_dispatching && v.snap_dispatching()) {
     ViewEventHandler handler = v.snap_dispatcher;
     handler(v.active_command, event);
   } else if (v.view_command) {
@@ -47,13 +64,16 @@ void on_view_range_command(int id) {
     send_view_event(cmd::kEventStart);
     return;
   }
-  if (id >= cmd::kMeasureDistance && id <= cmd::kMeasureDistanceAlias) {
-    send_view_event(cmd::kEventCancel);
-    v.remembered_command = id;
-    v.active_command = id;
-    send_view_event(cmd::kEventStart);
-  }
+  if (id >= cmd::kMeasureDistance && id <= cmd::kMeasureDistanceAlias) start_query_command(id);
   // 32805 and 32809 have no command.
+}
+
+void start_query_command(int id) {
+  PaintViewState& v = paint_view_state();
+  send_view_event(cmd::kEventCancel);
+  v.remembered_command = id;
+  v.active_command = id;
+  send_view_event(cmd::kEventStart);
 }
 
 void on_snap_command(int id) {

@@ -37,13 +37,22 @@ struct PaintViewState {
   ViewEventHandler view_command;
   ViewEventHandler snap_dispatcher;
   std::function<void(int mode)> snap_mode;
+  // Whether the snap dispatcher takes the view's clicks, moves, Enter, Esc and middle button now
+  // (a snap-aware command has set a command mode).
+  std::function<bool()> snap_dispatching;
+  // A context menu at the cursor, shown by the view (the snap menu of the middle button).
+  std::function<void(int menu_id)> popup_menu;
 };
 
 PaintViewState& paint_view_state();
 
-// An event to the active command: the snap dispatcher for a snap-aware command, else the view
-// commands. Nothing when no command is active.
+// An event to the active command. Clicks, moves, Enter, Esc and the middle button go to the snap
+// dispatcher while it is dispatching; start (39169) and the middle button's release always go to the
+// view commands, and so do suspend and resume, which a snap-aware command hands on itself. Nothing
+// when no command is active.
 void send_view_event(int event);
+// Commands 32794, 32806-32808: the active command is cancelled and the query command starts.
+void start_query_command(int command_id);
 // Event 16 to the active command.
 void cancel_active_command();
 // Commands 32800-32809: zoom window, the transparent view commands and the query commands.

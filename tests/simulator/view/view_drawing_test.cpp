@@ -288,17 +288,23 @@ TEST_F(ViewDrawingTest, ViewCommandsSuspendCancelAndStartAsRouted) {
 TEST_F(ViewDrawingTest, EventsOfASnapAwareCommandGoToTheSnapDispatcher) {
   PaintViewState& v = paint_view_state();
   std::vector<int> view_events, snap_events, modes;
+  bool dispatching = false;
   v.view_command = [&](int, int event) { view_events.push_back(event); };
   v.snap_dispatcher = [&](int, int event) { snap_events.push_back(event); };
+  v.snap_dispatching = [&] { return dispatching; };
   v.snap_mode = [&](int mode) { modes.push_back(mode); };
   v.active_command = 32807;
   on_snap_command(32903);  // not snap-aware yet: no mode
   send_view_event(513);
   v.snap_command = 1;
   on_snap_command(32903);
-  send_view_event(513);
-  EXPECT_EQ(view_events, std::vector<int>{513});
-  EXPECT_EQ(snap_events, std::vector<int>{513});
+  send_view_event(513);  // snap-aware, but no command mode set: still the view command's
+  dispatching = true;
+  // Clicks, moves, Enter, Esc and the middle button go to the dispatcher; start, the middle
+  // button's release, suspend and resume to the command, which hands the last two on itself.
+  for (const int event : {513, 39174, 39175, 16, 519, 39169, 520, 39178, 39179}) send_view_event(event);
+  EXPECT_EQ(view_events, (std::vector<int>{513, 513, 39169, 520, 39178, 39179}));
+  EXPECT_EQ(snap_events, (std::vector<int>{513, 39174, 39175, 16, 519}));
   EXPECT_EQ(modes, std::vector<int>{3});
 }
 
