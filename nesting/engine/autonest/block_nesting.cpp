@@ -293,7 +293,7 @@ void free_block_placements(BlockPlacementList& results) {
   results.area_sum = 0;
 }
 
-int run_block_nesting(BlockPlacementList& results, FreeRectList& rects, plat::DeviceContext* /*dc*/) {
+int run_block_nesting(BlockPlacementList& results, FreeRectList& rects, NestDrawContext* /*dc*/) {
   auto& cands = block_nesting().candidates;
   NestSettings& s = settings();
   // A single part type keeps its own gaps around the blocks for the rest of the run.
@@ -339,7 +339,7 @@ int run_block_nesting(BlockPlacementList& results, FreeRectList& rects, plat::De
   return 1;
 }
 
-void place_block(const NestCandidate& block, plat::DeviceContext* dc) {
+void place_block(const NestCandidate& block, NestDrawContext* dc) {
   const bool turned = block.flags & kCandidateTurned;
   const double w = candidate_x_size(block), h = candidate_y_size(block);
   const double gx = part_gap_x(block), gy = part_gap_y(block);
@@ -366,7 +366,7 @@ void place_block(const NestCandidate& block, plat::DeviceContext* dc) {
   }
 }
 
-void place_block_placements(SheetRecord& sheet, const BlockPlacementList& results, plat::DeviceContext* dc) {
+void place_block_placements(SheetRecord& sheet, const BlockPlacementList& results, NestDrawContext* dc) {
   JobState& j = job();
   SheetRecord* before = j.current;
   j.current = &sheet;

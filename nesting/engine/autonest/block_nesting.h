@@ -7,11 +7,9 @@
 
 #include "nesting/engine/model/sheets.h"
 
-namespace plat {
-class DeviceContext;
-}
-
 namespace nest {
+
+class NestDrawContext;
 
 // Candidate flags.
 constexpr std::uint32_t kCandidateTurned = 0x4;     // the chosen block is turned by 90 degrees
@@ -69,7 +67,7 @@ struct BlockNestingState {
 BlockNestingState& block_nesting();
 
 // 1: places blocks until no candidate remains or every free rectangle is full.
-int run_block_nesting(BlockPlacementList& results, FreeRectList& rects, plat::DeviceContext* dc);
+int run_block_nesting(BlockPlacementList& results, FreeRectList& rects, NestDrawContext* dc);
 // The best score (0 to 2) with the candidate's index, or -1 when none fits.
 int first_fitting_candidate(const FreeRect& rect, int& index);
 // -1 when no block fits, else the score; fills the candidate's block fields.
@@ -86,7 +84,7 @@ void free_block_placements(BlockPlacementList& results);
 int compare_by_long_side(const NestCandidate& a, const NestCandidate& b);
 void sort_nest_candidates();
 // Adds the block's copies to the current sheet, row by row from its origin, columns within a row.
-void place_block(const NestCandidate& block, plat::DeviceContext* dc);
-void place_block_placements(SheetRecord& sheet, const BlockPlacementList& results, plat::DeviceContext* dc);
+void place_block(const NestCandidate& block, NestDrawContext* dc);
+void place_block_placements(SheetRecord& sheet, const BlockPlacementList& results, NestDrawContext* dc);
 
 }  // namespace nest

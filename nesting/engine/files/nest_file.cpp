@@ -14,6 +14,7 @@
 #include "core/support/linked_list.h"
 #include "nesting/engine/model/material_list.h"
 #include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/engine/support/text_utils.h"
 #include "platform/files.h"
@@ -46,10 +47,7 @@ enum Tag : std::uint8_t {
   kTagCurrentSheet = 151,
 };
 
-struct PreviewState {
-  bool on = false;
-};
-PartFileReader g_part_file_reader = nullptr;
+PartFileReader g_part_file_reader = &read_grp_all_parts;
 
 // ---- writing ----
 
@@ -300,10 +298,6 @@ Step read_part_file_record(ReadState& st, core::ByteReader& r) {
   resolve_part_path(path, kNameFieldBytes - 4);
   PartRecord* last_before = st.parts.tail;
   const int count_before = st.parts.count;
-  if (!g_part_file_reader) {
-    show_cannot_open(path);
-    return Step::kFail;
-  }
   if (g_part_file_reader(st.parts, path, st.file_index) != 1) return Step::kFail;
   if (st.parts.count == count_before) {
     show_error(nest_text(kMsgEmptyFile) + ": " + plat::cp950_to_utf8(path));
@@ -473,12 +467,12 @@ void settle_nested_counts(PartRecord* first_part, SheetRecord* first_sheet) {
 
 }  // namespace
 
-bool nest_file_preview() { return plat::state<PreviewState>().on; }
-void set_nest_file_preview(bool on) { plat::state<PreviewState>().on = on; }
+bool nest_file_preview() { return part_reader_state().preview_mode; }
+void set_nest_file_preview(bool on) { part_reader_state().preview_mode = on; }
 
 PartFileReader set_part_file_reader(PartFileReader reader) {
   PartFileReader previous = g_part_file_reader;
-  g_part_file_reader = reader;
+  g_part_file_reader = reader ? reader : &read_grp_all_parts;
   return previous;
 }
 

@@ -27,12 +27,13 @@ int read_nest_bytes(SheetList& sheets, PartList& parts, std::string_view bytes, 
 // folder, the path names that one; 1 when replaced. A path that would not fit in max_bytes is kept.
 int resolve_part_path(std::string& path, std::size_t max_bytes = kPartNameField - 1);
 
-// Set while the open dialog previews files: settings records are skipped and no material box shows.
+// The preview flag of the part reader: while the open dialog previews files, settings records are
+// skipped and no material box shows.
 bool nest_file_preview();
 void set_nest_file_preview(bool on);
 
 // Reads every part of a multi-part GRP file into the list, each as a kind-1 part with the file index;
-// 1, or 0 after the reader's own message. The part reader installs itself.
+// 1, or 0 after the reader's own message. The GRP reader's unless another is set; nullptr restores it.
 using PartFileReader = int (*)(PartList& list, std::string_view path, int file_index);
 PartFileReader set_part_file_reader(PartFileReader reader);
 
