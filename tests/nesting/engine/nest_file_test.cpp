@@ -9,6 +9,8 @@
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "platform/files.h"
+#include "nesting/engine/parts/grp_part_reader.h"
+#include "tests/fixtures/nest_part_samples.h"
 #include "tests/fixtures/nest_samples.h"
 #include "tests/nesting/engine/nest_fixture.h"
 
@@ -309,6 +311,43 @@ TEST_F(NestFileTest, PartPathResolvedInTheCurrentFolder) {
   EXPECT_EQ(part(0)->file_index, 3);
 
   std::filesystem::current_path(before);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The GRP reader itself: a multi-part drawing through record 145 and a whole-file part by name.
+TEST_F(NestFileTest, PartsFromRealDrawings) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nest_file_grp_test";
+  std::filesystem::create_directories(dir);
+  const std::string multi = (dir / "multi.grp").string(), plate = (dir / "plate.grp").string();
+  ASSERT_TRUE(plat::write_file_atomic(multi, fixtures::part_multi()));
+  ASSERT_TRUE(plat::write_file_atomic(plate, fixtures::part_rect_holes()));
+  const nest::PartGeometryReader before = nest::install_grp_part_reader();
+  const nest::PartFileReader stand_in = nest::set_part_file_reader(nullptr);
+
+  NestFileBytes old(110);
+  old.part_file(multi).old_part(5, 0, 1, 0).old_part(6, 0, 1, 0).old_part(7, 0, 1, 0);
+  old.new_sheet().sheet_data(1, "SPCC", "", 1, 1, 1).nest(2, 0, 0, 0, 0, 0, 30, 30);
+  ASSERT_EQ(read(old.bytes(), "old.kpf"), 1);
+  NestFileBytes current;
+  current.part(plate, 4, 0).new_sheet().sheet_data(1, "SPCC", "", 1, 1, 1).nest(0, 0, 0, 0, 0, 0, 200, 100);
+  ASSERT_EQ(read(current.bytes(), "new.kpf"), 1);
+  EXPECT_TRUE(ui_.boxes.empty());
+
+  ASSERT_EQ(nest::plan().count, 4);
+  EXPECT_EQ(part(2)->part_number, 3);
+  EXPECT_EQ(part(2)->quantity, 7);
+  EXPECT_EQ(part(2)->nested, 1);
+  EXPECT_NEAR(sheet(0)->part_area_sum, 900, 1e-6);  // the 30 x 30 square
+  EXPECT_EQ(sheet(1)->nests.head->part, part(3));
+  EXPECT_GT(part(3)->area, 0);
+  EXPECT_LT(part(3)->area, 200 * 100);  // the holes are taken out
+
+  nest::set_part_file_reader(stand_in);
+  nest::set_part_geometry_reader(before);
   std::filesystem::remove_all(dir);
 }
 
