@@ -5,13 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace plat {
-class DeviceContext;
-}
-
 namespace nest {
 
 struct NestRecord;
+class NestDrawContext;
 
 class NestHost {
  public:
@@ -19,7 +16,8 @@ class NestHost {
   virtual void set_prompt(std::string_view /*cp950*/) {}
   virtual void show_status_line() {}
   virtual void free_undo_records() {}
-  virtual void draw_sequence_label(const NestRecord& /*nest*/, int /*number*/, plat::DeviceContext& /*dc*/) {}
+  // The label needs the view as well as the device: it is placed in world units.
+  virtual void draw_sequence_label(const NestRecord& /*nest*/, int /*number*/, NestDrawContext& /*c*/) {}
   // Identical copies of the current sheet the remaining quantities allow; 0 when none.
   virtual int max_sheet_copies() { return 0; }
   // The folder the program started from, where its own files live; empty: the current folder.

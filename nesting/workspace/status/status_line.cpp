@@ -7,6 +7,9 @@
 #include <limits>
 #include <unordered_map>
 
+#include "nesting/engine/graphics/entity_drawing.h"
+#include "nesting/engine/graphics/nest_primitives.h"
+#include "nesting/engine/graphics/view_window.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/support/nest_messages.h"
@@ -36,6 +39,20 @@ std::string status_line_text() {
 }
 
 void show_status_line() { plat::frame().set_prompt_text(status_line_text()); }
+
+void draw_sequence_labels(const NestRecord& nest, int number, NestDrawContext& c) {
+  if (!nest.part) return;
+  const core::Point2D at = transform_point({nest.part->centroid_x, nest.part->centroid_y}, nest.placement);
+  const std::string text = std::to_string(number);
+  const plat::IPoint size = c.device().text_extent(text);
+  // Measured without the snap rounding: a snapped length would make small labels vanish.
+  const double w = core::device_to_world_length(size.x, c.view);
+  const double h = core::device_to_world_length(size.y, c.view);
+  if (!segment_may_meet_window(at.x - w / 2, at.y - h / 2, at.x + w / 2, at.y + h / 2, c.view)) return;
+  c.device().set_text_align(plat::kAlignBottom | plat::kAlignCenter);
+  c.device().set_text_color(settings().colours[kColourSequence]);
+  c.device().text_out(core::world_to_device_x(at.x, c.view), core::world_to_device_y(at.y - h / 2, c.view), text);
+}
 
 int max_sheet_copies() {
   const SheetRecord* sheet = current_sheet();

@@ -1,10 +1,13 @@
 // Tests of the status line, the sheet-copy count and the path helpers.
 #include "nesting/workspace/status/status_line.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "nesting/engine/graphics/nest_primitives.h"
 #include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/support/path_helpers.h"
 #include "platform/files.h"
 #include "platform/frame.h"
@@ -89,6 +92,52 @@ TEST_F(StatusTest, MaxSheetCopies) {
   EXPECT_EQ(nest::max_sheet_copies(), 5);
   // The nested counts are left as they were.
   EXPECT_EQ(nest::plan().head->nested, 1);
+}
+
+TEST_F(StatusTest, SequenceLabelCentredOnTheCentroidUnlessOutOfView) {
+  // World 0..640 x 0..480 at one unit a pixel: world (x, y) is device (x, 480 - y).
+  core::ViewTransform view;
+  view.x1 = 640;
+  view.y1 = 480;
+  view.scale_x = view.scale_y = 1;
+  view.right = 640;
+  view.bottom = 480;
+  // A 10 mm snap must not shrink the label's box to nothing.
+  nest::settings().snap_step = 10;
+  nest::settings().snap_to_grid = 1;
+  nest::set_cursor_shape(nest::kCursorCrossHair);
+  nest::PartRecord* p = plan_part("a.grp", 10);
+  p->centroid_x = 5;
+  p->centroid_y = 4;
+  struct Case {
+    const char* caption;
+    double at_x, at_y;  // where the nest's placement moves the part's origin
+    const char* text_out;  // "" when nothing is drawn
+  };
+  // The recording device measures "7" as 6 x 12 pixels.
+  const Case cases[] = {
+      {"inside the window", 95, 96, "text_out 100,386 7"},
+      {"box over the left edge", -7.9, 96, "text_out -3,386 7"},
+      {"box wholly left of the window", -8.5, 96, ""},
+      {"box wholly above the window", 95, 482.5, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::RecordingDC dc;
+    nest::NestDrawContext context(dc, view);
+    nest::NestRecord n;
+    n.part = p;
+    core::matrix_translate(c.at_x, c.at_y, n.placement);
+    nest::WorkspaceNestHost host;
+    host.draw_sequence_label(n, 7, context);
+    std::string drawn;
+    for (const std::string& call : dc.calls)
+      if (call.starts_with("text_out")) drawn = call;
+    EXPECT_EQ(drawn, c.text_out);
+    if (*c.text_out) {
+      EXPECT_NE(std::find(dc.calls.begin(), dc.calls.end(), "text_align 14"), dc.calls.end());
+    }
+  }
 }
 
 TEST(PathHelpers, AppendBackslash) {
