@@ -9,6 +9,7 @@
 
 #include "core/support/linked_list.h"
 #include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/nest_host.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "platform/global_state.h"
 
@@ -370,7 +371,10 @@ void place_block_placements(SheetRecord& sheet, const BlockPlacementList& result
   JobState& j = job();
   SheetRecord* before = j.current;
   j.current = &sheet;
-  for (const BlockPlacement* b = results.head; b; b = b->next) place_block(b->block, dc);
+  for (const BlockPlacement* b = results.head; b; b = b->next) {
+    place_block(b->block, dc);
+    if (settings().show_progress) nest_host().flush_view();
+  }
   j.current = before;
 }
 
