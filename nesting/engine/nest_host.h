@@ -1,17 +1,15 @@
 // The places where the nesting engine calls into the program around it: prompt and status lines,
-// the undo records, the sequence labels, the sheet-copy count and the program folder. The workspace
-// installs its implementation at start-up; the defaults do nothing, so the engine runs alone in tests.
+// the undo records, the sequence labels, the sheet-copy count, the document name, the view and the
+// program folder. The workspace installs its implementation at start-up; the defaults do nothing, so
+// the engine runs alone in tests.
 #pragma once
 #include <string>
 #include <string_view>
 
-namespace plat {
-class DeviceContext;
-}
-
 namespace nest {
 
 struct NestRecord;
+class NestDrawContext;
 
 class NestHost {
  public:
@@ -19,9 +17,16 @@ class NestHost {
   virtual void set_prompt(std::string_view /*cp950*/) {}
   virtual void show_status_line() {}
   virtual void free_undo_records() {}
-  virtual void draw_sequence_label(const NestRecord& /*nest*/, int /*number*/, plat::DeviceContext& /*dc*/) {}
+  // The label needs the view as well as the device: it is placed in world units.
+  virtual void draw_sequence_label(const NestRecord& /*nest*/, int /*number*/, NestDrawContext& /*c*/) {}
   // Identical copies of the current sheet the remaining quantities allow; 0 when none.
   virtual int max_sheet_copies() { return 0; }
+  // The open document's name without folder or extension; empty when there is none.
+  virtual std::string document_name() { return {}; }
+  // The view shows what was drawn into it so far (a placed block while the nesting runs).
+  virtual void flush_view() {}
+  // The view draws the current sheet again from scratch.
+  virtual void repaint_view() {}
   // The folder the program started from, where its own files live; empty: the current folder.
   virtual std::string program_folder() { return {}; }
 };

@@ -219,7 +219,7 @@ int draw_sequence_numbers(NestDrawContext& c) {
   if (!sheet) return 1;
   int number = 0;
   for (const NestRecord* n = sheet->nests.head; n; n = n->next)
-    if (!(n->flags & kNestOtherTorch)) nest_host().draw_sequence_label(*n, ++number, c.device());
+    if (!(n->flags & kNestOtherTorch)) nest_host().draw_sequence_label(*n, ++number, c);
   return 1;
 }
 

@@ -37,7 +37,7 @@ core::ViewTransform unit_view() {
 class RecordingHost : public nest::NestHost {
  public:
   std::vector<std::pair<const nest::NestRecord*, int>> labels;
-  void draw_sequence_label(const nest::NestRecord& n, int number, plat::DeviceContext&) override {
+  void draw_sequence_label(const nest::NestRecord& n, int number, nest::NestDrawContext&) override {
     labels.emplace_back(&n, number);
   }
 };

@@ -1,0 +1,40 @@
+// Nest files: the job's settings, plan and sheets in ".kpf" files (written and read) and the older
+// layouts the reader still takes (older ".kpf" versions and ".ovf").
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "nesting/engine/model/plan.h"
+#include "nesting/engine/model/sheets.h"
+
+namespace nest {
+
+constexpr int kNestFileVersion = 122;
+constexpr std::size_t kNestFileHeaderSize = 256;
+
+// The bytes of the program's job: header, settings, plan and sheets.
+std::string nest_file_bytes(const PartList& parts, const SheetList& sheets, const SheetRecord* current);
+// Writes the program's job; 1, or 0 after "無法打開檔案" and the path (the old file stays).
+int write_nest_file(std::string_view path);
+
+// Appends the file's parts and sheets to the lists; 1 at the end of the file, 0 after the message.
+// Records read before a failure stay in the lists.
+int read_nest_file(SheetList& sheets, PartList& parts, std::string_view path);
+// The same on bytes already read; the path gives the extension and the messages.
+int read_nest_bytes(SheetList& sheets, PartList& parts, std::string_view bytes, std::string_view path);
+
+// When the named file does not exist but one of the same name and extension is in the current
+// folder, the path names that one; 1 when replaced. A path that would not fit in max_bytes is kept.
+int resolve_part_path(std::string& path, std::size_t max_bytes = kPartNameField - 1);
+
+// The preview flag of the part reader: while the open dialog previews files, settings records are
+// skipped and no material box shows.
+bool nest_file_preview();
+void set_nest_file_preview(bool on);
+
+// Reads every part of a multi-part GRP file into the list, each as a kind-1 part with the file index;
+// 1, or 0 after the reader's own message. The GRP reader's unless another is set; nullptr restores it.
+using PartFileReader = int (*)(PartList& list, std::string_view path, int file_index);
+PartFileReader set_part_file_reader(PartFileReader reader);
+
+}  // namespace nest

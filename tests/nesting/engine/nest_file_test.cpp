@@ -1,0 +1,354 @@
+// Tests of the nest-file reader and writer: round trip, older layouts, refusals and boxes.
+#include "nesting/engine/files/nest_file.h"
+
+#include <filesystem>
+#include <string>
+
+#include "core/support/linked_list.h"
+#include "nesting/engine/model/material_list.h"
+#include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/support/nest_messages.h"
+#include "platform/files.h"
+#include "nesting/engine/parts/grp_part_reader.h"
+#include "tests/fixtures/nest_part_samples.h"
+#include "tests/fixtures/nest_samples.h"
+#include "tests/nesting/engine/nest_fixture.h"
+
+namespace {
+
+using fixtures::NestFileBytes;
+using nest_test::NestTest;
+
+// Stands in for the multi-part GRP reader: two parts per file, none for names starting "empty", a
+// failure with a box for names starting "missing".
+int fake_file_reader(nest::PartList& list, std::string_view path, int file_index) {
+  const std::string name = std::filesystem::path(std::string(path)).filename().string();
+  if (name.starts_with("missing")) {
+    nest::show_file_not_found(path);
+    return 0;
+  }
+  if (name.starts_with("empty")) return 1;
+  for (int k = 1; k <= 2; ++k) {
+    auto* part = new nest::PartRecord;
+    part->flags = nest::with_field_10_12(0, nest::kPartOfMultiPartFile);
+    part->file_index = static_cast<std::uint16_t>(file_index);
+    part->part_number = static_cast<std::uint16_t>(k);
+    nest::set_part_name(*part, path);
+    nest_test::fake_reader(*part, part->name);
+    core::link_at_tail(list, part);
+  }
+  return 1;
+}
+
+class NestFileTest : public NestTest {
+ protected:
+  void SetUp() override {
+    NestTest::SetUp();
+    previous_ = nest::set_part_file_reader(&fake_file_reader);
+    nest::read_material_text("SPCC,1,1.6\r\nSUS304,2,2.0\r\n");
+    nest::settings().material = "SPCC";
+  }
+  void TearDown() override {
+    nest::set_part_file_reader(previous_);
+    NestTest::TearDown();
+  }
+  int read(const std::string& bytes, std::string_view path = "job.kpf") {
+    return nest::read_nest_bytes(nest::sheet_list(), nest::plan(), bytes, path);
+  }
+  nest::PartRecord* part(int i) {
+    nest::PartRecord* p = nest::plan().head;
+    while (p && i-- > 0) p = p->next;
+    return p;
+  }
+  nest::SheetRecord* sheet(int i) {
+    nest::SheetRecord* s = nest::sheet_list().head;
+    while (s && i-- > 0) s = s->next;
+    return s;
+  }
+  std::string box_text(std::size_t i) const { return i < ui_.boxes.size() ? ui_.boxes[i].text : std::string(); }
+
+ private:
+  nest::PartFileReader previous_ = nullptr;
+};
+
+TEST_F(NestFileTest, CurrentLayoutRoundTripsByteForByte) {
+  const std::string bytes = fixtures::nest_file_v122();
+  ASSERT_EQ(read(bytes), 1);
+  EXPECT_TRUE(ui_.boxes.empty());
+  ASSERT_EQ(nest::plan().count, 2);
+  ASSERT_EQ(nest::sheet_list().count, 2);
+  EXPECT_EQ(nest::sheet_list().total_copies, 4);
+  const nest::NestSettings& s = nest::settings();
+  EXPECT_EQ(s.margin_left, 7);
+  EXPECT_EQ(s.separate_gaps, 1);
+  EXPECT_EQ(s.gap_x, 4);
+  EXPECT_EQ(part(1)->file_index, 1);
+  EXPECT_EQ(part(1)->part_number, 2);
+  EXPECT_EQ(part(1)->name, "/shop/parts/parts.grp");
+  EXPECT_EQ(sheet(0)->nests.head->flags, nest::kNestMirrored);
+  EXPECT_EQ(sheet(0)->nests.head->creation_step, -1);
+  EXPECT_EQ(sheet(0)->nests.head->part, part(0));
+  EXPECT_EQ(sheet(0)->clamps.count, 2);
+  EXPECT_EQ(sheet(0)->part_area_sum, 300);
+  EXPECT_EQ(sheet(1)->program_name, "P100-2");
+  EXPECT_EQ(sheet(1)->size_x, 1000);
+
+  nest::job().current = sheet(0);
+  EXPECT_EQ(nest::nest_file_bytes(nest::plan(), nest::sheet_list(), nest::current_sheet()), bytes);
+
+  // Through the file: written atomically, read back the same.
+  const std::string path = (std::filesystem::temp_directory_path() / "nest_file_round_trip.kpf").string();
+  ASSERT_EQ(nest::write_nest_file(path), 1);
+  std::string written;
+  ASSERT_TRUE(plat::read_file(path, written));
+  EXPECT_EQ(written, bytes);
+  std::filesystem::remove(path);
+}
+
+TEST_F(NestFileTest, OlderLayouts) {
+  struct Case {
+    const char* name;
+    int copies;              // of the sheet
+    const char* program;     // program name read
+    bool named_parts;        // parts of the current layout, else from the multi-part file
+  };
+  const Case cases[] = {
+      {"job121.kpf", 2, "OLD-1", true},  {"job120.kpf", 2, "", true},  {"job110.kpf", 2, "", false},
+      {"job105.kpf", 1, "", false},      {"job120.ovf", 2, "OLD-1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::reset_all_state();
+    nest::read_material_text("SPCC,1,1.6\r\n");
+    std::string bytes;
+    for (const auto& [name, b] : fixtures::sample_nest_files())
+      if (name == c.name) bytes = b;
+    ASSERT_EQ(read(bytes, c.name), 1);
+    EXPECT_TRUE(ui_.boxes.empty());
+    ASSERT_EQ(nest::plan().count, 2);
+    ASSERT_EQ(nest::sheet_list().count, 1);
+    EXPECT_EQ(sheet(0)->copies, c.copies);
+    EXPECT_EQ(nest::sheet_list().total_copies, c.copies);
+    EXPECT_EQ(sheet(0)->material, "SPCC");
+    EXPECT_EQ(sheet(0)->program_name, c.program);
+    EXPECT_EQ(sheet(0)->thickness, 1.2);
+    EXPECT_EQ(nest::part_kind(*part(0)), c.named_parts ? nest::kPartWholeFile : nest::kPartOfMultiPartFile);
+    EXPECT_EQ(part(0)->quantity, 12);
+    EXPECT_EQ(part(1)->quantity, 4);
+    EXPECT_EQ(part(0)->rotate, 1);
+    EXPECT_EQ(part(1)->disabled, std::string_view(c.name) == "job105.kpf" ? 0 : 1);
+    EXPECT_EQ(part(1)->gap_x, 1.5);
+    // The nested counts follow the nests read, copies counted.
+    EXPECT_EQ(part(0)->nested, c.copies);
+    EXPECT_EQ(part(1)->nested, c.copies);
+    EXPECT_EQ(sheet(0)->nests.count, 2);
+    ui_.boxes.clear();
+  }
+}
+
+TEST_F(NestFileTest, Refusals) {
+  const auto header_only = [](const char* text) {
+    std::string b(text);
+    b.resize(256, '\0');
+    return b;
+  };
+  struct Case {
+    const char* caption;
+    std::string bytes;
+    std::string box;  // start of the box text
+    int parts, sheets;  // left in the lists
+  };
+  const std::string wrong = "錯誤檔案 job.kpf";
+  const Case cases[] = {
+      {"short header", "VEXLOR OVF V122-GRP", wrong, 0, 0},
+      {"other signature", header_only("VEXLOR OVX V122-GRP"), wrong, 0, 0},
+      {"version not of three digits", header_only("VEXLOR OVF V12-GRP"), wrong, 0, 0},
+      {"another program's kind", NestFileBytes(122, "QZD").bytes(), "無法開啟一由QZD排版之OVF檔.", 0, 0},
+      {"unknown record of length 0", NestFileBytes().part("a.grp", 1, 0).u8(200).u16(0).bytes(), wrong, 1, 0},
+      {"unknown record of length 32000", NestFileBytes().u8(200).u16(32000).bytes(), wrong, 0, 0},
+      {"unknown record cut short", NestFileBytes().u8(200).u16(40).raw("abc").bytes(), wrong, 0, 0},
+      {"nest record shorter than its index", NestFileBytes().new_sheet().u8(20).u16(1).u16(0).bytes(), wrong, 0, 1},
+      {"sheet data cut short", NestFileBytes().new_sheet().u8(147).i32(1).raw("SPCC").bytes(), wrong, 0, 1},
+      {"part record cut short", NestFileBytes().u8(30).u16(283).u16(0).raw("a.grp").bytes(), wrong, 0, 0},
+      {"multi-part file without parts", NestFileBytes(110).part_file("empty.grp").bytes(), "不能輸入空檔案: empty.grp",
+       0, 0},
+      {"multi-part file that cannot be read", NestFileBytes(110).part_file("missing.grp").bytes(), "找不到檔案", 0, 0},
+      {"multi-part file path longer than a part keeps", NestFileBytes(110).part_file(std::string(252, 'a')).bytes(),
+       wrong, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    EXPECT_EQ(read(c.bytes), 0);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(box_text(0).substr(0, c.box.size()), c.box);
+    EXPECT_EQ(nest::plan().count, c.parts);
+    EXPECT_EQ(nest::sheet_list().count, c.sheets);
+  }
+  // A file that cannot be opened.
+  ui_.boxes.clear();
+  EXPECT_EQ(nest::read_nest_file(nest::sheet_list(), nest::plan(), "/no/such/folder/job.kpf"), 0);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(box_text(0), "無法打開檔案 /no/such/folder/job.kpf");
+}
+
+TEST_F(NestFileTest, RecordsSkippedAndDefaults) {
+  NestFileBytes f;
+  f.sheet_settings(0, 0, 3000, 1500);
+  // Sheet data, clamps and nests before any sheet are skipped by their size.
+  f.sheet_data(4, "SPCC", "X", 1, 1, 1).clamp(0, 1, 2, 3, 4).nest(0, 0, 0, 0, 0, 0, 1, 1);
+  f.part("a.grp", 10, 9).part("missing.grp", 5, 5);
+  f.u8(200).u16(40).raw(std::string(40, 'x'));  // an unknown record of its own length
+  f.current_sheet(3);
+  f.new_sheet().sheet_data(2, "SPCC", "A", 0, 0, 0);
+  // Nests of a part whose file is missing are skipped; the records after them are read.
+  f.nest(1, 0, 5, 5, 5, 5, 15, 15).nest(0, 0x402, 30, 30, 30, 30, 40, 40).nest(7, 0, 0, 0, 0, 0, 1, 1);
+  // An empty sheet between others takes the next sheet's records.
+  f.new_sheet().sheet_data(5, "SPCC", "EMPTY", 1, 1, 1);
+  f.new_sheet().sheet_data(3, "SPCC", "C", 1, 1, 1).nest(0, 0, 50, 50, 50, 50, 60, 60);
+  ASSERT_EQ(read(f.bytes()), 1);
+  EXPECT_TRUE(ui_.boxes.empty());
+  ASSERT_EQ(nest::sheet_list().count, 2);
+  EXPECT_EQ(nest::sheet_list().total_copies, 2 + 3);
+  EXPECT_EQ(sheet(0)->thickness, 3.0);
+  EXPECT_EQ(sheet(0)->size_x, 2400);
+  EXPECT_EQ(sheet(0)->size_y, 1200);
+  EXPECT_EQ(sheet(0)->clamps.count, 0);
+  ASSERT_EQ(sheet(0)->nests.count, 1);
+  EXPECT_EQ(sheet(0)->nests.head->flags, 0u);  // only the mirrored bit is kept
+  EXPECT_EQ(sheet(1)->program_name, "C");
+  EXPECT_EQ(sheet(1)->copies, 3);
+  // The stored counts give way to the nests read: 2 + 3 copies of part a, none of the missing part.
+  EXPECT_EQ(part(0)->nested, 5);
+  EXPECT_EQ(part(1)->nested, 0);
+  EXPECT_NE(part(1)->flags & nest::kPartUnusable, 0u);
+}
+
+TEST_F(NestFileTest, MaterialBoxOncePerFileAndPreview) {
+  NestFileBytes f;
+  f.sheet_settings(0, 0, 3000, 1500).part("a.grp", 10, 0);
+  f.new_sheet().sheet_data(1, "GOLD", "", 1, 1, 1).nest(0, 0, 0, 0, 0, 0, 10, 10);
+  f.new_sheet().sheet_data(1, "SILVER", "", 1, 1, 1).nest(0, 0, 0, 0, 0, 0, 10, 10);
+  ASSERT_EQ(read(f.bytes()), 1);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(box_text(0), "\" GOLD \" 不存在,以目前設定材質取代 \" SPCC \"");
+  EXPECT_EQ(sheet(0)->material, "SPCC");
+  EXPECT_EQ(sheet(1)->material, "SPCC");
+  EXPECT_EQ(nest::settings().sheet_size_x, 3000);
+
+  // While previewing: no box, and the settings stay as they are.
+  plat::reset_all_state();
+  ui_.boxes.clear();
+  nest::set_nest_file_preview(true);
+  nest::PartList parts;
+  nest::SheetList sheets;
+  ASSERT_EQ(nest::read_nest_bytes(sheets, parts, f.bytes(), "job.kpf"), 1);
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(nest::settings().sheet_size_x, 0);
+  EXPECT_EQ(sheets.count, 2);
+  EXPECT_EQ(nest::plan().count, 0);
+}
+
+TEST_F(NestFileTest, TwoFilesInARow) {
+  NestFileBytes first;
+  first.part("a.grp", 3, 1).new_sheet().sheet_data(1, "SPCC", "", 1, 1, 1).nest(0, 0, 0, 0, 0, 0, 10, 10);
+  NestFileBytes second;
+  second.part("b.grp", 4, 2).part("c.grp", 6, 1).new_sheet().sheet_data(1, "SPCC", "", 1, 1, 1);
+  second.nest(1, 0, 0, 0, 0, 0, 10, 10).nest(0, 0, 20, 0, 20, 0, 30, 10).nest(0, 0, 40, 0, 40, 0, 50, 10);
+  ASSERT_EQ(read(first.bytes()), 1);
+  ASSERT_EQ(read(second.bytes()), 1);
+  ASSERT_EQ(nest::plan().count, 3);
+  ASSERT_EQ(nest::sheet_list().count, 2);
+  const nest::NestRecord* n = sheet(1)->nests.head;
+  EXPECT_EQ(n->part, part(2));
+  EXPECT_EQ(n->next->part, part(1));
+  EXPECT_EQ(part(0)->nested, 1);
+  EXPECT_EQ(part(1)->nested, 2);
+  EXPECT_EQ(part(2)->nested, 1);
+}
+
+TEST_F(NestFileTest, FailedWriteKeepsTheOldFile) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nest_file_write_test";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "job.kpf").string();
+  ASSERT_TRUE(plat::write_file_atomic(path, "old"));
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  plan_part("a.grp", 1);
+  EXPECT_EQ(nest::write_nest_file(path), 0);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(box_text(0), "無法打開檔案 " + path);
+  std::string kept;
+  ASSERT_TRUE(plat::read_file(path, kept));
+  EXPECT_EQ(kept, "old");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(NestFileTest, PartPathResolvedInTheCurrentFolder) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nest_file_resolve_test";
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(plat::write_file_atomic((dir / "Square.grp").string(), "x"));
+  std::filesystem::current_path(dir);
+  const std::string here = plat::current_dir();
+
+  std::string path = "C:\\OLD\\PARTS\\Square.grp";
+  EXPECT_EQ(nest::resolve_part_path(path), 1);
+  EXPECT_EQ(path, here + "/Square.grp");
+  EXPECT_EQ(nest::resolve_part_path(path), 0);  // it exists now
+  std::string other = "C:\\OLD\\PARTS\\Round.grp";
+  EXPECT_EQ(nest::resolve_part_path(other), 0);
+  EXPECT_EQ(other, "C:\\OLD\\PARTS\\Round.grp");
+  std::string tight = "C:\\OLD\\Square.grp";
+  EXPECT_EQ(nest::resolve_part_path(tight, here.size()), 0);  // the resolved path would not fit
+
+  // A kind-1 name resolves its path behind the two index words.
+  NestFileBytes f;
+  f.multi_part(3, 1, "D:\\GONE\\Square.grp", 1, 0);
+  ASSERT_EQ(read(f.bytes()), 1);
+  EXPECT_EQ(part(0)->name, here + "/Square.grp");
+  EXPECT_EQ(part(0)->file_index, 3);
+
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The GRP reader itself: a multi-part drawing through record 145 and a whole-file part by name.
+TEST_F(NestFileTest, PartsFromRealDrawings) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nest_file_grp_test";
+  std::filesystem::create_directories(dir);
+  const std::string multi = (dir / "multi.grp").string(), plate = (dir / "plate.grp").string();
+  ASSERT_TRUE(plat::write_file_atomic(multi, fixtures::part_multi()));
+  ASSERT_TRUE(plat::write_file_atomic(plate, fixtures::part_rect_holes()));
+  const nest::PartGeometryReader before = nest::install_grp_part_reader();
+  const nest::PartFileReader stand_in = nest::set_part_file_reader(nullptr);
+
+  NestFileBytes old(110);
+  old.part_file(multi).old_part(5, 0, 1, 0).old_part(6, 0, 1, 0).old_part(7, 0, 1, 0);
+  old.new_sheet().sheet_data(1, "SPCC", "", 1, 1, 1).nest(2, 0, 0, 0, 0, 0, 30, 30);
+  ASSERT_EQ(read(old.bytes(), "old.kpf"), 1);
+  NestFileBytes current;
+  current.part(plate, 4, 0).new_sheet().sheet_data(1, "SPCC", "", 1, 1, 1).nest(0, 0, 0, 0, 0, 0, 200, 100);
+  ASSERT_EQ(read(current.bytes(), "new.kpf"), 1);
+  EXPECT_TRUE(ui_.boxes.empty());
+
+  ASSERT_EQ(nest::plan().count, 4);
+  EXPECT_EQ(part(2)->part_number, 3);
+  EXPECT_EQ(part(2)->quantity, 7);
+  EXPECT_EQ(part(2)->nested, 1);
+  EXPECT_NEAR(sheet(0)->part_area_sum, 900, 1e-6);  // the 30 x 30 square
+  EXPECT_EQ(sheet(1)->nests.head->part, part(3));
+  EXPECT_GT(part(3)->area, 0);
+  EXPECT_LT(part(3)->area, 200 * 100);  // the holes are taken out
+
+  nest::set_part_file_reader(stand_in);
+  nest::set_part_geometry_reader(before);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// Tests of the automatic nesting run with the workspace's host and a scripted clock: time limits,
+// one-sheet mode, identical copies, a multi-copy sheet set back, continuing beside earlier nests,
+// program names and the summary.
+#include "nesting/engine/autonest/nest_driver.h"
+
+#include <string>
+#include <vector>
+
+#include "nesting/engine/model/nest_settings.h"
+#include "nesting/workspace/status/status_line.h"
+#include "platform/events.h"
+#include "platform/frame.h"
+#include "tests/nesting/engine/nest_fixture.h"
+
+namespace {
+
+using nest_test::NestTest;
+
+// Every pump between sheets takes the given time.
+class ScriptedClock : public plat::EventPump {
+ public:
+  std::int64_t ms = 0;
+  std::int64_t step_ms = 0;
+  void pump_events() override { ms += step_ms; }
+  std::int64_t now_ms() override { return ms; }
+  void wait_ms(int milliseconds) override { ms += milliseconds; }
+};
+
+class Host : public nest::WorkspaceNestHost {
+ public:
+  std::string document = "JOB";
+  std::string document_name() override { return document; }
+};
+
+class NestDriverTest : public NestTest {
+ protected:
+  void SetUp() override {
+    NestTest::SetUp();
+    previous_pump_ = plat::set_event_pump(&clock_);
+    previous_host_ = nest::set_nest_host(&host_);
+    nest::settings().sheet_size_x = 100;  // 10 x 5 squares of 10 mm
+    nest::settings().sheet_size_y = 50;
+    nest::settings().auto_mode = 1;
+    nest::settings().auto_start = 1;
+    ASSERT_EQ(nest::reset_sheet_list(), 1);
+  }
+  void TearDown() override {
+    nest::set_nest_host(previous_host_);
+    plat::set_event_pump(previous_pump_);
+    NestTest::TearDown();
+  }
+  void run() {
+    ASSERT_EQ(nest::build_nest_candidates(nullptr), 1);
+    nest::run_nest_sheet_loop(nullptr);
+  }
+  std::vector<std::string> summary() const {
+    if (ui_.boxes.empty()) return {};
+    std::vector<std::string> lines;
+    std::string text = ui_.boxes.back().text, line;
+    for (char ch : text) {
+      if (ch == '\n') {
+        lines.push_back(line);
+        line.clear();
+      } else {
+        line += ch;
+      }
+    }
+    lines.push_back(line);
+    return lines;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const nest::SheetRecord* s = nest::sheet_list().head; s; s = s->next) out.push_back(s->program_name);
+    return out;
+  }
+  void place(nest::PartRecord* part, double x, double y) {
+    nest::NestRecord t;
+    t.part = part;
+    core::matrix_translate(x, y, t.placement);
+    ASSERT_EQ(nest::add_nest(t, 0, nullptr), 1);
+  }
+
+  ScriptedClock clock_;
+  Host host_;
+
+ private:
+  plat::EventPump* previous_pump_ = nullptr;
+  nest::NestHost* previous_host_ = nullptr;
+};
+
+TEST_F(NestDriverTest, TimeLimitsAndModes) {
+  struct Case {
+    const char* caption;
+    double limit;   // minutes
+    int mode;       // 0 one sheet, 1 all sheets
+    int sheets, nested_a, nested_b;
+    std::vector<std::string> summary;
+  };
+  const Case cases[] = {
+      {"no limit: until the parts run out", 0, 1, 3, 60, 60,
+       {"本次排版之版數 : 3 ", "排入之工件數量 : 120 ", "剩餘之工件數量 : 0 ", "總共花費時間 : 00:03:20 "}},
+      {"1 minute at 50 s a sheet: two sheets", 1, 1, 2, 50, 50,
+       {"本次排版之版數 : 2 ", "排入之工件數量 : 100 ", "剩餘之工件數量 : 20 ", "總共花費時間 : 00:01:40 "}},
+      {"1.5 minutes: passed at 100 s, after the second sheet", 1.5, 1, 2, 50, 50,
+       {"本次排版之版數 : 2 ", "排入之工件數量 : 100 ", "剩餘之工件數量 : 20 ", "總共花費時間 : 00:01:40 "}},
+      {"one-sheet mode", 0, 0, 1, 50, 0,
+       {"本次排版之版數 : 1 ", "排入之工件數量 : 50 ", "剩餘之工件數量 : 70 ", "總共花費時間 : 00:00:50 "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    clock_.ms = 0;
+    clock_.step_ms = 50'000;
+    nest::settings().sheet_size_x = 100;
+    nest::settings().sheet_size_y = 50;
+    nest::settings().auto_start = 1;
+    nest::settings().auto_mode = static_cast<std::int16_t>(c.mode);
+    nest::settings().time_limit = c.limit;
+    ASSERT_EQ(nest::reset_sheet_list(), 1);
+    nest::PartRecord* a = plan_part("a.grp", 60);
+    nest::PartRecord* b = plan_part("b.grp", 60);
+    run();
+    EXPECT_EQ(nest::sheet_list().count, c.sheets);
+    EXPECT_EQ(a->nested, c.nested_a);
+    EXPECT_EQ(b->nested, c.nested_b);
+    EXPECT_EQ(summary(), c.summary);
+    EXPECT_EQ(nest::current_sheet(), nest::sheet_list().head);
+    EXPECT_EQ(nest::job().undo_step, 0);
+  }
+}
+
+TEST_F(NestDriverTest, IdenticalCopiesNeverExceedTheQuantity) {
+  nest::PartRecord* a = plan_part("a.grp", 175);
+  run();
+  // 50 a sheet: the first sheet stands for 3 copies (150), the second holds the 25 left.
+  ASSERT_EQ(nest::sheet_list().count, 2);
+  EXPECT_EQ(nest::sheet_list().head->copies, 3);
+  EXPECT_EQ(nest::sheet_list().total_copies, 4);
+  EXPECT_EQ(a->nested, 175);
+  EXPECT_EQ(summary()[0], "本次排版之版數 : 4 ");
+  EXPECT_EQ(summary()[1], "排入之工件數量 : 175 ");
+}
+
+TEST_F(NestDriverTest, ContinuingSetsAMultiCopySheetBackAndFillsTheFreeSide) {
+  struct Case {
+    const char* caption;
+    int corner;
+    double nests_x;             // the earlier row of 5 nests starts here
+    double new_min_x, new_max_x;  // where the new nests must lie
+  };
+  const Case cases[] = {
+      {"left-top corner: the strip right of the nests", 0, 0, 50, 100},
+      {"right-top corner: the strip left of the nests", 2, 50, 0, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    nest::settings().sheet_size_x = 100;
+    nest::settings().sheet_size_y = 50;
+    nest::settings().auto_mode = 0;
+    nest::settings().auto_start = 0;
+    nest::settings().start_corner = static_cast<std::int16_t>(c.corner);
+    ASSERT_EQ(nest::reset_sheet_list(), 1);
+    nest::PartRecord* a = plan_part("a.grp", 100);
+    for (int i = 0; i < 5; ++i) place(a, c.nests_x + 10 * i, 40);
+    // The sheet stands for 3 copies: 15 nested.
+    nest::current_sheet()->copies = 3;
+    nest::sheet_list().total_copies = 3;
+    a->nested = 15;
+    const nest::NestRecord* last_before = nest::current_sheet()->nests.tail;
+    run();
+    // Set back to 5, then 25 more in the free 50 x 50; 70 left allow 2 more copies of 30.
+    EXPECT_EQ(nest::current_sheet()->nests.count, 30);
+    EXPECT_EQ(nest::current_sheet()->copies, 3);
+    EXPECT_EQ(a->nested, 90);
+    EXPECT_EQ(nest::sheet_list().total_copies, 3);
+    for (const nest::NestRecord* n = last_before->next; n; n = n->next) {
+      EXPECT_GE(n->xmin, c.new_min_x - 1e-9);
+      EXPECT_LE(n->xmax, c.new_max_x + 1e-9);
+    }
+    EXPECT_EQ(summary()[1], "排入之工件數量 : 75 ");
+  }
+}
+
+TEST_F(NestDriverTest, ProgramNames) {
+  struct Case {
+    const char* caption;
+    std::string last_name;  // the last sheet's name; it holds nests unless empty_last
+    bool empty_last;
+    std::string document;
+    std::vector<std::string> names;
+  };
+  // A document name of 80 bytes ending in a two-byte character.
+  const std::string long_document = std::string(78, 'P') + "\xA4\xA4";
+  const Case cases[] = {
+      {"after A-7", "A-7", false, "JOB", {"A-7", "A-8", "A-9"}},
+      {"after 12", "12", false, "JOB", {"12", "13", "14"}},
+      {"after a plain name", "XY", false, "JOB", {"XY", "XY-2", "XY-3"}},
+      {"no named sheet: the document name", "", true, "JOB", {"JOB-1", "JOB-2"}},
+      {"no name and no document", "", true, "", {"1", "2"}},
+      {"a long name is cut to 79 bytes, not inside a character", "", true, long_document,
+       {std::string(78, 'P'), std::string(78, 'P')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    nest::settings().sheet_size_x = 100;
+    nest::settings().sheet_size_y = 50;
+    nest::settings().auto_mode = 1;
+    nest::settings().auto_start = 1;
+    host_.document = c.document;
+    ASSERT_EQ(nest::reset_sheet_list(), 1);
+    nest::PartRecord* a = plan_part("a.grp", 100);
+    if (!c.empty_last) {
+      place(a, 0, 0);
+      nest::current_sheet()->program_name = c.last_name;
+    }
+    a->nested = c.empty_last ? 0 : 1;
+    // Sheets of 50: what is left fills whole sheets, without identical copies after the first.
+    a->quantity = c.empty_last ? 99 : 100;
+    run();
+    EXPECT_EQ(names(), c.names);
+  }
+}
+
+TEST_F(NestDriverTest, ProgressLineThenStatusLine) {
+  plat::ScopedRecordingFrame frame;
+  nest::settings().show_progress = 1;
+  nest::settings().auto_mode = 0;
+  plan_part("a.grp", 60);
+  run();
+  ASSERT_GE(frame.prompts.size(), 2u);
+  EXPECT_EQ(frame.prompts[frame.prompts.size() - 2], "NEST-1/1:  排版=50(x1)  效率=169.0  淨效率=100.0");
+  EXPECT_EQ(frame.last_prompt(), "NEST-1/1(1):  排版=50(x1)  效率=169.0  淨效率=100.0");
+}
+
+TEST_F(NestDriverTest, NothingFitsOnANewSheet) {
+  nest::PartRecord* a = plan_part("a.grp", 10);
+  place(a, 0, 0);
+  nest::settings().sheet_size_x = 8;  // smaller than the part
+  nest::settings().sheet_size_y = 8;
+  nest::SheetRecord* before = nest::current_sheet();
+  run();
+  EXPECT_EQ(nest::sheet_list().count, 1);
+  EXPECT_EQ(nest::current_sheet(), before);
+  EXPECT_EQ(summary()[0], "本次排版之版數 : 0 ");
+  EXPECT_EQ(summary()[1], "排入之工件數量 : 0 ");
+  EXPECT_EQ(summary()[3], "總共花費時間 : 00:00:00 ");
+}
+
+}  // namespace
