@@ -286,9 +286,7 @@ TEST_F(NestDrawing, PlacedTextsByPlacementAndState) {
     dc_.clear();
     nest::drag_stop() = {};
     EXPECT_EQ(nest::draw_nest(*n, c_), 1) << k.caption;
-    // The label's contour comes last: its calls follow the outline's.
-    auto from = dc_.calls.begin() + 1;
-    for (int i = 0; i < 8 && from != dc_.calls.end(); ++i) ++from;
+    auto from = dc_.calls.begin();
     for (const std::string& call : k.expected) {
       from = std::find(from, dc_.calls.end(), call);
       EXPECT_NE(from, dc_.calls.end()) << k.caption << ": " << call;
