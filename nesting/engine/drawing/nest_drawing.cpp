@@ -11,6 +11,7 @@
 #include "nesting/engine/graphics/line_types.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/nest_host.h"
+#include "nesting/engine/parts/part_envelope.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "platform/global_state.h"
 
@@ -49,7 +50,7 @@ void select_contour_line_type(const ContourNode& contour, NestDrawContext& c) {
 }
 
 // One entity mapped by the placement. A mirrored placement turns clockwise arcs round.
-// Beziers are left out of drag images.
+// Beziers are left out of drag images, and texts show only their box there.
 void draw_entity(const EntityNode& e, const core::Affine2D& m, bool mirrored, bool drag,
                  NestDrawContext& c) {
   switch (entity_kind(e.type)) {
@@ -88,7 +89,16 @@ void draw_entity(const EntityNode& e, const core::Affine2D& m, bool mirrored, bo
                     transform_point({b->p2[0], b->p2[1]}, m), transform_point({b->p3[0], b->p3[1]}, m), c);
       }
       break;
-    default:  // texts: their record's placement fields are not read yet
+    case kEntityText:
+      if (const auto* r = e.as<core::TextRecord>()) {
+        TextEntity t = placed_text_entity(*r, m, mirrored);
+        if (drag)
+          draw_text_box(t, c);
+        else
+          draw_text_entity(t, c);
+      }
+      break;
+    default:
       break;
   }
 }
@@ -254,6 +264,8 @@ int draw_nest(NestRecord& nest, NestDrawContext& c) {
   if (state <= kDrawSelected) c.pen.pen_style = plat::PenStyle::Solid;
   c.line_type = 0;
   if (!nest.part) return 1;
+  // Parts read for a preview carry no envelope yet; the sheet needs it once they are placed.
+  if (!(nest.part->flags & kPartEnvelopeBuilt)) build_part_envelope(*nest.part);
   const bool mirrored = (nest.flags & kNestMirrored) != 0;
   const bool drag = state == kDrawDragged;
   const bool printing = c.device().caps().is_printer;

@@ -2,7 +2,10 @@
 #include "nesting/engine/graphics/entity_drawing.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include "core/geometry/bezier.h"
@@ -44,6 +47,58 @@ void draw_bezier(const core::Point2D& p0, const core::Point2D& p1, const core::P
     from = {q[0], q[1]};
   }
   draw_segment_clipped(from.x, from.y, p3.x, p3.y, c);
+}
+
+namespace {
+
+// A NUL-terminated text field; one that fills its field ends with it.
+template <std::size_t N>
+std::string field_text(const std::array<char, N>& field) {
+  return std::string(field.data(), strnlen(field.data(), N));
+}
+
+}  // namespace
+
+TextEntity text_entity_of(const core::TextRecord& r) {
+  TextEntity t;
+  // The core keeps the record's first eight layout bytes as two int32 words: together, low word
+  // first, they are the insertion point's x.
+  const std::uint64_t x_bits = static_cast<std::uint32_t>(r.layout_i4) |
+                               static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.layout_i8)) << 32;
+  t.x = std::bit_cast<double>(x_bits);
+  t.y = r.layout_d12;
+  t.height = r.layout_d36;
+  t.angle = r.layout_d52;
+  t.measured_width = r.tail_doubles[2];
+  t.measured_height = r.tail_doubles[3];
+  t.text = field_text(r.text);
+  t.face = field_text(r.tail_text);
+  return t;
+}
+
+TextEntity placed_text_entity(const core::TextRecord& record, const core::Affine2D& m, bool mirrored) {
+  TextEntity t = text_entity_of(record);
+  double rotation = 0;
+  vector_angle_2pi(rotation, m);
+  const core::Point2D p = transform_point({t.x, t.y}, m);
+  t.x = p.x;
+  t.y = p.y;
+  t.angle = mirrored ? rotation - t.angle : rotation + t.angle;
+  t.mirrored = mirrored;
+  return t;
+}
+
+void draw_text_box(const TextEntity& t, NestDrawContext& c) {
+  core::Point2D p1, p2, p3, p4;
+  text_entity_box(t, p1, p2, p3, p4);
+  if (t.angle == 0) {
+    draw_rectangle(p1.x, p1.y, p4.x, p4.y, c);
+    return;
+  }
+  draw_segment_clipped(p1.x, p1.y, p2.x, p2.y, c);
+  draw_segment_clipped(p2.x, p2.y, p4.x, p4.y, c);
+  draw_segment_clipped(p4.x, p4.y, p3.x, p3.y, c);
+  draw_segment_clipped(p3.x, p3.y, p1.x, p1.y, c);
 }
 
 void text_entity_box(const TextEntity& t, core::Point2D& p1, core::Point2D& p2, core::Point2D& p3,

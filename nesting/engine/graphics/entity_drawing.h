@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/geometry/affine.h"
+#include "core/geometry/elements.h"
 #include "core/geometry/geom2d.h"
 #include "nesting/engine/graphics/nest_primitives.h"
 
@@ -36,12 +37,25 @@ struct TextEntity {
   std::string face;             // CP950 bytes
 };
 
+// The text of a part drawing's text record. The record's 56 bytes after its two words hold the
+// insertion point x, y, two unused doubles, the height, the width (height times the width
+// factor), the angle; then the 80-byte text; its four doubles end in the measured width and height;
+// then the face name.
+TextEntity text_entity_of(const core::TextRecord& record);
+// The text as a placed part shows it: the insertion point mapped, the placement's rotation added to
+// the angle. A mirrored placement turns the text's direction back (rotation minus angle) and hangs
+// the box below the insertion point, so the box is the mirror image of the part's own.
+TextEntity placed_text_entity(const core::TextRecord& record, const core::Affine2D& m, bool mirrored);
+
 // The text's box: p1 (x, y), p2 to its right, p3 above p1, p4 above p2 (mirrored: p3 and p4 on the
 // insertion line, p1 and p2 below it), turned about (x, y) by the angle.
 void text_entity_box(const TextEntity& t, core::Point2D& p1, core::Point2D& p2, core::Point2D& p3,
                      core::Point2D& p4);
 // The text in the pen colour through a font turned by the angle; fills the measured size.
 void draw_text_entity(TextEntity& t, NestDrawContext& c);
+// The outline of the text's box with the measured size it holds: four clipped sides when turned,
+// else a rectangle (the drag image's stand-in for the text).
+void draw_text_box(const TextEntity& t, NestDrawContext& c);
 // Tenths of a degree of a text angle: the whole degrees, times 10.
 int text_escapement(double angle);
 

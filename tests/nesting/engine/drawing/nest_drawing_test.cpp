@@ -5,18 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "nesting/engine/drawing/picking.h"
 #include "nesting/engine/graphics/drag_interrupt.h"
+#include "nesting/engine/graphics/entity_drawing.h"
 #include "nesting/engine/graphics/line_types.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/nest_host.h"
+#include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "platform/frame.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/nest_part_samples.h"
 #include "tests/fixtures/nest_parts.h"
 
 namespace {
@@ -193,6 +198,141 @@ TEST_F(NestDrawing, GridRefusedBelowThreePixels) {
   nest::settings().grid_step = 100;
   EXPECT_EQ(nest::draw_grid(1, c_), 1);
   EXPECT_EQ(count("set_pixel"), 7 * 5);
+}
+
+// A part read from its drawing with a label "AB" at (10, 20), 6 mm high, at the given angle, whose
+// stored measured size is 12 x 6.
+std::unique_ptr<nest::PartRecord> labelled_part(double angle) {
+  fixtures::GrpTextFields label;
+  label.kind = 2;
+  label.x = 10;
+  label.y = 20;
+  label.height = 6;
+  label.angle = angle;
+  label.text = "AB";
+  label.measured_width = 12;
+  label.measured_height = 6;
+  label.face = "Arial";
+  auto part = std::make_unique<nest::PartRecord>();
+  EXPECT_EQ(nest::read_grp_part_bytes(*part, fixtures::part_labelled(label), "label.grp"), 1);
+  return part;
+}
+
+TEST_F(NestDrawing, TextRecordOfAReadPartGivesTheLabel) {
+  const auto part = labelled_part(0.5);
+  const nest::EntityNode* e = part->contour_tail->entities.head;
+  ASSERT_EQ(e->type, nest::kEntityText);
+  const nest::TextEntity t = nest::text_entity_of(*e->as<core::TextRecord>());
+  EXPECT_EQ(t.x, 10);
+  EXPECT_EQ(t.y, 20);
+  EXPECT_EQ(t.height, 6);
+  EXPECT_EQ(t.angle, 0.5);
+  EXPECT_EQ(t.measured_width, 12);
+  EXPECT_EQ(t.measured_height, 6);
+  EXPECT_EQ(t.text, "AB");
+  EXPECT_EQ(t.face, "Arial");
+  EXPECT_FALSE(t.mirrored);
+  EXPECT_EQ(part->width, 60) << "a label does not widen the part";
+}
+
+// The label as placed parts show it. The recorder measures "AB" at 6 pixels high as 6 x 6.
+TEST_F(NestDrawing, PlacedTextsByPlacementAndState) {
+  const double pi = std::numbers::pi;
+  const struct {
+    const char* caption;
+    double text_angle;
+    double rotation;  // about the part's origin, before the move to (100, 100)
+    bool mirrored;
+    int state;
+    Calls expected;  // in this order among the calls
+    bool text_drawn;
+  } cases[] = {
+      {"upright: top left of the box at (110, 126)", 0, 0, false, nest::kDrawNormal,
+       {"font 6 400 0 0 Arial", "text_out 110,354 AB"}, true},
+      {"turned a quarter: the insertion point at (80, 110), the box to its left", 0, pi / 2, false,
+       nest::kDrawNormal, {"font 6 400 0 900 Arial", "text_out 74,370 AB"}, true},
+      {"the placement's turn adds to the text's", 0.5, pi / 2, false, nest::kDrawNormal,
+       {"font 6 400 0 1180 Arial"}, true},
+      {"mirrored: the box hangs from the insertion point at (110, 80)", 0, 0, true, nest::kDrawNormal,
+       {"font 6 400 0 0 Arial", "text_out 110,400 AB"}, true},
+      {"mirrored: the text turns the other way", 0.5, 0, true, nest::kDrawNormal,
+       {"font 6 400 0 -280 Arial", "text_out 110,400 AB"}, true},
+      {"dragged: the stored 12 x 6 box as a rectangle", 0, 0, false, nest::kDrawDragged,
+       {"move_to 110,360", "line_to 122,360", "move_to 122,360", "line_to 122,354", "move_to 122,354",
+        "line_to 110,354", "move_to 110,354", "line_to 110,360"},
+       false},
+      {"dragged and turned: the four sides", 0, pi / 2, false, nest::kDrawDragged,
+       {"move_to 80,370", "line_to 80,358", "move_to 80,358", "line_to 74,358", "move_to 74,358",
+        "line_to 74,370", "move_to 74,370", "line_to 80,370"},
+       false},
+      {"erased: drawn in the background colour", 0, 0, false, nest::kDrawErased,
+       {"text_color ffffff", "text_out 110,354 AB"}, true},
+  };
+  plat::ScopedRecordingFrame frame;  // the cursor stays where the view handled it
+  c_.pen.background_colour = 0xFFFFFF;
+  for (const auto& k : cases) {
+    const auto part = labelled_part(k.text_angle);
+    nest::NestRecord templ;
+    templ.part = part.get();
+    if (k.mirrored) {
+      core::matrix_mirror_x(templ.placement);
+      templ.flags |= nest::kNestMirrored;
+    }
+    core::matrix_rotate(k.rotation, templ.placement);
+    core::matrix_translate(100, 100, templ.placement);
+    ASSERT_EQ(nest::add_nest(templ, 0, nullptr), 1);
+    nest::NestRecord* n = nest::current_sheet()->nests.tail;
+    nest::set_nest_draw_state(*n, k.state);
+    dc_.clear();
+    nest::drag_stop() = {};
+    EXPECT_EQ(nest::draw_nest(*n, c_), 1) << k.caption;
+    auto from = dc_.calls.begin();
+    for (const std::string& call : k.expected) {
+      from = std::find(from, dc_.calls.end(), call);
+      EXPECT_NE(from, dc_.calls.end()) << k.caption << ": " << call;
+    }
+    EXPECT_EQ(count("text_out") == 1, k.text_drawn) << k.caption;
+    EXPECT_EQ(count("font") == 1, k.text_drawn) << k.caption;
+    nest::reset_sheet_list();  // while the part is still there
+  }
+}
+
+TEST_F(NestDrawing, PrintedSheetDrawsTextsAndPickingPassesThemOver) {
+  const auto part = labelled_part(0);
+  nest::NestRecord* n = nest_fixture::place(*part, 100, 100);
+  dc_.set_caps({640, 480, 169.3, 127.0, 96, 96, true, false});
+  nest::draw_nests_print(c_);
+  EXPECT_TRUE(has("text_out 110,354 AB"));
+  // Only the outline is picked: the label's box (110..122, 120..126) picks nothing.
+  EXPECT_EQ(nest::nest_at_point(100, 120, 2, 1), n);
+  EXPECT_EQ(nest::nest_at_point(116, 123, 2, 1), nullptr);
+  core::Point2D p;
+  EXPECT_EQ(nest::snap_on_nests(p, 116, 123, nest::kSnapNearest, 1, {0, 0}), 0);
+  nest::reset_sheet_list();
+}
+
+TEST_F(NestDrawing, DrawingBuildsAMissingEnvelopeOnce) {
+  // A 60 x 40 outline; with the nest gap of the settings its envelope is the outline grown.
+  auto part = std::make_unique<nest::PartRecord>();
+  nest::ContourNode* outline = nest_fixture::add_contour(*part, 0);
+  nest_fixture::add_line(*outline, 0, 0, 0, 40);
+  nest_fixture::add_line(*outline, 0, 40, 60, 40);
+  nest_fixture::add_line(*outline, 60, 40, 60, 0);
+  nest_fixture::add_line(*outline, 60, 0, 0, 0);
+  outline->flags |= nest::kContourOuter;
+  part->flags |= nest::kPartGeometryLoaded;
+  nest::NestRecord* n = nest_fixture::place(*part, 100, 100);
+  nest::settings().nest_gap = 4;
+  ASSERT_EQ(nest::draw_nest(*n, c_), 1);
+  EXPECT_TRUE(part->flags & nest::kPartEnvelopeBuilt);
+  EXPECT_GT(outline->polygon.count, 0);
+  EXPECT_NEAR(part->envelope_width, 64, 1e-9);
+  EXPECT_NEAR(part->envelope_height, 44, 1e-9);
+  // A built envelope is kept as it stands.
+  nest::settings().nest_gap = 10;
+  ASSERT_EQ(nest::draw_nest(*n, c_), 1);
+  EXPECT_NEAR(part->envelope_width, 64, 1e-9);
+  nest::reset_sheet_list();
 }
 
 // Drag images on an image: a scripted cursor that leaves the handled position after k entity
