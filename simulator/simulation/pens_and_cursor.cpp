@@ -150,35 +150,21 @@ void flush_frame(core::DrawContext& dc) {
   if (!window.empty()) simulation_host().flush_view(window);
 }
 
-// The rapid move at delay 0: the same trail pixels into the back buffer, but the cursor is shown
-// and the screen brought up to date only when a display frame is due; no eye sees the rest. The
-// move leaves the cursor hidden: the run shows it at the node when the next frame comes.
-void sweep_rapid_move(int x0, int y0, int x1, int y1, core::DrawContext& dc) {
-  SimulationState& s = simulation_state();
-  SimulationHost& host = simulation_host();
-  const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
-  const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-  const std::int64_t adx = std::llabs(dx), ady = std::llabs(dy);
-  const bool x_major = adx >= ady;
-  const std::int64_t major = x_major ? adx : ady, minor = x_major ? ady : adx;
-  const std::int64_t half = major >> 1;
-  std::int64_t error = 0;
-  int x = x0, y = y0;
-  const plat::Color rapid = core::env_settings().colours[core::kColourRapidMove];
-  hide_tool_cursor(dc);
-  if (s.show_rapid_path == 1) dc.pen.pen_colour = rapid;
-  for (std::int64_t i = 0; i <= major; ++i) {
-    if (s.show_rapid_path == 1) {
-      dc.device().set_raster_mode(plat::RasterMode::Copy);
-      dc.device().set_pixel(x, y, rapid);
-    }
-    if (i == major) break;
-    if (i % kPixelsPerFrameQuestion == kPixelsPerFrameQuestion - 1 && host.frame_due()) {
-      show_tool_cursor(x, y, dc);
-      flush_frame(dc);
-      hide_tool_cursor(dc);
-      s.frame_pump_owed = 1;
-    }
+// The pixels of a rapid move from one end to the other, one step along the longer axis at a time
+// (Bresenham), in 64 bits so that far ends never overflow.
+namespace {
+struct PixelWalk {
+  PixelWalk(int x0, int y0, int x1, int y1) : x(x0), y(y0) {
+    const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
+    sx = dx < 0 ? -1 : 1;
+    sy = dy < 0 ? -1 : 1;
+    const std::int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+    x_major = adx >= ady;
+    major = x_major ? adx : ady;
+    minor = x_major ? ady : adx;
+    half = major >> 1;
+  }
+  void step() {
     error += minor;
     if (x_major) x += sx;
     else y += sy;
@@ -187,6 +173,37 @@ void sweep_rapid_move(int x0, int y0, int x1, int y1, core::DrawContext& dc) {
       if (x_major) y += sy;
       else x += sx;
     }
+  }
+  int x, y;
+  int sx = 1, sy = 1;
+  bool x_major = true;
+  std::int64_t major = 0, minor = 0, half = 0, error = 0;
+};
+}  // namespace
+
+// The rapid move at delay 0: the same trail pixels into the back buffer, but the cursor is shown
+// and the screen brought up to date only when a display frame is due; no eye sees the rest. The
+// move leaves the cursor hidden: the run shows it at the node when the next frame comes.
+void sweep_rapid_move(int x0, int y0, int x1, int y1, core::DrawContext& dc) {
+  SimulationState& s = simulation_state();
+  SimulationHost& host = simulation_host();
+  PixelWalk walk(x0, y0, x1, y1);
+  const plat::Color rapid = core::env_settings().colours[core::kColourRapidMove];
+  hide_tool_cursor(dc);
+  if (s.show_rapid_path == 1) dc.pen.pen_colour = rapid;
+  for (std::int64_t i = 0; i <= walk.major; ++i) {
+    if (s.show_rapid_path == 1) {
+      dc.device().set_raster_mode(plat::RasterMode::Copy);
+      dc.device().set_pixel(walk.x, walk.y, rapid);
+    }
+    if (i == walk.major) break;
+    if (i % kPixelsPerFrameQuestion == kPixelsPerFrameQuestion - 1 && host.frame_due()) {
+      show_tool_cursor(walk.x, walk.y, dc);
+      flush_frame(dc);
+      hide_tool_cursor(dc);
+      s.frame_pump_owed = 1;
+    }
+    walk.step();
   }
 }
 
@@ -197,35 +214,21 @@ void animate_rapid_move(int x0, int y0, int x1, int y1, core::DrawContext& dc) {
     return;
   }
   SimulationHost& host = simulation_host();
-  const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
-  const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-  const std::int64_t adx = std::llabs(dx), ady = std::llabs(dy);
-  const bool x_major = adx >= ady;
-  const std::int64_t major = x_major ? adx : ady, minor = x_major ? ady : adx;
-  const std::int64_t half = major >> 1;
-  std::int64_t error = 0;
-  int x = x0, y = y0;
+  PixelWalk walk(x0, y0, x1, y1);
   const plat::Color rapid = core::env_settings().colours[core::kColourRapidMove];
-  for (std::int64_t i = 0; i <= major; ++i) {
-    plat::IRect changed = cursor_box(x, y);
+  for (std::int64_t i = 0; i <= walk.major; ++i) {
+    plat::IRect changed = cursor_box(walk.x, walk.y);
     if (s.cursor_shown) changed = unite(changed, cursor_box(s.cursor_x, s.cursor_y));
     hide_tool_cursor(dc);
     if (s.show_rapid_path == 1) {
       dc.device().set_raster_mode(plat::RasterMode::Copy);
       dc.pen.pen_colour = rapid;
-      dc.device().set_pixel(x, y, rapid);
+      dc.device().set_pixel(walk.x, walk.y, rapid);
     }
-    show_tool_cursor(x, y, dc);
+    show_tool_cursor(walk.x, walk.y, dc);
     if (overlaps(changed, device_window(dc.view))) host.flush_view(changed);
     delay_loop(s.delay);
-    error += minor;
-    if (x_major) x += sx;
-    else y += sy;
-    if (error > half) {
-      error -= major;
-      if (x_major) y += sy;
-      else x += sx;
-    }
+    walk.step();
   }
 }
 
