@@ -21,23 +21,6 @@ namespace {
 constexpr int kMsgGridTooDense = 40128;  // "格點太密"
 constexpr plat::Color kBlack = 0;
 
-// Hides the cross-hair for the life of the scope and shows it again if it was shown.
-class CrossHairHidden {
- public:
-  explicit CrossHairHidden(NestDrawContext& c) : c_(c), shown_(cross_hair_state().shown) {
-    if (shown_) erase_cross_hair(c_.view_state.cursor, c_);
-  }
-  ~CrossHairHidden() {
-    if (shown_) draw_cross_hair(c_.view_state.cursor, c_);
-  }
-  CrossHairHidden(const CrossHairHidden&) = delete;
-  CrossHairHidden& operator=(const CrossHairHidden&) = delete;
-
- private:
-  NestDrawContext& c_;
-  bool shown_;
-};
-
 // The contour's line type on the pen: texts (open contours of kind 2) are never dashed.
 void select_contour_line_type(const ContourNode& contour, NestDrawContext& c) {
   if (field_10_12(contour.flags) == kContourOpen) {

@@ -9,23 +9,6 @@
 namespace nest {
 namespace {
 
-// Hides the cross-hair for the life of the scope and shows it again if it was shown.
-class CrossHairHidden {
- public:
-  explicit CrossHairHidden(NestDrawContext& c) : c_(c), shown_(cross_hair_state().shown) {
-    if (shown_) erase_cross_hair(c_.view_state.cursor, c_);
-  }
-  ~CrossHairHidden() {
-    if (shown_) draw_cross_hair(c_.view_state.cursor, c_);
-  }
-  CrossHairHidden(const CrossHairHidden&) = delete;
-  CrossHairHidden& operator=(const CrossHairHidden&) = delete;
-
- private:
-  NestDrawContext& c_;
-  bool shown_;
-};
-
 }  // namespace
 
 void clear_view(NestDrawContext& c) {
