@@ -7,9 +7,6 @@
 #include "core/geometry/primitives.h"
 
 namespace nest {
-namespace {
-
-}  // namespace
 
 void clear_view(NestDrawContext& c) {
   CrossHairHidden hidden(c);
