@@ -38,6 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view->read_line(i, line);
     if (line != lines[static_cast<std::size_t>(i)]) __builtin_trap();
   }
+  // A pass reads the lines from one take of the whole text; they must be the same.
+  view->hide_selection(true);
+  for (int i = 0; i < view->line_count(); ++i) {
+    view->read_line(i, line);
+    if (line != lines[static_cast<std::size_t>(i)]) __builtin_trap();
+  }
+  view->hide_selection(false);
 
   const int index = size > 0 ? data[0] % view->line_count() : 0;
   view->read_line(index, line);

@@ -62,7 +62,7 @@ BlockData& ensure_data(QTextBlock block) {
 QString shown_text(std::string_view cp950) { return QString::fromStdString(plat::cp950_to_utf8(cp950)); }
 
 // The file's bytes of a shown text into out; most NC lines are plain ASCII and copy straight.
-void file_bytes_into(const QString& shown, std::string& out) {
+void file_bytes_into(QStringView shown, std::string& out) {
   const qsizetype n = shown.size();
   const QChar* p = shown.constData();
   out.resize(static_cast<std::size_t>(n));
@@ -378,6 +378,7 @@ void CRundView::set_text_bytes(std::string_view bytes) {
   }
   if (pass_cursor_ && edit_block_open_) pass_cursor_->endEditBlock();
   edit_block_open_ = false;
+  drop_snapshot();
   own_change_ = true;
   setPlainText(joined);
   own_change_ = false;
@@ -452,7 +453,38 @@ void CRundView::read_line(int index, std::string& out) const {
     out = *d->bytes;
     return;
   }
+  if (selection_hidden_ && !snapshot_valid_ && !snapshot_spent_) take_snapshot();
+  if (snapshot_valid_ && static_cast<std::size_t>(index) + 1 < snapshot_starts_.size()) {
+    const int from = snapshot_starts_[static_cast<std::size_t>(index)];
+    const int to = snapshot_starts_[static_cast<std::size_t>(index) + 1] - 1;  // before the separator
+    file_bytes_into(QStringView(snapshot_).mid(from, to - from), out);
+    return;
+  }
   file_bytes_into(b.text(), out);
+}
+
+// A block's text rebuilds itself from the document's pieces on every call, several times the cost
+// of the check itself; a pass reads every line, so it takes the whole text once and cuts it.
+void CRundView::take_snapshot() const {
+  snapshot_spent_ = true;
+  snapshot_ = document()->toRawText();
+  snapshot_starts_.clear();
+  snapshot_starts_.reserve(static_cast<std::size_t>(document()->blockCount()) + 1);
+  snapshot_starts_.push_back(0);
+  const QChar* p = snapshot_.constData();
+  const int n = static_cast<int>(snapshot_.size());
+  for (int i = 0; i < n; ++i)
+    if (p[i] == QChar::ParagraphSeparator) snapshot_starts_.push_back(i + 1);
+  snapshot_starts_.push_back(n + 1);
+  // One separator between each two blocks, or the cut would not be the blocks': read them one by one.
+  snapshot_valid_ = static_cast<int>(snapshot_starts_.size()) == document()->blockCount() + 1;
+  if (!snapshot_valid_) drop_snapshot();
+}
+
+void CRundView::drop_snapshot() const {
+  snapshot_valid_ = false;
+  snapshot_ = QString();
+  std::vector<int>().swap(snapshot_starts_);
 }
 
 void CRundView::replace_line(int index, std::string_view text) {
@@ -465,6 +497,8 @@ void CRundView::replace_line(int index, std::string_view text) {
     edit_block_open_ = true;
   }
   if (BlockData* d = data_of(b)) d->errors.clear();
+  // Inside the pass's edit block the change is told only when the block closes: drop the take now.
+  drop_snapshot();
   QTextCursor c(b);
   c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
   own_change_ = true;
@@ -493,7 +527,9 @@ void CRundView::apply_error_formats(const QTextBlock& block) {
   layout->setFormats(ranges);
   const bool was_own = own_change_;
   own_change_ = true;
+  recolouring_ = true;
   document()->markContentsDirty(block.position(), block.length());
+  recolouring_ = false;
   own_change_ = was_own;
 }
 
@@ -562,9 +598,11 @@ void CRundView::hide_selection(bool hide) {
     hidden_caret_column_ = c.positionInBlock();
     hidden_selected_line_ = -1;
     selection_hidden_ = true;
+    snapshot_spent_ = false;
     return;
   }
   selection_hidden_ = false;
+  drop_snapshot();
   if (edit_block_open_) {
     own_change_ = true;
     pass_cursor_->endEditBlock();
@@ -588,6 +626,7 @@ void CRundView::hide_selection(bool hide) {
 // splits lines drops the runs that no longer fit their line.
 void CRundView::on_contents_change(int position, int removed, int added) {
   cached_index_ = -1;
+  if (!recolouring_ && snapshot_valid_) drop_snapshot();
   if (own_change_) return;
   QTextBlock first = document()->findBlock(position);
   const QTextBlock last = document()->findBlock(position + added);

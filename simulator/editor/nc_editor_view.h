@@ -227,6 +227,17 @@ class CRundView : public QPlainTextEdit, public core::NcText, public NcDocumentT
   mutable QTextBlock cached_block_;
   mutable int cached_index_ = -1;
   mutable int cached_revision_ = -1;
+
+  // While a pass hides the selection, the whole text taken once (lines between paragraph
+  // separators, starts per line) so reading a line does not rebuild it from the document's pieces.
+  // Dropped by any text change and when the pass ends; taken at most once per pass.
+  void take_snapshot() const;
+  void drop_snapshot() const;
+  mutable QString snapshot_;
+  mutable std::vector<int> snapshot_starts_;
+  mutable bool snapshot_valid_ = false;
+  mutable bool snapshot_spent_ = false;
+  bool recolouring_ = false;  // only formats change: the snapshot stays
 };
 
 }  // namespace sim

@@ -114,6 +114,55 @@ TEST_F(NcEditorViewTest, LinesAndTextKeepTheirBytesThroughLoadAndReplace) {
   }
 }
 
+// Inside a pass the lines read from one take of the whole text: each line reads back byte for byte,
+// and a line the pass replaces, or an error it colours, leaves every later read exact.
+TEST_F(NcEditorViewTest, LinesReadInsideAPassFollowItsEdits) {
+  struct Case {
+    const char* caption;
+    std::string bytes;
+    int replaced;             // the line the pass replaces after reading it, -1 for none
+    std::string replacement;
+    std::vector<std::string> lines_after;
+  };
+  const Case cases[] = {
+      {"plain lines, untouched", "T1\r\nX1. Y1.\r\nX2. Y2.", -1, "", {"T1", "X1. Y1.", "X2. Y2."}},
+      {"a Big5 comment and odd bytes, untouched", "T1 (\xb4\xfa)\r\nX1. \x80\xff\r\n\x1a\r\n", -1, "",
+       {"T1 (\xb4\xfa)", "X1. \x80\xff", "\x1a", ""}},
+      {"a middle line made longer", "T1\r\nX1.\r\nX2.\r\nX3.", 1, "N10 X1. Y100.", {"T1", "N10 X1. Y100.", "X2.", "X3."}},
+      {"the first line made shorter", "N100 X1. Y1.\nX2.\nX3.", 0, "X", {"X", "X2.", "X3."}},
+      {"a line given Big5 and odd bytes", "X1.\r\nX2.\r\nX3.\r\n", 1, "X2. (\xb4\xfa) \x80",
+       {"X1.", "X2. (\xb4\xfa) \x80", "X3.", ""}},
+      {"a line with a tab emptied", "X1.\tY1.\r\nX2.\r\nX3.", 0, "", {"", "X2.", "X3."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    view_->set_text_bytes(c.bytes);
+    view_->hide_selection(true);
+    std::string line;
+    for (int i = 0; i < view_->line_count(); ++i) {
+      view_->read_line(i, line);
+      view_->mark_error(i, 0, 1);
+      if (i == c.replaced) view_->replace_line(i, c.replacement);
+    }
+    std::vector<std::string> read;
+    for (int i = 0; i < view_->line_count(); ++i) {
+      view_->read_line(i, line);
+      read.push_back(line);
+    }
+    view_->hide_selection(false);
+    EXPECT_EQ(read, c.lines_after);
+    // The next pass reads the same lines again.
+    view_->hide_selection(true);
+    read.clear();
+    for (int i = 0; i < view_->line_count(); ++i) {
+      view_->read_line(i, line);
+      read.push_back(line);
+    }
+    view_->hide_selection(false);
+    EXPECT_EQ(read, c.lines_after);
+  }
+}
+
 TEST_F(NcEditorViewTest, FullCheckColoursTheFailingCharacters) {
   // 中 is Big5 A4 A4: two bytes of the line, one character of the shown text.
   const struct {
