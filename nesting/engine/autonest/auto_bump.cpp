@@ -1,0 +1,413 @@
+// Auto-bump of one placed part: start checks, the hole check, the sheet bump and the bump within a hole.
+#include "nesting/engine/autonest/auto_bump.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/parts/clearance.h"
+
+namespace nest {
+namespace {
+
+constexpr int kMaxCandidates = 40;
+constexpr double kBoxSlack = 0.01;
+// Boxes moved onto an edge by a computed offset may miss it by rounding only.
+constexpr double kEdgeRounding = 1e-9;
+// Highest number of steps; the alternation stops far earlier, this only bounds a broken geometry.
+constexpr int kMaxSteps = 100000;
+
+struct PlacedContour {
+  ContourNode* c;
+  explicit PlacedContour(ContourNode* contour) : c(contour) {}
+  PlacedContour(const PlacedContour&) = delete;
+  PlacedContour& operator=(const PlacedContour&) = delete;
+  ~PlacedContour() { free_transformed_contour(c); }
+};
+
+bool is_hole(const ContourNode& c) {
+  const int kind = field_10_12(c.flags);
+  return !(c.flags & kContourOuter) && kind != kContourOpen && kind != kContourPoint;
+}
+
+// Crossing parity of a horizontal ray from (x, y) towards +X with the segment.
+bool crosses(double x, double y, double x1, double y1, double x2, double y2) {
+  if ((y1 > y) == (y2 > y)) return false;
+  return x < x1 + (y - y1) * (x2 - x1) / (y2 - y1);
+}
+
+// Parity of the ray's crossings with one placed entity; arcs are cut into chords no more than
+// 0.001 from the arc, which is far below any gap the outlines keep.
+bool entity_parity(const EntityNode& e, double x, double y) {
+  switch (entity_kind(e.type)) {
+    case kEntityLine: {
+      const auto* l = e.as<core::LineData>();
+      return l && crosses(x, y, l->x1, l->y1, l->x2, l->y2);
+    }
+    case kEntityArcCw:
+    case kEntityArcCcw: {
+      const auto* a = e.as<core::ArcData>();
+      if (!a) return false;
+      const double r = std::hypot(a->sx - a->cx, a->sy - a->cy);
+      if (r <= 0) return false;
+      const double a0 = std::atan2(a->sy - a->cy, a->sx - a->cx), a1 = std::atan2(a->ey - a->cy, a->ex - a->cx);
+      const double two_pi = 2 * std::numbers::pi;
+      double sweep = entity_kind(e.type) == kEntityArcCcw ? a1 - a0 : a0 - a1;
+      while (sweep <= 1e-12) sweep += two_pi;
+      while (sweep > two_pi + 1e-12) sweep -= two_pi;
+      if (entity_kind(e.type) == kEntityArcCw) sweep = -sweep;
+      const double step = 2 * std::acos(std::max(-1.0, 1 - 0.001 / r));
+      const int n = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) / std::max(step, 1e-6))), 4, 4096);
+      bool parity = false;
+      double px = a->sx, py = a->sy;
+      for (int i = 1; i <= n; ++i) {
+        const double t = a0 + sweep * i / n;
+        const double qx = i == n ? a->ex : a->cx + r * std::cos(t), qy = i == n ? a->ey : a->cy + r * std::sin(t);
+        parity ^= crosses(x, y, px, py, qx, qy);
+        px = qx;
+        py = qy;
+      }
+      return parity;
+    }
+    case kEntityCircle: {
+      const auto* c = e.as<core::CircleData>();
+      return c && std::hypot(x - c->cx, y - c->cy) < c->r;
+    }
+    default:
+      return false;
+  }
+}
+
+bool inside_placed(const ContourNode& placed, double x, double y) {
+  bool parity = false;
+  for (const EntityNode* e = placed.entities.head; e; e = e->next) parity ^= entity_parity(*e, x, y);
+  return parity;
+}
+
+bool first_vertex(const ContourNode& placed, double& x, double& y) {
+  const EntityNode* e = placed.entities.head;
+  if (!e) return false;
+  if (const auto* l = e->as<core::LineData>()) x = l->x1, y = l->y1;
+  else if (const auto* a = e->as<core::ArcData>()) x = a->sx, y = a->sy;
+  else if (const auto* c = e->as<core::CircleData>()) x = c->cx + c->r, y = c->cy;
+  else return false;
+  return true;
+}
+
+// Whether the point lies inside one of the owner's outer outlines and inside none of its holes.
+bool on_material(const NestRecord& owner, double x, double y) {
+  bool in_outer = false;
+  for (const ContourNode* c = owner.part->contour_head; c && !in_outer; c = c->next) {
+    if (!(c->flags & kContourOuter)) continue;
+    PlacedContour p(transform_contour(owner, *c));
+    in_outer = p.c && inside_placed(*p.c, x, y);
+  }
+  if (!in_outer) return false;
+  for (const ContourNode* c = owner.part->contour_head; c; c = c->next) {
+    if (!is_hole(*c)) continue;
+    PlacedContour p(transform_contour(owner, *c));
+    if (p.c && inside_placed(*p.c, x, y)) return false;
+  }
+  return true;
+}
+
+// Whether a vertex of one of b's outer outlines lies on a's material.
+bool vertex_on_material(const NestRecord& a, const NestRecord& b) {
+  for (const ContourNode* c = b.part->contour_head; c; c = c->next) {
+    if (!(c->flags & kContourOuter)) continue;
+    PlacedContour p(transform_contour(b, *c));
+    double x = 0, y = 0;
+    if (p.c && first_vertex(*p.c, x, y) && on_material(a, x, y)) return true;
+  }
+  return false;
+}
+
+double raised(double gap) { return gap <= 0.01 ? 0.01 : gap; }
+
+struct Box {
+  double xmin, ymin, xmax, ymax;
+};
+Box box_of(const NestRecord& n) { return {n.xmin, n.ymin, n.xmax, n.ymax}; }
+
+// A direction seen as motion towards smaller "along" values: along = -sense * coordinate.
+struct Direction {
+  int axis;      // 0 X, 1 Y
+  double sense;  // -1 towards smaller coordinates
+  double along_lo(const Box& b) const {
+    return axis == 0 ? (sense < 0 ? b.xmin : -b.xmax) : (sense < 0 ? b.ymin : -b.ymax);
+  }
+  double along_hi(const Box& b) const {
+    return axis == 0 ? (sense < 0 ? b.xmax : -b.xmin) : (sense < 0 ? b.ymax : -b.ymin);
+  }
+  double cross_lo(const Box& b) const { return axis == 0 ? b.ymin : b.xmin; }
+  double cross_hi(const Box& b) const { return axis == 0 ? b.ymax : b.xmax; }
+  double along(double coordinate) const { return -sense * coordinate; }
+  void move(NestRecord& n, double t) const {
+    if (axis == 0) shift_nest_x(n, -sense * t);
+    else shift_nest_y(n, -sense * t);
+  }
+  double translation(const NestRecord& n) const { return axis == 0 ? n.placement.e : n.placement.f; }
+};
+
+Direction direction_of(int code) {
+  switch (code) {
+    case kBumpLeft: return {0, -1};
+    case kBumpRight: return {0, 1};
+    case kBumpUp: return {1, 1};
+    default: return {1, -1};
+  }
+}
+
+struct Usable {
+  Box box;
+  // The usable edge ahead, in along coordinates.
+  double edge(const Direction& d) const {
+    return d.axis == 0 ? d.along(d.sense < 0 ? box.xmin : box.xmax) : d.along(d.sense < 0 ? box.ymin : box.ymax);
+  }
+};
+
+Usable usable_rectangle() {
+  const NestSettings& s = settings();
+  const double gh = s.separate_gaps ? s.gap_x : s.nest_gap, gv = s.separate_gaps ? s.gap_y : s.nest_gap;
+  const auto margin = [](double m) { return m > 0.01 ? m : 0.0; };
+  return {{margin(s.margin_left) + gh, margin(s.margin_bottom) + gv, s.sheet_size_x - gh - margin(s.margin_right),
+           s.sheet_size_y - gv - margin(s.margin_top)}};
+}
+
+double contact_gap(const Direction& d) {
+  const NestSettings& s = settings();
+  if (!s.separate_gaps) return raised(s.nest_gap);
+  return raised(d.axis == 0 ? s.gap_x : s.gap_y);
+}
+
+bool obstacle(const NestRecord& n, const NestRecord& moving) {
+  return &n != &moving && n.part && nest_draw_state(n) != kDrawSelected;
+}
+
+// The candidate marks of one step, cleared however the step ends.
+struct Marks {
+  std::vector<NestRecord*> marked;
+  Marks() = default;
+  Marks(const Marks&) = delete;
+  Marks& operator=(const Marks&) = delete;
+  void mark(NestRecord& n) {
+    n.flags |= kNestBumpCandidate;
+    marked.push_back(&n);
+  }
+  ~Marks() {
+    for (NestRecord* n : marked) n->flags &= ~kNestBumpCandidate;
+  }
+};
+
+enum class Step { kStill, kMoved, kRefused };
+
+// Takes the marked nests in the sheet's order: those in the way, and those ahead within one moving
+// length of the nearest edge; the others lose their mark.
+std::vector<NestRecord*> candidates(const Direction& d, double lead, double width, double nearest) {
+  std::vector<NestRecord*> list;
+  for (NestRecord* p = current_sheet()->nests.head; p; p = p->next) {
+    if (!(p->flags & kNestBumpCandidate)) continue;
+    const double hi = d.along_hi(box_of(*p));
+    if (list.size() < kMaxCandidates && (hi >= lead || nearest - hi <= width)) list.push_back(p);
+    else p->flags &= ~kNestBumpCandidate;
+  }
+  return list;
+}
+
+bool keeps_gap(const NestRecord& moving, const std::vector<NestRecord*>& list, double q) {
+  for (const NestRecord* p : list)
+    if (!nests_keep_gap(moving, *p, q)) return false;
+  return true;
+}
+
+// Bisection between the valid offset 0 and the trial offset; the nest ends at the valid end.
+template <class Valid>
+void bisect(NestRecord& moving, const Direction& d, double trial, double s, Valid valid) {
+  double good = 0, bad = trial;
+  while (std::abs(bad - good) > s) {
+    const double mid = (good + bad) / 2;
+    d.move(moving, mid - good);
+    if (valid()) {
+      good = mid;
+    } else {
+      d.move(moving, good - mid);
+      bad = mid;
+    }
+  }
+}
+
+Step sheet_step(NestRecord& moving, const Direction& d, int k, const Usable& u) {
+  const NestSettings& settings_now = settings();
+  const double q = contact_gap(d), s = 0.1 * q;
+  const double widen = settings_now.separate_gaps ? 0.0 : settings_now.nest_gap;
+  const Box mb = box_of(moving);
+  const double lead = d.along_lo(mb), trail = d.along_hi(mb), width = trail - lead;
+  const double band_lo = d.cross_lo(mb) - widen, band_hi = d.cross_hi(mb) + widen;
+  const double edge = u.edge(d);
+  double nearest = edge;
+  Marks marks;
+  for (NestRecord* p = current_sheet()->nests.head; p; p = p->next) {
+    if (!obstacle(*p, moving)) continue;
+    const Box pb = box_of(*p);
+    if (!(d.cross_lo(pb) + kBoxSlack < band_hi && d.cross_hi(pb) - kBoxSlack > band_lo)) continue;
+    if (!(d.along_lo(pb) + kBoxSlack < trail)) continue;
+    marks.mark(*p);
+    if (d.along_hi(pb) <= lead) nearest = std::max(nearest, d.along_hi(pb));
+  }
+  const std::vector<NestRecord*> list = candidates(d, lead, width, nearest);
+  if (list.empty()) {
+    if (lead - edge > s) {
+      d.move(moving, edge - lead);
+      return Step::kMoved;
+    }
+    return Step::kStill;
+  }
+  const double start = d.translation(moving);
+  const bool in_the_way = std::any_of(list.begin(), list.end(), [&](NestRecord* p) { return d.along_hi(box_of(*p)) >= lead; });
+  if (!in_the_way && lead - nearest >= q) {
+    d.move(moving, nearest + q - lead);
+  } else if (k == 0 && !keeps_gap(moving, list, q)) {
+    return Step::kRefused;
+  }
+  const double now = d.along_lo(box_of(moving));
+  const double trial = std::max(-width, edge - now);
+  if (std::abs(trial) <= s) return Step::kStill;
+  bisect(moving, d, trial, s, [&] { return keeps_gap(moving, list, q); });
+  return d.translation(moving) != start ? Step::kMoved : Step::kStill;
+}
+
+struct Hole {
+  const NestRecord* owner;
+  ContourNode* placed;  // owned by the caller
+  Box box;
+};
+
+bool keeps_gap_in_hole(const NestRecord& moving, const std::vector<NestRecord*>& list, const Hole& hole, double q) {
+  if (!keeps_gap(moving, list, q)) return false;
+  for (const ContourNode* c = moving.part->contour_head; c; c = c->next) {
+    if (!(c->flags & kContourOuter)) continue;
+    PlacedContour p(transform_contour(moving, *c));
+    if (!p.c) return false;
+    const double dist = contour_clearance(*p.c, *hole.placed);
+    double x = 0, y = 0;
+    // Keeping the gap to the wall is not enough: the whole outline must stay on the hole's inside.
+    if (dist == kClearanceCross || dist < q || !first_vertex(*p.c, x, y) || !inside_placed(*hole.placed, x, y))
+      return false;
+    break;
+  }
+  return true;
+}
+
+Step hole_step(NestRecord& moving, const Direction& d, int k, const Hole& hole) {
+  const double q = contact_gap(d), s = 0.1 * q;
+  const NestSettings& st = settings();
+  const double widen = st.separate_gaps ? 0.0 : st.nest_gap;
+  const Box mb = box_of(moving);
+  const double lead = d.along_lo(mb), trail = d.along_hi(mb), width = trail - lead;
+  const double band_lo = d.cross_lo(mb) - widen, band_hi = d.cross_hi(mb) + widen;
+  const double wall = d.along_lo(hole.box);
+  double nearest = wall;
+  Marks marks;
+  for (NestRecord* p = current_sheet()->nests.head; p; p = p->next) {
+    if (!obstacle(*p, moving) || p == hole.owner) continue;
+    const Box pb = box_of(*p);
+    const bool within = pb.xmin >= hole.box.xmin && pb.xmax <= hole.box.xmax && pb.ymin >= hole.box.ymin &&
+                        pb.ymax <= hole.box.ymax;
+    if (!within || !(d.cross_lo(pb) < band_hi && d.cross_hi(pb) > band_lo) || !(d.along_lo(pb) <= trail)) continue;
+    marks.mark(*p);
+    if (d.along_hi(pb) <= lead) nearest = std::max(nearest, d.along_hi(pb));
+  }
+  const std::vector<NestRecord*> list = candidates(d, lead, width, nearest);
+  if (k == 0 && !keeps_gap_in_hole(moving, list, hole, q)) return Step::kRefused;
+  const double start = d.translation(moving);
+  const double trial = list.empty() ? wall - lead : nearest - lead - width;
+  if (std::abs(trial) <= s) return Step::kStill;
+  bisect(moving, d, trial, s, [&] { return keeps_gap_in_hole(moving, list, hole, q); });
+  return d.translation(moving) != start ? Step::kMoved : Step::kStill;
+}
+
+// The two directions in turn until a step brings no movement; 0 when the start is refused.
+template <class StepFn>
+int step_sequence(StepFn step) {
+  const NestSettings& s = settings();
+  for (int k = 0; k < kMaxSteps; ++k) {
+    if (k >= 1 && (s.bump_first == s.bump_second || (k > 1 && s.separate_gaps))) return 1;
+    const int code = k % 2 == 0 ? s.bump_first : s.bump_second;
+    if (code == kBumpNone) return 1;
+    const Step r = step(direction_of(code), k);
+    if (r == Step::kRefused) return 0;
+    if (r == Step::kStill) return 1;
+  }
+  return 1;
+}
+
+int sheet_bump(NestRecord& moving) {
+  const Usable u = usable_rectangle();
+  const Box mb = box_of(moving);
+  if (mb.xmin < u.box.xmin - kEdgeRounding || mb.xmax > u.box.xmax + kEdgeRounding ||
+      mb.ymin < u.box.ymin - kEdgeRounding || mb.ymax > u.box.ymax + kEdgeRounding)
+    return 0;
+  return step_sequence([&](const Direction& d, int k) { return sheet_step(moving, d, k, u); });
+}
+
+bool contains(const Box& outer, const Box& inner) {
+  return outer.xmin <= inner.xmin && outer.ymin <= inner.ymin && outer.xmax >= inner.xmax && outer.ymax >= inner.ymax;
+}
+
+int contour_count(const PartRecord& part) {
+  int n = 0;
+  for (const ContourNode* c = part.contour_head; c; c = c->next) ++n;
+  return n;
+}
+
+}  // namespace
+
+bool nests_keep_gap(const NestRecord& a, const NestRecord& b, double q) {
+  if (!a.part || !b.part) return true;
+  const double d = nest_clearance(a, b);
+  if (d == kClearanceCross || d < q) return false;
+  return !vertex_on_material(a, b) && !vertex_on_material(b, a);
+}
+
+int overlap_check_nest(NestRecord& moving) {
+  const NestSettings& s = settings();
+  const double gap = raised(s.separate_gaps ? std::max(s.gap_x, s.gap_y) : s.nest_gap);
+  SheetRecord* sheet = current_sheet();
+  if (!sheet || !moving.part) return -1;
+  const Box mb = box_of(moving);
+  for (NestRecord* n = sheet->nests.head; n; n = n->next) {
+    if (!obstacle(*n, moving) || contour_count(*n->part) <= 1 || !contains(box_of(*n), mb)) continue;
+    if (!nests_keep_gap(moving, *n, gap)) return 0;
+    for (const ContourNode* c = n->part->contour_head; c; c = c->next) {
+      if (!is_hole(*c)) continue;
+      PlacedContour placed(transform_contour(*n, *c));
+      if (!placed.c) continue;
+      Box hb{0, 0, 0, 0};
+      entity_list_extents(placed.c->entities, hb.xmin, hb.ymin, hb.xmax, hb.ymax);
+      if (!contains(hb, mb)) continue;
+      const Hole hole{n, placed.c, hb};
+      return step_sequence([&](const Direction& d, int k) { return hole_step(moving, d, k, hole); }) == 0 ? 0 : 1;
+    }
+  }
+  return -1;
+}
+
+int auto_bump_nest(NestRecord& moving) {
+  if (!current_sheet() || !moving.part) return 0;
+  nest_extents(moving);
+  const core::Affine2D before = moving.placement;
+  const Box box_before = box_of(moving);
+  int result = overlap_check_nest(moving);
+  if (result == -1) result = sheet_bump(moving);
+  if (result == 0) {
+    // A refusal leaves the part where it was dropped.
+    moving.placement = before;
+    moving.xmin = box_before.xmin, moving.ymin = box_before.ymin;
+    moving.xmax = box_before.xmax, moving.ymax = box_before.ymax;
+  }
+  return result;
+}
+
+}  // namespace nest

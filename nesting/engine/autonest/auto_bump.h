@@ -1,0 +1,22 @@
+// Auto-bump: a placed part is checked where it was dropped and slid in the two bump directions
+// until it meets other parts of the current sheet at the gap, the usable sheet edge or a hole's wall.
+#pragma once
+
+#include "nesting/engine/model/sheets.h"
+
+namespace nest {
+
+// Bumps the nest (not on the sheet's list) against the current sheet's nests: 1 when bumped or
+// bumped within a hole, 0 when refused (outside the usable rectangle, overlapping, swallowing or
+// swallowed by another part, or closer than the gap); a refused nest keeps its position.
+int auto_bump_nest(NestRecord& nest);
+
+// -1 when the nest lies in no hole of another part, 0 on overlap, 1 when bumped within a hole.
+int overlap_check_nest(NestRecord& nest);
+
+// Whether the outer outlines of a and b keep at least q apart: not crossing, no closer than q, and
+// neither lying on the other's material (a vertex inside the other's outer outline and outside its
+// holes), which the least distance between outlines alone cannot see.
+bool nests_keep_gap(const NestRecord& a, const NestRecord& b, double q);
+
+}  // namespace nest

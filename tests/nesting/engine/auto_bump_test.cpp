@@ -1,0 +1,186 @@
+// Auto-bump of one part: a table of drops on a sheet, with the box each bump ends in or its refusal.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "nesting/engine/autonest/auto_bump.h"
+#include "nesting/engine/model/nest_settings.h"
+#include "tests/nesting/engine/nest_fixture.h"
+#include "tests/nesting/engine/part_geometry_fixture.h"
+
+namespace {
+
+using nest_test::rect_cw;
+
+enum Shape { kSquare10, kSquare20, kSquare200, kFrame100 };
+
+struct Drop {
+  Shape shape;
+  double x, y;  // placement translation; every shape's box starts at its origin
+};
+
+struct Expect {
+  double xmin, ymin;  // lower ends of the accepted box corner
+  double tol;         // the bisection's accuracy: the corner may lie this much beyond
+};
+
+struct BumpCase {
+  const char* caption;
+  int first, second;
+  double nest_gap;
+  int separate = 0;
+  double gap_x = 0, gap_y = 0;
+  double margin_left = 0, margin_bottom = 0;
+  std::vector<Drop> obstacles;
+  Drop moving;
+  int result;
+  std::optional<Expect> expect;  // none: the part must not have moved
+};
+
+class AutoBump : public nest_test::NestTest {
+ protected:
+  void SetUp() override {
+    NestTest::SetUp();
+    add_outer(shapes_[kSquare10], 10);
+    add_outer(shapes_[kSquare20], 20);
+    add_outer(shapes_[kSquare200], 200);
+    add_outer(shapes_[kFrame100], 100);
+    nest::append_contour(shapes_[kFrame100], rect_cw(20, 20, 80, 80));
+  }
+  static void add_outer(nest::PartRecord& part, double size) {
+    nest::append_contour(part, rect_cw(0, 0, size, size, nest::kContourOuter));
+    part.flags |= nest::kPartGeometryLoaded;
+  }
+  nest::NestRecord placed(const Drop& d) {
+    nest::NestRecord n;
+    n.part = &shapes_[d.shape];
+    n.placement.e = d.x;
+    n.placement.f = d.y;
+    nest::nest_extents(n);
+    return n;
+  }
+  nest::PartRecord shapes_[4];
+};
+
+TEST_F(AutoBump, DropsOnASheet) {
+  using nest::kBumpDown, nest::kBumpLeft, nest::kBumpNone, nest::kBumpRight, nest::kBumpUp;
+  const std::vector<BumpCase> cases = {
+      {"empty sheet: left then down to the usable corner", kBumpLeft, kBumpDown, 2, 0, 0, 0, 0, 0, {},
+       {kSquare10, 500, 200}, 1, Expect{2, 2, 0}},
+      {"empty sheet with margins", kBumpLeft, kBumpDown, 2, 0, 0, 0, 10, 5, {}, {kSquare10, 500, 200}, 1,
+       Expect{12, 7, 0}},
+      {"empty sheet: right then up", kBumpRight, kBumpUp, 2, 0, 0, 0, 0, 0, {}, {kSquare10, 500, 200}, 1,
+       Expect{988, 488, 0}},
+      {"equal directions: one step only", kBumpLeft, kBumpLeft, 2, 0, 0, 0, 0, 0, {}, {kSquare10, 500, 200}, 1,
+       Expect{2, 200, 0}},
+      {"first direction none: nothing moves", kBumpNone, kBumpDown, 2, 0, 0, 0, 0, 0, {}, {kSquare10, 500, 200}, 1,
+       std::nullopt},
+      {"second direction none: one step", kBumpDown, kBumpNone, 2, 0, 0, 0, 0, 0, {}, {kSquare10, 500, 200}, 1,
+       Expect{500, 2, 0}},
+      {"left neighbour: stops at the gap", kBumpLeft, kBumpNone, 2, 0, 0, 0, 0, 0, {{kSquare10, 100, 200}},
+       {kSquare10, 500, 203}, 1, Expect{112, 203, 0.2}},
+      {"right neighbour: stops at the gap", kBumpRight, kBumpNone, 2, 0, 0, 0, 0, 0, {{kSquare10, 700, 200}},
+       {kSquare10, 500, 195}, 1, Expect{688 - 0.2, 195, 0.2}},
+      {"neighbour passed below: alternation reaches the corner", kBumpLeft, kBumpDown, 2, 0, 0, 0, 0, 0,
+       {{kSquare10, 100, 200}}, {kSquare10, 500, 203}, 1, Expect{2, 2, 0}},
+      {"separate gaps: 5 across, 2 down", kBumpLeft, kBumpDown, 3, 1, 5, 2, 0, 0,
+       {{kSquare10, 100, 200}, {kSquare10, 113, 150}}, {kSquare10, 500, 200}, 1, Expect{115, 162, 0.5}},
+      {"separate gaps: a single pass of each direction", kBumpLeft, kBumpDown, 3, 1, 5, 2, 0, 0,
+       {{kSquare10, 5, 300}}, {kSquare10, 500, 200}, 1, Expect{5, 2, 0}},
+      {"gap 0: the usable rectangle reaches the sheet", kBumpLeft, kBumpDown, 0, 0, 0, 0, 0, 0, {},
+       {kSquare10, 500, 200}, 1, Expect{0, 0, 0}},
+      {"gap 0: contacts keep 0.01", kBumpLeft, kBumpNone, 0, 0, 0, 0, 0, 0, {{kSquare10, 100, 200}},
+       {kSquare10, 500, 200}, 1, Expect{110.01, 200, 0.001}},
+      {"refused: partly left of the usable rectangle", kBumpLeft, kBumpDown, 2, 0, 0, 0, 0, 0, {},
+       {kSquare10, 1, 200}, 0, std::nullopt},
+      {"refused: partly right of the usable rectangle", kBumpLeft, kBumpDown, 2, 0, 0, 0, 0, 0, {},
+       {kSquare10, 989, 200}, 0, std::nullopt},
+      {"refused: overlapping a part", kBumpLeft, kBumpDown, 2, 0, 0, 0, 0, 0, {{kSquare10, 100, 200}},
+       {kSquare10, 105, 205}, 0, std::nullopt},
+      {"refused: closer than the gap", kBumpLeft, kBumpDown, 2, 0, 0, 0, 0, 0, {{kSquare10, 100, 200}},
+       {kSquare10, 111, 200}, 0, std::nullopt},
+      {"hole: bumped to the hole's lower-left wall", kBumpLeft, kBumpDown, 2, 0, 0, 0, 0, 0, {{kFrame100, 300, 100}},
+       {kSquare10, 345, 145}, 1, Expect{322, 122, 0.2}},
+      {"hole: a part inside the hole stops the bump", kBumpLeft, kBumpNone, 2, 0, 0, 0, 0, 0,
+       {{kFrame100, 300, 100}, {kSquare10, 325, 145}}, {kSquare10, 360, 145}, 1, Expect{337, 145, 0.2}},
+      {"hole: refused when closer than the gap to the wall", kBumpLeft, kBumpDown, 2, 0, 0, 0, 0, 0,
+       {{kFrame100, 300, 100}}, {kSquare10, 321, 145}, 0, std::nullopt},
+      {"swallowed on the way: a big part stops before a small one", kBumpLeft, kBumpNone, 2, 0, 0, 0, 0, 0,
+       {{kSquare20, 300, 290}}, {kSquare200, 600, 200}, 1, Expect{322, 200, 0.2}},
+      {"swallowed at the start: the moving part covers a small one", kBumpLeft, kBumpDown, 2, 0, 0, 0, 0, 0,
+       {{kSquare20, 300, 290}}, {kSquare200, 250, 200}, 0, std::nullopt},
+      {"swallowed at the start: dropped on a bigger part's material", kBumpLeft, kBumpDown, 2, 0, 0, 0, 0, 0,
+       {{kSquare200, 250, 200}}, {kSquare10, 300, 300}, 0, std::nullopt},
+      {"swallowed at the start: dropped on a frame's rim", kBumpLeft, kBumpDown, 2, 0, 0, 0, 0, 0,
+       {{kFrame100, 300, 100}}, {kSquare10, 304, 104}, 0, std::nullopt},
+  };
+  for (const BumpCase& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ASSERT_EQ(nest::reset_sheet_list(), 1);
+    nest::NestSettings& s = nest::settings();
+    s.sheet_size_x = 1000;
+    s.sheet_size_y = 500;
+    s.nest_gap = c.nest_gap;
+    s.separate_gaps = c.separate;
+    s.gap_x = c.gap_x;
+    s.gap_y = c.gap_y;
+    s.margin_left = c.margin_left;
+    s.margin_bottom = c.margin_bottom;
+    s.margin_right = s.margin_top = 0;
+    s.bump_first = static_cast<std::int16_t>(c.first);
+    s.bump_second = static_cast<std::int16_t>(c.second);
+    for (const Drop& d : c.obstacles) ASSERT_EQ(nest::add_nest(placed(d), 0, nullptr), 1);
+    nest::NestRecord moving = placed(c.moving);
+    const double x0 = moving.xmin, y0 = moving.ymin;
+
+    EXPECT_EQ(nest::auto_bump_nest(moving), c.result);
+
+    if (c.expect) {
+      EXPECT_GE(moving.xmin, c.expect->xmin - 1e-9);
+      EXPECT_LE(moving.xmin, c.expect->xmin + c.expect->tol + 1e-9);
+      EXPECT_GE(moving.ymin, c.expect->ymin - 1e-9);
+      EXPECT_LE(moving.ymin, c.expect->ymin + c.expect->tol + 1e-9);
+    } else {
+      EXPECT_EQ(moving.xmin, x0);
+      EXPECT_EQ(moving.ymin, y0);
+    }
+    // The box follows the placement.
+    EXPECT_NEAR(moving.xmin, moving.placement.e, 1e-9);
+    EXPECT_NEAR(moving.ymin, moving.placement.f, 1e-9);
+    for (nest::NestRecord* n = nest::current_sheet()->nests.head; n; n = n->next) {
+      EXPECT_EQ(n->flags & nest::kNestBumpCandidate, 0u) << "a candidate mark outlived the bump";
+      if (c.result == 1) {
+        // A jump puts the part at the gap exactly, up to rounding.
+        EXPECT_TRUE(nest::nests_keep_gap(moving, *n, 0.01 - 1e-9)) << "ends on another part";
+      }
+    }
+  }
+}
+
+// The overlap test behind every bump: crossing, nearness and containment either way, holes excepted.
+TEST_F(AutoBump, KeepGapCountsContainment) {
+  struct Case {
+    const char* caption;
+    Drop a, b;
+    double q;
+    bool keeps;
+  };
+  const std::vector<Case> cases = {
+      {"apart by 5", {kSquare10, 0, 0}, {kSquare10, 15, 0}, 2, true},
+      {"apart by 1, gap 2", {kSquare10, 0, 0}, {kSquare10, 11, 0}, 2, false},
+      {"crossing", {kSquare10, 0, 0}, {kSquare10, 5, 5}, 2, false},
+      {"small wholly inside big", {kSquare200, 0, 0}, {kSquare10, 50, 50}, 2, false},
+      {"big around small, either order", {kSquare10, 50, 50}, {kSquare200, 0, 0}, 2, false},
+      {"small inside a frame's hole", {kFrame100, 0, 0}, {kSquare10, 45, 45}, 2, true},
+      {"small on a frame's rim", {kFrame100, 0, 0}, {kSquare10, 5, 5}, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    EXPECT_EQ(nest::nests_keep_gap(placed(c.a), placed(c.b), c.q), c.keeps);
+  }
+}
+
+}  // namespace
