@@ -1,4 +1,4 @@
-// Auto-bump of one placed part: start checks, the hole check, the sheet bump and the bump within a hole.
+// Auto-bump of one part or a group: start checks, the hole check and the bump within a hole, the sheet bump.
 #include "nesting/engine/autonest/auto_bump.h"
 
 #include <algorithm>
@@ -182,9 +182,7 @@ double contact_gap(const Direction& d) {
   return raised(d.axis == 0 ? s.gap_x : s.gap_y);
 }
 
-bool obstacle(const NestRecord& n, const NestRecord& moving) {
-  return &n != &moving && n.part && nest_draw_state(n) != kDrawSelected;
-}
+bool obstacle(const NestRecord& n) { return n.part && nest_draw_state(n) != kDrawSelected; }
 
 // The candidate marks of one step, cleared however the step ends.
 struct Marks {
@@ -203,6 +201,59 @@ struct Marks {
 
 enum class Step { kStill, kMoved, kRefused };
 
+struct Hole {
+  const NestRecord* owner;
+  ContourNode* placed;  // owned by the caller
+  Box box;
+};
+
+// Whether one placed outline keeps the gap to the hole's wall and lies on the hole's inside: keeping
+// the gap alone would also accept an outline wholly outside the hole.
+bool inside_hole(const ContourNode& placed, const Hole& hole, double q) {
+  const double dist = contour_clearance(placed, *hole.placed);
+  double x = 0, y = 0;
+  return dist != kClearanceCross && dist >= q && first_vertex(placed, x, y) && inside_placed(*hole.placed, x, y);
+}
+
+bool outer_inside_hole(const NestRecord& n, const Hole& hole, double q) {
+  for (const ContourNode* c = n.part->contour_head; c; c = c->next) {
+    if (!(c->flags & kContourOuter)) continue;
+    PlacedContour p(transform_contour(n, *c));
+    return p.c && inside_hole(*p.c, hole, q);
+  }
+  return true;
+}
+
+// The bumped object: one nest, or the working copies of the selected nests.
+struct Mover {
+  std::vector<NestRecord*> nests;
+  Box box{0, 0, 0, 0};
+  bool group = false;
+
+  void move(const Direction& d, double t) {
+    for (NestRecord* n : nests) d.move(*n, t);
+    const double shift = -d.sense * t;
+    if (d.axis == 0) box.xmin += shift, box.xmax += shift;
+    else box.ymin += shift, box.ymax += shift;
+  }
+  double translation(const Direction& d) const { return d.translation(*nests.front()); }
+  bool keeps_gap(const NestRecord& other, double q) const {
+    for (const NestRecord* n : nests)
+      if (!nests_keep_gap(*n, other, q)) return false;
+    return true;
+  }
+  bool keeps_gap(const std::vector<NestRecord*>& list, double q) const {
+    for (const NestRecord* p : list)
+      if (!keeps_gap(*p, q)) return false;
+    return true;
+  }
+  bool in_hole(const Hole& hole, double q) const {
+    for (const NestRecord* n : nests)
+      if (!outer_inside_hole(*n, hole, q)) return false;
+    return true;
+  }
+};
+
 // Takes the marked nests in the sheet's order: those in the way, and those ahead within one moving
 // length of the nearest edge; the others lose their mark.
 std::vector<NestRecord*> candidates(const Direction& d, double lead, double width, double nearest) {
@@ -216,40 +267,33 @@ std::vector<NestRecord*> candidates(const Direction& d, double lead, double widt
   return list;
 }
 
-bool keeps_gap(const NestRecord& moving, const std::vector<NestRecord*>& list, double q) {
-  for (const NestRecord* p : list)
-    if (!nests_keep_gap(moving, *p, q)) return false;
-  return true;
-}
-
-// Bisection between the valid offset 0 and the trial offset; the nest ends at the valid end.
+// Bisection between the valid offset 0 and the trial offset; the mover ends at the valid end.
 template <class Valid>
-void bisect(NestRecord& moving, const Direction& d, double trial, double s, Valid valid) {
+void bisect(Mover& m, const Direction& d, double trial, double s, Valid valid) {
   double good = 0, bad = trial;
   while (std::abs(bad - good) > s) {
     const double mid = (good + bad) / 2;
-    d.move(moving, mid - good);
+    m.move(d, mid - good);
     if (valid()) {
       good = mid;
     } else {
-      d.move(moving, good - mid);
+      m.move(d, good - mid);
       bad = mid;
     }
   }
 }
 
-Step sheet_step(NestRecord& moving, const Direction& d, int k, const Usable& u) {
-  const NestSettings& settings_now = settings();
+Step sheet_step(Mover& m, const Direction& d, int k, const Usable& u) {
+  const NestSettings& st = settings();
   const double q = contact_gap(d), s = 0.1 * q;
-  const double widen = settings_now.separate_gaps ? 0.0 : settings_now.nest_gap;
-  const Box mb = box_of(moving);
-  const double lead = d.along_lo(mb), trail = d.along_hi(mb), width = trail - lead;
-  const double band_lo = d.cross_lo(mb) - widen, band_hi = d.cross_hi(mb) + widen;
+  const double widen = st.separate_gaps ? 0.0 : st.nest_gap;
+  const double lead = d.along_lo(m.box), trail = d.along_hi(m.box), width = trail - lead;
+  const double band_lo = d.cross_lo(m.box) - widen, band_hi = d.cross_hi(m.box) + widen;
   const double edge = u.edge(d);
   double nearest = edge;
   Marks marks;
   for (NestRecord* p = current_sheet()->nests.head; p; p = p->next) {
-    if (!obstacle(*p, moving)) continue;
+    if (!obstacle(*p)) continue;
     const Box pb = box_of(*p);
     if (!(d.cross_lo(pb) + kBoxSlack < band_hi && d.cross_hi(pb) - kBoxSlack > band_lo)) continue;
     if (!(d.along_lo(pb) + kBoxSlack < trail)) continue;
@@ -259,59 +303,38 @@ Step sheet_step(NestRecord& moving, const Direction& d, int k, const Usable& u) 
   const std::vector<NestRecord*> list = candidates(d, lead, width, nearest);
   if (list.empty()) {
     if (lead - edge > s) {
-      d.move(moving, edge - lead);
+      m.move(d, edge - lead);
       return Step::kMoved;
     }
     return Step::kStill;
   }
-  const double start = d.translation(moving);
-  const bool in_the_way = std::any_of(list.begin(), list.end(), [&](NestRecord* p) { return d.along_hi(box_of(*p)) >= lead; });
+  const double start = m.translation(d);
+  const bool in_the_way =
+      std::any_of(list.begin(), list.end(), [&](NestRecord* p) { return d.along_hi(box_of(*p)) >= lead; });
   if (!in_the_way && lead - nearest >= q) {
-    d.move(moving, nearest + q - lead);
-  } else if (k == 0 && !keeps_gap(moving, list, q)) {
+    m.move(d, nearest + q - lead);
+  } else if (k == 0 && !m.keeps_gap(list, q)) {
     return Step::kRefused;
   }
-  const double now = d.along_lo(box_of(moving));
-  const double trial = std::max(-width, edge - now);
-  if (std::abs(trial) <= s) return Step::kStill;
-  bisect(moving, d, trial, s, [&] { return keeps_gap(moving, list, q); });
-  return d.translation(moving) != start ? Step::kMoved : Step::kStill;
+  const double now = d.along_lo(m.box);
+  // A group searches one length less two gaps and keeps a gap to the usable edge.
+  const double trial = m.group ? std::max(-(width - 2 * q), edge + q - now) : std::max(-width, edge - now);
+  if (trial >= 0 || std::abs(trial) <= s) return Step::kStill;
+  bisect(m, d, trial, s, [&] { return m.keeps_gap(list, q); });
+  return m.translation(d) != start ? Step::kMoved : Step::kStill;
 }
 
-struct Hole {
-  const NestRecord* owner;
-  ContourNode* placed;  // owned by the caller
-  Box box;
-};
-
-bool keeps_gap_in_hole(const NestRecord& moving, const std::vector<NestRecord*>& list, const Hole& hole, double q) {
-  if (!keeps_gap(moving, list, q)) return false;
-  for (const ContourNode* c = moving.part->contour_head; c; c = c->next) {
-    if (!(c->flags & kContourOuter)) continue;
-    PlacedContour p(transform_contour(moving, *c));
-    if (!p.c) return false;
-    const double dist = contour_clearance(*p.c, *hole.placed);
-    double x = 0, y = 0;
-    // Keeping the gap to the wall is not enough: the whole outline must stay on the hole's inside.
-    if (dist == kClearanceCross || dist < q || !first_vertex(*p.c, x, y) || !inside_placed(*hole.placed, x, y))
-      return false;
-    break;
-  }
-  return true;
-}
-
-Step hole_step(NestRecord& moving, const Direction& d, int k, const Hole& hole) {
+Step hole_step(Mover& m, const Direction& d, int k, const Hole& hole) {
   const double q = contact_gap(d), s = 0.1 * q;
   const NestSettings& st = settings();
   const double widen = st.separate_gaps ? 0.0 : st.nest_gap;
-  const Box mb = box_of(moving);
-  const double lead = d.along_lo(mb), trail = d.along_hi(mb), width = trail - lead;
-  const double band_lo = d.cross_lo(mb) - widen, band_hi = d.cross_hi(mb) + widen;
+  const double lead = d.along_lo(m.box), trail = d.along_hi(m.box), width = trail - lead;
+  const double band_lo = d.cross_lo(m.box) - widen, band_hi = d.cross_hi(m.box) + widen;
   const double wall = d.along_lo(hole.box);
   double nearest = wall;
   Marks marks;
   for (NestRecord* p = current_sheet()->nests.head; p; p = p->next) {
-    if (!obstacle(*p, moving) || p == hole.owner) continue;
+    if (!obstacle(*p) || p == hole.owner) continue;
     const Box pb = box_of(*p);
     const bool within = pb.xmin >= hole.box.xmin && pb.xmax <= hole.box.xmax && pb.ymin >= hole.box.ymin &&
                         pb.ymax <= hole.box.ymax;
@@ -320,12 +343,13 @@ Step hole_step(NestRecord& moving, const Direction& d, int k, const Hole& hole) 
     if (d.along_hi(pb) <= lead) nearest = std::max(nearest, d.along_hi(pb));
   }
   const std::vector<NestRecord*> list = candidates(d, lead, width, nearest);
-  if (k == 0 && !keeps_gap_in_hole(moving, list, hole, q)) return Step::kRefused;
-  const double start = d.translation(moving);
+  const auto valid = [&] { return m.keeps_gap(list, q) && m.in_hole(hole, q); };
+  if (k == 0 && !valid()) return Step::kRefused;
+  const double start = m.translation(d);
   const double trial = list.empty() ? wall - lead : nearest - lead - width;
   if (std::abs(trial) <= s) return Step::kStill;
-  bisect(moving, d, trial, s, [&] { return keeps_gap_in_hole(moving, list, hole, q); });
-  return d.translation(moving) != start ? Step::kMoved : Step::kStill;
+  bisect(m, d, trial, s, valid);
+  return m.translation(d) != start ? Step::kMoved : Step::kStill;
 }
 
 // The two directions in turn until a step brings no movement; 0 when the start is refused.
@@ -343,23 +367,86 @@ int step_sequence(StepFn step) {
   return 1;
 }
 
-int sheet_bump(NestRecord& moving) {
+int sheet_bump(Mover& m) {
   const Usable u = usable_rectangle();
-  const Box mb = box_of(moving);
-  if (mb.xmin < u.box.xmin - kEdgeRounding || mb.xmax > u.box.xmax + kEdgeRounding ||
-      mb.ymin < u.box.ymin - kEdgeRounding || mb.ymax > u.box.ymax + kEdgeRounding)
+  if (m.box.xmin < u.box.xmin - kEdgeRounding || m.box.xmax > u.box.xmax + kEdgeRounding ||
+      m.box.ymin < u.box.ymin - kEdgeRounding || m.box.ymax > u.box.ymax + kEdgeRounding)
     return 0;
-  return step_sequence([&](const Direction& d, int k) { return sheet_step(moving, d, k, u); });
+  return step_sequence([&](const Direction& d, int k) { return sheet_step(m, d, k, u); });
 }
 
 bool contains(const Box& outer, const Box& inner) {
   return outer.xmin <= inner.xmin && outer.ymin <= inner.ymin && outer.xmax >= inner.xmax && outer.ymax >= inner.ymax;
+}
+bool contains_strictly(const Box& outer, const Box& inner) {
+  return outer.xmin < inner.xmin && outer.ymin < inner.ymin && outer.xmax > inner.xmax && outer.ymax > inner.ymax;
+}
+bool overlaps_strictly(const Box& a, const Box& b) {
+  return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
 }
 
 int contour_count(const PartRecord& part) {
   int n = 0;
   for (const ContourNode* c = part.contour_head; c; c = c->next) ++n;
   return n;
+}
+
+// The hole check of one nest or of the group: -1 in no hole, 0 on overlap, 1 bumped within a hole.
+int hole_check(Mover& m) {
+  const NestSettings& s = settings();
+  const double gap = raised(s.separate_gaps ? std::max(s.gap_x, s.gap_y) : s.nest_gap);
+  SheetRecord* sheet = current_sheet();
+  if (!sheet) return -1;
+  for (NestRecord* n = sheet->nests.head; n; n = n->next) {
+    if (!obstacle(*n) || contour_count(*n->part) <= 1) continue;
+    if (m.group ? !overlaps_strictly(box_of(*n), m.box) : !contains(box_of(*n), m.box)) continue;
+    if (!m.keeps_gap(*n, gap)) return 0;
+    for (const ContourNode* c = n->part->contour_head; c; c = c->next) {
+      if (!is_hole(*c)) continue;
+      PlacedContour placed(transform_contour(*n, *c));
+      if (!placed.c) continue;
+      Box hb{0, 0, 0, 0};
+      entity_list_extents(placed.c->entities, hb.xmin, hb.ymin, hb.xmax, hb.ymax);
+      if (m.group ? !contains_strictly(hb, m.box) : !contains(hb, m.box)) continue;
+      const Hole hole{n, placed.c, hb};
+      return step_sequence([&](const Direction& d, int k) { return hole_step(m, d, k, hole); });
+    }
+  }
+  return -1;
+}
+
+Mover single(NestRecord& n) { return {{&n}, box_of(n), false}; }
+
+Mover selection_group() {
+  Mover m;
+  m.group = true;
+  m.box = {1e20, 1e20, -1e20, -1e20};
+  const SelectionSet& set = selection_set();
+  for (SelectionNode* s = set.head; s; s = s->next) {
+    NestRecord* copy = s->working_copy.get();
+    if (!copy || !copy->part) continue;
+    nest_extents(*copy);
+    m.nests.push_back(copy);
+    m.box = {std::min(m.box.xmin, copy->xmin), std::min(m.box.ymin, copy->ymin), std::max(m.box.xmax, copy->xmax),
+             std::max(m.box.ymax, copy->ymax)};
+  }
+  return m;
+}
+
+// Runs the bump; a refusal puts every moved nest back where it was dropped.
+int bump(Mover& m) {
+  std::vector<NestRecord> before;
+  for (const NestRecord* n : m.nests) before.push_back(*n);
+  int result = hole_check(m);
+  if (result == -1) result = sheet_bump(m);
+  if (result == 0) {
+    for (std::size_t i = 0; i < m.nests.size(); ++i) {
+      m.nests[i]->placement = before[i].placement;
+      m.nests[i]->xmin = before[i].xmin, m.nests[i]->ymin = before[i].ymin;
+      m.nests[i]->xmax = before[i].xmax, m.nests[i]->ymax = before[i].ymax;
+    }
+  }
+  return result;
 }
 
 }  // namespace
@@ -372,42 +459,28 @@ bool nests_keep_gap(const NestRecord& a, const NestRecord& b, double q) {
 }
 
 int overlap_check_nest(NestRecord& moving) {
-  const NestSettings& s = settings();
-  const double gap = raised(s.separate_gaps ? std::max(s.gap_x, s.gap_y) : s.nest_gap);
-  SheetRecord* sheet = current_sheet();
-  if (!sheet || !moving.part) return -1;
-  const Box mb = box_of(moving);
-  for (NestRecord* n = sheet->nests.head; n; n = n->next) {
-    if (!obstacle(*n, moving) || contour_count(*n->part) <= 1 || !contains(box_of(*n), mb)) continue;
-    if (!nests_keep_gap(moving, *n, gap)) return 0;
-    for (const ContourNode* c = n->part->contour_head; c; c = c->next) {
-      if (!is_hole(*c)) continue;
-      PlacedContour placed(transform_contour(*n, *c));
-      if (!placed.c) continue;
-      Box hb{0, 0, 0, 0};
-      entity_list_extents(placed.c->entities, hb.xmin, hb.ymin, hb.xmax, hb.ymax);
-      if (!contains(hb, mb)) continue;
-      const Hole hole{n, placed.c, hb};
-      return step_sequence([&](const Direction& d, int k) { return hole_step(moving, d, k, hole); }) == 0 ? 0 : 1;
-    }
-  }
-  return -1;
+  if (!moving.part) return -1;
+  Mover m = single(moving);
+  return hole_check(m);
 }
 
 int auto_bump_nest(NestRecord& moving) {
   if (!current_sheet() || !moving.part) return 0;
   nest_extents(moving);
-  const core::Affine2D before = moving.placement;
-  const Box box_before = box_of(moving);
-  int result = overlap_check_nest(moving);
-  if (result == -1) result = sheet_bump(moving);
-  if (result == 0) {
-    // A refusal leaves the part where it was dropped.
-    moving.placement = before;
-    moving.xmin = box_before.xmin, moving.ymin = box_before.ymin;
-    moving.xmax = box_before.xmax, moving.ymax = box_before.ymax;
-  }
-  return result;
+  Mover m = single(moving);
+  return bump(m);
+}
+
+int overlap_check_selection() {
+  Mover m = selection_group();
+  if (m.nests.empty()) return -1;
+  return hole_check(m);
+}
+
+int auto_bump_selection() {
+  Mover m = selection_group();
+  if (!current_sheet() || m.nests.empty()) return 0;
+  return bump(m);
 }
 
 }  // namespace nest

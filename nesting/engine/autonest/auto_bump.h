@@ -1,4 +1,4 @@
-// Auto-bump: a placed part is checked where it was dropped and slid in the two bump directions
+// Auto-bump: a placed part or a group is checked where it was dropped and slid in the two bump directions
 // until it meets other parts of the current sheet at the gap, the usable sheet edge or a hole's wall.
 #pragma once
 
@@ -13,6 +13,11 @@ int auto_bump_nest(NestRecord& nest);
 
 // -1 when the nest lies in no hole of another part, 0 on overlap, 1 when bumped within a hole.
 int overlap_check_nest(NestRecord& nest);
+
+// The same for the group of the selected nests' working copies, which move together; the group's
+// box is the union of theirs. A refused group keeps its position.
+int auto_bump_selection();
+int overlap_check_selection();
 
 // Whether the outer outlines of a and b keep at least q apart: not crossing, no closer than q, and
 // neither lying on the other's material (a vertex inside the other's outer outline and outside its

@@ -1,4 +1,4 @@
-// Auto-bump of one part: a table of drops on a sheet, with the box each bump ends in or its refusal.
+// Auto-bump of one part and of a group: tables of drops on a sheet, with the box each bump ends in or its refusal.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,7 +15,7 @@ namespace {
 
 using nest_test::rect_cw;
 
-enum Shape { kSquare10, kSquare20, kSquare200, kFrame100 };
+enum Shape { kSquare10, kSquare20, kSquare200, kFrame100, kRamp };
 
 struct Drop {
   Shape shape;
@@ -49,6 +49,9 @@ class AutoBump : public nest_test::NestTest {
     add_outer(shapes_[kSquare200], 200);
     add_outer(shapes_[kFrame100], 100);
     nest::append_contour(shapes_[kFrame100], rect_cw(20, 20, 80, 80));
+    // A long low triangle rising to its right-hand tip: its box reaches far above its outline.
+    nest::append_contour(shapes_[kRamp], nest_test::polygon_contour({{0, 0}, {120, 30}, {120, 0}}, nest::kContourOuter));
+    shapes_[kRamp].flags |= nest::kPartGeometryLoaded;
   }
   static void add_outer(nest::PartRecord& part, double size) {
     nest::append_contour(part, rect_cw(0, 0, size, size, nest::kContourOuter));
@@ -62,7 +65,7 @@ class AutoBump : public nest_test::NestTest {
     nest::nest_extents(n);
     return n;
   }
-  nest::PartRecord shapes_[4];
+  nest::PartRecord shapes_[5];
 };
 
 TEST_F(AutoBump, DropsOnASheet) {
@@ -180,6 +183,81 @@ TEST_F(AutoBump, KeepGapCountsContainment) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     EXPECT_EQ(nest::nests_keep_gap(placed(c.a), placed(c.b), c.q), c.keeps);
+  }
+}
+
+struct GroupCase {
+  const char* caption;
+  int first, second;
+  std::vector<Drop> obstacles;
+  std::vector<Drop> group;  // the working copies; their originals lie in the selected state beneath
+  int result;
+  std::optional<Expect> expect;  // of the group box; none: no copy may have moved
+};
+
+TEST_F(AutoBump, GroupsOnASheet) {
+  using nest::kBumpDown, nest::kBumpLeft, nest::kBumpNone;
+  const std::vector<GroupCase> cases = {
+      {"empty sheet: the group slides to the usable corner, its originals no obstacle", kBumpLeft, kBumpDown, {},
+       {{kSquare10, 500, 200}, {kSquare20, 520, 205}}, 1, Expect{2, 2, 0}},
+      {"left neighbour: the group stops at the gap", kBumpLeft, kBumpNone, {{kSquare10, 100, 200}},
+       {{kSquare10, 500, 200}, {kSquare20, 520, 205}}, 1, Expect{112, 200, 0.2}},
+      {"a search keeps a gap to the usable edge as well", kBumpLeft, kBumpNone, {{kRamp, 3, 173}},
+       {{kSquare10, 20, 204}, {kSquare20, 30, 204}}, 1, Expect{4, 204, 0.2}},
+      {"refused: a copy overlaps a part", kBumpLeft, kBumpDown, {{kSquare10, 100, 200}},
+       {{kSquare10, 500, 200}, {kSquare20, 95, 195}}, 0, std::nullopt},
+      {"refused: a copy swallows a part", kBumpLeft, kBumpDown, {{kSquare10, 100, 200}},
+       {{kSquare10, 500, 200}, {kSquare200, 50, 150}}, 0, std::nullopt},
+      {"hole: the group bumped to the hole's lower-left wall", kBumpLeft, kBumpDown, {{kFrame100, 300, 100}},
+       {{kSquare10, 340, 140}, {kSquare10, 355, 140}}, 1, Expect{322, 122, 0.2}},
+  };
+  for (const GroupCase& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ASSERT_EQ(nest::reset_sheet_list(), 1);
+    nest::selection_set().clear();
+    nest::NestSettings& s = nest::settings();
+    s.sheet_size_x = 1000;
+    s.sheet_size_y = 500;
+    s.nest_gap = 2;
+    s.separate_gaps = 0;
+    s.margin_left = s.margin_bottom = s.margin_right = s.margin_top = 0;
+    s.bump_first = static_cast<std::int16_t>(c.first);
+    s.bump_second = static_cast<std::int16_t>(c.second);
+    for (const Drop& d : c.obstacles) ASSERT_EQ(nest::add_nest(placed(d), 0, nullptr), 1);
+    std::vector<nest::NestRecord*> copies;
+    for (const Drop& d : c.group) {
+      ASSERT_EQ(nest::add_nest(placed(d), 0, nullptr), 1);
+      nest::NestRecord* original = nest::current_sheet()->nests.tail;
+      nest::set_nest_draw_state(*original, nest::kDrawSelected);
+      nest::SelectionNode* node = nest::append_selection(original);
+      ASSERT_NE(node, nullptr);
+      node->working_copy = std::make_unique<nest::NestRecord>(placed(d));
+      copies.push_back(node->working_copy.get());
+    }
+
+    EXPECT_EQ(nest::auto_bump_selection(), c.result);
+
+    double xmin = 1e20, ymin = 1e20;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+      xmin = std::min(xmin, copies[i]->xmin);
+      ymin = std::min(ymin, copies[i]->ymin);
+      // The copies move together.
+      EXPECT_NEAR(copies[i]->xmin - copies[0]->xmin, c.group[i].x - c.group[0].x, 1e-9);
+      EXPECT_NEAR(copies[i]->ymin - copies[0]->ymin, c.group[i].y - c.group[0].y, 1e-9);
+      EXPECT_NEAR(copies[i]->xmin, copies[i]->placement.e, 1e-9);
+    }
+    if (c.expect) {
+      EXPECT_GE(xmin, c.expect->xmin - 1e-9);
+      EXPECT_LE(xmin, c.expect->xmin + c.expect->tol + 1e-9);
+      EXPECT_GE(ymin, c.expect->ymin - 1e-9);
+      EXPECT_LE(ymin, c.expect->ymin + c.expect->tol + 1e-9);
+    } else {
+      EXPECT_EQ(copies[0]->xmin, c.group[0].x);
+      EXPECT_EQ(copies[0]->ymin, c.group[0].y);
+    }
+    for (nest::NestRecord* n = nest::current_sheet()->nests.head; n; n = n->next)
+      EXPECT_EQ(n->flags & nest::kNestBumpCandidate, 0u) << "a candidate mark outlived the bump";
+    nest::selection_set().clear();
   }
 }
 
