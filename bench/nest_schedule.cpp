@@ -1,7 +1,9 @@
 // Headless runs of the automatic nesting on seeded schedules of rectangle parts: sheets used against
-// the area bound with a check of every layout, and the time per placed nest at two job sizes.
+// the area bound with a check of every layout, the time per placed nest at two job sizes, and the
+// time of a bump on a full sheet against a sheet holding only the nests in its band.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "nesting/engine/autonest/auto_bump.h"
 #include "nesting/engine/autonest/nest_driver.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/workspace/status/status_line.h"
@@ -143,5 +146,65 @@ void BM_TimePerNest(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TimePerNest)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Bump: a 10 x 10 part bumped left in row 12 of a 40 x 25 grid of 30 x 30 squares (1,000 nests),
+// against the same bump on a sheet holding only that row's nests; both must end at one position.
+void BM_BumpBand(benchmark::State& state) {
+  constexpr int kColumns = 40, kRows = 25, kRow = 12, kRepeats = 4'000, kBatches = 8;
+  const auto bump_time = [](bool band_only, double& end_x) {
+    plat::reset_all_state();
+    nest::set_part_geometry_reader(&read_rectangle);
+    nest::NestSettings& s = nest::settings();
+    s.sheet_size_x = kSheetX;
+    s.sheet_size_y = kSheetY;
+    s.nest_gap = 2;
+    s.bump_first = nest::kBumpLeft;
+    s.bump_second = nest::kBumpNone;
+    nest::reset_sheet_list();
+    nest::PartRecord templ;
+    templ.name = "R30x30";
+    nest::insert_part(nest::plan().tail, templ);
+    templ.name = "R10x10";
+    nest::insert_part(nest::plan().tail, templ);
+    nest::PartRecord* square = nest::plan().head;
+    nest::PartRecord* small = nest::plan().tail;
+    nest::ensure_part_geometry(*square);
+    nest::ensure_part_geometry(*small);
+    for (int j = 0; j < kRows; ++j)
+      for (int i = 0; i < kColumns; ++i) {
+        if (band_only && j != kRow) continue;
+        nest::NestRecord n;
+        n.part = square;
+        n.placement.e = 10 + 60.0 * i;
+        n.placement.f = 10 + 48.0 * j;
+        nest::add_nest(n, 0, nullptr);
+      }
+    nest::NestRecord moving;
+    moving.part = small;
+    // The best of several batches, so that other load on shared cores weighs on neither side.
+    double best = 1e100;
+    for (int batch = 0; batch < kBatches; ++batch) {
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int r = 0; r < kRepeats; ++r) {
+        moving.placement.e = 10 + 60.0 * 20 + 45;
+        moving.placement.f = 10 + 48.0 * kRow + 4;
+        if (nest::auto_bump_nest(moving) != 1) return -1.0;
+      }
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kRepeats);
+    }
+    end_x = moving.xmin;
+    return best;
+  };
+  for (auto _ : state) {
+    double full_x = 0, band_x = 0;
+    const double band = bump_time(true, band_x);
+    const double full = bump_time(false, full_x);
+    state.counters["us_per_bump_band"] = band * 1e6;
+    state.counters["us_per_bump_1000"] = full * 1e6;
+    state.counters["ratio"] = full / band;
+    state.counters["goal_met"] = band > 0 && full > 0 && full_x == band_x && full <= 1.5 * band ? 1 : 0;
+  }
+}
+BENCHMARK(BM_BumpBand)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

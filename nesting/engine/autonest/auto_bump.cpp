@@ -224,11 +224,27 @@ bool outer_inside_hole(const NestRecord& n, const Hole& hole, double q) {
   return true;
 }
 
+struct Obstacle {
+  NestRecord* nest;
+  Box box;
+};
+
 // The bumped object: one nest, or the working copies of the selected nests.
 struct Mover {
   std::vector<NestRecord*> nests;
   Box box{0, 0, 0, 0};
   bool group = false;
+  // The sheet's obstacles, gathered once per bump: the steps scan a compact array, not the list.
+  std::vector<Obstacle> obstacles;
+
+  void gather_obstacles() {
+    obstacles.clear();
+    SheetRecord* sheet = current_sheet();
+    if (!sheet) return;
+    obstacles.reserve(static_cast<std::size_t>(sheet->nests.count));
+    for (NestRecord* n = sheet->nests.head; n; n = n->next)
+      if (obstacle(*n)) obstacles.push_back({n, box_of(*n)});
+  }
 
   void move(const Direction& d, double t) {
     for (NestRecord* n : nests) d.move(*n, t);
@@ -254,12 +270,11 @@ struct Mover {
   }
 };
 
-// Takes the marked nests in the sheet's order: those in the way, and those ahead within one moving
-// length of the nearest edge; the others lose their mark.
-std::vector<NestRecord*> candidates(const Direction& d, double lead, double width, double nearest) {
+// Takes the marked nests (marked in the sheet's order): those in the way, and those ahead within one
+// moving length of the nearest edge; the others lose their mark.
+std::vector<NestRecord*> candidates(const Marks& marks, const Direction& d, double lead, double width, double nearest) {
   std::vector<NestRecord*> list;
-  for (NestRecord* p = current_sheet()->nests.head; p; p = p->next) {
-    if (!(p->flags & kNestBumpCandidate)) continue;
+  for (NestRecord* p : marks.marked) {
     const double hi = d.along_hi(box_of(*p));
     if (list.size() < kMaxCandidates && (hi >= lead || nearest - hi <= width)) list.push_back(p);
     else p->flags &= ~kNestBumpCandidate;
@@ -292,15 +307,15 @@ Step sheet_step(Mover& m, const Direction& d, int k, const Usable& u) {
   const double edge = u.edge(d);
   double nearest = edge;
   Marks marks;
-  for (NestRecord* p = current_sheet()->nests.head; p; p = p->next) {
-    if (!obstacle(*p)) continue;
-    const Box pb = box_of(*p);
+  for (const Obstacle& o : m.obstacles) {
+    NestRecord* p = o.nest;
+    const Box& pb = o.box;
     if (!(d.cross_lo(pb) + kBoxSlack < band_hi && d.cross_hi(pb) - kBoxSlack > band_lo)) continue;
     if (!(d.along_lo(pb) + kBoxSlack < trail)) continue;
     marks.mark(*p);
     if (d.along_hi(pb) <= lead) nearest = std::max(nearest, d.along_hi(pb));
   }
-  const std::vector<NestRecord*> list = candidates(d, lead, width, nearest);
+  const std::vector<NestRecord*> list = candidates(marks, d, lead, width, nearest);
   if (list.empty()) {
     if (lead - edge > s) {
       m.move(d, edge - lead);
@@ -333,16 +348,17 @@ Step hole_step(Mover& m, const Direction& d, int k, const Hole& hole) {
   const double wall = d.along_lo(hole.box);
   double nearest = wall;
   Marks marks;
-  for (NestRecord* p = current_sheet()->nests.head; p; p = p->next) {
-    if (!obstacle(*p) || p == hole.owner) continue;
-    const Box pb = box_of(*p);
+  for (const Obstacle& o : m.obstacles) {
+    NestRecord* p = o.nest;
+    if (p == hole.owner) continue;
+    const Box& pb = o.box;
     const bool within = pb.xmin >= hole.box.xmin && pb.xmax <= hole.box.xmax && pb.ymin >= hole.box.ymin &&
                         pb.ymax <= hole.box.ymax;
     if (!within || !(d.cross_lo(pb) < band_hi && d.cross_hi(pb) > band_lo) || !(d.along_lo(pb) <= trail)) continue;
     marks.mark(*p);
     if (d.along_hi(pb) <= lead) nearest = std::max(nearest, d.along_hi(pb));
   }
-  const std::vector<NestRecord*> list = candidates(d, lead, width, nearest);
+  const std::vector<NestRecord*> list = candidates(marks, d, lead, width, nearest);
   const auto valid = [&] { return m.keeps_gap(list, q) && m.in_hole(hole, q); };
   if (k == 0 && !valid()) return Step::kRefused;
   const double start = m.translation(d);
@@ -395,11 +411,11 @@ int contour_count(const PartRecord& part) {
 int hole_check(Mover& m) {
   const NestSettings& s = settings();
   const double gap = raised(s.separate_gaps ? std::max(s.gap_x, s.gap_y) : s.nest_gap);
-  SheetRecord* sheet = current_sheet();
-  if (!sheet) return -1;
-  for (NestRecord* n = sheet->nests.head; n; n = n->next) {
-    if (!obstacle(*n) || contour_count(*n->part) <= 1) continue;
-    if (m.group ? !overlaps_strictly(box_of(*n), m.box) : !contains(box_of(*n), m.box)) continue;
+  for (const Obstacle& o : m.obstacles) {
+    NestRecord* n = o.nest;
+    // Boxes first: counting contours walks the part's list.
+    if (m.group ? !overlaps_strictly(o.box, m.box) : !contains(o.box, m.box)) continue;
+    if (contour_count(*n->part) <= 1) continue;
     if (!m.keeps_gap(*n, gap)) return 0;
     for (const ContourNode* c = n->part->contour_head; c; c = c->next) {
       if (!is_hole(*c)) continue;
@@ -415,7 +431,12 @@ int hole_check(Mover& m) {
   return -1;
 }
 
-Mover single(NestRecord& n) { return {{&n}, box_of(n), false}; }
+Mover single(NestRecord& n) {
+  Mover m;
+  m.nests.push_back(&n);
+  m.box = box_of(n);
+  return m;
+}
 
 Mover selection_group() {
   Mover m;
@@ -437,6 +458,7 @@ Mover selection_group() {
 int bump(Mover& m) {
   std::vector<NestRecord> before;
   for (const NestRecord* n : m.nests) before.push_back(*n);
+  m.gather_obstacles();
   int result = hole_check(m);
   if (result == -1) result = sheet_bump(m);
   if (result == 0) {
@@ -455,12 +477,15 @@ bool nests_keep_gap(const NestRecord& a, const NestRecord& b, double q) {
   if (!a.part || !b.part) return true;
   const double d = nest_clearance(a, b);
   if (d == kClearanceCross || d < q) return false;
+  // Containment needs overlapping boxes; the point tests are spared for parts apart.
+  if (a.xmin > b.xmax || b.xmin > a.xmax || a.ymin > b.ymax || b.ymin > a.ymax) return true;
   return !vertex_on_material(a, b) && !vertex_on_material(b, a);
 }
 
 int overlap_check_nest(NestRecord& moving) {
   if (!moving.part) return -1;
   Mover m = single(moving);
+  m.gather_obstacles();
   return hole_check(m);
 }
 
@@ -474,6 +499,7 @@ int auto_bump_nest(NestRecord& moving) {
 int overlap_check_selection() {
   Mover m = selection_group();
   if (m.nests.empty()) return -1;
+  m.gather_obstacles();
   return hole_check(m);
 }
 

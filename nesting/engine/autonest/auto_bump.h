@@ -1,5 +1,4 @@
-// Auto-bump: a placed part or a group is checked where it was dropped and slid in the two bump directions
-// until it meets other parts of the current sheet at the gap, the usable sheet edge or a hole's wall.
+// Auto-bump: a dropped part or group is checked, then slid against its neighbours, the sheet edge or a hole wall.
 #pragma once
 
 #include "nesting/engine/model/sheets.h"
