@@ -124,9 +124,13 @@ class DeviceContext {
   virtual void fill_rect(const IRect& r, Color color) = 0;    // solid, raster mode ignored
   virtual void set_pixel(int x, int y, Color color) = 0;      // honours the raster mode
 
-  virtual void set_font(const Font& font) = 0;
-  virtual void set_text_color(Color color) = 0;
-  virtual void set_text_align(int align) = 0;
+  // Like the tools, the text state hands back what it replaces.
+  virtual Font set_font(const Font& font) = 0;
+  virtual Color set_text_color(Color color) = 0;
+  virtual int set_text_align(int align) = 0;
+  virtual Font font() const = 0;
+  virtual Color text_color() const = 0;
+  virtual int text_align() const = 0;
   virtual void text_out(int x, int y, std::string_view utf8) = 0;  // transparent background
   virtual IPoint text_extent(std::string_view utf8) = 0;           // width, height in pixels
 
@@ -181,6 +185,28 @@ class BrushScope {
   Brush prev_;
 };
 
+// Remembers the font, text colour and text alignment and puts back, when it goes out of scope,
+// whichever of them was changed meanwhile, so a text drawn in between leaves the caller's text
+// state (a rotated font must not reach the next caller's labels).
+class TextScope {
+ public:
+  explicit TextScope(DeviceContext& dc)
+      : dc_(dc), font_(dc.font()), color_(dc.text_color()), align_(dc.text_align()) {}
+  ~TextScope() {
+    if (!(dc_.font() == font_)) dc_.set_font(font_);
+    if (dc_.text_color() != color_) dc_.set_text_color(color_);
+    if (dc_.text_align() != align_) dc_.set_text_align(align_);
+  }
+  TextScope(const TextScope&) = delete;
+  TextScope& operator=(const TextScope&) = delete;
+
+ private:
+  DeviceContext& dc_;
+  Font font_;
+  Color color_;
+  int align_;
+};
+
 // A device context over an in-memory 32-bit image: the screen's back buffer and pixel tests.
 class ImageDC : public DeviceContext {
  public:
@@ -211,9 +237,12 @@ class ImageDC : public DeviceContext {
   void ellipse(const IRect& box) override;
   void fill_rect(const IRect& r, Color color) override;
   void set_pixel(int x, int y, Color color) override;
-  void set_font(const Font& font) override;
-  void set_text_color(Color color) override;
-  void set_text_align(int align) override;
+  Font set_font(const Font& font) override;
+  Color set_text_color(Color color) override;
+  int set_text_align(int align) override;
+  Font font() const override;
+  Color text_color() const override;
+  int text_align() const override;
   void text_out(int x, int y, std::string_view utf8) override;
   IPoint text_extent(std::string_view utf8) override;
   IRect clip_box() const override;
@@ -252,9 +281,12 @@ class RecordingDC : public DeviceContext {
   void ellipse(const IRect& box) override;
   void fill_rect(const IRect& r, Color color) override;
   void set_pixel(int x, int y, Color color) override;
-  void set_font(const Font& font) override;
-  void set_text_color(Color color) override;
-  void set_text_align(int align) override;
+  Font set_font(const Font& font) override;
+  Color set_text_color(Color color) override;
+  int set_text_align(int align) override;
+  Font font() const override { return font_; }
+  Color text_color() const override { return text_color_; }
+  int text_align() const override { return text_align_; }
   void text_out(int x, int y, std::string_view utf8) override;
   IPoint text_extent(std::string_view utf8) override;
   IRect clip_box() const override { return clip_; }
@@ -268,6 +300,8 @@ class RecordingDC : public DeviceContext {
   RasterMode mode_ = RasterMode::Copy;
   IPoint pos_;
   Font font_;
+  Color text_color_ = 0;
+  int text_align_ = 0;
 };
 
 }  // namespace plat

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "platform/device_context.h"
 #include "platform/qt_access.h"
@@ -767,15 +768,21 @@ void ImageDC::set_pixel(int x, int y, Color color) {
   make_op(color, d.mode).apply(d.at(x, y));
 }
 
-void ImageDC::set_font(const Font& font) {
-  if (font == impl_->font && !impl_->font_dirty) return;
-  impl_->font = font;
+Font ImageDC::set_font(const Font& font) {
+  if (font == impl_->font && !impl_->font_dirty) return font;
   impl_->font_dirty = true;
+  return std::exchange(impl_->font, font);
 }
 
-void ImageDC::set_text_color(Color color) { impl_->text_color = color; }
+Color ImageDC::set_text_color(Color color) { return std::exchange(impl_->text_color, color); }
 
-void ImageDC::set_text_align(int align) { impl_->text_align = align; }
+int ImageDC::set_text_align(int align) { return std::exchange(impl_->text_align, align); }
+
+Font ImageDC::font() const { return impl_->font; }
+
+Color ImageDC::text_color() const { return impl_->text_color; }
+
+int ImageDC::text_align() const { return impl_->text_align; }
 
 void ImageDC::text_out(int x, int y, std::string_view utf8) {
   Impl& d = *impl_;

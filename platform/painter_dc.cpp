@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/qt_access.h"
 #include "platform/qt_text.h"
@@ -143,11 +144,12 @@ void PainterDC::fill_rect(const IRect& r, Color color) {
 
 void PainterDC::set_pixel(int x, int y, Color color) { painter_.fillRect(QRect(x, y, 1, 1), qt_text::to_qcolor(color)); }
 
-void PainterDC::set_font(const Font& font) {
-  font_ = font;
+Font PainterDC::set_font(const Font& font) {
+  Font previous = std::exchange(font_, font);
   qfont_ = qt_text::to_qfont(font);
   // Pixel sizes are the painter's device pixels, so measure on its device.
   metrics_.emplace(qfont_, painter_.device());
+  return previous;
 }
 
 void PainterDC::text_out(int x, int y, std::string_view utf8) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "platform/device_context.h"
 #include "platform/events.h"
@@ -61,9 +62,12 @@ class PainterDC : public DeviceContext {
   void ellipse(const IRect& box) override;
   void fill_rect(const IRect& r, Color color) override;
   void set_pixel(int x, int y, Color color) override;
-  void set_font(const Font& font) override;
-  void set_text_color(Color color) override { text_color_ = color; }
-  void set_text_align(int align) override { text_align_ = align; }
+  Font set_font(const Font& font) override;
+  Color set_text_color(Color color) override { return std::exchange(text_color_, color); }
+  int set_text_align(int align) override { return std::exchange(text_align_, align); }
+  Font font() const override { return font_; }
+  Color text_color() const override { return text_color_; }
+  int text_align() const override { return text_align_; }
   void text_out(int x, int y, std::string_view utf8) override;
   IPoint text_extent(std::string_view utf8) override;
   IRect clip_box() const override;

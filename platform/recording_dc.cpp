@@ -1,5 +1,6 @@
 // The recording device context: every call becomes one line of text (format in device_context.h).
 #include <cstdio>
+#include <utility>
 
 #include "platform/device_context.h"
 
@@ -111,15 +112,21 @@ void RecordingDC::set_pixel(int x, int y, Color color) {
   calls.push_back("set_pixel " + point_text(x, y) + " " + hex_color(color));
 }
 
-void RecordingDC::set_font(const Font& font) {
+Font RecordingDC::set_font(const Font& font) {
   calls.push_back("font " + std::to_string(font.height) + " " + std::to_string(font.weight) + " " +
                   (font.italic ? "1" : "0") + " " + std::to_string(font.escapement) + " " + font.face);
-  font_ = font;
+  return std::exchange(font_, font);
 }
 
-void RecordingDC::set_text_color(Color color) { calls.push_back("text_color " + hex_color(color)); }
+Color RecordingDC::set_text_color(Color color) {
+  calls.push_back("text_color " + hex_color(color));
+  return std::exchange(text_color_, color);
+}
 
-void RecordingDC::set_text_align(int align) { calls.push_back("text_align " + std::to_string(align)); }
+int RecordingDC::set_text_align(int align) {
+  calls.push_back("text_align " + std::to_string(align));
+  return std::exchange(text_align_, align);
+}
 
 void RecordingDC::text_out(int x, int y, std::string_view utf8) {
   calls.push_back("text_out " + point_text(x, y) + " " + std::string(utf8));

@@ -42,11 +42,12 @@ void draw_code_text(plat::DeviceContext& dc, const plat::IRect& box, const char*
   plat::Font font;
   font.height = std::max(8, box.height() / 3);
   font.weight = 700;
+  // The picture's caller gets its text state back, not a fixed alignment.
+  const plat::TextScope keep_text(dc);
   dc.set_font(font);
   dc.set_text_color(colour);
   dc.set_text_align(plat::kAlignCenter | plat::kAlignBaseline);
   dc.text_out((box.left + box.right) / 2, (box.top + box.bottom) / 2 + font.height / 3, text);
-  dc.set_text_align(0);
 }
 
 }  // namespace

@@ -49,9 +49,13 @@ class BoundsDC : public plat::DeviceContext {
     add(r.right, r.bottom);
   }
   void set_pixel(int x, int y, plat::Color) override { add(x, y); }
-  void set_font(const plat::Font&) override {}
-  void set_text_color(plat::Color) override {}
-  void set_text_align(int) override {}
+  // Text adds only its reference point, but callers still restore the state they changed.
+  plat::Font set_font(const plat::Font& font) override { return std::exchange(font_, font); }
+  plat::Color set_text_color(plat::Color color) override { return std::exchange(text_color_, color); }
+  int set_text_align(int align) override { return std::exchange(text_align_, align); }
+  plat::Font font() const override { return font_; }
+  plat::Color text_color() const override { return text_color_; }
+  int text_align() const override { return text_align_; }
   void text_out(int x, int y, std::string_view) override { add(x, y); }
   plat::IPoint text_extent(std::string_view) override { return {0, 0}; }
   plat::IRect clip_box() const override { return clip_; }
@@ -77,6 +81,9 @@ class BoundsDC : public plat::DeviceContext {
   plat::Brush brush_;
   plat::RasterMode mode_ = plat::RasterMode::Copy;
   plat::IPoint pos_;
+  plat::Font font_;
+  plat::Color text_color_ = 0;
+  int text_align_ = 0;
   bool any_ = false;
   int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
 };

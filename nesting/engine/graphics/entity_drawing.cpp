@@ -136,6 +136,8 @@ void draw_text_entity(TextEntity& t, NestDrawContext& c) {
   font.weight = 400;
   font.escapement = text_escapement(t.angle);
   const std::string text = plat::cp950_to_utf8(t.text);
+  // The caller's labels after this text keep their own font, colour and alignment.
+  const plat::TextScope keep_text(c.device());
   c.device().set_font(font);
   const plat::IPoint extent = c.device().text_extent(text);
   // Measurements are lengths, never rounded to the snap step.

@@ -128,7 +128,12 @@ TEST_F(NestDrawingHelpers, TextFontAndMeasuredSizeIgnoreTheSnap) {
   // The recorder measures 6 pixels a column and 12 high: 12 x 12 pixels, 6 x 6 mm unrounded.
   EXPECT_DOUBLE_EQ(t.measured_width, 6);
   EXPECT_DOUBLE_EQ(t.measured_height, 6);
-  EXPECT_EQ(dc_.calls.back().rfind("text_out ", 0), 0u);
+  // The text is drawn, then the device's own font and colour come back (the alignment drawn with
+  // is the device's already, so it is left alone).
+  ASSERT_GE(dc_.calls.size(), 3u);
+  EXPECT_EQ(dc_.calls[dc_.calls.size() - 3].rfind("text_out ", 0), 0u);
+  EXPECT_EQ(dc_.calls[dc_.calls.size() - 2], "font 12 400 0 0 ");
+  EXPECT_EQ(dc_.calls.back(), "text_color 000000");
   EXPECT_NE(std::find(dc_.calls.begin(), dc_.calls.end(), "text_color 00ff00"), dc_.calls.end());
   EXPECT_EQ(nest::text_escapement(-0.5), -280);
 }

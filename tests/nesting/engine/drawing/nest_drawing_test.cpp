@@ -292,7 +292,8 @@ TEST_F(NestDrawing, PlacedTextsByPlacementAndState) {
       EXPECT_NE(from, dc_.calls.end()) << k.caption << ": " << call;
     }
     EXPECT_EQ(count("text_out") == 1, k.text_drawn) << k.caption;
-    EXPECT_EQ(count("font") == 1, k.text_drawn) << k.caption;
+    // Its own font, then the device's put back.
+    EXPECT_EQ(count("font"), k.text_drawn ? 2 : 0) << k.caption;
     nest::reset_sheet_list();  // while the part is still there
   }
 }
@@ -309,6 +310,53 @@ TEST_F(NestDrawing, PrintedSheetDrawsTextsAndPickingPassesThemOver) {
   core::Point2D p;
   EXPECT_EQ(nest::snap_on_nests(p, 116, 123, nest::kSnapNearest, 1, {0, 0}), 0);
   nest::reset_sheet_list();
+}
+
+// On paper the sequence numbers come after the part texts and draw with the font the printout
+// chose: a part's label, turned or not, must not leave its own font (and angle) on the device.
+TEST_F(NestDrawing, PrintedSequenceNumberKeepsTheCallersFontAfterAPartText) {
+  const plat::Font numbers{"Arial", 10, 700, false, 0};
+  const std::string numbers_call = "font 10 700 0 0 Arial";
+  const struct {
+    const char* caption;
+    double text_angle;
+    bool mirrored;
+    bool plotter;
+    const char* label_font;  // the part text's own font call
+  } cases[] = {
+      {"turned label on a printer", 0.5, false, false, "font 6 400 0 280 Arial"},
+      {"label turned the other way", -1.2, false, false, "font 6 400 0 -680 Arial"},
+      {"mirrored nest turns its label back", 0.5, true, false, "font 6 400 0 -280 Arial"},
+      {"turned label on a plotter", 0.5, false, true, "font 6 400 0 280 Arial"},
+      {"upright label of another size", 0, false, false, "font 6 400 0 0 Arial"},
+  };
+  for (const auto& k : cases) {
+    const auto part = labelled_part(k.text_angle);
+    nest_fixture::place(*part, 100, 100, k.mirrored);
+    nest::nest_drawing_state().sequence_numbers = true;
+    dc_.set_caps({640, 480, 169.3, 127.0, 96, 96, true, k.plotter});
+    dc_.set_font(numbers);
+    dc_.set_text_align(plat::kAlignLeft | plat::kAlignBaseline);
+    dc_.clear();
+    nest::draw_all(c_);
+    const auto label = std::find_if(dc_.calls.begin(), dc_.calls.end(),
+                                    [](const std::string& s) { return s.ends_with(" AB"); });
+    const auto number = std::find_if(dc_.calls.begin(), dc_.calls.end(),
+                                     [](const std::string& s) { return s.starts_with("text_out ") && s.ends_with(" 1"); });
+    ASSERT_NE(label, dc_.calls.end()) << k.caption;
+    ASSERT_NE(number, dc_.calls.end()) << k.caption;
+    ASSERT_LT(label, number) << k.caption << ": the number comes after the part text";
+    // The last font before the label is its own; the last one before the number is the caller's.
+    const auto last_font = [&](Calls::const_iterator end) {
+      const auto r = std::find_if(std::make_reverse_iterator(end), dc_.calls.crend(),
+                                  [](const std::string& s) { return s.starts_with("font "); });
+      return r == dc_.calls.crend() ? std::string("(none)") : *r;
+    };
+    EXPECT_EQ(last_font(label), k.label_font) << k.caption;
+    EXPECT_EQ(last_font(number), numbers_call) << k.caption;
+    EXPECT_EQ(dc_.font(), numbers) << k.caption;
+    nest::reset_sheet_list();  // while the part is still there
+  }
 }
 
 TEST_F(NestDrawing, DrawingBuildsAMissingEnvelopeOnce) {
