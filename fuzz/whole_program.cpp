@@ -19,6 +19,7 @@
 #include "core/program_hooks.h"
 #include "core/tooling/tool_data.h"
 #include "fuzz/offscreen_app.h"
+#include "tests/fixtures/test_machine.h"
 #include "platform/device_context.h"
 #include "platform/global_state.h"
 #include "simulator/app/rund_program_hooks.h"
@@ -114,24 +115,8 @@ void set_up_machine(std::uint8_t options) {
   core::create_tool_lists();
   core::create_path_lists();
   core::set_path_node_limit(kNodeLimit);
-  core::MachineTable& m = core::machine_table();
-  m.x_travel_min = 0;
-  m.x_travel_max = 2000;
-  const double y_max[3] = {1000, 1200, 1500};
-  for (int i = 0; i < 3; ++i) {
-    m.y_travel_min[i] = 0;
-    m.y_travel_max[i] = y_max[i];
-  }
-  m.origin_y = 1100;
-  m.clamp_zone_width = 100;
-  m.clamp_zone_depth = 20;
-  m.clamp_width = 80;
-  m.clamp_depth = 10;
-  m.plate_diameter = 30;
-  m.plate_offset1 = 50;
-  m.plate_offset2 = -50;
+  fixtures::set_up_test_machine();
   core::EnvSettings& env = core::env_settings();
-  env.clamp_positions = {300, 900, 0, 500};
   env.check_decimal_point = options & 1;
   env.ignore_slash = (options >> 1) & 1;
   env.tool_body_display = (options >> 2) & 1;

@@ -25,6 +25,7 @@
 #include "simulator/simulation/simulation_state.h"
 #include "simulator/view/view_drawing.h"
 #include "simulator/view/view_state.h"
+#include "tests/fixtures/test_machine.h"
 
 namespace sim::testing {
 
@@ -173,24 +174,8 @@ class SimulationTest : public ::testing::Test {
     core::load_message_table();
     core::create_tool_lists();
     core::create_path_lists();
-    core::MachineTable& m = core::machine_table();
-    m.x_travel_min = 0;
-    m.x_travel_max = 2000;
-    const double y_max[3] = {1000, 1200, 1500};
-    for (int i = 0; i < 3; ++i) {
-      m.y_travel_min[i] = 0;
-      m.y_travel_max[i] = y_max[i];
-    }
-    m.origin_y = 1100;
-    m.clamp_zone_width = 100;
-    m.clamp_zone_depth = 20;
-    m.clamp_width = 80;
-    m.clamp_depth = 10;
-    m.plate_diameter = 30;
-    m.plate_offset1 = 50;
-    m.plate_offset2 = -50;
+    fixtures::set_up_test_machine();
     core::EnvSettings& env = core::env_settings();
-    env.clamp_positions = {300, 900, 0, 500};
     env.colours[core::kColourToolPath] = 0x00FF00;
     env.colours[core::kColourRapidMove] = 0x808080;
     env.colours[core::kColourClamp] = 0xFF0000;
