@@ -30,6 +30,12 @@ inline core::ViewTransform& set_unit_view(core::ViewTransform& v, int width, int
   return v;
 }
 
+// A fresh view with world x 0..width, y 0..height at one unit per pixel (device size left as is).
+inline core::ViewTransform unit_view(int width = 640, int height = 480) {
+  core::ViewTransform v;
+  return set_unit_view(v, width, height);
+}
+
 // The points of a recorded "<verb> x,y x,y ..." call; a call of another verb fails the test.
 inline std::vector<plat::IPoint> recorded_points(const std::string& call, const std::string& verb) {
   std::vector<plat::IPoint> points;

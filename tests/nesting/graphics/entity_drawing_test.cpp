@@ -13,24 +13,13 @@
 #include "nesting/engine/graphics/sheet_drawing.h"
 #include "platform/frame.h"
 #include "platform/global_state.h"
+#include "tests/support/view_setup.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 
-core::ViewTransform unit_view() {
-  core::ViewTransform v;
-  v.x0 = 0;
-  v.y0 = 0;
-  v.x1 = 640;
-  v.y1 = 480;
-  v.scale_x = v.scale_y = 1;
-  v.left = 0;
-  v.top = 0;
-  v.right = 640;
-  v.bottom = 480;
-  return v;
-}
+using test_support::unit_view;
 
 class NestDrawingHelpers : public ::testing::Test {
  protected:

@@ -17,18 +17,10 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-// World x 0..640, y 0..480 at one unit a pixel: world (x, y) is device (x, 480 - y).
+// World x 0..640, y 0..480 at one unit a pixel on a 640 x 480 screen: world (x, y) is device
+// (x, 480 - y).
 core::ViewTransform unit_view() {
-  core::ViewTransform v;
-  v.x0 = 0;
-  v.y0 = 0;
-  v.x1 = 640;
-  v.y1 = 480;
-  v.scale_x = v.scale_y = 1;
-  v.left = 0;
-  v.top = 0;
-  v.right = 640;
-  v.bottom = 480;
+  core::ViewTransform v = test_support::unit_view();
   v.device_width = 640;
   v.device_height = 480;
   return v;

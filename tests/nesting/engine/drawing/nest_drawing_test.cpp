@@ -23,21 +23,14 @@
 #include "platform/ui.h"
 #include "tests/fixtures/nest_part_samples.h"
 #include "tests/fixtures/nest_parts.h"
+#include "tests/support/view_setup.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 
 // World 0..640 x 0..480 at one unit a pixel: world (x, y) is device (x, 480 - y).
-core::ViewTransform unit_view() {
-  core::ViewTransform v;
-  v.x1 = 640;
-  v.y1 = 480;
-  v.scale_x = v.scale_y = 1;
-  v.right = 640;
-  v.bottom = 480;
-  return v;
-}
+using test_support::unit_view;
 
 class RecordingHost : public nest::NestHost {
  public:
