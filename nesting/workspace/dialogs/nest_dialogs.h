@@ -1,0 +1,55 @@
+// The nesting commands' dialogs behind one replaceable interface: the program installs the Qt
+// dialogs, tests install answers of their own, and while none is installed every dialog is
+// cancelled.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace nest {
+
+// The schedule dialog's start: its preview check, the row chosen at first (-1 none) and the gaps
+// that new parts get.
+struct ScheduleDialogSetup {
+  bool preview = false;
+  int selected_row = -1;
+  double x_gap = 0.0;
+  double y_gap = 0.0;
+};
+
+// Dialog "開始執行": the automatic nesting's choices.
+struct NestStartValues {
+  int mode = 0;          // 0 one sheet and pause, 1 several sheets in a row
+  int start_sheet = 0;   // 0 continue on this sheet, 1 take a new sheet
+  double time_limit = 0; // minutes, 0 no limit
+  int show_progress = 0;
+  friend bool operator==(const NestStartValues&, const NestStartValues&) = default;
+};
+
+// The nest-file open dialog's start: folder, proposed name ("*.kpf" or "<name>.kpf"), the sheet
+// preview check.
+struct NestOpenSetup {
+  std::string folder;         // host path
+  std::string proposed_name;
+  bool preview = false;
+};
+
+struct NestOpenChoice {
+  std::optional<std::string> path;  // host path; nullopt when cancelled
+  bool preview = false;             // the preview check as the dialog was left
+};
+
+class NestDialogs {
+ public:
+  virtual ~NestDialogs() = default;
+  // Runs the schedule dialog, which edits the program's plan; IDOK or IDCANCEL (plat::BoxResult).
+  virtual int schedule(const ScheduleDialogSetup& /*setup*/);
+  // Dialog "開始執行" over the current values; nullopt on Cancel.
+  virtual std::optional<NestStartValues> nest_start(const NestStartValues& /*current*/);
+  // The nest-file open dialog with its sheet preview.
+  virtual NestOpenChoice open_nest_file(const NestOpenSetup& setup);
+};
+
+NestDialogs& nest_dialogs();
+NestDialogs* set_nest_dialogs(NestDialogs* dialogs);  // not owned; nullptr: every dialog cancels
+
+}  // namespace nest
