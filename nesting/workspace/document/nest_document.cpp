@@ -1,27 +1,473 @@
-// The nesting program's document commands.
+// The nesting program's document commands: the schedule and the automatic nesting, nest files in
+// and out, the save questions, the start-up nest, the recent files and the close.
 #include "nesting/workspace/document/nest_document.h"
 
+#include <filesystem>
+
+#include "nesting/engine/autonest/block_nesting.h"
+#include "nesting/engine/autonest/nest_driver.h"
+#include "nesting/engine/files/nest_file.h"
+#include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/model/plan.h"
+#include "nesting/engine/model/sheets.h"
+#include "nesting/engine/nest_host.h"
+#include "nesting/engine/support/nest_messages.h"
+#include "nesting/engine/support/text_utils.h"
+#include "nesting/workspace/commands/command_texts.h"
+#include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/file_new.h"
+#include "nesting/workspace/commands/prompt_line.h"
+#include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/dialogs/nest_dialogs.h"
+#include "nesting/workspace/handoff/command_line.h"
+#include "nesting/workspace/handoff/hand_off.h"
+#include "nesting/workspace/settings/cfg_file.h"
+#include "nesting/workspace/status/status_line.h"
+#include "nesting/workspace/support/path_helpers.h"
+#include "platform/files.h"
+#include "platform/frame.h"
+#include "platform/global_state.h"
+#include "platform/text_codec.h"
+#include "platform/ui.h"
+
 namespace nest {
+namespace {
 
-int cmd_nest_build(int, plat::DeviceContext&) { return 1; }
-int cmd_nest_execute(int, plat::DeviceContext&) { return 0; }
-void register_nest_commands() {}
-int open_nest_file() { return 0; }
-int ask_save_nest() { return 1; }
-int run_save_file_dialog(std::string&, std::string_view) { return -1; }
-int new_nest_document() { return 0; }
-void show_loading_prompt(std::string_view) {}
-void file_open_command() {}
-void file_save_command() {}
-void file_save_as_command() {}
-void first_idle(const std::vector<std::string>&) {}
-int load_startup_nest(const std::vector<std::string>&) { return 0; }
-void open_recent_file(const std::string&, plat::DeviceContext&) {}
-bool close_nest_document(bool) { return true; }
+constexpr int kMsgSaveChangesTo = 40109;  // "儲存修改到"
+constexpr int kMsgLoadingFile = 40111;    // "讀入檔案"
+constexpr int kMsgBusy = 40121;           // "忙祿,指令正在處理中..."
+constexpr int kMsgSaveNest = 40130;       // "儲存目前排版?"
+constexpr int kMsgNoPlan = 40141;         // "無排程計劃"
+constexpr int kMsgAllNested = 40175;      // "全部零件已經排完"
+constexpr int kCmdFileOpen = 57601;
+constexpr std::string_view kNestExtension = ".kpf";
+constexpr std::string_view kUntitledName = "Untitle";
 
-std::function<void(const std::string&)>& add_recent_file_hook() {
-  static std::function<void(const std::string&)> hook;
-  return hook;
+struct DocumentState {
+  DocumentHooks hooks;
+  std::function<void(const std::string&)> add_recent_file;
+  std::string program_folder;  // taken once when the host names none
+};
+DocumentState& document_state() { return plat::state<DocumentState>(); }
+
+void set_prompt_utf8(const std::string& utf8) { set_prompt_text(plat::utf8_to_cp950(utf8)); }
+
+void mark_plan_changed() {
+  if (document_hooks().plan_changed) document_hooks().plan_changed();
+}
+
+bool sheet_has_nests(const SheetRecord* sheet) { return sheet && sheet->nest_count() > 0; }
+
+// Save and Save As refuse a document with nothing in it.
+bool nothing_to_save() { return !sheet_has_nests(current_sheet()) && plan().count == 0; }
+
+// "<name>.kpf", or "*.kpf" without a document name: the save and open dialogs then list every nest
+// file of the folder.
+std::string proposed_nest_name() {
+  const std::string& name = document_names().name;
+  return (name.empty() ? std::string("*") : name) + std::string(kNestExtension);
+}
+
+// The current sheet's values become the current settings, as a sheet change does.
+void take_sheet_settings(const SheetRecord& sheet) {
+  NestSettings& s = settings();
+  s.material = sheet.material;
+  s.thickness = sheet.thickness;
+  s.sheet_size_x = sheet.size_x;
+  s.sheet_size_y = sheet.size_y;
+  s.reserved_word = sheet.reserved_word;
+}
+
+// The path as the program keeps it once read: absolute, so that changing the current folder to
+// the file's own does not lose it.
+std::string absolute_path(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+std::string folder_of(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+
+// Reads a nest file into the job after its sheets: what Open and a recent file share. On success
+// the file's first sheet is current and the document is the file; a failed read leaves the current
+// sheet and the settings as they were (records read before the failure stay in the lists).
+int merge_nest_file(const std::string& path) {
+  show_loading_prompt(path);
+  SheetList& list = sheet_list();
+  // The reader fills an empty last sheet with the file's first one.
+  SheetRecord* noted = list.tail;
+  if (noted && noted->nest_count() == 0) noted = noted->prev;
+  const NestSettings before = settings();
+  const int result = read_nest_file(list, plan(), path);
+  if (result != 1) {
+    settings() = before;
+    return result;
+  }
+  SheetRecord* first = noted ? noted->next : list.head;
+  if (first) job().current = first;
+  if (current_sheet()) take_sheet_settings(*current_sheet());
+  if (document_hooks().show_whole_sheet) document_hooks().show_whole_sheet();
+  sum_sheet_envelope_areas();
+  set_document_title(path);
+  nest_host().repaint_view();
+  if (add_recent_file_hook()) add_recent_file_hook()(document_names().path);
+  mark_plan_changed();
+  job().modified = false;
+  return 1;
+}
+
+// A running command ends on the view's device before the job changes under it; the file command's
+// id is then active, so that the save question is captioned with its text.
+void end_running_command_for(int id, plat::DeviceContext& dc) {
+  CommandState& s = command_state();
+  if (s.active != 0) dispatch_command_event(EV_END, dc);
+  s.resume_pending = false;
+  s.active = id;
+}
+
+// The close question "儲存修改到 <path>?"; false when the program goes on: Cancel, a save dialog
+// left without a name, or a write that failed (reported by the writer).
+bool save_before_close() {
+  const bool named = !document_names().path.empty();
+  std::string path = named ? document_names().path : join_path_ext(work_folder(), kUntitledName, kNestExtension);
+  const std::string text = nest_text(kMsgSaveChangesTo) + " " + path + "?";
+  const int answer = ask_yes_no_cancel(document_names().app_title, text);
+  if (answer == -1) return false;
+  if (answer == 2) return true;
+  // An untitled job from an earlier run is not replaced without the user's say.
+  if (!named && plat::file_exists(path)) {
+    change_dir(work_folder());
+    if (run_save_file_dialog(path, kNestExtension) != 2) return false;
+  }
+  if (write_nest_file(path) != 1) return false;
+  job().modified = false;
+  return true;
+}
+
+// Frees every record of the job: undo steps, selection, sheets, plan.
+void free_job() {
+  free_undo_records();
+  selection_set().clear();
+  SheetList& list = sheet_list();
+  while (list.head) delete_sheet(list.head);
+  job().current = nullptr;
+  free_part_list(plan());
+}
+
+// A part whose geometry cannot be loaded is left out from now on, as the plan's reader marks it.
+void load_part_geometries() {
+  for (PartRecord* p = plan().head; p; p = p->next) {
+    if (p->disabled || (p->flags & (kPartGeometryLoaded | kPartUnusable))) continue;
+    if (ensure_part_geometry(*p) != 1) {
+      p->nested = 0;
+      p->flags |= kPartUnusable;
+    }
+  }
+}
+
+bool any_part_to_place() {
+  for (const PartRecord* p = plan().head; p; p = p->next)
+    if (!p->disabled && !(p->flags & kPartUnusable) && p->nested < p->quantity) return true;
+  return false;
+}
+
+}  // namespace
+
+DocumentHooks& document_hooks() { return document_state().hooks; }
+
+std::function<void(const std::string&)>& add_recent_file_hook() { return document_state().add_recent_file; }
+
+std::string program_folder() {
+  std::string folder = nest_host().program_folder();
+  if (!folder.empty()) return folder;
+  DocumentState& d = document_state();
+  if (d.program_folder.empty()) d.program_folder = plat::current_dir();
+  return d.program_folder;
+}
+
+std::string work_folder() {
+  const std::string& stored = settings().work_folder;
+  if (!stored.empty()) {
+    const std::string host = plat::map_path(stored);
+    if (plat::dir_exists(host)) return host;
+  }
+  return program_folder();
+}
+
+std::string temp_nest_file_path() { return temp_nest_path(program_folder()); }
+
+// ---- the nesting commands ----
+
+int cmd_nest_build(int, plat::DeviceContext&) {
+  change_dir(work_folder());
+  const NestSettings& s = settings();
+  ScheduleDialogSetup setup;
+  setup.preview = s.part_dialog_preview != 0;
+  setup.selected_row = -1;
+  setup.x_gap = s.separate_gaps ? s.gap_x : s.nest_gap;
+  setup.y_gap = s.separate_gaps ? s.gap_y : s.nest_gap;
+  nest_dialogs().schedule(setup);
+  return 1;
+}
+
+int cmd_nest_execute(int, plat::DeviceContext&) {
+  change_dir(program_folder());
+  if (plan().count == 0) {
+    show_error(nest_text(kMsgNoPlan));
+    return 0;
+  }
+  if (!any_part_to_place()) {
+    show_error(nest_text(kMsgAllNested));
+    return 0;
+  }
+  NestSettings& s = settings();
+  const NestStartValues current{s.auto_mode, s.auto_start, s.time_limit, s.show_progress};
+  const std::optional<NestStartValues> chosen = nest_dialogs().nest_start(current);
+  if (!chosen) return 0;
+  s.auto_mode = static_cast<std::int16_t>(chosen->mode);
+  s.auto_start = static_cast<std::int16_t>(chosen->start_sheet);
+  s.time_limit = chosen->time_limit;
+  s.show_progress = static_cast<std::int16_t>(chosen->show_progress);
+
+  block_nesting().split_preference = s.sheet_size_x < s.sheet_size_y ? 1 : 0;
+  set_prompt_utf8(nest_text(kMsgBusy));
+  show_wait_cursor();
+  load_part_geometries();
+  NestDrawContext* draw = document_hooks().draw_context ? document_hooks().draw_context() : nullptr;
+  if (build_nest_candidates(draw) != 1) {
+    show_status_line();
+    restore_cursor();
+    return 0;
+  }
+  show_status_line();
+  const double gap = s.nest_gap, half_gap = s.half_gap;
+  run_nest_sheet_loop(draw);
+  nest_driver().candidate_list.clear();
+  block_nesting().candidates.clear();
+  if (document_hooks().counts_changed) document_hooks().counts_changed();
+  restore_cursor();
+  s.nest_gap = gap;
+  s.half_gap = half_gap;
+  return 0;
+}
+
+void register_nest_commands() {
+  register_command(
+      ID_NEST_BUILD, [](int event, plat::DeviceContext& dc) { if (event == EV_START) cmd_nest_build(event, dc); }, true);
+  register_command(
+      ID_NEST_EXECUTE, [](int event, plat::DeviceContext& dc) { if (event == EV_START) cmd_nest_execute(event, dc); },
+      true);
+  register_file_new([] { new_nest_document(); });
+}
+
+// ---- nest files ----
+
+void show_loading_prompt(std::string_view path) {
+  set_prompt_utf8(nest_text(kMsgLoadingFile) + " " + std::string(path) + "...");
+}
+
+int ask_save_nest() {
+  if (!job().modified || nothing_to_save()) return 1;
+  std::string caption;
+  menu_text_of_command(caption, command_state().active);
+  const int answer = ask_yes_no_cancel(caption, nest_text(kMsgSaveNest));
+  if (answer == -1) return -1;
+  if (answer == 2) return 1;
+  change_dir(work_folder());
+  std::string path = document_names().path.empty() ? "*" + std::string(kNestExtension) : document_names().path;
+  if (run_save_file_dialog(path, kNestExtension) == 2) {
+    // The command that asked would go on over work that is in no file: it stops instead.
+    if (write_nest_file(path) != 1) return -1;
+    job().modified = false;
+  }
+  return 1;
+}
+
+int run_save_file_dialog(std::string& path, std::string_view extension) {
+  const std::string bare(extension.starts_with('.') ? extension.substr(1) : extension);
+  plat::FileDialogRequest request;
+  request.save = true;
+  request.filters = {{bare + " files (*" + std::string(extension) + ")", "*" + std::string(extension)}};
+  request.default_ext = bare;
+  const std::filesystem::path proposed(path);
+  request.initial_dir = proposed.has_parent_path() ? proposed.parent_path().string() : plat::current_dir();
+  request.initial_name = proposed.filename().string();
+  request.overwrite_prompt = true;
+  const std::optional<plat::FileDialogResult> chosen = plat::ui().file_dialog(request);
+  if (!chosen || chosen->path.empty()) return -1;
+  path = chosen->path;
+  return 2;
+}
+
+int new_nest_document() {
+  free_undo_records();
+  selection_set().clear();
+  reset_sheet_list();
+  free_part_list(plan());
+  nest_host().repaint_view();
+  mark_plan_changed();
+  return 0;
+}
+
+int open_nest_file() {
+  CommandState& s = command_state();
+  if (ask_save_nest() == -1) {
+    s.active = 0;
+    return 0;
+  }
+  const std::string folder = work_folder();
+  change_dir(folder);
+  NestOpenSetup setup;
+  setup.folder = folder;
+  setup.proposed_name = proposed_nest_name();
+  setup.preview = settings().open_dialog_preview != 0;
+  set_nest_file_preview(true);
+  const NestOpenChoice choice = nest_dialogs().open_nest_file(setup);
+  set_nest_file_preview(false);
+  settings().open_dialog_preview = choice.preview ? 1 : 0;
+  if (!choice.path) {
+    change_dir(program_folder());
+    s.active = 0;
+    return 0;
+  }
+  const int result = merge_nest_file(*choice.path);
+  change_dir(program_folder());
+  free_undo_records();
+  s.active = 0;
+  show_status_line();
+  return result;
+}
+
+void file_open_command(plat::DeviceContext& dc) {
+  end_running_command_for(kCmdFileOpen, dc);
+  open_nest_file();
+}
+
+void file_open_command() {
+  plat::DeviceContext* dc = document_hooks().view_dc ? document_hooks().view_dc() : nullptr;
+  if (dc) {
+    file_open_command(*dc);
+    return;
+  }
+  // No view to end a command on: nothing can be running.
+  command_state().active = kCmdFileOpen;
+  open_nest_file();
+}
+
+void file_save_command() {
+  if (nothing_to_save()) {
+    show_no_nest();
+    return;
+  }
+  const std::string path = document_names().path;
+  if (path.empty()) {
+    file_save_as_command();
+    return;
+  }
+  change_dir(work_folder());
+  if (write_nest_file(path) == 1) job().modified = false;
+}
+
+void file_save_as_command() {
+  if (nothing_to_save()) {
+    show_no_nest();
+    return;
+  }
+  change_dir(work_folder());
+  std::string path = proposed_nest_name();
+  if (run_save_file_dialog(path, kNestExtension) != 2) return;
+  if (write_nest_file(path) != 1) return;
+  set_document_title(path);
+  if (add_recent_file_hook()) add_recent_file_hook()(document_names().path);
+  job().modified = false;
+}
+
+// ---- start-up, recent files, close ----
+
+int load_startup_nest(const std::vector<std::string>& args) {
+  DocumentNames& names = document_names();
+  names.path.clear();
+  names.folder.clear();
+  const int code = parse_code_switch(args);
+  names.name = code == 0 ? parse_lname_switch(args).value_or(std::string()) : std::string();
+  if (code == 0) {
+    const std::optional<std::string> handed = parse_file_switch(args);
+    if (!handed) return 0;
+    const std::string path = absolute_path(plat::map_path(*handed));
+    change_dir(folder_of(path));
+    if (!ends_with_nocase(path, kNestExtension)) return 0;
+    // The handed-over nest is a temporary file that the next start deletes: it is read as the job
+    // but does not become the document, which keeps the name it was handed.
+    return read_nest_file(sheet_list(), plan(), path) == 1 ? 1 : 0;
+  }
+  if (code != -1 || args.size() < 2) return 0;
+  std::string arg = args[1];
+  // A switch is no file to open.
+  if (arg.empty() || arg.starts_with('-')) return 0;
+  if (arg.size() >= 1 && arg.front() == '"') arg.erase(0, 1);
+  if (!arg.empty() && arg.back() == '"') arg.pop_back();
+  if (arg.empty()) return 0;
+  const std::string path = absolute_path(plat::map_path(arg));
+  change_dir(folder_of(path));
+  if (read_nest_file(sheet_list(), plan(), path) != 1) return 0;
+  const std::filesystem::path p(path);
+  names.path = change_extension(path, kNestExtension);
+  names.folder = p.parent_path().string();
+  names.name = p.stem().string();
+  return 1;
+}
+
+void first_idle(const std::vector<std::string>& args) {
+  program_folder();  // taken before the start-up nest changes the current folder
+  set_cursor_shape(kCursorCrossHair);
+  if (load_startup_nest(args) == 1) {
+    // The file's first sheet is shown, with its sizes and material.
+    SheetList& list = sheet_list();
+    if (list.head) job().current = list.head;
+    if (current_sheet()) take_sheet_settings(*current_sheet());
+    if (document_hooks().show_whole_sheet) document_hooks().show_whole_sheet();
+    mark_plan_changed();
+    nest_host().repaint_view();
+    const DocumentNames& names = document_names();
+    if (!names.path.empty())
+      set_document_title(names.path);
+    else
+      plat::frame().set_window_title(names.app_title +
+                                     (names.name.empty() ? "" : " - " + plat::cp950_to_utf8(names.name)));
+  }
+  sum_sheet_envelope_areas();
+  show_status_line();
+  job().modified = false;
+}
+
+void open_recent_file(const std::string& path, plat::DeviceContext& dc) {
+  end_running_command_for(kCmdFileOpen, dc);
+  if (ask_save_nest() != -1) {
+    const std::string host = absolute_path(plat::map_path(path));
+    change_dir(folder_of(host));
+    merge_nest_file(host);
+    change_dir(program_folder());
+    free_undo_records();
+    show_status_line();
+  }
+  command_state().active = 0;
+}
+
+bool close_nest_document(bool hand_off_pending) {
+  program_folder();
+  const std::string temp = temp_nest_file_path();
+  const bool ask = job().modified && plan().count > 0;
+  if (ask && !save_before_close()) return false;
+  if (hand_off_pending && sheet_has_nests(current_sheet())) {
+    // The program to start reads this file: without it there is no hand-off.
+    if (write_nest_file(temp) != 1) return false;
+  } else {
+    plat::remove_file(temp);
+  }
+  change_dir(program_folder());
+  write_cfg_file();
+  free_job();
+  return true;
 }
 
 }  // namespace nest

@@ -13,6 +13,8 @@ class DeviceContext;
 
 namespace nest {
 
+class NestDrawContext;
+
 // Schedule dialog (one-shot command); 1.
 int cmd_nest_build(int event, plat::DeviceContext& dc);
 // Automatic nesting (one-shot command); 0.
@@ -51,5 +53,27 @@ bool close_nest_document(bool hand_off_pending);
 
 // Hooks the frame installs: a path enters the recent-file list; the part view's plan changed.
 std::function<void(const std::string&)>& add_recent_file_hook();
+
+// What the document needs of the view and the part view panel, installed by the frame. Each may be
+// left empty: the document then does without (tests, a program without a panel).
+struct DocumentHooks {
+  std::function<void()> show_whole_sheet;                // view window := the current sheet, as a sheet change does
+  std::function<NestDrawContext*()> draw_context;        // the view's, for drawing while the nesting runs
+  std::function<plat::DeviceContext*()> view_dc;         // the view's device (EV_END of the file commands)
+  std::function<void()> plan_changed;                    // the part view panel's plan-changed mark
+  std::function<void()> counts_changed;                  // its counts-changed mark
+};
+DocumentHooks& document_hooks();
+
+// The file commands with the view's device context: the running command receives EV_END on it.
+void file_open_command(plat::DeviceContext& dc);
+
+// The folders the document works in (host paths): the program's own (the installed NestHost's,
+// else the current folder) and the work folder of the settings when it exists, else the program's.
+std::string program_folder();
+std::string work_folder();
+
+// "########.kpf" in the program folder: the nest a hand-off passes on.
+std::string temp_nest_file_path();
 
 }  // namespace nest
