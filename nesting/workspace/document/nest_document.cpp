@@ -110,18 +110,26 @@ int merge_nest_file(const std::string& path) {
   sum_sheet_envelope_areas();
   set_document_title(path);
   nest_host().repaint_view();
-  if (add_recent_file_hook()) add_recent_file_hook()(document_names().path);
+  if (add_recent_file_hook()) add_recent_file_hook()(path);
   mark_plan_changed();
   job().modified = false;
   return 1;
 }
 
-// A running command ends on the view's device before the job changes under it; the file command's
-// id is then active, so that the save question is captioned with its text.
+// A running command ends on the view's device before the job changes under it, and so does one
+// waiting to resume after a paint (under a transparent zoom, or a pan); the file command's id is then
+// active, so that the save question is captioned with its text.
 void end_running_command_for(int id, plat::DeviceContext& dc) {
   CommandState& s = command_state();
   if (s.active != 0) dispatch_command_event(EV_END, dc);
-  s.resume_pending = false;
+  if (s.resume_pending) {
+    s.resume_pending = false;
+    if (s.suspended != 0 && s.suspended != s.active) {
+      s.active = s.suspended;
+      s.step = s.suspended_step;
+      dispatch_command_event(EV_END, dc);
+    }
+  }
   s.active = id;
 }
 

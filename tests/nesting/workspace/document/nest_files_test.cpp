@@ -163,6 +163,44 @@ TEST_F(DocumentTest, DocumentOpenEndsTheRunningCommandOnTheViewDevice) {
   EXPECT_EQ(nest::command_state().last, 0) << "Open is no command Enter repeats";
 }
 
+TEST_F(DocumentTest, DocumentOpenEndsACommandWaitingToResume) {
+  EventLog moving, zooming;
+  register_recording_command(nest::ID_NEST_MOVE, moving, false);
+  register_recording_command(nest::ID_DISPLAY_ZOOMIN, zooming, false);
+  nest::CommandState& s = nest::command_state();
+  struct Case {
+    const char* caption;
+    int active;  // the zoom window over the move, or nothing while the move waits for a paint
+  };
+  for (const Case& c : {Case{"under the zoom window", nest::ID_DISPLAY_ZOOMIN}, Case{"waiting for the paint", 0}}) {
+    SCOPED_TRACE(c.caption);
+    moving.events.clear();
+    zooming.events.clear();
+    s.suspended = nest::ID_NEST_MOVE;
+    s.suspended_step = 2;
+    s.resume_pending = true;
+    s.active = c.active;
+    dialogs_.open_answer = std::nullopt;
+    nest::file_open_command(dc_);
+    EXPECT_EQ(moving.events, std::vector<int>{nest::EV_END});
+    EXPECT_EQ(zooming.events.size(), c.active ? 1u : 0u);
+    EXPECT_FALSE(s.resume_pending) << "no paint brings it back";
+    EXPECT_EQ(s.active, 0);
+  }
+}
+
+TEST_F(DocumentTest, DocumentOpenOfAnOlderFileKeepsItsPathForTheRecentList) {
+  fixtures::NestFileBytes old(120, "GRP", false);
+  old.sheet_settings(0, 0, 1000, 500).margins(0, 0, 0, 0).gaps(0, 2, 0, 0);
+  old.new_sheet().sheet_data(1, "SPCC", "OLD-1", 1.2, 1000, 500);
+  const std::string path = put("work/old.ovf", old.bytes());
+  dialogs_.open_answer = path;
+  EXPECT_EQ(nest::open_nest_file(), 1);
+  EXPECT_EQ(recent_, std::vector<std::string>{path});
+  EXPECT_EQ(nest::document_names().path, home_ + "/work/old.kpf") << "a save writes the program's own layout";
+  EXPECT_EQ(nest::current_sheet()->program_name, "OLD-1");
+}
+
 TEST_F(DocumentTest, DocumentSaveAndOpenRoundTripByteForByte) {
   const std::string path = put("work/job.kpf", job_bytes());
   dialogs_.open_answer = path;
