@@ -70,6 +70,7 @@ TEST_F(DocumentTest, DocumentNestingRefusals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
+    nest::reset_sheet_list();
     nest::free_part_list(nest::plan());
     ui_.boxes.clear();
     dialogs_.starts.clear();
@@ -168,6 +169,7 @@ TEST_F(DocumentTest, DocumentSplitPreferenceFollowsTheSheet) {
   const Case cases[] = {{1000, 500, 0}, {500, 1000, 1}, {800, 800, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << " x " << c.y);
+    nest::reset_sheet_list();
     nest::free_part_list(nest::plan());
     unloaded_part(part_path("rect_holes.grp"), 1);
     nest::settings().sheet_size_x = c.x;

@@ -125,8 +125,8 @@ TEST_F(DocumentTest, DocumentSaveQuestionBeforeOpen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     plat::remove_file(home_ + "/work/saved.kpf");
+    nest::reset_sheet_list();  // the sheets give their nests back before the parts go
     nest::free_part_list(nest::plan());
-    nest::reset_sheet_list();
     load_job(put("work/mine.kpf", job_bytes()));
     nest::job().modified = true;
     ui_.boxes.clear();
@@ -254,8 +254,8 @@ TEST_F(DocumentTest, DocumentSaveKeepsModifiedUnlessWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
+    nest::reset_sheet_list();  // the sheets give their nests back before the parts go
     nest::free_part_list(nest::plan());
-    nest::reset_sheet_list();
     nest::set_document_title({});
     const std::string own = put("work/own.kpf", job_bytes());
     ASSERT_EQ(nest::read_nest_file(nest::sheet_list(), nest::plan(), own), 1);

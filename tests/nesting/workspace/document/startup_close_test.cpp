@@ -178,8 +178,8 @@ TEST_F(DocumentTest, DocumentClose) {
       if (c.doc != kModifiedUntitled) nest::set_document_title(doc);
     }
     if (c.doc == kModifiedNoParts) {
+      nest::reset_sheet_list();  // the sheets give their nests back before the parts go
       nest::free_part_list(nest::plan());
-      nest::reset_sheet_list();
     }
     const bool modified = c.doc == kModified || c.doc == kModifiedUntitled || c.doc == kModifiedNoParts;
     nest::job().modified = modified;
