@@ -3,10 +3,12 @@
 #include "core/support/linked_list.h"
 #include "nesting/engine/autonest/block_nesting.h"
 #include "nesting/engine/autonest/nest_driver.h"
+#include "nesting/engine/graphics/nest_primitives.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/undo.h"
 #include "tests/nesting/workspace/document/document_fixture.h"
+#include "tests/support/view_setup.h"
 
 namespace {
 
@@ -159,6 +161,29 @@ TEST_F(DocumentTest, DocumentAutomaticNestingEndToEnd) {
   EXPECT_NE(boxes[0].find("missing.grp"), std::string::npos) << "the reader's own box";
   EXPECT_EQ(boxes[1],
             "本次排版之版數 : 1 \n排入之工件數量 : 11 \n剩餘之工件數量 : 5 \n總共花費時間 : 00:00:00 ");
+}
+
+// With the progress display on, the run draws each block through the view's drawing context and
+// shows the sheet's line; with it off nothing is drawn while it runs.
+TEST_F(DocumentTest, DocumentNestingProgressDrawsThroughTheView) {
+  for (int progress : {1, 0}) {
+    SCOPED_TRACE(progress ? "progress shown" : "progress off");
+    nest::reset_sheet_list();
+    nest::free_part_list(nest::plan());
+    unloaded_part(part_path("rect_holes.grp"), 3);
+    plat::RecordingDC device;
+    nest::NestDrawContext context(device, test_support::unit_view(1000, 500));
+    nest::document_hooks().draw_context = [&context] { return &context; };
+    frame_.prompts.clear();
+    dialogs_.start_answer = nest::NestStartValues{0, 0, 0, progress};
+    nest::cmd_nest_execute(nest::EV_START, dc_);
+    EXPECT_EQ(nest::plan().head->nested, 3);
+    EXPECT_EQ(device.calls.empty(), progress == 0) << "blocks drawn as they are placed";
+    bool progress_line = false;
+    for (const auto& p : frame_.prompts) progress_line |= p.starts_with("NEST-1/1:  排版=3(x1)");
+    EXPECT_EQ(progress_line, progress == 1);
+  }
+  nest::document_hooks().draw_context = nullptr;
 }
 
 TEST_F(DocumentTest, DocumentSplitPreferenceFollowsTheSheet) {
