@@ -19,7 +19,7 @@ class NestDrawContext;
 int cmd_nest_build(int event, plat::DeviceContext& dc);
 // Automatic nesting (one-shot command); 0.
 int cmd_nest_execute(int event, plat::DeviceContext& dc);
-// Registers the two nesting commands with the dispatcher.
+// Registers the two nesting commands with the dispatcher, and New with new_nest_document as its reset.
 void register_nest_commands();
 
 // File Open: merges a nest file into the job; the reader's result, or 0 when cancelled.
@@ -47,11 +47,12 @@ int load_startup_nest(const std::vector<std::string>& args);
 // A recent file chosen from the File menu; dc is the view's (the running command ends on it).
 void open_recent_file(const std::string& path, plat::DeviceContext& dc);
 
-// What the frame does when it closes: the hand-off's temporary nest, or the save question, then
-// "KLoma.cfg" and freeing the job. false when the user cancelled and the program goes on.
+// What the frame does when it closes: the save question for a changed job (before a hand-off too),
+// the hand-off's temporary nest written or a stale one deleted, then "KLoma.cfg" and freeing the
+// job. false when the program goes on: Cancel, a save not made, or a hand-off nest not written.
 bool close_nest_document(bool hand_off_pending);
 
-// Hooks the frame installs: a path enters the recent-file list; the part view's plan changed.
+// The hook the frame installs: a path enters the recent-file list.
 std::function<void(const std::string&)>& add_recent_file_hook();
 
 // What the document needs of the view and the part view panel, installed by the frame. Each may be
