@@ -4,20 +4,36 @@
 #pragma once
 #include <QAbstractScrollArea>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace plat {
 class DeviceContext;
+class ImageDC;
 }
 
 namespace nest {
+
+class NestDrawContext;
 
 // Check mark and enabling of a menu item or button the view decides.
 struct ViewCommandState {
   bool handled = false;  // false: the view has no rule for the id
   bool enabled = true;
   bool checked = false;
+};
+
+// What the view reaches in the program around it; an empty hook does nothing.
+struct NestViewServices {
+  std::function<void(int key)> sheet_key;           // Page Up 33, Page Down 34, End 35, Home 36
+  std::function<void()> toggle_part_view;           // F2 and 32796
+  std::function<void(int id)> settings_dialog;      // 32801, 32803-32805, 32865
+  std::function<void()> function_key_dialog;        // 32887
+  std::function<void(int entry)> launch_mode;       // a mode-menu entry, from 1
+  std::function<void()> refresh_commands;           // check marks changed (a toggle, a pick mode)
 };
 
 class COvrinView : public QAbstractScrollArea {
@@ -36,15 +52,73 @@ class COvrinView : public QAbstractScrollArea {
 
   // The device context over the back buffer; every command event carries it.
   plat::DeviceContext& dc();
+  // The view's drawing context (world window, pen, cursor) on the back buffer.
+  NestDrawContext& screen();
   // Marks the model picture stale: the sheet is drawn again at the next paint, then a suspended
   // command resumes.
   void repaint_model();
+  // The screen shows the back buffer now, as it is: a long run draws a block, then flushes.
+  void flush();
 
   // The update rules of the view's commands (toggles, pick and distance modes, mode programs).
   ViewCommandState command_state(int id) const;
+  // A command of 32771-32899 chosen from a menu or toolbar.
+  void on_command(int id);
 
   // A function key F1-F9 as the keyboard gives it (the frame's status panes send F7, F8, F9).
   void press_function_key(int number);
+
+  void set_services(NestViewServices services);
+  // The cursor resource the view shows (the frame passes plat::FrameHost::set_cursor_shape on):
+  // -1 the system cross, 133 none (the drawn cross-hair), 134 pick box, 132 nested squares, 32514
+  // the hourglass.
+  void set_view_cursor(int resource);
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void redraw_model();
+  void ensure_buffer();
+  void install_hooks();
+  void set_scroll_ranges();
+  void center_scroll();
+  void scroll_view(int dx, int dy);
+  void move_cursor_to(int x, int y);
+  void mouse_moved(int x, int y);
+  void show_coordinates();
+  void middle_pressed(std::int64_t time, int screen_x, int screen_y);
+  void middle_released();
+  void wheel_zoom(std::int64_t time, int x, int y, int delta);
+  void resized();
+  void control_pressed();
+  void arrow_key(int key_code);
+  void typed_bytes(const std::string& cp950, bool shift);
+  void quick_zoom();
+  void previous_view();
+  void toggle_grid();
+  void capture_mouse();
+  void release_mouse();
+  void after_input();
+
+  std::unique_ptr<plat::ImageDC> buffer_;
+  NestViewServices services_;
+  bool stale_ = true;
+  bool flushing_ = false;
+  bool quiet_scroll_ = false;
+  bool grabbed_ = false;
+  int cursor_resource_ = -1;
+  int client_width_ = 0, client_height_ = 0;
 };
 
 }  // namespace nest
