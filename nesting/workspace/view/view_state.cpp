@@ -77,7 +77,8 @@ void view_start_up(const std::vector<std::string>& args, int screen_width, int s
   settle_view_colours();
   reset_sheet_list();
   read_material_file();
-  if (!plat::dir_exists(plat::map_path(settings().work_folder))) settings().work_folder = v.program_folder;
+  const std::string& work = settings().work_folder;
+  if (work.empty() || !plat::dir_exists(plat::map_path(work))) settings().work_folder = v.program_folder;
   t.sheet_x = settings().sheet_origin_x;
   t.sheet_y = settings().sheet_origin_y;
   if (settings().sheet_size_x > 0 && settings().sheet_size_y > 0) {

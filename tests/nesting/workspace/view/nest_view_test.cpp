@@ -11,7 +11,10 @@
 #include "nesting/workspace/commands/view_history.h"
 #include "nesting/workspace/settings/cfg_file.h"
 #include "nesting/workspace/view/nest_view.h"
+#include "nesting/workspace/view/view_nest_host.h"
 #include "nesting/workspace/view/view_state.h"
+#include "nesting/workspace/commands/command_texts.h"
+#include "nesting/engine/nest_host.h"
 #include "platform/files.h"
 #include "platform/frame.h"
 #include "platform/global_state.h"
@@ -693,6 +696,25 @@ TEST_F(ViewTest, ScrollBarsMoveTheWindow) {
   bar->setValue(bar->maximum() + 1000);
   const double moved = window().xmin - before.xmin;
   EXPECT_NEAR(moved, (bar->maximum() - bar->maximum() / 2) * scale, 1e-6) << "clamped at the end of the range";
+}
+
+TEST_F(ViewTest, EngineHostReachesTheView) {
+  make_view();
+  ViewNestHost host(*view_);
+  NestHost* previous = set_nest_host(&host);
+  route_command(ID_NEST_ADD, view_->dc());
+  set_document_title(folder_.path() + "/job7.kpf");
+  EXPECT_EQ(nest_host().document_name(), "job7");
+  EXPECT_EQ(nest_host().program_folder(), folder_.path());
+  log_.clear();
+  suspend_active_command(view_->dc());
+  nest_host().flush_view();
+  paint();
+  EXPECT_EQ(log_, Log{"32780:SUSPEND"}) << "a flush only shows the buffer";
+  nest_host().repaint_view();
+  paint();
+  EXPECT_EQ(log_, (Log{"32780:SUSPEND", "32780:RESUME"}));
+  set_nest_host(previous);
 }
 
 // The view of a sheet holding a few nests, written to a picture to look at.
