@@ -2,6 +2,7 @@
 // serve as the clock: pan and double press, wheel grouping and refusal, typed keys, function
 // keys, resize, the read-out, the paint cycle and the command states.
 #include "nesting/engine/drawing/nest_drawing.h"
+#include "nesting/engine/model/material_list.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/support/nest_messages.h"
@@ -209,6 +210,32 @@ TEST_F(ViewTest, StartUpReadsSettingsAndArgumentsFromTheProgramFolder) {
   EXPECT_EQ(command_state().distance_mode, ID_DISTANCE_POINTS);
   EXPECT_EQ(command_state().delete_pick_mode, ID_DELETE_PICK_FIRST);
   EXPECT_EQ(command_state().move_pick_mode, ID_MOVE_PICK_FIRST);
+}
+
+TEST_F(ViewTest, StartsOnTheShippedHomeFolder) {
+  std::string cfg, materials;
+  ASSERT_TRUE(plat::read_file(plat::join_path(SUITE_DATA, "KLoma.cfg"), cfg));
+  ASSERT_TRUE(plat::read_file(plat::join_path(SUITE_DATA, "material.dat"), materials));
+  ASSERT_TRUE(plat::write_file_atomic(plat::join_path(folder_.path(), "KLoma.cfg"), cfg));
+  ASSERT_TRUE(plat::write_file_atomic(plat::join_path(folder_.path(), "material.dat"), materials));
+  NestSettings shipped;
+  apply_cfg_presets(shipped);
+  ASSERT_EQ(read_cfg_bytes(cfg, shipped), 1);
+  make_view();
+  EXPECT_EQ(settings().sheet_size_x, shipped.sheet_size_x);
+  EXPECT_EQ(settings().sheet_size_y, shipped.sheet_size_y);
+  EXPECT_EQ(nest_view_record().screen.pen.background_colour, shipped.colours[kColourWorkArea]);
+  EXPECT_NE(settings().colours[kColourFigure], shipped.colours[kColourWorkArea]);
+  EXPECT_GT(material_list().count, 0);
+  place_nests(4, 3);
+  view_->repaint_model();
+  const QImage picture = view_->grab().toImage();
+  if (const char* out = std::getenv("NEST_VIEW_HOME_PICTURE")) picture.save(out);
+  // The sheet's lower left corner in the border colour of the shipped settings.
+  const core::ViewTransform& t = nest_view_record().screen.view;
+  const plat::Color border = shipped.colours[kColourBorder];
+  EXPECT_EQ(picture.pixelColor(core::world_to_device_x(0, t), core::world_to_device_y(0, t) - 1),
+            QColor(border & 0xFF, (border >> 8) & 0xFF, (border >> 16) & 0xFF));
 }
 
 TEST_F(ViewTest, WithoutSettingsFileTheDefaultsServe) {
