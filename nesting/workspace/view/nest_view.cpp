@@ -65,6 +65,8 @@ QCursor cursor_of_resource(int resource) {
   }
 }
 
+constexpr int kWheelNotch = 120;
+
 // The device point of a world point through the view's transform.
 plat::IPoint device_point(double x, double y, const core::ViewTransform& t) {
   return {core::world_to_device_x(x, t), core::world_to_device_y(y, t)};
@@ -124,6 +126,8 @@ void COvrinView::initial_update() {
   show_base_view(client_width_, client_height_);
   if (auto folder = parse_work_folder_switch(program_arguments().args)) settings().work_folder = *folder;
   v.view_ready = true;
+  // Typed text goes to the prompt line from the start.
+  setFocus(Qt::OtherFocusReason);
   repaint_model();
 }
 
@@ -395,8 +399,16 @@ void COvrinView::middle_released() {
 }
 
 void COvrinView::wheelEvent(QWheelEvent* event) {
+  // A notch is 120; touchpads and fine wheels send parts of one, which add up to a notch. A
+  // sideways turn zooms nothing.
+  wheel_rest_ += event->angleDelta().y();
   const QPoint p = event->position().toPoint();
-  wheel_zoom(static_cast<std::int64_t>(event->timestamp()), p.x(), p.y(), event->angleDelta().y());
+  const auto time = static_cast<std::int64_t>(event->timestamp());
+  while (wheel_rest_ >= kWheelNotch || wheel_rest_ <= -kWheelNotch) {
+    const int delta = wheel_rest_ > 0 ? kWheelNotch : -kWheelNotch;
+    wheel_rest_ -= delta;
+    wheel_zoom(time, p.x(), p.y(), delta);
+  }
   event->accept();
 }
 

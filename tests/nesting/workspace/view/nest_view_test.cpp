@@ -314,6 +314,30 @@ TEST_F(ViewTest, WheelNotchesWithinASecondPushOneView) {
   }
 }
 
+TEST_F(ViewTest, WheelZoomsOneStepANotch) {
+  const struct {
+    const char* caption;
+    std::vector<int> deltas;
+    double width_factor;
+  } cases[] = {
+      {"a notch in halves the window", {120}, 0.5},
+      {"a notch out doubles it", {-120}, 2.0},
+      {"three thirds of a notch make one step", {40, 40, 40}, 0.5},
+      {"two thirds make none", {40, 40}, 1.0},
+      {"a turn back cancels a part notch", {60, -60, 60}, 1.0},
+      {"two notches in one event make two steps", {240}, 0.25},
+      {"a sideways turn zooms nothing", {0}, 1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    make_view();
+    const ViewWindow before = window();
+    for (int d : c.deltas) wheel(d, {320, 240}, 1000);
+    EXPECT_NEAR(window().xmax - window().xmin, (before.xmax - before.xmin) * c.width_factor, 1e-6);
+    EXPECT_TRUE(ui_.beeps.empty());
+  }
+}
+
 TEST_F(ViewTest, WheelKeepsTheCursorPointAndRefusesExtremeWindows) {
   make_view();
   const core::ViewTransform& t = nest_view_record().screen.view;
