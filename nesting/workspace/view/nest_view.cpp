@@ -97,9 +97,7 @@ void COvrinView::set_services(NestViewServices services) { services_ = std::move
 
 void COvrinView::install_hooks() {
   release_capture_hook() = [this] { release_mouse(); };
-  // Rewriting a command's prompt after a snap-mode choice is the command's own: the view has
-  // nothing to add until such commands exist.
-  refresh_prompt_hook() = nullptr;
+  refresh_prompt_hook() = [] { refresh_command_prompt(); };
 }
 
 // ---- Start-up ----

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/graphics/line_types.h"
@@ -29,7 +30,21 @@ std::string format(const char* pattern, double a, double b) {
   return text;
 }
 
+struct PromptRefreshTable {
+  std::map<int, std::function<void()>> entries;
+};
+
 }  // namespace
+
+void register_prompt_refresh(int id, std::function<void()> refresh) {
+  plat::state<PromptRefreshTable>().entries[id] = std::move(refresh);
+}
+
+void refresh_command_prompt() {
+  const auto& table = plat::state<PromptRefreshTable>().entries;
+  const auto it = table.find(command_state().active);
+  if (it != table.end() && it->second) it->second();
+}
 
 NestViewRecord& nest_view_record() { return plat::state<NestViewRecord>(); }
 

@@ -3,6 +3,7 @@
 // the check marks and enabling of the commands the view decides.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,12 @@ NestViewRecord& nest_view_record();
 void set_last_input_point(double x, double y);
 // Rubber band for the view to drag from the start point to the cursor: a command sets it.
 void set_rubber_band(int mode, const plat::IPoint& start);
+
+// The prompt a command writes again after a snap-mode choice, by command id; the view installs
+// refresh_command_prompt as the dispatcher's hook.
+void register_prompt_refresh(int id, std::function<void()> refresh);
+// Rewrites the active command's prompt; nothing for a command without one.
+void refresh_command_prompt();
 
 // Start-up, before the window exists: the program folder is the current folder, where the
 // settings, material list and hand-over file live. args as main gives them, argument 0 the

@@ -510,6 +510,24 @@ TEST_F(ViewTest, SheetKeysGoThroughTheHook) {
   EXPECT_TRUE(ui_.beeps.empty());
 }
 
+TEST_F(ViewTest, SnapModeChoiceRewritesTheActiveCommandsPrompt) {
+  make_view();
+  register_command(ID_DISPLAY_POINT, recorder(ID_DISPLAY_POINT));
+  int point_prompts = 0, add_prompts = 0;
+  register_prompt_refresh(ID_DISPLAY_POINT, [&] { ++point_prompts; });
+  register_prompt_refresh(ID_NEST_ADD, [&] { ++add_prompts; });
+  view_->on_command(ID_DISPLAY_POINT);
+  view_->on_command(ID_SNAP_NONE + 1);
+  EXPECT_EQ(command_state().point_snap, ID_SNAP_NONE + 1);
+  EXPECT_EQ(point_prompts, 1);
+  EXPECT_EQ(add_prompts, 0);
+  // Add takes no snap mode: a beep and no prompt.
+  view_->on_command(ID_NEST_ADD);
+  view_->on_command(ID_SNAP_NONE + 1);
+  EXPECT_EQ(add_prompts, 0);
+  EXPECT_EQ(ui_.beeps.size(), 1u);
+}
+
 TEST_F(ViewTest, QuickZoomAndPreviousView) {
   make_view();
   const ViewWindow base = window();
