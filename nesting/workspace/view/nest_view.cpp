@@ -159,6 +159,11 @@ void COvrinView::flush() {
   flushing_ = false;
 }
 
+void COvrinView::show_whole_sheet() {
+  show_base_view(std::max(1, viewport()->width()), std::max(1, viewport()->height()));
+  repaint_model();
+}
+
 void COvrinView::redraw_model() {
   stale_ = false;
   ensure_buffer();
@@ -622,8 +627,7 @@ void COvrinView::on_command(int id) {
   hooks.repaint = [this] { repaint_model(); };
   hooks.center_scroll = [this] { center_scroll(); };
   hooks.sheet_view = [this] {
-    const ViewWindow base = show_base_view(std::max(1, viewport()->width()), std::max(1, viewport()->height()));
-    return base;
+    return show_base_view(std::max(1, viewport()->width()), std::max(1, viewport()->height()));
   };
   hooks.show_window = [](const ViewWindow& w) { show_view_window(w); };
   hooks.toggle_coordinates = [] {

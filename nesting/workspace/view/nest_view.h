@@ -59,6 +59,9 @@ class COvrinView : public QAbstractScrollArea {
   void repaint_model();
   // The screen shows the back buffer now, as it is: a long run draws a block, then flushes.
   void flush();
+  // The current sheet whole, as after a sheet change or an opened file: base view, history
+  // emptied, redrawn at the next paint.
+  void show_whole_sheet();
 
   // The update rules of the view's commands (toggles, pick and distance modes, mode programs).
   ViewCommandState command_state(int id) const;

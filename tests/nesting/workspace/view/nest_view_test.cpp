@@ -571,6 +571,23 @@ TEST_F(ViewTest, ResizeShowsTheWholeSheetAndEmptiesTheHistory) {
   EXPECT_EQ(plat::qimage(static_cast<plat::ImageDC&>(view_->dc())).width(), 800);
 }
 
+TEST_F(ViewTest, WholeSheetFollowsTheCurrentSheetsSize) {
+  make_view();
+  const ViewWindow base = window();
+  key(Qt::Key_F3);
+  paint();
+  current_sheet()->size_x = 1000;
+  current_sheet()->size_y = 2000;
+  view_->show_whole_sheet();
+  EXPECT_EQ(view_history().count, 0);
+  const ViewWindow w = window();
+  EXPECT_NEAR(w.ymin, -60, 1e-9) << "fitted on the sheet's height with 3 % below and above";
+  EXPECT_NEAR(w.ymax, 2060, 1e-9);
+  EXPECT_LE(w.xmin, -30);
+  EXPECT_GE(w.xmax, 1030);
+  EXPECT_FALSE(same_window(w, base));
+}
+
 TEST_F(ViewTest, ReadOutSnapsTheCrossHairOnlyWhileItIsOn) {
   make_view();
   settings().snap_to_grid = 1;
