@@ -2,6 +2,7 @@
 // The program's headers come before Qt's: Qt's keyword macros must not meet the path model.
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
+#include "platform/bars/recent_files.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/settings_store.h"
@@ -57,7 +58,6 @@ namespace {
 constexpr const char* kOrganisation = "Tovik";
 constexpr const char* kApplication = "Rund20";
 constexpr const char* kBarStateKey = "RAZSettings/BarState";
-constexpr const char* kRecentKey = "Recent File List/File%1";
 constexpr const char* kUserToolbarsKey = "RAZSettings/UserToolbars";
 
 constexpr int kEditorWidth = 250;
@@ -95,6 +95,10 @@ QKeySequence shortcut_of(int id) {
 
 std::string folder_of(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
+plat::bars::RecentFileList recent_list() { return {kOrganisation, kApplication, cmd::kRecentFileCount}; }
+
+plat::bars::BarStateKeys bar_state_keys() { return {kOrganisation, kApplication, kBarStateKey, kUserToolbarsKey}; }
+
 }  // namespace
 
 FrameState& frame_state() { return plat::state<FrameState>(); }
@@ -116,6 +120,13 @@ CMainFrame::CMainFrame(CRundApp& app, const std::vector<std::string>& argv)
   plat::skins::apply_skin(plat::skins::choose_skin(plat::current_dir(), skin.colours), skin.colours);
   setWindowIcon(program_icon());
   resize(1024, 720);
+  user_toolbars_ = std::make_unique<plat::bars::UserToolbarWindow>(
+      *this, user_toolbar_spec(),
+      [this](int id) {
+        QAction* a = action(id);
+        return a ? a : make_action(id, program_menu_text(id).value_or(std::string()));
+      },
+      [this] { RefreshCommandStates(); });
   create_bars();
   create_client(argv);
   SetMainMenu();
@@ -285,7 +296,8 @@ QAction* CMainFrame::action(int id) const {
 
 QToolBar* CMainFrame::toolbar(int id) const {
   const auto it = toolbars_.find(id);
-  return it == toolbars_.end() ? nullptr : it->second;
+  if (it != toolbars_.end()) return it->second;
+  return user_toolbars_ ? user_toolbars_->toolbar(id) : nullptr;
 }
 
 // ---- Menus ----
@@ -338,9 +350,9 @@ void CMainFrame::fill_toolbar_popup(QMenu* menu) {
 }
 
 void CMainFrame::add_user_toolbar_items(QMenu* menu) {
-  if (user_bars_.bars.empty()) return;
+  if (user_toolbars().bars.empty()) return;
   menu->addSeparator();
-  for (const UserToolbar& bar : user_bars_.bars) menu->addAction(make_action(bar.id, bar.name));
+  for (const UserToolbar& bar : user_toolbars().bars) menu->addAction(make_action(bar.id, bar.name));
 }
 
 QMenu* CMainFrame::build_context_menu(int menu_id) {
@@ -415,7 +427,7 @@ void CMainFrame::RefreshCommandStates() {
   }
   for (int id = cmd::kUserToolbarFirst; id <= cmd::kUserToolbarLast; ++id) {
     QAction* a = action(id);
-    const UserToolbar* bar = find_user_toolbar(user_bars_, id);
+    const UserToolbar* bar = user_toolbars_ ? find_user_toolbar(user_toolbars(), id) : nullptr;
     a->setVisible(bar != nullptr);
     if (bar) a->setText(q(bar->name));
   }
@@ -423,7 +435,7 @@ void CMainFrame::RefreshCommandStates() {
     QAction* a = action(cmd::kFileMru1 + i);
     if (!a) continue;
     if (i < c.recent_file_count) {
-      a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(q(recent[static_cast<std::size_t>(i)])));
+      a->setText(q(plat::bars::recent_file_menu_text(i, recent[static_cast<std::size_t>(i)])));
       a->setVisible(true);
     } else {
       a->setText(QStringLiteral("最近使用的檔案"));
@@ -525,28 +537,9 @@ int CMainFrame::OpenProgram(const std::string& host_path) {
   return result;
 }
 
-std::vector<std::string> CMainFrame::recent_files() const {
-  plat::SettingsStore store(kOrganisation, kApplication);
-  std::vector<std::string> files;
-  for (int i = 1; i <= cmd::kRecentFileCount; ++i) {
-    const std::string path = store.get_string(s(QString::fromLatin1(kRecentKey).arg(i)));
-    if (!path.empty()) files.push_back(path);
-  }
-  return files;
-}
+std::vector<std::string> CMainFrame::recent_files() const { return recent_list().files(); }
 
-void CMainFrame::AddRecentFile(const std::string& host_path) {
-  if (host_path.empty()) return;
-  std::vector<std::string> files = recent_files();
-  std::erase(files, host_path);
-  files.insert(files.begin(), host_path);
-  if (files.size() > static_cast<std::size_t>(cmd::kRecentFileCount)) files.resize(cmd::kRecentFileCount);
-  plat::SettingsStore store(kOrganisation, kApplication);
-  for (int i = 0; i < cmd::kRecentFileCount; ++i)
-    store.set_string(s(QString::fromLatin1(kRecentKey).arg(i + 1)),
-                     i < static_cast<int>(files.size()) ? files[static_cast<std::size_t>(i)] : std::string());
-  store.sync();
-}
+void CMainFrame::AddRecentFile(const std::string& host_path) { recent_list().add(host_path); }
 
 void CMainFrame::open_recent_file(int index) {
   const std::vector<std::string> files = recent_files();
@@ -557,15 +550,8 @@ void CMainFrame::open_recent_file(int index) {
     core::beep_tone();
     return;
   }
-  if (OpenProgram(path) == 0 && !plat::file_exists(path)) {
-    // A file that is gone leaves the list, as the framework does.
-    std::vector<std::string> kept = recent_files();
-    std::erase(kept, path);
-    plat::SettingsStore store(kOrganisation, kApplication);
-    for (int i = 0; i < cmd::kRecentFileCount; ++i)
-      store.set_string(s(QString::fromLatin1(kRecentKey).arg(i + 1)),
-                       i < static_cast<int>(kept.size()) ? kept[static_cast<std::size_t>(i)] : std::string());
-  }
+  // A file that is gone leaves the list, as the framework does.
+  if (OpenProgram(path) == 0 && !plat::file_exists(path)) recent_list().remove(path);
 }
 
 void CMainFrame::print_view(int id, bool turret_report) {
@@ -606,67 +592,14 @@ void CMainFrame::print_setup() {
 
 // ---- Bars' state ----
 
-void CMainFrame::save_bar_state() {
-  const QByteArray state = saveState();
-  plat::SettingsStore store(kOrganisation, kApplication);
-  store.set_bytes(kBarStateKey, std::vector<char>(state.begin(), state.end()));
-  store.set_string(kUserToolbarsKey, user_toolbars_text(user_bars_));
-  store.sync();
-}
+void CMainFrame::save_bar_state() { user_toolbars_->save(bar_state_keys()); }
 
-void CMainFrame::restore_bar_state() {
-  plat::SettingsStore store(kOrganisation, kApplication);
-  // The user toolbars first: the bar layout names them.
-  ApplyUserToolbars(parse_user_toolbars(store.get_string(kUserToolbarsKey)));
-  const std::vector<char> bytes = store.get_bytes(kBarStateKey);
-  if (!bytes.empty()) restoreState(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
+void CMainFrame::restore_bar_state() { user_toolbars_->restore(bar_state_keys()); }
 
-void CMainFrame::fill_user_toolbar(QToolBar* bar, const UserToolbar& def) {
-  bar->clear();
-  bar->setWindowTitle(q(def.name));
-  for (int id : def.buttons) {
-    if (id == 0) {
-      bar->addSeparator();
-      continue;
-    }
-    QAction* a = action(id);
-    if (!a) a = make_action(id, program_menu_text(id).value_or(std::string()));
-    bar->addAction(a);
-  }
-}
-
-void CMainFrame::ApplyUserToolbars(const UserToolbars& bars) {
-  for (auto it = toolbars_.begin(); it != toolbars_.end();) {
-    const int id = it->first;
-    if (id >= cmd::kUserToolbarFirst && id <= cmd::kUserToolbarLast && !find_user_toolbar(bars, id)) {
-      removeToolBar(it->second);
-      it->second->deleteLater();
-      it = toolbars_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (const UserToolbar& def : bars.bars) {
-    QToolBar* bar = toolbar(def.id);
-    if (!bar) {
-      bar = new QToolBar(q(def.name), this);
-      bar->setObjectName(QStringLiteral("usertoolbar%1").arg(def.id));
-      bar->setIconSize(QSize(16, 16));
-      addToolBar(Qt::TopToolBarArea, bar);
-      // A bar added to a window that is up must be shown by hand.
-      if (isVisible()) bar->show();
-      toolbars_[def.id] = bar;
-      connect(bar, &QToolBar::visibilityChanged, this, [this](bool) { RefreshCommandStates(); });
-    }
-    fill_user_toolbar(bar, def);
-  }
-  user_bars_ = bars;
-  RefreshCommandStates();
-}
+void CMainFrame::ApplyUserToolbars(const UserToolbars& bars) { user_toolbars_->apply(bars); }
 
 void CMainFrame::on_customize() {
-  CCustomizeDialog dialog(user_bars_, this);
+  CCustomizeDialog dialog(user_toolbars(), this);
   if (dialog.exec() != QDialog::Accepted) return;
   ApplyUserToolbars(dialog.value());
   save_bar_state();

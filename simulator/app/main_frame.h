@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bars/user_toolbar_window.h"
 #include "platform/frame.h"
 #include "simulator/app/user_toolbars.h"
 
@@ -53,7 +54,7 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   QAction* action(int command_id) const;
   // Toolbars 128 and 200 and the user toolbars 33301-33310.
   QToolBar* toolbar(int toolbar_id) const;
-  const UserToolbars& user_toolbars() const { return user_bars_; }
+  const UserToolbars& user_toolbars() const { return user_toolbars_->bars(); }
   // Makes the user toolbars as given (new ones, changed buttons, removed ones) and keeps them.
   void ApplyUserToolbars(const UserToolbars& bars);
   // The menu bar's top-level titles and a popup's item texts (separators as empty texts).
@@ -116,7 +117,6 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   void print_setup();
   void save_bar_state();
   void restore_bar_state();
-  void fill_user_toolbar(QToolBar* bar, const UserToolbar& def);
   void add_user_toolbar_items(QMenu* menu);
   void on_customize();
   void run_settings_dialog(int command_id);
@@ -131,7 +131,7 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   QLabel* prompt_label_ = nullptr;
   std::map<int, QLabel*> panes_;
   std::map<int, QToolBar*> toolbars_;
-  UserToolbars user_bars_;
+  std::unique_ptr<plat::bars::UserToolbarWindow> user_toolbars_;
   std::map<int, QAction*> actions_;
   struct Printing;
   std::unique_ptr<Printing> printing_;

@@ -1,55 +1,40 @@
-// The user toolbars of the main window (at most ten, commands 33301-33310 show and hide them): their
-// names and buttons, the commands they can take, and their text form in the settings.
+// rund's user toolbars (33301-33310, "Customize..." 33400) over the shared user-toolbar code: the
+// commands they can take are those of rund's menus and toolbars.
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/bars/user_toolbars.h"
+
 namespace sim {
 
-constexpr int kMaxUserToolbars = 10;
-constexpr std::size_t kUserToolbarNameMax = 40;  // characters of a name
-constexpr std::size_t kUserToolbarButtonMax = 40;
-
-struct UserToolbar {
-  int id = 0;                // 33301..33310, also its show/hide command
-  std::string name;          // UTF-8
-  std::vector<int> buttons;  // command ids in order; 0 is a separator
-  friend bool operator==(const UserToolbar&, const UserToolbar&) = default;
-};
-
-struct UserToolbars {
-  std::vector<UserToolbar> bars;  // in the order they were made
-  friend bool operator==(const UserToolbars&, const UserToolbars&) = default;
-};
-
-// A name can hold anything but the settings text's field mark '|' and line ends; these are refused,
-// so every name reads back from the settings byte for byte.
-bool valid_user_toolbar_name(std::string_view name);
-
-// A new toolbar with the lowest free id, named "User ToolBar <n>" unless a name is given, holding the
-// "Customize..." button: its id, or 0 when ten exist or the name is not valid.
-int add_user_toolbar(UserToolbars& bars, const std::string& name = {});
-bool remove_user_toolbar(UserToolbars& bars, int id);
-UserToolbar* find_user_toolbar(UserToolbars& bars, int id);
-const UserToolbar* find_user_toolbar(const UserToolbars& bars, int id);
-// A name cut to its limit, blanks at both ends dropped; an empty result or a name that is not valid
-// keeps the old name.
-bool rename_user_toolbar(UserToolbars& bars, int id, const std::string& name);
-// Adds a command (one of customisable_commands, or a separator) at the end: false when it is not
-// one, or the toolbar is full.
-bool add_toolbar_button(UserToolbars& bars, int id, int command_id);
-bool remove_toolbar_button(UserToolbars& bars, int id, std::size_t index);
-// Moves a button one place towards the start (-1) or the end (+1).
-bool move_toolbar_button(UserToolbars& bars, int id, std::size_t index, int step);
+using plat::bars::kMaxUserToolbars;
+using plat::bars::kUserToolbarButtonMax;
+using plat::bars::kUserToolbarNameMax;
+using plat::bars::UserToolbar;
+using plat::bars::UserToolbars;
+using plat::bars::find_user_toolbar;
+using plat::bars::move_toolbar_button;
+using plat::bars::remove_toolbar_button;
+using plat::bars::remove_user_toolbar;
+using plat::bars::rename_user_toolbar;
+using plat::bars::user_toolbars_text;
+using plat::bars::valid_user_toolbar_name;
 
 // The commands a toolbar can take: every command of the main menu and the toolbars, in menu order.
 std::vector<int> customisable_commands();
+// rund's ids and commands for the shared code.
+const plat::bars::UserToolbarSpec& user_toolbar_spec();
 
-// One line per toolbar: "<id>|<name>|<button>,<button>,...". Reading skips lines it cannot use
-// (bad id, id used twice, more than ten), drops buttons that are no commands, cuts names, and gives
-// the default name for an empty one or one that holds a CR.
-std::string user_toolbars_text(const UserToolbars& bars);
-UserToolbars parse_user_toolbars(std::string_view text);
+inline int add_user_toolbar(UserToolbars& bars, const std::string& name = {}) {
+  return plat::bars::add_user_toolbar(user_toolbar_spec(), bars, name);
+}
+inline bool add_toolbar_button(UserToolbars& bars, int id, int command_id) {
+  return plat::bars::add_toolbar_button(user_toolbar_spec(), bars, id, command_id);
+}
+inline UserToolbars parse_user_toolbars(std::string_view text) {
+  return plat::bars::parse_user_toolbars(user_toolbar_spec(), text);
+}
 
 }  // namespace sim

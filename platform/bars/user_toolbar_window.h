@@ -1,0 +1,52 @@
+// The user toolbars of a main window as Qt toolbars, and the window's bar layout kept in the
+// program's settings section.
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/bars/user_toolbars.h"
+
+class QAction;
+class QMainWindow;
+class QToolBar;
+
+namespace plat::bars {
+
+// Where a program keeps its bars in its settings section.
+struct BarStateKeys {
+  std::string organisation;
+  std::string application;
+  std::string layout_key;    // the window's toolbar layout (QMainWindow::saveState)
+  std::string toolbars_key;  // the user toolbars' text
+};
+
+class UserToolbarWindow {
+ public:
+  // action_of gives the window's action of a command id (made when missing); changed runs after
+  // the toolbars changed and whenever one is shown or hidden.
+  UserToolbarWindow(QMainWindow& window, UserToolbarSpec spec, std::function<QAction*(int)> action_of,
+                    std::function<void()> changed);
+
+  const UserToolbarSpec& spec() const { return spec_; }
+  const UserToolbars& bars() const { return bars_; }
+  QToolBar* toolbar(int id) const;
+  // Makes the user toolbars as given (new ones, changed buttons, removed ones) and keeps them.
+  void apply(const UserToolbars& bars);
+
+  // The user toolbars first (the layout names them), then the layout.
+  void restore(const BarStateKeys& keys);
+  void save(const BarStateKeys& keys) const;
+
+ private:
+  void fill(QToolBar* bar, const UserToolbar& def);
+
+  QMainWindow& window_;
+  UserToolbarSpec spec_;
+  std::function<QAction*(int)> action_of_;
+  std::function<void()> changed_;
+  UserToolbars bars_;
+  std::map<int, QToolBar*> toolbars_;
+};
+
+}  // namespace plat::bars
