@@ -1,0 +1,611 @@
+// The nesting program's main window: bars, menus from the command table, routing, enable states,
+// status panes, the mode popup, user toolbars, recent files, the hand-off and the close.
+// The program's headers come before Qt's: Qt's keyword macros must not meet the model.
+#include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/model/sheets.h"
+#include "nesting/engine/support/nest_messages.h"
+#include "nesting/workspace/app/frame_commands.h"
+#include "nesting/workspace/app/frame_icons.h"
+#include "nesting/workspace/app/ovrin_app.h"
+#include "nesting/workspace/commands/command_ids.h"
+#include "nesting/workspace/commands/command_texts.h"
+#include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/document/nest_document.h"
+#include "nesting/workspace/handoff/command_line.h"
+#include "nesting/workspace/handoff/hand_off.h"
+#include "nesting/workspace/handoff/mode_menu.h"
+#include "nesting/workspace/settings/env_file.h"
+#include "nesting/workspace/view/nest_view.h"
+#include "platform/files.h"
+#include "platform/global_state.h"
+#include "platform/skins/skin_choice.h"
+#include "platform/skins/skin_styles.h"
+#include "platform/text_codec.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "nesting/workspace/app/main_frame.h"
+#include "platform/bars/customize_dialog.h"
+#include "platform/qt_access.h"
+
+namespace nest {
+namespace {
+
+constexpr const char* kBarLayoutKey = "Raz/BarState";
+constexpr const char* kUserToolbarsKey = "Raz/UserToolbars";
+constexpr int kReadoutPaneWidth = 300;
+constexpr int kPromptPaneWidth = 2048;
+
+QString q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+std::string s(const QString& text) { return text.toStdString(); }
+
+bool in_range(int id, int first, int last) { return id >= first && id <= last; }
+
+plat::bars::BarStateKeys bar_state_keys() { return {kRegistryCompany, kRegistryProgram, kBarLayoutKey, kUserToolbarsKey}; }
+
+// The commands a user toolbar can take: every command of the table that is a menu item or a
+// button, in table order, but the recent files and the placeholders.
+plat::bars::UserToolbarSpec user_toolbar_spec() {
+  plat::bars::UserToolbarSpec spec;
+  spec.first_id = kCmdUserToolbarFirst;
+  spec.customize_id = kCmdCustomize;
+  for (const FrameCommand& f : frame_commands()) {
+    if (f.kind == CommandKind::Recent || f.id == kCmdToolbarPlaceholder || f.id == kCmdCustomize) continue;
+    if (in_range(f.id, kCmdUserToolbarFirst, kCmdUserToolbarLast)) continue;
+    if (f.popup.empty() && f.toolbar == 0) continue;
+    spec.commands.push_back(f.id);
+  }
+  return spec;
+}
+
+// A pane's name and its toggle: "%s %s" of the name and "開" or "關".
+std::string pane_text(int pane_id) {
+  const NestSettings& st = settings();
+  switch (pane_id) {
+    case kPaneSnap: return std::string("鎖點 ") + (st.snap_to_grid ? "開" : "關");
+    case kPaneGrid: return std::string("格點 ") + (st.grid_shown ? "開" : "關");
+    case kPaneOrthogonal: return std::string("正交 ") + (st.orthogonal_mode ? "開" : "關");
+    default: return {};
+  }
+}
+
+// The function key a pane's double click stands for.
+int pane_function_key(int pane_id) {
+  switch (pane_id) {
+    case kPaneSnap: return 9;
+    case kPaneGrid: return 7;
+    case kPaneOrthogonal: return 8;
+    default: return 0;
+  }
+}
+
+QCursor drawn_cursor(bool nested) {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setPen(Qt::black);
+  p.drawRect(12, 12, 8, 8);
+  if (nested) p.drawRect(9, 9, 14, 14);
+  p.setPen(Qt::white);
+  p.drawRect(13, 13, 6, 6);
+  p.end();
+  return QCursor(pixmap, 16, 16);
+}
+
+}  // namespace
+
+FrameState& frame_state() { return plat::state<FrameState>(); }
+
+CMainFrame::CMainFrame(COvrinApp& app, const std::vector<std::string>& argv)
+    : app_(app), recent_(kRegistryCompany, kRegistryProgram, kRecentFileCount) {
+  previous_frame_ = plat::set_frame_host(this);
+  const std::string& folder = app_.program_folder();
+  // The frame's files come from the program folder, whatever their letter case.
+  read_env_file(plat::map_path(kEnvFileName, folder));
+  read_mode_menu_file(plat::map_path(kModeMenuFileName, folder));
+  for (const ModeMenuItem& item : build_mode_menu_items(mode_menu_table()))
+    mode_items_.emplace_back(item.command_id, plat::cp950_to_utf8(item.text));
+  // The look of the marker files, before the bars are made.
+  plat::skins::SkinState& skin = plat::skins::skin_state();
+  plat::skins::apply_skin(plat::skins::choose_nest_skin(folder, skin.colours), skin.colours);
+  setWindowIcon(kloma_program_icon());
+  setWindowTitle(q(document_names().app_title));
+  resize(1100, 760);
+  user_toolbars_ = std::make_unique<plat::bars::UserToolbarWindow>(
+      *this, user_toolbar_spec(), [this](int id) { return make_action(id); }, [this] { RefreshCommandStates(); });
+  create_bars();
+  create_client(argv);
+  create_menus();
+  restore_bar_state();
+  add_recent_file_hook() = [this](const std::string& path) {
+    AddRecentFile(path);
+    RefreshCommandStates();
+  };
+  RefreshStatusPanes();
+  RefreshCommandStates();
+}
+
+CMainFrame::~CMainFrame() {
+  add_recent_file_hook() = nullptr;
+  // The view goes with the window; nothing may reach it through the layer afterwards.
+  plat::set_frame_host(previous_frame_);
+}
+
+// ---- Creation ----
+
+QAction* CMainFrame::make_action(int id) {
+  if (auto it = actions_.find(id); it != actions_.end()) return it->second;
+  const FrameCommand* f = find_frame_command(id);
+  auto* a = new QAction(q(f ? f->text : std::string()), this);
+  a->setData(id);
+  const QIcon icon = frame_command_icon(id);
+  if (!icon.isNull()) a->setIcon(icon);
+  if (f) {
+    a->setToolTip(q(plain_command_text(id)));
+    a->setStatusTip(q(plain_command_text(id)));
+    if (!f->shortcut.empty()) {
+      a->setShortcut(QKeySequence(q(f->shortcut)));
+      a->setShortcutContext(Qt::WindowShortcut);
+    }
+    a->setCheckable(f->checkable);
+  }
+  connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+  actions_[id] = a;
+  return a;
+}
+
+QAction* CMainFrame::action(int id) const {
+  const auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QToolBar* CMainFrame::toolbar(int id) const {
+  const auto it = toolbars_.find(id);
+  if (it != toolbars_.end()) return it->second;
+  return user_toolbars_ ? user_toolbars_->toolbar(id) : nullptr;
+}
+
+void CMainFrame::create_bars() {
+  menuBar()->setWindowTitle(q(nest_text(40218)));
+  static const struct {
+    int id;
+    Qt::ToolBarArea area;
+  } kBars[] = {{kToolbarFile, Qt::TopToolBarArea},
+               {kToolbarNest, Qt::LeftToolBarArea},
+               {kToolbarDisplay, Qt::RightToolBarArea},
+               {kToolbarSnap, Qt::LeftToolBarArea},
+               {kToolbarMode, Qt::TopToolBarArea}};
+  for (const auto& b : kBars) {
+    auto* tb = new QToolBar(q(toolbar_title(b.id)), this);
+    tb->setObjectName(QStringLiteral("toolbar%1").arg(b.id));
+    tb->setIconSize(QSize(16, 16));
+    for (int id : toolbar_buttons(b.id)) {
+      if (id == 0) tb->addSeparator();
+      else tb->addAction(make_action(id));
+    }
+    addToolBar(b.area, tb);
+    toolbars_[b.id] = tb;
+    connect(tb, &QToolBar::visibilityChanged, this, [this](bool) { RefreshCommandStates(); });
+  }
+  // The snap toolbar shows once the user asks for it; a saved layout decides later starts.
+  toolbars_[kToolbarSnap]->hide();
+
+  QStatusBar* bar = statusBar();
+  QFont font = bar->font();
+  font.setPixelSize(12);
+  bar->setFont(font);
+  auto add_pane = [&](int id, const QString& sample, int width, int stretch) {
+    auto* label = new QLabel(bar);
+    label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(4, 0, 4, 0);
+    if (width > 0) label->setMinimumWidth(width);
+    else label->setMinimumWidth(label->fontMetrics().horizontalAdvance(sample) + 10);
+    label->installEventFilter(this);
+    bar->addWidget(label, stretch);
+    panes_[id] = label;
+  };
+  add_pane(kPaneReadout, {}, kReadoutPaneWidth, 1);
+  add_pane(kPaneGrid, QStringLiteral("格點 開"), 0, 0);
+  add_pane(kPaneOrthogonal, QStringLiteral("正交 開"), 0, 0);
+  add_pane(kPaneSnap, QStringLiteral("鎖點 開"), 0, 0);
+  add_pane(kPaneBlank, QStringLiteral("    "), 0, 0);
+}
+
+void CMainFrame::create_client(const std::vector<std::string>& argv) {
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  view_ = new COvrinView(central);
+  layout->addWidget(view_, 1);
+  // The prompt line: a second bar of one borderless pane under the view.
+  prompt_bar_ = new QFrame(central);
+  prompt_bar_->setObjectName(QStringLiteral("promptBar"));
+  auto* prompt_layout = new QHBoxLayout(prompt_bar_);
+  prompt_layout->setContentsMargins(2, 1, 2, 1);
+  prompt_label_ = new QLabel(prompt_bar_);
+  // Prompts hold "<" and the like: never rich text.
+  prompt_label_->setTextFormat(Qt::PlainText);
+  prompt_label_->setMaximumWidth(kPromptPaneWidth);
+  QFont font = prompt_label_->font();
+  font.setPixelSize(12);
+  prompt_label_->setFont(font);
+  prompt_label_->setMinimumHeight(prompt_label_->fontMetrics().height() + 4);
+  prompt_layout->addWidget(prompt_label_, 1);
+  layout->addWidget(prompt_bar_);
+  setCentralWidget(central);
+  // View creation: settings, command line, folders, sheet list, line types.
+  view_->start_up(argv);
+}
+
+void CMainFrame::create_menus() {
+  QMenuBar* bar = menuBar();
+  std::map<std::string, QMenu*> popups;
+  std::map<std::string, QMenu*> submenus;
+  QMenu* toolbars_menu = nullptr;
+  const std::string mode_title = nest_text(kMsgModeMenu);
+  for (const std::string& title : menu_popups()) {
+    QMenu* menu = bar->addMenu(q(title));
+    popups[title] = menu;
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::RefreshCommandStates);
+    if (title == mode_title) {
+      // Filled from the mode menu's items each time it opens.
+      connect(menu, &QMenu::aboutToShow, this, [this, menu] { fill_mode_popup(menu); });
+      fill_mode_popup(menu);
+    }
+  }
+  for (const FrameCommand& f : frame_commands()) {
+    if (f.popup.empty()) continue;
+    QMenu* menu = popups[f.popup];
+    if (!f.submenu.empty()) {
+      QMenu*& sub = submenus[f.popup + "/" + f.submenu];
+      if (!sub) {
+        if (f.separator_before) menu->addSeparator();
+        sub = menu->addMenu(q(f.submenu));
+        connect(sub, &QMenu::aboutToShow, this, &CMainFrame::RefreshCommandStates);
+      } else if (f.separator_before) {
+        sub->addSeparator();
+      }
+      if (f.id == kCmdToolbarPlaceholder) {
+        // The user toolbars take the placeholder's place when the submenu opens.
+        toolbars_menu = sub;
+        connect(sub, &QMenu::aboutToShow, this, [this, sub] { fill_toolbars_popup(sub); });
+        continue;
+      }
+      sub->addAction(make_action(f.id));
+      continue;
+    }
+    if (f.separator_before) menu->addSeparator();
+    menu->addAction(make_action(f.id));
+  }
+  if (toolbars_menu) fill_toolbars_popup(toolbars_menu);
+}
+
+void CMainFrame::fill_mode_popup(QMenu* menu) {
+  menu->clear();
+  for (const auto& [id, text] : mode_items_) {
+    if (id == 0) {
+      menu->addSeparator();
+      continue;
+    }
+    // A mode item may carry a command of the table (the exit, a settings dialog): it runs that.
+    QAction* a = find_frame_command(id) ? make_action(id) : nullptr;
+    if (!a) {
+      a = new QAction(menu);
+      a->setData(id);
+      connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+      actions_.erase(id);
+      actions_[id] = a;
+    }
+    a->setText(q(text));
+    menu->addAction(a);
+  }
+  RefreshCommandStates();
+}
+
+void CMainFrame::fill_toolbars_popup(QMenu* menu) {
+  menu->clear();
+  for (int id : {kToolbarFile, kToolbarNest, kToolbarDisplay, kToolbarSnap, kToolbarMode}) menu->addAction(make_action(id));
+  if (!user_toolbars().bars.empty()) menu->addSeparator();
+  for (const plat::bars::UserToolbar& b : user_toolbars().bars) {
+    QAction* a = make_action(b.id);
+    a->setText(q(b.name));
+    menu->addAction(a);
+  }
+  menu->addSeparator();
+  menu->addAction(make_action(kCmdCustomize));
+  RefreshCommandStates();
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+  // The toolbar context menu: the five toolbars, the user toolbars, "自訂...".
+  auto* menu = new QMenu(this);
+  fill_toolbars_popup(menu);
+  return menu;
+}
+
+std::vector<std::string> CMainFrame::menu_titles() const {
+  std::vector<std::string> titles;
+  for (QAction* a : menuBar()->actions())
+    if (a->menu()) titles.push_back(s(a->text()));
+  return titles;
+}
+
+std::vector<std::string> CMainFrame::popup_texts(const std::string& title) const {
+  std::vector<std::string> texts;
+  for (QAction* a : menuBar()->actions()) {
+    if (!a->menu() || s(a->text()) != title) continue;
+    for (QAction* item : a->menu()->actions()) texts.push_back(item->isSeparator() ? std::string() : s(item->text()));
+  }
+  return texts;
+}
+
+std::vector<std::pair<int, std::string>> CMainFrame::mode_popup_items() {
+  std::vector<std::pair<int, std::string>> out;
+  for (QAction* a : menuBar()->actions()) {
+    if (!a->menu() || s(a->text()) != nest_text(kMsgModeMenu)) continue;
+    fill_mode_popup(a->menu());
+    for (QAction* item : a->menu()->actions())
+      out.emplace_back(item->isSeparator() ? 0 : item->data().toInt(), item->isSeparator() ? std::string() : s(item->text()));
+  }
+  return out;
+}
+
+// ---- States ----
+
+CommandContext CMainFrame::command_context() {
+  CommandContext c;
+  c.command_available = [](int id) { return command_available(id); };
+  c.view_state = [this](int id) {
+    const ViewCommandState v = view_ ? view_->command_state(id) : ViewCommandState{};
+    return CommandContext::ViewState{v.handled, v.enabled, v.checked};
+  };
+  c.toolbar_visible = [this](int id) {
+    QToolBar* tb = toolbar(id);
+    return tb && tb->isVisibleTo(this);
+  };
+  c.user_toolbar_exists = [this](int id) { return find_user_toolbar(user_toolbars(), id) != nullptr; };
+  c.started_with_code = parse_code_switch(program_arguments().args) != -1;
+  return c;
+}
+
+void CMainFrame::RefreshCommandStates() {
+  const CommandContext c = command_context();
+  for (const auto& [id, a] : actions_) {
+    const CommandUpdate u = frame_command_state(id, c);
+    a->setEnabled(u.enabled);
+    if (a->isCheckable()) a->setChecked(u.checked);
+  }
+  const std::vector<std::string> recent = recent_files();
+  for (int i = 0; i < kRecentFileCount; ++i) {
+    QAction* a = action(kCmdRecentFirst + i);
+    if (!a) continue;
+    const bool listed = i < static_cast<int>(recent.size());
+    a->setText(listed ? q(plat::bars::recent_file_menu_text(i, recent[static_cast<std::size_t>(i)])) : QStringLiteral("最近檔案"));
+    // The first entry stands, disabled, while the list is empty.
+    a->setVisible(listed || i == 0);
+    a->setEnabled(listed);
+  }
+  for (int id = kCmdUserToolbarFirst; id <= kCmdUserToolbarLast; ++id) {
+    if (QAction* a = action(id)) {
+      const plat::bars::UserToolbar* b = find_user_toolbar(user_toolbars(), id);
+      a->setVisible(b != nullptr);
+      if (b) a->setText(q(b->name));
+    }
+  }
+}
+
+void CMainFrame::RefreshStatusPanes() {
+  for (int id : {kPaneGrid, kPaneOrthogonal, kPaneSnap}) set_status_pane(id, pane_text(id));
+}
+
+void CMainFrame::OnStatusPaneDoubleClick(int pane_id) {
+  const int key = pane_function_key(pane_id);
+  if (key == 0) return;
+  if (function_key_) function_key_(key);
+  else if (view_) view_->press_function_key(key);
+  RefreshStatusPanes();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    for (const auto& [id, label] : panes_) {
+      if (label != watched || pane_function_key(id) == 0) continue;
+      OnStatusPaneDoubleClick(id);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Commands ----
+
+RouterHooks CMainFrame::router_hooks() {
+  RouterHooks hooks;
+  hooks.repaint = [this] {
+    if (view_) view_->repaint_model();
+  };
+  hooks.launch_mode = [this](int entry) { LaunchModeEntry(entry); };
+  return hooks;
+}
+
+void CMainFrame::OnCommand(int id) {
+  const FrameCommand* f = find_frame_command(id);
+  const bool mode_item = in_range(id, kCmdModeNothing, kCmdModeFirst + kMaxModeEntries - 1);
+  if (!f && !mode_item) return;
+  // What shows disabled does nothing, whichever way it was reached.
+  if (!frame_command_state(id, command_context()).enabled) return;
+  plat::DeviceContext& dc = view_->dc();
+  if (id == ID_FILE_NEW) {
+    route_command(id, dc);
+  } else if (id == kCmdFileOpen) {
+    file_open_command();
+  } else if (id == kCmdFileSave) {
+    file_save_command();
+  } else if (id == kCmdFileSaveAs) {
+    file_save_as_command();
+  } else if (in_range(id, kCmdRecentFirst, kCmdRecentFirst + kRecentFileCount - 1)) {
+    const std::vector<std::string> files = recent_files();
+    const auto i = static_cast<std::size_t>(id - kCmdRecentFirst);
+    if (i < files.size()) {
+      const std::string path = files[i];
+      if (app_.document().open_recent) app_.document().open_recent(path, dc);
+      // A file that is gone leaves the list, as the framework does.
+      if (!plat::file_exists(path)) recent_.remove(path);
+    }
+  } else if (id == kCmdAbout) {
+    OnAppAbout();
+  } else if (id == kCmdAppExit) {
+    close();
+  } else if (id == kCmdCustomize || id == kCmdDisplayToolbar) {
+    run_customize();
+  } else if (in_range(id, kToolbarFile, kToolbarMode) || in_range(id, kCmdUserToolbarFirst, kCmdUserToolbarLast)) {
+    if (QToolBar* tb = toolbar(id)) tb->setVisible(!tb->isVisibleTo(this));
+  } else if (in_range(id, ID_FILE_IMPORT, kCmdModeAuto)) {
+    on_command_range(id, dc, router_hooks());
+  } else if (f && f->kind == CommandKind::Dispatch) {
+    // Printing and the other commands of later work, once they are registered.
+    route_command(id, dc);
+  }
+  RefreshStatusPanes();
+  RefreshCommandStates();
+}
+
+int CMainFrame::LaunchModeEntry(int entry) {
+  HandOffContext context;
+  context.document_name = document_names().name;
+  context.program_folder = app_.program_folder();
+  const std::string work = plat::cp950_to_utf8(settings().work_folder);
+  context.work_folder = work.empty() ? app_.program_folder() : plat::map_path(work, app_.program_folder());
+  context.own_code = parse_code_switch(program_arguments().args);
+  context.sheet_nest_count = current_sheet() ? current_sheet()->nest_count() : 0;
+  context.sheet_index = current_sheet() ? current_sheet_index() : 0;
+  HandOffHooks hooks;
+  hooks.close_for_hand_off = [this] {
+    FrameState& st = frame_state();
+    st.close_accepted = 0;
+    st.hand_off_pending = 1;
+    // The close runs now, before the program starts: it writes the temporary nest file.
+    close();
+    return st.close_accepted == 1;
+  };
+  return launch_mode_program(entry, context, hooks);
+}
+
+void CMainFrame::AddRecentFile(const std::string& host_path) { recent_.add(host_path); }
+
+std::vector<std::string> CMainFrame::recent_files() const { return recent_.files(); }
+
+void CMainFrame::OnAppAbout() {
+  QDialog dialog(this);
+  dialog.setWindowTitle(QStringLiteral("關於本版"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* row = new QHBoxLayout;
+  auto* icon = new QLabel(&dialog);
+  icon->setPixmap(kloma_program_icon().pixmap(32, 32));
+  row->addWidget(icon);
+  auto* texts = new QVBoxLayout;
+  texts->addWidget(new QLabel(QStringLiteral("沖床自動排版  版本"), &dialog));
+  auto* version = new QLabel(QString::fromLatin1(kVersionText), &dialog);
+  version->setObjectName(QStringLiteral("control1145"));
+  texts->addWidget(version);
+  row->addLayout(texts);
+  layout->addLayout(row);
+  auto* ok = new QPushButton(QStringLiteral("確定"), &dialog);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  layout->addWidget(ok, 0, Qt::AlignRight);
+  dialog.setObjectName(QStringLiteral("aboutDialog"));
+  dialog.exec();
+}
+
+// ---- Bars' state ----
+
+void CMainFrame::ApplyUserToolbars(const plat::bars::UserToolbars& bars) { user_toolbars_->apply(bars); }
+
+void CMainFrame::run_customize() {
+  plat::bars::CCustomizeDialog dialog(user_toolbars_->spec(), {plain_command_text, frame_command_icon}, user_toolbars(), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ApplyUserToolbars(dialog.value());
+  save_bar_state();
+}
+
+void CMainFrame::restore_bar_state() { user_toolbars_->restore(bar_state_keys()); }
+
+void CMainFrame::save_bar_state() { user_toolbars_->save(bar_state_keys()); }
+
+// ---- Close ----
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  FrameState& st = frame_state();
+  const auto& close_document = app_.document().close_document;
+  if (close_document && !close_document(st.hand_off_pending != 0)) {
+    // Cancel, or a save that failed: the program goes on, and a later close is an ordinary one.
+    st.hand_off_pending = 0;
+    event->ignore();
+    RefreshCommandStates();
+    return;
+  }
+  save_bar_state();
+  st.close_accepted = 1;
+  event->accept();
+}
+
+// ---- plat::FrameHost ----
+
+void CMainFrame::set_prompt_text(std::string_view utf8) { prompt_label_->setText(q(utf8)); }
+
+void CMainFrame::set_status_pane(int pane_id, std::string_view utf8) {
+  const auto it = panes_.find(pane_id);
+  if (it != panes_.end()) it->second->setText(q(utf8));
+}
+
+void CMainFrame::set_cursor_shape(int cursor_id) {
+  if (!view_) return;
+  QWidget* target = view_->viewport();
+  switch (cursor_id) {
+    case kCursorResourceBlank: target->setCursor(Qt::BlankCursor); break;  // the view draws its cross-hair
+    case kCursorResourcePickBox: target->setCursor(drawn_cursor(false)); break;
+    case kCursorResourceNestedSquares: target->setCursor(drawn_cursor(true)); break;
+    case kCursorResourceWait: target->setCursor(Qt::WaitCursor); break;
+    default: target->setCursor(Qt::CrossCursor); break;
+  }
+}
+
+void CMainFrame::set_window_title(std::string_view utf8) { setWindowTitle(q(utf8)); }
+
+std::optional<std::string> CMainFrame::menu_text(int command_id) {
+  for (const auto& [id, text] : mode_items_)
+    if (id == command_id && id != 0) return text;
+  if (const FrameCommand* f = find_frame_command(command_id)) return f->text;
+  return std::nullopt;
+}
+
+std::optional<plat::IPoint> CMainFrame::view_cursor_position() {
+  if (!view_ || !view_->isVisible()) return std::nullopt;
+  return plat::widget_cursor_position(*view_->viewport());
+}
+
+void CMainFrame::warp_view_cursor(const plat::IPoint& p) {
+  if (view_) plat::warp_cursor(*view_->viewport(), p);
+}
+
+std::string CMainFrame::prompt_text() const { return s(prompt_label_->text()); }
+
+std::string CMainFrame::status_text(int pane_id) const {
+  const auto it = panes_.find(pane_id);
+  return it == panes_.end() ? std::string() : s(it->second->text());
+}
+
+}  // namespace nest

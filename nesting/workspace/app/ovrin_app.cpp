@@ -1,0 +1,117 @@
+// The nesting program's application: start-up order, the first idle moment, exit.
+// The program's headers come before Qt's: Qt's keyword macros must not meet the model.
+#include "nesting/engine/nest_host.h"
+#include "nesting/engine/parts/grp_part_reader.h"
+#include "nesting/workspace/app/ovrin_app.h"
+#include "nesting/workspace/commands/command_texts.h"
+#include "nesting/workspace/commands/file_new.h"
+#include "nesting/workspace/dialogs/nest_dialogs.h"
+#include "nesting/workspace/dialogs/qt_nest_dialogs.h"
+#include "nesting/workspace/document/nest_document.h"
+#include "nesting/workspace/handoff/command_line.h"
+#include "nesting/workspace/status/status_line.h"
+#include "nesting/workspace/view/nest_view.h"
+#include "platform/files.h"
+#include "platform/global_state.h"
+#include "platform/ui.h"
+
+#include <QCoreApplication>
+
+#include "nesting/workspace/app/main_frame.h"
+#include "platform/qt_access.h"
+#include "platform/skins/skin_styles.h"
+
+namespace nest {
+namespace {
+
+// The engine's way into the program: the workspace's prompt and status lines, and the view.
+class ProgramNestHost : public WorkspaceNestHost {
+ public:
+  explicit ProgramNestHost(COvrinApp& app) : app_(app) {}
+  std::string document_name() override { return document_names().name; }
+  // The view keeps no separate flush yet: a repaint shows what was drawn so far.
+  void flush_view() override { repaint_view(); }
+  void repaint_view() override {
+    if (CMainFrame* f = app_.main_frame(); f && f->view()) f->view()->repaint_model();
+  }
+  std::string program_folder() override { return app_.program_folder(); }
+
+ private:
+  COvrinApp& app_;
+};
+
+}  // namespace
+
+AppState& app_state() { return plat::state<AppState>(); }
+
+COvrinApp::COvrinApp() : COvrinApp(Options{}) {}
+
+COvrinApp::COvrinApp(Options options) : options_(std::move(options)) {}
+
+COvrinApp::~COvrinApp() { ExitInstance(); }
+
+const std::string& COvrinApp::program_folder() const { return app_state().program_folder; }
+
+bool COvrinApp::InitInstance(const std::vector<std::string>& argv) {
+  argv_ = argv;
+  if (argv_.empty()) argv_.push_back("kloma");
+  QCoreApplication::setOrganizationName(QString::fromLatin1(kRegistryCompany));
+  QCoreApplication::setApplicationName(QString::fromLatin1(kRegistryProgram));
+  if (options_.install_platform_handlers) {
+    ui_ = std::make_unique<plat::QtUi>();
+    pump_ = std::make_unique<plat::QtEventPump>();
+    previous_ui_ = plat::set_ui_handler(ui_.get());
+    previous_pump_ = plat::set_event_pump(pump_.get());
+  }
+  AppState& state = app_state();
+  state.first_idle_done = 0;
+  // The folder the program starts in holds its settings, menu, marker and material files.
+  state.program_folder = plat::current_dir();
+  // The switches are read before the frame: its mode items are enabled only with -C.
+  read_command_line(argv_);
+  host_ = std::make_unique<ProgramNestHost>(*this);
+  previous_host_ = set_nest_host(host_.get());
+  install_grp_part_reader();
+  register_file_new([] { new_nest_document(); });
+  frame_ = std::make_unique<CMainFrame>(*this, argv_);
+  install_qt_nest_dialogs(frame_.get());
+  register_nest_commands();
+  document_names().app_title = frame_->windowTitle().toStdString();
+  frame_->RefreshCommandStates();
+  frame_->show();
+  // The first idle moment comes after the window has been shown and laid out.
+  QMetaObject::invokeMethod(frame_.get(), [this] { OnIdle(); }, Qt::QueuedConnection);
+  return true;
+}
+
+void COvrinApp::OnIdle() {
+  AppState& state = app_state();
+  if (state.first_idle_done || !frame_) return;
+  state.first_idle_done = 1;
+  frame_->view()->initial_update();
+  const ProgramArguments& args = program_arguments();
+  if (options_.document.first_idle) options_.document.first_idle(args.args.empty() ? argv_ : args.args);
+  frame_->RefreshStatusPanes();
+  frame_->RefreshCommandStates();
+}
+
+int COvrinApp::ExitInstance() {
+  frame_.reset();
+  set_nest_dialogs(nullptr);
+  plat::skins::reset_skin();
+  if (host_) {
+    set_nest_host(previous_host_);
+    host_.reset();
+  }
+  if (ui_) {
+    plat::set_ui_handler(previous_ui_);
+    ui_.reset();
+  }
+  if (pump_) {
+    plat::set_event_pump(previous_pump_);
+    pump_.reset();
+  }
+  return 0;
+}
+
+}  // namespace nest

@@ -1,0 +1,73 @@
+// Starts the nesting program offscreen on a home folder and saves its main window, its menus and
+// its About and customisation dialogs as PNG pictures, to look at what the user sees.
+// Usage: kloma_picture <home folder> <output folder> [program arguments...]
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "nesting/workspace/app/main_frame.h"
+#include "nesting/workspace/app/ovrin_app.h"
+#include "platform/files.h"
+
+namespace {
+
+void settle() {
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Grabs the first modal dialog that opens, then closes it.
+void grab_next_dialog(const QString& path) {
+  QTimer::singleShot(0, [path] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QDialog*>(w);
+      if (!dialog || !dialog->isVisible()) continue;
+      dialog->adjustSize();
+      settle();
+      dialog->grab().save(path);
+      dialog->reject();
+      return;
+    }
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: kloma_picture <home> <output folder> [arguments...]\n");
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication qt(argc, argv);
+  const std::string home = argv[1];
+  const QString out = QString::fromLocal8Bit(argv[2]);
+  if (!plat::change_dir(home)) return 1;
+  std::vector<std::string> args = {"kloma"};
+  for (int i = 3; i < argc; ++i) args.emplace_back(argv[i]);
+  nest::COvrinApp app(nest::COvrinApp::Options{false});
+  if (!app.InitInstance(args)) return 1;
+  nest::CMainFrame* frame = app.main_frame();
+  frame->resize(1280, 800);
+  settle();
+  frame->grab().save(out + "/kloma_main.png");
+  int n = 0;
+  for (QAction* a : frame->menuBar()->actions()) {
+    QMenu* menu = a->menu();
+    if (!menu) continue;
+    emit menu->aboutToShow();
+    menu->adjustSize();
+    menu->grab().save(out + QStringLiteral("/kloma_menu%1.png").arg(++n));
+  }
+  grab_next_dialog(out + "/kloma_about.png");
+  frame->OnCommand(57664);
+  grab_next_dialog(out + "/kloma_customize.png");
+  frame->OnCommand(33000);
+  app.ExitInstance();
+  return 0;
+}
