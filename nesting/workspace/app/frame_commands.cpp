@@ -49,8 +49,8 @@ std::vector<FrameCommand> make_table() {
       c(ID_FILE_IMPORT, "輸入", kFile, K::Dispatch, 0, true),
       c(ID_FILE_EXPORT, "輸出", kFile, K::Dispatch),
       c(ID_FILE_POST, "後處理", kFile, K::Dispatch),
-      c(kCmdPrint, "列印...\tCtrl+P", kFile, K::Dispatch, kToolbarFile, true, "Ctrl+P"),
-      c(kCmdPrintPreview, "預覽列印", kFile, K::Dispatch, kToolbarFile),
+      c(kCmdPrintPreview, "預覽列印", kFile, K::Dispatch, kToolbarFile, true),
+      c(kCmdPrint, "列印...\tCtrl+P", kFile, K::Dispatch, kToolbarFile, false, "Ctrl+P"),
       c(kCmdPrintSetup, "列印設定...", kFile, K::Dispatch),
       c(ID_FILE_PRINT_SCALE, "列印格式", kFile, K::Dispatch),
   };

@@ -609,3 +609,12 @@ std::string CMainFrame::status_text(int pane_id) const {
 }
 
 }  // namespace nest
+
+namespace nest {
+
+QLabel* CMainFrame::status_pane(int pane_id) const {
+  const auto it = panes_.find(pane_id);
+  return it == panes_.end() ? nullptr : it->second;
+}
+
+}  // namespace nest

@@ -77,6 +77,8 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
 
   std::string prompt_text() const;
   std::string status_text(int pane_id) const;
+  QLabel* status_pane(int pane_id) const;
+  QWidget* prompt_bar() const { return prompt_bar_; }
 
   // plat::FrameHost.
   void set_prompt_text(std::string_view utf8) override;

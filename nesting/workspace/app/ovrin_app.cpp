@@ -89,8 +89,9 @@ void COvrinApp::OnIdle() {
   if (state.first_idle_done || !frame_) return;
   state.first_idle_done = 1;
   frame_->view()->initial_update();
-  const ProgramArguments& args = program_arguments();
-  if (options_.document.first_idle) options_.document.first_idle(args.args.empty() ? argv_ : args.args);
+  // The arguments as read at start-up: an argument file's lines in place of -E, none when it could
+  // not be read.
+  if (options_.document.first_idle) options_.document.first_idle(program_arguments().args);
   frame_->RefreshStatusPanes();
   frame_->RefreshCommandStates();
 }

@@ -1,0 +1,447 @@
+// The nesting program through its real main window, offscreen, on a copy of the sample home folder:
+// start-up, the menus and bars, the status panes, the close, the hand-off, recent files and About.
+// The document's calls are recorded here; what they do is tested with the document.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nesting/engine/model/nest_settings.h"
+#include "nesting/workspace/app/frame_commands.h"
+#include "nesting/workspace/app/main_frame.h"
+#include "nesting/workspace/app/ovrin_app.h"
+#include "nesting/workspace/commands/command_texts.h"
+#include "nesting/workspace/handoff/command_line.h"
+#include "nesting/workspace/view/nest_view.h"
+#include "platform/files.h"
+#include "platform/global_state.h"
+#include "platform/process.h"
+#include "platform/settings_store.h"
+#include "platform/skins/skin_styles.h"
+#include "platform/ui.h"
+
+namespace nest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEventRounds = 200;
+
+void process_events(int rounds = 3) {
+  for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+std::string s(const QString& t) { return t.toStdString(); }
+
+std::string test_read(const std::string& path) {
+  std::string bytes;
+  EXPECT_TRUE(plat::read_file(path, bytes)) << path;
+  return bytes;
+}
+
+// Every action of a menu and its submenus, placeholders filled as when they open.
+void collect_actions(QMenu* menu, std::vector<QAction*>& out) {
+  emit menu->aboutToShow();
+  for (QAction* a : menu->actions()) {
+    if (a->menu()) collect_actions(a->menu(), out);
+    else if (!a->isSeparator()) out.push_back(a);
+  }
+}
+
+class AppFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::reset_all_state();
+    saved_dir_ = plat::current_dir();
+    home_ = fs::temp_directory_path() / ("kloma_frame_" + std::to_string(::getpid()) + "_" + std::to_string(++serial_));
+    fs::remove_all(home_);
+    fs::copy(SUITE_DATA, home_, fs::copy_options::recursive);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((home_ / "registry").string()));
+    QApplication::setQuitOnLastWindowClosed(false);
+    plat::change_dir(home_.string());
+    previous_starter_ = plat::set_process_starter([this](const plat::ProcessRequest& r) {
+      log_.push_back("start");
+      started_.push_back(r);
+      return true;
+    });
+  }
+
+  void TearDown() override {
+    app_.reset();
+    plat::set_process_starter(previous_starter_);
+    plat::change_dir(saved_dir_);
+    plat::reset_all_state();
+    std::error_code ignored;
+    fs::remove_all(home_, ignored);
+  }
+
+  // Starts the program in the home folder and lets its first idle moment run.
+  void start(std::vector<std::string> args = {"kloma"}) {
+    COvrinApp::Options options{false, {}};
+    options.document.first_idle = [this](const std::vector<std::string>& a) {
+      idle_args_.push_back(a);
+      idle_window_shown_ = app_ && app_->main_frame() && app_->main_frame()->isVisible();
+    };
+    options.document.open_recent = [this](const std::string& path, plat::DeviceContext& dc) {
+      recent_opened_.push_back(path);
+      recent_dc_is_views_ = &dc == &app_->main_frame()->view()->dc();
+    };
+    options.document.close_document = [this](bool hand_off) {
+      log_.push_back(hand_off ? "close hand-off" : "close");
+      const bool answer = close_answers_.empty() ? true : close_answers_.front();
+      if (!close_answers_.empty()) close_answers_.pop_front();
+      return answer;
+    };
+    app_ = std::make_unique<COvrinApp>(std::move(options));
+    ASSERT_TRUE(app_->InitInstance(args));
+    for (int i = 0; i < kEventRounds && !app_state().first_idle_done; ++i) process_events(1);
+    ASSERT_EQ(app_state().first_idle_done, 1);
+    process_events();
+  }
+
+  void stop() { app_.reset(); }
+
+  CMainFrame* frame() const { return app_->main_frame(); }
+  std::string home() const { return home_.string(); }
+  std::string path_in_home(const std::string& name) const { return (home_ / name).string(); }
+  void write_file(const std::string& name, const std::string& bytes) {
+    ASSERT_TRUE(plat::write_file_atomic(path_in_home(name), bytes)) << name;
+  }
+
+  plat::ScopedScriptedUi ui_;
+  std::unique_ptr<COvrinApp> app_;
+  std::vector<std::vector<std::string>> idle_args_;
+  bool idle_window_shown_ = false;
+  std::vector<std::string> recent_opened_;
+  bool recent_dc_is_views_ = false;
+  std::deque<bool> close_answers_;
+  std::vector<std::string> log_;  // closes and starts in their order
+  std::vector<plat::ProcessRequest> started_;
+
+ private:
+  std::string saved_dir_;
+  fs::path home_;
+  plat::ProcessStarter previous_starter_;
+  static inline int serial_ = 0;
+};
+
+TEST_F(AppFrameTest, StartUpShowsTitleMenusBarsPromptAndPanes) {
+  start();
+  EXPECT_EQ(s(frame()->windowTitle()), "自動排版");
+  EXPECT_EQ(frame()->menu_titles(),
+            (std::vector<std::string>{"檔案(&F)", "排版(&N)", "顯示(&V)", "設定(&S)", "模式(&M)", "說明(&H)"}));
+  for (int id : {171, 172, 173, 175}) {
+    SCOPED_TRACE(id);
+    ASSERT_NE(frame()->toolbar(id), nullptr);
+    EXPECT_TRUE(frame()->toolbar(id)->isVisible());
+    EXPECT_TRUE(frame()->action(id)->isChecked());
+  }
+  // The snap toolbar is hidden at the first start.
+  EXPECT_FALSE(frame()->toolbar(174)->isVisible());
+  EXPECT_FALSE(frame()->action(174)->isChecked());
+  EXPECT_EQ(s(frame()->toolbar(174)->windowTitle()), "目標鎖定工具列");
+  // The prompt line is a bar of its own, under the view and apart from the status bar.
+  ASSERT_NE(frame()->prompt_bar(), nullptr);
+  EXPECT_FALSE(frame()->statusBar()->isAncestorOf(frame()->prompt_bar()));
+  plat::frame().set_prompt_text("選取排版: ");
+  EXPECT_EQ(frame()->prompt_text(), "選取排版: ");
+  plat::frame().set_status_pane(0, " X=1.000  Y=2.000");
+  EXPECT_EQ(frame()->status_text(0), " X=1.000  Y=2.000");
+  // The toggles' panes: name and on or off.
+  const struct {
+    int grid, orthogonal, snap;
+    const char* grid_text;
+    const char* orthogonal_text;
+    const char* snap_text;
+  } kPanes[] = {{0, 0, 0, "格點 關", "正交 關", "鎖點 關"}, {1, 0, 1, "格點 開", "正交 關", "鎖點 開"}, {0, 1, 0, "格點 關", "正交 開", "鎖點 關"}};
+  for (const auto& c : kPanes) {
+    settings().grid_shown = static_cast<std::uint8_t>(c.grid);
+    settings().orthogonal_mode = static_cast<std::uint8_t>(c.orthogonal);
+    settings().snap_to_grid = static_cast<std::uint8_t>(c.snap);
+    frame()->RefreshStatusPanes();
+    EXPECT_EQ(frame()->status_text(kPaneGrid), c.grid_text);
+    EXPECT_EQ(frame()->status_text(kPaneOrthogonal), c.orthogonal_text);
+    EXPECT_EQ(frame()->status_text(kPaneSnap), c.snap_text);
+  }
+}
+
+TEST_F(AppFrameTest, EveryCommandOfTheTableIsReachableFromItsMenuOrToolbar) {
+  start();
+  std::vector<QAction*> menu_actions;
+  for (QAction* a : frame()->menuBar()->actions())
+    if (a->menu()) collect_actions(a->menu(), menu_actions);
+  const auto in_menus = [&](int id) {
+    for (QAction* a : menu_actions)
+      if (a->data().toInt() == id) return true;
+    return false;
+  };
+  for (const FrameCommand& f : frame_commands()) {
+    SCOPED_TRACE(f.id);
+    if (!f.popup.empty() && f.id != kCmdToolbarPlaceholder) {
+      EXPECT_TRUE(in_menus(f.id));
+    }
+    if (f.toolbar != 0) {
+      ASSERT_NE(frame()->toolbar(f.toolbar), nullptr);
+      EXPECT_TRUE(frame()->toolbar(f.toolbar)->actions().contains(frame()->action(f.id)));
+    }
+  }
+  // Function keys belong to the view: no action takes one.
+  for (QAction* a : menu_actions)
+    for (int n = 1; n <= 9; ++n) EXPECT_NE(a->shortcut(), QKeySequence(QStringLiteral("F%1").arg(n))) << s(a->text());
+  // A toolbar's command shows and hides it.
+  frame()->OnCommand(kToolbarDisplay);
+  EXPECT_FALSE(frame()->toolbar(kToolbarDisplay)->isVisible());
+  frame()->OnCommand(kToolbarDisplay);
+  EXPECT_TRUE(frame()->toolbar(kToolbarDisplay)->isVisible());
+}
+
+TEST_F(AppFrameTest, SnapToolbarShownOnceIsKeptForTheNextStart) {
+  start();
+  frame()->OnCommand(kToolbarSnap);
+  EXPECT_TRUE(frame()->toolbar(kToolbarSnap)->isVisible());
+  ASSERT_TRUE(frame()->close());
+  stop();
+  plat::reset_all_state();
+  start();
+  EXPECT_TRUE(frame()->toolbar(kToolbarSnap)->isVisible());
+  EXPECT_TRUE(frame()->action(kToolbarSnap)->isChecked());
+}
+
+TEST_F(AppFrameTest, DoubleClickOnAToggleSendsItsFunctionKey) {
+  start();
+  std::vector<int> keys;
+  frame()->SetFunctionKeyTarget([&](int key) { keys.push_back(key); });
+  const struct {
+    int pane;
+    std::vector<int> keys;
+  } kCases[] = {{kPaneGrid, {7}}, {kPaneOrthogonal, {8}}, {kPaneSnap, {9}}, {kPaneReadout, {}}, {kPaneBlank, {}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pane);
+    keys.clear();
+    QLabel* pane = frame()->status_pane(c.pane);
+    ASSERT_NE(pane, nullptr);
+    const QPointF at(2, 2);
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, pane->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane, &click);
+    EXPECT_EQ(keys, c.keys);
+  }
+}
+
+TEST_F(AppFrameTest, CloseGoesThroughTheDocumentAndARefusalKeepsTheWindow) {
+  const struct {
+    const char* caption;
+    int hand_off_pending;
+    bool answer;
+    const char* asked;
+  } kCases[] = {
+      {"an ordinary close", 0, true, "close"},
+      {"an ordinary close cancelled", 0, false, "close"},
+      {"a hand-off's close", 1, true, "close hand-off"},
+      {"a hand-off's close refused: the flag goes", 1, false, "close hand-off"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    start();
+    log_.clear();
+    frame_state().hand_off_pending = c.hand_off_pending;
+    frame_state().close_accepted = 0;
+    close_answers_ = {c.answer};
+    EXPECT_EQ(frame()->close(), c.answer);
+    EXPECT_EQ(log_, std::vector<std::string>{c.asked});
+    EXPECT_EQ(frame()->isVisible(), !c.answer);
+    EXPECT_EQ(frame_state().close_accepted, c.answer ? 1 : 0);
+    if (!c.answer) {
+      EXPECT_EQ(frame_state().hand_off_pending, 0);
+      // The next close is an ordinary one.
+      log_.clear();
+      EXPECT_TRUE(frame()->close());
+      EXPECT_EQ(log_, std::vector<std::string>{"close"});
+    }
+    // The bars' layout went into the program's section.
+    EXPECT_FALSE(plat::SettingsStore(kRegistryCompany, kRegistryProgram).get_bytes("Raz/BarState").empty());
+    stop();
+    plat::reset_all_state();
+  }
+}
+
+TEST_F(AppFrameTest, ExitFromTheMenuClosesTheWindow) {
+  start();
+  frame()->OnCommand(kCmdAppExit);
+  EXPECT_EQ(log_, std::vector<std::string>{"close"});
+  EXPECT_FALSE(frame()->isVisible());
+}
+
+TEST_F(AppFrameTest, HandOffClosesFirstThenStartsTheProgramWithOneArgumentPerSwitch) {
+  ASSERT_TRUE(fs::create_directories(path_in_home("bin")));
+  write_file("bin/harlen", "#!/bin/sh\n");
+  write_file("KLoma.mnu",
+             "OSTREL SYSMENU\r\n; the hand-over entries\r\n-nSheets,-i1,-fbin/harlen,-w,-m5\r\n-nSheets by file,-i2,-fbin/harlen,-e\r\n"
+             "-nMissing,-i1,-fbin/nothing\r\n");
+  const std::string arg_file = path_in_home("KLoma.arg");
+  const struct {
+    const char* caption;
+    std::vector<std::string> args;
+    int command;
+    bool close_answer;
+    std::vector<std::string> log;
+    std::vector<std::string> switches;
+    const char* arg_file_text;  // nullptr: no argument file
+  } kCases[] = {
+      {"on the command line", {"kloma", "-C0"}, 32867, true, {"close hand-off", "start"},
+       {"-W\"" + home() + "\"", "-M5", "-LNAME:\"P100\"", "-C0"}, nullptr},
+      {"the mode toolbar's second button, in the argument file", {"kloma", "-C1"}, 32898, true,
+       {"close hand-off", "start"}, {"-E\"" + arg_file + "\""}, "-LNAME:\"P100\"\n-C1\n"},
+      {"the close refused: nothing starts", {"kloma", "-C0"}, 32867, false, {"close hand-off"}, {}, nullptr},
+      {"without -C the mode commands are off", {"kloma"}, 32867, true, {}, {}, nullptr},
+      {"a program that is not there: the box, no close", {"kloma", "-C0"}, 32869, true, {}, {}, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    fs::remove(arg_file);
+    start(c.args);
+    document_names().name = "P100";
+    log_.clear();
+    started_.clear();
+    ui_.boxes.clear();
+    close_answers_ = {c.close_answer};
+    frame()->OnCommand(c.command);
+    EXPECT_EQ(log_, c.log);
+    if (c.switches.empty()) {
+      EXPECT_TRUE(started_.empty());
+      EXPECT_EQ(frame_state().hand_off_pending, 0);
+    } else {
+      ASSERT_EQ(started_.size(), 1u);
+      EXPECT_EQ(started_[0].program, path_in_home("bin/harlen"));
+      EXPECT_EQ(started_[0].args, c.switches);
+      EXPECT_EQ(started_[0].working_dir, path_in_home("bin"));
+    }
+    EXPECT_EQ(fs::exists(arg_file), c.arg_file_text != nullptr);
+    if (c.arg_file_text) {
+      EXPECT_EQ(test_read(arg_file), c.arg_file_text);
+    }
+    EXPECT_EQ(ui_.boxes.size(), c.command == 32869 ? 1u : 0u);
+    stop();
+    plat::reset_all_state();
+  }
+}
+
+TEST_F(AppFrameTest, FirstIdleTakesTheArgumentsOnceAfterTheWindowShows) {
+  write_file("job.arg", "-C0\n-D\"/shop/nests/a.kpf\"\n");
+  const struct {
+    const char* caption;
+    std::vector<std::string> argv;
+    std::vector<std::string> handed;
+    bool mode_enabled;
+  } kCases[] = {
+      {"a nest file as the only argument", {"kloma", "/shop/nests/a.kpf"}, {"kloma", "/shop/nests/a.kpf"}, false},
+      {"code 0 and a -D file", {"kloma", "-C0", "-D\"/shop/a b.kpf\""}, {"kloma", "-C0", "-D\"/shop/a b.kpf\""}, true},
+      {"the switches from an argument file", {"kloma", "-E\"" + path_in_home("job.arg") + "\""},
+       {"kloma", "-C0", "-D\"/shop/nests/a.kpf\""}, true},
+      {"an argument file that is missing gives none", {"kloma", "-E\"/no/such.arg\""}, {}, false},
+  };
+  write_file("KLoma.mnu", "OSTREL SYSMENU\r\n-nSheets,-i1,-fbin/harlen\r\n");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    idle_args_.clear();
+    start(c.argv);
+    ASSERT_EQ(idle_args_.size(), 1u);
+    EXPECT_EQ(idle_args_[0], c.handed);
+    EXPECT_TRUE(idle_window_shown_);
+    app_->OnIdle();
+    EXPECT_EQ(idle_args_.size(), 1u);
+    const auto items = frame()->mode_popup_items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].first, 32867);
+    EXPECT_EQ(items[0].second, "Sheets");
+    EXPECT_EQ(frame()->action(32867)->isEnabled(), c.mode_enabled);
+    stop();
+    plat::reset_all_state();
+  }
+}
+
+TEST_F(AppFrameTest, RecentFilesAreListedAndOpenedOnTheViewsDeviceContext) {
+  start();
+  EXPECT_TRUE(frame()->action(kCmdRecentFirst)->isVisible());
+  EXPECT_FALSE(frame()->action(kCmdRecentFirst)->isEnabled());
+  write_file("kept.kpf", "x");
+  const std::string kept = path_in_home("kept.kpf");
+  const std::string gone = path_in_home("gone.kpf");
+  // Open and Save As add their file through the document's hook.
+  add_recent_file_hook()(gone);
+  add_recent_file_hook()(kept);
+  EXPECT_EQ(frame()->recent_files(), (std::vector<std::string>{kept, gone}));
+  EXPECT_EQ(s(frame()->action(kCmdRecentFirst)->text()), "&1 " + kept);
+  EXPECT_EQ(s(frame()->action(kCmdRecentFirst + 1)->text()), "&2 " + gone);
+  EXPECT_FALSE(frame()->action(kCmdRecentFirst + 2)->isVisible());
+  frame()->OnCommand(kCmdRecentFirst);
+  frame()->OnCommand(kCmdRecentFirst + 1);
+  EXPECT_EQ(recent_opened_, (std::vector<std::string>{kept, gone}));
+  EXPECT_TRUE(recent_dc_is_views_);
+  // A file that is gone leaves the list.
+  EXPECT_EQ(frame()->recent_files(), std::vector<std::string>{kept});
+  // The list is the program's, kept for the next start.
+  stop();
+  plat::reset_all_state();
+  start();
+  EXPECT_EQ(frame()->recent_files(), std::vector<std::string>{kept});
+}
+
+TEST_F(AppFrameTest, AboutShowsTheProgramAndItsVersion) {
+  start();
+  std::vector<std::string> texts;
+  std::string title;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QDialog*>(w);
+      if (!dialog || !dialog->isVisible()) continue;
+      title = s(dialog->windowTitle());
+      for (QLabel* l : dialog->findChildren<QLabel*>())
+        if (!l->text().isEmpty()) texts.push_back(s(l->text()));
+      dialog->accept();
+    }
+  });
+  frame()->OnCommand(kCmdAbout);
+  EXPECT_EQ(title, "關於本版");
+  EXPECT_EQ(texts, (std::vector<std::string>{"沖床自動排版  版本", "V4.3.5(2004-10-11)"}));
+}
+
+TEST_F(AppFrameTest, MarkerFilesOfTheProgramFolderChooseTheLook) {
+  const struct {
+    const char* caption;
+    std::vector<std::pair<const char*, const char*>> files;
+    plat::skins::Look look;
+  } kCases[] = {
+      {"none", {}, plat::skins::Look::Default},
+      {"a colour file, any letter case", {{"FUNNY.BIN", "1,2,3,4,5,6\n"}}, plat::skins::Look::NestGradient},
+      {"the XP marker before the colours", {{"Xp.bin", ""}, {"Funny.bin", "1,2,3,4,5,6\n"}}, plat::skins::Look::Xp},
+      {"five numbers give no gradient", {{"Funny.bin", "1,2,3,4,5\n"}}, plat::skins::Look::Default},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    for (const char* name : {"FUNNY.BIN", "Funny.bin", "Xp.bin"}) fs::remove(path_in_home(name));
+    for (const auto& [name, text] : c.files) write_file(name, text);
+    start();
+    EXPECT_EQ(plat::skins::current_look(), c.look);
+    stop();
+    plat::reset_all_state();
+  }
+}
+
+}  // namespace
+}  // namespace nest
