@@ -375,6 +375,33 @@ TEST_F(AppFrameTest, FirstIdleTakesTheArgumentsOnceAfterTheWindowShows) {
   }
 }
 
+TEST_F(AppFrameTest, ModePopupComesFromTheMenuFileOfTheProgramFolder) {
+  const struct {
+    const char* caption;
+    const char* name;  // nullptr: no menu file
+    const char* text;
+    std::vector<std::pair<int, std::string>> items;
+  } kCases[] = {
+      {"entries, a separator and the exit", "KLoma.mnu",
+       "OSTREL SYSMENU\r\n-nSheets,-i1,-fbin/harlen\r\n-n-,-i99\r\n-nQuit,-i0\r\n",
+       {{32867, "Sheets"}, {0, ""}, {57665, "Quit"}}},
+      {"the name in another letter case", "KLOMA.MNU", "OSTREL SYSMENU\n-nRun,-i2,-fx\n", {{32867, "Run"}}},
+      {"an entry without text keeps its place", "KLoma.mnu", "OSTREL SYSMENU\n-i1,-fx\n-nSecond,-i1,-fx\n",
+       {{32868, "Second"}}},
+      {"no header: an empty popup", "KLoma.mnu", "MENU\n-nRun,-i1,-fx\n", {}},
+      {"no menu file: an empty popup", nullptr, "", {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    for (const char* name : {"KLoma.mnu", "KLOMA.MNU"}) fs::remove(path_in_home(name));
+    if (c.name) write_file(c.name, c.text);
+    start({"kloma", "-C0"});
+    EXPECT_EQ(frame()->mode_popup_items(), c.items);
+    stop();
+    plat::reset_all_state();
+  }
+}
+
 TEST_F(AppFrameTest, RecentFilesAreListedAndOpenedOnTheViewsDeviceContext) {
   start();
   EXPECT_TRUE(frame()->action(kCmdRecentFirst)->isVisible());
