@@ -167,7 +167,10 @@ QAction* CMainFrame::make_action(int id) {
 
 QAction* CMainFrame::action(int id) const {
   const auto it = actions_.find(id);
-  return it == actions_.end() ? nullptr : it->second;
+  if (it != actions_.end()) return it->second;
+  for (QAction* a : mode_actions_)
+    if (a && a->data().toInt() == id) return a;
+  return nullptr;
 }
 
 QToolBar* CMainFrame::toolbar(int id) const {
@@ -294,22 +297,23 @@ void CMainFrame::create_menus() {
 
 void CMainFrame::fill_mode_popup(QMenu* menu) {
   menu->clear();
-  for (const auto& [id, text] : mode_items_) {
-    if (id == 0) {
-      menu->addSeparator();
-      continue;
+  // Each item has an action of its own, owned by the window, so clearing the popup keeps them and
+  // an item carrying a command of the table (the exit, a settings dialog) keeps that one's text.
+  if (mode_actions_.empty()) {
+    for (const auto& item : mode_items_) {
+      const int id = item.first;
+      QAction* a = nullptr;
+      if (id != 0) {
+        a = new QAction(q(item.second), this);
+        a->setData(id);
+        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+      }
+      mode_actions_.push_back(a);
     }
-    // A mode item may carry a command of the table (the exit, a settings dialog): it runs that.
-    QAction* a = find_frame_command(id) ? make_action(id) : nullptr;
-    if (!a) {
-      a = new QAction(menu);
-      a->setData(id);
-      connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
-      actions_.erase(id);
-      actions_[id] = a;
-    }
-    a->setText(q(text));
-    menu->addAction(a);
+  }
+  for (QAction* a : mode_actions_) {
+    if (a) menu->addAction(a);
+    else menu->addSeparator();
   }
   RefreshCommandStates();
 }
@@ -387,6 +391,8 @@ void CMainFrame::RefreshCommandStates() {
     a->setEnabled(u.enabled);
     if (a->isCheckable()) a->setChecked(u.checked);
   }
+  for (QAction* a : mode_actions_)
+    if (a) a->setEnabled(frame_command_state(a->data().toInt(), c).enabled);
   const std::vector<std::string> recent = recent_files();
   for (int i = 0; i < kRecentFileCount; ++i) {
     QAction* a = action(kCmdRecentFirst + i);

@@ -115,6 +115,7 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   std::map<int, QToolBar*> toolbars_;
   std::map<int, QAction*> actions_;
   std::vector<std::pair<int, std::string>> mode_items_;
+  std::vector<QAction*> mode_actions_;  // one per item, nullptr for a separator
   std::unique_ptr<plat::bars::UserToolbarWindow> user_toolbars_;
   plat::bars::RecentFileList recent_;
   std::function<void(int)> function_key_;

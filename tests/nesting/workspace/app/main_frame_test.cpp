@@ -397,6 +397,8 @@ TEST_F(AppFrameTest, ModePopupComesFromTheMenuFileOfTheProgramFolder) {
     if (c.name) write_file(c.name, c.text);
     start({"kloma", "-C0"});
     EXPECT_EQ(frame()->mode_popup_items(), c.items);
+    // A mode item of the exit leaves the File menu's item as it was.
+    EXPECT_EQ(s(frame()->action(kCmdAppExit)->text()), "結束");
     stop();
     plat::reset_all_state();
   }
