@@ -27,6 +27,7 @@
 #include "nesting/workspace/app/main_frame.h"
 #include "nesting/workspace/app/ovrin_app.h"
 #include "nesting/workspace/commands/command_texts.h"
+#include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/handoff/command_line.h"
 #include "nesting/workspace/view/nest_view.h"
 #include "platform/files.h"
@@ -209,6 +210,43 @@ TEST_F(AppFrameTest, EveryCommandOfTheTableIsReachableFromItsMenuOrToolbar) {
   EXPECT_FALSE(frame()->toolbar(kToolbarDisplay)->isVisible());
   frame()->OnCommand(kToolbarDisplay);
   EXPECT_TRUE(frame()->toolbar(kToolbarDisplay)->isVisible());
+}
+
+TEST_F(AppFrameTest, MenuCommandsReachTheDispatcherOnTheViewsDeviceContext) {
+  start();
+  std::vector<std::string> events;
+  const auto recorder = [&](const char* name) {
+    return [&events, name, this](int event, plat::DeviceContext& dc) {
+      events.push_back(std::string(name) + " " + std::to_string(event));
+      EXPECT_EQ(&dc, &frame()->view()->dc());
+    };
+  };
+  register_command(ID_NEST_DELETE, recorder("delete"));
+  register_command(ID_NEST_UNDO, recorder("undo"), true);
+  frame()->RefreshCommandStates();
+  EXPECT_TRUE(frame()->action(ID_NEST_DELETE)->isEnabled());
+  EXPECT_FALSE(frame()->action(ID_NEST_MOVE)->isEnabled());  // no handler yet: disabled
+  const struct {
+    const char* caption;
+    int command;
+    std::vector<std::string> events;
+    int active_after;
+  } kCases[] = {
+      {"a command starts", ID_NEST_DELETE, {"delete 39169"}, ID_NEST_DELETE},
+      {"another one ends it first", ID_NEST_UNDO, {"delete 16", "undo 39169"}, 0},
+      {"a pick mode starts its command", ID_DELETE_PICK_SECOND, {"delete 39169"}, ID_NEST_DELETE},
+      {"a disabled command does nothing", ID_NEST_MOVE, {}, ID_NEST_DELETE},
+      {"New ends the running command, then beeps on an empty plan", ID_FILE_NEW, {"delete 16"}, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    events.clear();
+    frame()->OnCommand(c.command);
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(command_state().active, c.active_after);
+  }
+  EXPECT_EQ(command_state().delete_pick_mode, ID_DELETE_PICK_SECOND);
+  EXPECT_EQ(ui_.beeps.size(), 1u);
 }
 
 TEST_F(AppFrameTest, SnapToolbarShownOnceIsKeptForTheNextStart) {
