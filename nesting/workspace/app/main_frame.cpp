@@ -456,7 +456,7 @@ void CMainFrame::OnCommand(int id) {
   if (id == ID_FILE_NEW) {
     route_command(id, dc);
   } else if (id == kCmdFileOpen) {
-    file_open_command();
+    file_open_command(dc);
   } else if (id == kCmdFileSave) {
     file_save_command();
   } else if (id == kCmdFileSaveAs) {

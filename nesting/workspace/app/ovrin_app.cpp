@@ -4,7 +4,6 @@
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/workspace/app/ovrin_app.h"
 #include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/file_new.h"
 #include "nesting/workspace/dialogs/nest_dialogs.h"
 #include "nesting/workspace/dialogs/qt_nest_dialogs.h"
 #include "nesting/workspace/document/nest_document.h"
@@ -72,9 +71,11 @@ bool COvrinApp::InitInstance(const std::vector<std::string>& argv) {
   host_ = std::make_unique<ProgramNestHost>(*this);
   previous_host_ = set_nest_host(host_.get());
   install_grp_part_reader();
-  register_file_new([] { new_nest_document(); });
   frame_ = std::make_unique<CMainFrame>(*this, argv_);
   install_qt_nest_dialogs(frame_.get());
+  // The document's file commands end a running command on the view's device context.
+  document_hooks().view_dc = [this]() -> plat::DeviceContext* { return frame_ ? &frame_->view()->dc() : nullptr; };
+  // The nesting commands, and New with the document's reset.
   register_nest_commands();
   document_names().app_title = frame_->windowTitle().toStdString();
   frame_->RefreshCommandStates();
@@ -97,6 +98,7 @@ void COvrinApp::OnIdle() {
 }
 
 int COvrinApp::ExitInstance() {
+  document_hooks() = {};
   frame_.reset();
   set_nest_dialogs(nullptr);
   plat::skins::reset_skin();

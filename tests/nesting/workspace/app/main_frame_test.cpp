@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/model/sheets.h"
 #include "nesting/workspace/app/frame_commands.h"
 #include "nesting/workspace/app/main_frame.h"
 #include "nesting/workspace/app/ovrin_app.h"
@@ -36,6 +37,8 @@
 #include "platform/settings_store.h"
 #include "platform/skins/skin_styles.h"
 #include "platform/ui.h"
+#include "tests/fixtures/nest_file_bytes.h"
+#include "tests/fixtures/nest_part_samples.h"
 
 namespace nest {
 namespace {
@@ -108,6 +111,20 @@ class AppFrameTest : public ::testing::Test {
       const bool answer = close_answers_.empty() ? true : close_answers_.front();
       if (!close_answers_.empty()) close_answers_.pop_front();
       return answer;
+    };
+    app_ = std::make_unique<COvrinApp>(std::move(options));
+    ASSERT_TRUE(app_->InitInstance(args));
+    for (int i = 0; i < kEventRounds && !app_state().first_idle_done; ++i) process_events(1);
+    ASSERT_EQ(app_state().first_idle_done, 1);
+    process_events();
+  }
+
+  // The same with the document's own calls; the closes are still logged.
+  void start_with_document(std::vector<std::string> args) {
+    COvrinApp::Options options{false, {}};
+    options.document.close_document = [this](bool hand_off) {
+      log_.push_back(hand_off ? "close hand-off" : "close");
+      return close_nest_document(hand_off);
     };
     app_ = std::make_unique<COvrinApp>(std::move(options));
     ASSERT_TRUE(app_->InitInstance(args));
@@ -374,6 +391,64 @@ TEST_F(AppFrameTest, HandOffClosesFirstThenStartsTheProgramWithOneArgumentPerSwi
       EXPECT_EQ(test_read(arg_file), c.arg_file_text);
     }
     EXPECT_EQ(ui_.boxes.size(), c.command == 32869 ? 1u : 0u);
+    stop();
+    plat::reset_all_state();
+  }
+}
+
+// A job of two sample parts on one sheet with three nests, in the home folder's "parts".
+std::string sample_job(const std::string& parts) {
+  fixtures::NestFileBytes f(122);
+  f.sheet_settings(0, 0, 1000, 500).margins(0, 0, 0, 0).gaps(0, 2, 0, 0).current_sheet(0);
+  f.part(parts + "/rect_holes.grp", 4, 2, 2, 2, 1, 0);
+  f.part(parts + "/l_shape.grp", 3, 1, 2, 2, 1, 0);
+  f.new_sheet().sheet_data(1, "SPCC", "JOB-1", 1.6, 1000, 500, 0);
+  f.nest(0, 0, 0, 0, 0, 0, 200, 100).nest(0, 0, 210, 0, 210, 0, 410, 100);
+  f.nest(1, 0, 500, 0, 500, 0, 620, 80);
+  return f.bytes();
+}
+
+TEST_F(AppFrameTest, WithTheDocumentTheCloseWritesTheSettingsAndAHandOffItsNest) {
+  fs::create_directories(path_in_home("parts"));
+  for (const auto& [name, bytes] : fixtures::nest_part_samples()) write_file("parts/" + name, bytes);
+  write_file("job.kpf", sample_job(path_in_home("parts")));
+  fs::create_directories(path_in_home("bin"));
+  write_file("bin/harlen", "#!/bin/sh\n");
+  write_file("KLoma.mnu", "OSTREL SYSMENU\r\n-nSheets,-i1,-fbin/harlen,-d\r\n");
+  const std::string job = path_in_home("job.kpf");
+  const std::string temp = path_in_home("########.kpf");
+  const struct {
+    const char* caption;
+    std::vector<std::string> args;
+    int command;
+    std::vector<std::string> log;
+    std::vector<std::string> switches;  // empty: nothing started
+  } kCases[] = {
+      {"a hand-off of the nest handed to this program", {"kloma", "-C0", "-LNAME:\"P100\"", "-D\"" + job + "\""}, 32867,
+       {"close hand-off", "start"}, {"-LNAME:\"P100\"", "-D\"" + temp + "\"", "-S0", "-C0"}},
+      {"an ordinary close of a nest opened at start", {"kloma", job}, kCmdAppExit, {"close"}, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    fs::remove(path_in_home("KLoma.cfg"));
+    fs::remove(temp);
+    start_with_document(c.args);
+    // The start-up nest is loaded.
+    ASSERT_NE(current_sheet(), nullptr);
+    EXPECT_EQ(current_sheet()->nest_count(), 3);
+    log_.clear();
+    started_.clear();
+    frame()->OnCommand(c.command);
+    EXPECT_EQ(log_, c.log);
+    EXPECT_FALSE(frame()->isVisible());
+    EXPECT_TRUE(fs::exists(path_in_home("KLoma.cfg")));
+    EXPECT_EQ(fs::exists(temp), !c.switches.empty());
+    if (c.switches.empty()) {
+      EXPECT_TRUE(started_.empty());
+    } else {
+      ASSERT_EQ(started_.size(), 1u);
+      EXPECT_EQ(started_[0].args, c.switches);
+    }
     stop();
     plat::reset_all_state();
   }
