@@ -29,7 +29,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -88,19 +87,6 @@ int pane_function_key(int pane_id) {
     case kPaneOrthogonal: return 8;
     default: return 0;
   }
-}
-
-QCursor drawn_cursor(bool nested) {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setPen(Qt::black);
-  p.drawRect(12, 12, 8, 8);
-  if (nested) p.drawRect(9, 9, 14, 14);
-  p.setPen(Qt::white);
-  p.drawRect(13, 13, 6, 6);
-  p.end();
-  return QCursor(pixmap, 16, 16);
 }
 
 }  // namespace
@@ -250,6 +236,10 @@ void CMainFrame::create_client(const std::vector<std::string>& argv) {
   setCentralWidget(central);
   // View creation: settings, command line, folders, sheet list, line types.
   view_->start_up(argv);
+  NestViewServices services;
+  services.launch_mode = [this](int entry) { LaunchModeEntry(entry); };
+  services.refresh_commands = [this] { RefreshCommandStates(); };
+  view_->set_services(std::move(services));
 }
 
 void CMainFrame::create_menus() {
@@ -385,6 +375,7 @@ CommandContext CMainFrame::command_context() {
 }
 
 void CMainFrame::RefreshCommandStates() {
+  RefreshStatusPanes();
   const CommandContext c = command_context();
   for (const auto& [id, a] : actions_) {
     const CommandUpdate u = frame_command_state(id, c);
@@ -437,15 +428,6 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Commands ----
 
-RouterHooks CMainFrame::router_hooks() {
-  RouterHooks hooks;
-  hooks.repaint = [this] {
-    if (view_) view_->repaint_model();
-  };
-  hooks.launch_mode = [this](int entry) { LaunchModeEntry(entry); };
-  return hooks;
-}
-
 void CMainFrame::OnCommand(int id) {
   const FrameCommand* f = find_frame_command(id);
   const bool mode_item = in_range(id, kCmdModeNothing, kCmdModeFirst + kMaxModeEntries - 1);
@@ -479,7 +461,7 @@ void CMainFrame::OnCommand(int id) {
   } else if (in_range(id, kToolbarFile, kToolbarMode) || in_range(id, kCmdUserToolbarFirst, kCmdUserToolbarLast)) {
     if (QToolBar* tb = toolbar(id)) tb->setVisible(!tb->isVisibleTo(this));
   } else if (in_range(id, ID_FILE_IMPORT, kCmdModeAuto)) {
-    on_command_range(id, dc, router_hooks());
+    view_->on_command(id);
   } else if (f && f->kind == CommandKind::Dispatch) {
     // Printing and the other commands of later work, once they are registered.
     route_command(id, dc);
@@ -578,15 +560,7 @@ void CMainFrame::set_status_pane(int pane_id, std::string_view utf8) {
 }
 
 void CMainFrame::set_cursor_shape(int cursor_id) {
-  if (!view_) return;
-  QWidget* target = view_->viewport();
-  switch (cursor_id) {
-    case kCursorResourceBlank: target->setCursor(Qt::BlankCursor); break;  // the view draws its cross-hair
-    case kCursorResourcePickBox: target->setCursor(drawn_cursor(false)); break;
-    case kCursorResourceNestedSquares: target->setCursor(drawn_cursor(true)); break;
-    case kCursorResourceWait: target->setCursor(Qt::WaitCursor); break;
-    default: target->setCursor(Qt::CrossCursor); break;
-  }
+  if (view_) view_->set_view_cursor(cursor_id);
 }
 
 void CMainFrame::set_window_title(std::string_view utf8) { setWindowTitle(q(utf8)); }

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "nesting/workspace/app/frame_commands.h"
-#include "nesting/workspace/commands/router.h"
 #include "platform/bars/recent_files.h"
 #include "platform/bars/user_toolbar_window.h"
 #include "platform/frame.h"
@@ -72,8 +71,6 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   void OnAppAbout();
   // A mode entry (1-based): the switches, the close with the hand-off pending, the start.
   int LaunchModeEntry(int entry);
-  // The router's hooks as the frame fills them.
-  RouterHooks router_hooks();
 
   std::string prompt_text() const;
   std::string status_text(int pane_id) const;

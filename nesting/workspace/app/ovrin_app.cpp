@@ -10,6 +10,7 @@
 #include "nesting/workspace/handoff/command_line.h"
 #include "nesting/workspace/status/status_line.h"
 #include "nesting/workspace/view/nest_view.h"
+#include "nesting/workspace/view/view_nest_host.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
@@ -21,26 +22,6 @@
 #include "platform/skins/skin_styles.h"
 
 namespace nest {
-namespace {
-
-// The engine's way into the program: the workspace's prompt and status lines, and the view.
-class ProgramNestHost : public WorkspaceNestHost {
- public:
-  explicit ProgramNestHost(COvrinApp& app) : app_(app) {}
-  std::string document_name() override { return document_names().name; }
-  // The view keeps no separate flush yet: a repaint shows what was drawn so far.
-  void flush_view() override { repaint_view(); }
-  void repaint_view() override {
-    if (CMainFrame* f = app_.main_frame(); f && f->view()) f->view()->repaint_model();
-  }
-  std::string program_folder() override { return app_.program_folder(); }
-
- private:
-  COvrinApp& app_;
-};
-
-}  // namespace
-
 AppState& app_state() { return plat::state<AppState>(); }
 
 COvrinApp::COvrinApp() : COvrinApp(Options{}) {}
@@ -68,13 +49,19 @@ bool COvrinApp::InitInstance(const std::vector<std::string>& argv) {
   state.program_folder = plat::current_dir();
   // The switches are read before the frame: its mode items are enabled only with -C.
   read_command_line(argv_);
-  host_ = std::make_unique<ProgramNestHost>(*this);
-  previous_host_ = set_nest_host(host_.get());
   install_grp_part_reader();
   frame_ = std::make_unique<CMainFrame>(*this, argv_);
+  // The engine reaches the program through the view: prompt and status lines, flush and redraw.
+  host_ = std::make_unique<ViewNestHost>(*frame_->view());
+  previous_host_ = set_nest_host(host_.get());
   install_qt_nest_dialogs(frame_.get());
-  // The document's file commands end a running command on the view's device context.
-  document_hooks().view_dc = [this]() -> plat::DeviceContext* { return frame_ ? &frame_->view()->dc() : nullptr; };
+  // What the document needs of the view: its device context, its drawing context, the whole sheet.
+  DocumentHooks& hooks = document_hooks();
+  hooks.view_dc = [this]() -> plat::DeviceContext* { return frame_ ? &frame_->view()->dc() : nullptr; };
+  hooks.draw_context = [this]() -> NestDrawContext* { return frame_ ? &frame_->view()->screen() : nullptr; };
+  hooks.show_whole_sheet = [this] {
+    if (frame_) frame_->view()->show_whole_sheet();
+  };
   // The nesting commands, and New with the document's reset.
   register_nest_commands();
   document_names().app_title = frame_->windowTitle().toStdString();

@@ -296,6 +296,22 @@ TEST_F(AppFrameTest, DoubleClickOnAToggleSendsItsFunctionKey) {
     QCoreApplication::sendEvent(pane, &click);
     EXPECT_EQ(keys, c.keys);
   }
+  // To the view: the grid goes on and off as F7 switches it, and the pane says so.
+  frame()->SetFunctionKeyTarget(nullptr);
+  QLabel* grid = frame()->status_pane(kPaneGrid);
+  const int before = settings().grid_shown;
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    const QPointF at(2, 2);
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &click);
+    const bool on = (round % 2 == 1) != (before != 0);
+    EXPECT_EQ(settings().grid_shown != 0, on);
+    EXPECT_EQ(frame()->status_text(kPaneGrid), on ? "格點 開" : "格點 關");
+  }
+  frame()->view()->press_function_key(7);
+  frame()->RefreshCommandStates();
+  EXPECT_EQ(settings().grid_shown != 0, before == 0);
 }
 
 TEST_F(AppFrameTest, CloseGoesThroughTheDocumentAndARefusalKeepsTheWindow) {
