@@ -85,14 +85,15 @@ void COvrinApp::OnIdle() {
 }
 
 int COvrinApp::ExitInstance() {
+  // Nothing reaches the view once it is gone: the document's and the engine's ways to it go first.
   document_hooks() = {};
-  frame_.reset();
-  set_nest_dialogs(nullptr);
-  plat::skins::reset_skin();
   if (host_) {
     set_nest_host(previous_host_);
     host_.reset();
   }
+  frame_.reset();
+  set_nest_dialogs(nullptr);
+  plat::skins::reset_skin();
   if (ui_) {
     plat::set_ui_handler(previous_ui_);
     ui_.reset();
