@@ -474,8 +474,8 @@ int CMainFrame::LaunchModeEntry(int entry) {
   HandOffContext context;
   context.document_name = document_names().name;
   context.program_folder = app_.program_folder();
-  const std::string work = plat::cp950_to_utf8(settings().work_folder);
-  context.work_folder = work.empty() ? app_.program_folder() : plat::map_path(work, app_.program_folder());
+  // The settings' work folder when it exists, else the program folder.
+  context.work_folder = work_folder();
   context.own_code = parse_code_switch(program_arguments().args);
   context.sheet_nest_count = current_sheet() ? current_sheet()->nest_count() : 0;
   context.sheet_index = current_sheet() ? current_sheet_index() : 0;
