@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "core/geometry/primitives.h"
 #include "nesting/engine/graphics/drag_interrupt.h"
@@ -35,13 +37,13 @@ void select_contour_line_type(const ContourNode& contour, NestDrawContext& c) {
 // One entity mapped by the placement. A mirrored placement turns clockwise arcs round.
 // Beziers are left out of drag images, and texts show only their box there.
 void draw_entity(const EntityNode& e, const core::Affine2D& m, bool mirrored, bool drag,
-                 NestDrawContext& c) {
+                 NestDrawContext& c, const ViewBounds& b) {
   switch (entity_kind(e.type)) {
     case kEntityLine:
       if (const auto* l = e.as<core::LineData>()) {
         const core::Point2D a = transform_point({l->x1, l->y1}, m);
-        const core::Point2D b = transform_point({l->x2, l->y2}, m);
-        draw_segment_clipped(a.x, a.y, b.x, b.y, c);
+        const core::Point2D t = transform_point({l->x2, l->y2}, m);
+        draw_segment_clipped(a.x, a.y, t.x, t.y, c, b);
       }
       break;
     case kEntityArcCw:
@@ -51,13 +53,13 @@ void draw_entity(const EntityNode& e, const core::Affine2D& m, bool mirrored, bo
         const core::Point2D t = transform_point({a->ex, a->ey}, m);
         const core::Point2D o = transform_point({a->cx, a->cy}, m);
         const bool clockwise = (entity_kind(e.type) == kEntityArcCw) != mirrored;
-        draw_arc_clipped(s.x, s.y, t.x, t.y, o.x, o.y, clockwise ? 1 : 0, c);
+        draw_arc_clipped(s.x, s.y, t.x, t.y, o.x, o.y, clockwise ? 1 : 0, c, b);
       }
       break;
     case kEntityCircle:
       if (const auto* k = e.as<core::CircleData>()) {
         const core::Point2D o = transform_point({k->cx, k->cy}, m);
-        draw_circle_clipped(o.x, o.y, k->r, c);
+        draw_circle_clipped(o.x, o.y, k->r, c, b);
       }
       break;
     case kEntityPoint:
@@ -67,9 +69,9 @@ void draw_entity(const EntityNode& e, const core::Affine2D& m, bool mirrored, bo
       }
       break;
     case kEntityBezier:
-      if (const auto* b = e.as<core::BezierData>(); b && !drag) {
-        draw_bezier(transform_point({b->p0[0], b->p0[1]}, m), transform_point({b->p1[0], b->p1[1]}, m),
-                    transform_point({b->p2[0], b->p2[1]}, m), transform_point({b->p3[0], b->p3[1]}, m), c);
+      if (const auto* z = e.as<core::BezierData>(); z && !drag) {
+        draw_bezier(transform_point({z->p0[0], z->p0[1]}, m), transform_point({z->p1[0], z->p1[1]}, m),
+                    transform_point({z->p2[0], z->p2[1]}, m), transform_point({z->p3[0], z->p3[1]}, m), c);
       }
       break;
     case kEntityText:
@@ -86,10 +88,151 @@ void draw_entity(const EntityNode& e, const core::Affine2D& m, bool mirrored, bo
   }
 }
 
+// The same for a placed part whose box lies within the bounds' inner window: lines, arcs and
+// circles skip the cuts and culls that cannot change them; the rest draw as above.
+void draw_entity_inside(const EntityNode& e, const core::Affine2D& m, bool mirrored, bool drag,
+                        NestDrawContext& c, const ViewBounds& b) {
+  switch (entity_kind(e.type)) {
+    case kEntityLine:
+      if (const auto* l = e.as<core::LineData>()) {
+        const core::Point2D a = transform_point({l->x1, l->y1}, m);
+        const core::Point2D t = transform_point({l->x2, l->y2}, m);
+        draw_segment_inside(a.x, a.y, t.x, t.y, c);
+        return;
+      }
+      break;
+    case kEntityArcCw:
+    case kEntityArcCcw:
+      if (const auto* a = e.as<core::ArcData>()) {
+        const core::Point2D s = transform_point({a->sx, a->sy}, m);
+        const core::Point2D t = transform_point({a->ex, a->ey}, m);
+        const core::Point2D o = transform_point({a->cx, a->cy}, m);
+        const bool clockwise = (entity_kind(e.type) == kEntityArcCw) != mirrored;
+        draw_arc_inside(s.x, s.y, t.x, t.y, o.x, o.y, clockwise ? 1 : 0, c, b);
+        return;
+      }
+      break;
+    case kEntityCircle:
+      if (const auto* k = e.as<core::CircleData>()) {
+        const core::Point2D o = transform_point({k->cx, k->cy}, m);
+        draw_circle_inside(o.x, o.y, k->r, c, b);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  draw_entity(e, m, mirrored, drag, c, b);
+}
+
+// The box of the points that decide what draw_entity_inside may skip, in the part's own units:
+// line ends, arcs' ends and centres, circles' centres. A line within the window needs no cut, and
+// an arc or circle whose centre lies within it is never culled, whatever its radius. None when a
+// value is not finite or a circle's radius negative (such shapes are culled or refused apart).
+std::optional<core::WorldRect> drawn_shapes_box(const PartRecord& part) {
+  core::WorldRect box{1e300, 1e300, -1e300, -1e300};
+  bool finite = true;
+  auto widen = [&](double x, double y) {
+    finite = finite && std::isfinite(x) && std::isfinite(y);
+    box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
+  };
+  for (const ContourNode* k = part.contour_head; k; k = k->next)
+    for (const EntityNode* e = k->entities.head; e; e = e->next) {
+      const int kind = entity_kind(e->type);
+      if (const auto* l = e->as<core::LineData>(); l && kind == kEntityLine) {
+        widen(l->x1, l->y1);
+        widen(l->x2, l->y2);
+      } else if (const auto* a = e->as<core::ArcData>(); a && (kind == kEntityArcCw || kind == kEntityArcCcw)) {
+        widen(a->sx, a->sy);
+        widen(a->ex, a->ey);
+        widen(a->cx, a->cy);
+      } else if (const auto* o = e->as<core::CircleData>(); o && kind == kEntityCircle) {
+        if (!(o->r >= 0) || !std::isfinite(o->r)) return std::nullopt;
+        widen(o->cx, o->cy);
+      }
+    }
+  if (!finite) return std::nullopt;
+  return box;
+}
+
+// Whether the part's drawn shapes, placed, lie within the bounds' inner window.
+bool placed_box_inside(const core::WorldRect& box, const core::Affine2D& m, const ViewBounds& b) {
+  if (box.x0 > box.x1) return true;  // nothing that the inside drawing handles
+  const core::Point2D corners[] = {transform_point({box.x0, box.y0}, m), transform_point({box.x1, box.y0}, m),
+                                   transform_point({box.x0, box.y1}, m), transform_point({box.x1, box.y1}, m)};
+  for (const core::Point2D& p : corners)
+    if (!(p.x >= b.inner.left && p.x <= b.inner.right && p.y >= b.inner.bottom && p.y <= b.inner.top))
+      return false;
+  return true;
+}
+
+using PartBoxes = std::unordered_map<const PartRecord*, std::optional<core::WorldRect>>;
+
 bool marked_line_or_arc(const EntityNode& e) {
   const int kind = entity_kind(e.type);
   return (e.type & kEntityMark16) != 0 &&
          (kind == kEntityLine || kind == kEntityArcCw || kind == kEntityArcCcw);
+}
+
+// The nest in its drawing state. Given the sheet's part boxes, a nest whose box lies within the
+// bounds' inner window draws its lines, arcs and circles without cuts and culls: a whole sheet at
+// full zoom is mostly such nests, and their entities mostly a pixel or two.
+int draw_nest_within(NestRecord& nest, NestDrawContext& c, const ViewBounds& b, PartBoxes* boxes) {
+  CrossHairHidden hidden(c);
+  const int state = nest_draw_state(nest);
+  const NestColours colours = nest_colours();
+  switch (state) {
+    case kDrawNormal:
+      c.device().set_raster_mode(plat::RasterMode::Copy);
+      break;
+    case kDrawErased:
+      c.device().set_raster_mode(plat::RasterMode::Copy);
+      c.pen.pen_colour = c.pen.background_colour;
+      break;
+    case kDrawDragged:
+    case kDrawSelected:
+      c.device().set_raster_mode(core::xor_raster_mode(c.pen.background_colour));
+      c.pen.pen_colour = colours.drag;
+      break;
+    default:  // the caller's raster mode and colour
+      break;
+  }
+  if (state <= kDrawSelected) c.pen.pen_style = plat::PenStyle::Solid;
+  c.line_type = 0;
+  if (!nest.part) return 1;
+  // Parts read for a preview carry no envelope yet; the sheet needs it once they are placed.
+  if (!(nest.part->flags & kPartEnvelopeBuilt)) build_part_envelope(*nest.part);
+  const bool mirrored = (nest.flags & kNestMirrored) != 0;
+  const bool drag = state == kDrawDragged;
+  const bool printing = c.device().caps().is_printer;
+  auto* draw = draw_entity;
+  if (boxes) {
+    auto [at, added] = boxes->try_emplace(nest.part);
+    if (added) at->second = drawn_shapes_box(*nest.part);
+    if (at->second && placed_box_inside(*at->second, nest.placement, b)) draw = draw_entity_inside;
+  }
+  int drawn = 0;
+  for (const ContourNode* k = nest.part->contour_head; k; k = k->next) {
+    if (state == kDrawNormal) c.pen.pen_colour = printer_color(k->colour, printing, c.pen.background_colour);
+    select_contour_line_type(*k, c);
+    for (const EntityNode* e = k->entities.head; e; e = e->next) {
+      if (drag && !draw_interrupt_check(drawn, c.view_state)) {
+        c.line_type = 0;
+        return 0;
+      }
+      if (state == kDrawNormal && marked_line_or_arc(*e)) {
+        c.pen.pen_colour = colours.remaining;
+        draw(*e, nest.placement, mirrored, drag, c, b);
+        c.pen.pen_colour = printer_color(k->colour, printing, c.pen.background_colour);
+      } else {
+        draw(*e, nest.placement, mirrored, drag, c, b);
+      }
+      ++drawn;
+    }
+  }
+  c.line_type = 0;
+  if (drag) finish_drag_drawing(drawn);
+  return 1;
 }
 
 bool nest_may_meet_window(const NestRecord& n, const core::ViewTransform& v) {
@@ -220,67 +363,20 @@ void draw_nests(NestDrawContext& c) {
   rescale_line_types(line_type_tables().main, c.view);
   SheetRecord* sheet = current_sheet();
   if (!sheet) return;
+  const ViewBounds bounds = view_bounds(c);
+  PartBoxes boxes;
   for (NestRecord* n = sheet->nests.head; n; n = n->next)
-    if (nest_may_meet_window(*n, c.view)) draw_nest(*n, c);
+    if (nest_may_meet_window(*n, c.view)) draw_nest_within(*n, c, bounds, &boxes);
 }
 
-int draw_nest(NestRecord& nest, NestDrawContext& c) {
-  CrossHairHidden hidden(c);
-  const int state = nest_draw_state(nest);
-  const NestColours colours = nest_colours();
-  switch (state) {
-    case kDrawNormal:
-      c.device().set_raster_mode(plat::RasterMode::Copy);
-      break;
-    case kDrawErased:
-      c.device().set_raster_mode(plat::RasterMode::Copy);
-      c.pen.pen_colour = c.pen.background_colour;
-      break;
-    case kDrawDragged:
-    case kDrawSelected:
-      c.device().set_raster_mode(core::xor_raster_mode(c.pen.background_colour));
-      c.pen.pen_colour = colours.drag;
-      break;
-    default:  // the caller's raster mode and colour
-      break;
-  }
-  if (state <= kDrawSelected) c.pen.pen_style = plat::PenStyle::Solid;
-  c.line_type = 0;
-  if (!nest.part) return 1;
-  // Parts read for a preview carry no envelope yet; the sheet needs it once they are placed.
-  if (!(nest.part->flags & kPartEnvelopeBuilt)) build_part_envelope(*nest.part);
-  const bool mirrored = (nest.flags & kNestMirrored) != 0;
-  const bool drag = state == kDrawDragged;
-  const bool printing = c.device().caps().is_printer;
-  int drawn = 0;
-  for (const ContourNode* k = nest.part->contour_head; k; k = k->next) {
-    if (state == kDrawNormal) c.pen.pen_colour = printer_color(k->colour, printing, c.pen.background_colour);
-    select_contour_line_type(*k, c);
-    for (const EntityNode* e = k->entities.head; e; e = e->next) {
-      if (drag && !draw_interrupt_check(drawn, c.view_state)) {
-        c.line_type = 0;
-        return 0;
-      }
-      if (state == kDrawNormal && marked_line_or_arc(*e)) {
-        c.pen.pen_colour = colours.remaining;
-        draw_entity(*e, nest.placement, mirrored, drag, c);
-        c.pen.pen_colour = printer_color(k->colour, printing, c.pen.background_colour);
-      } else {
-        draw_entity(*e, nest.placement, mirrored, drag, c);
-      }
-      ++drawn;
-    }
-  }
-  c.line_type = 0;
-  if (drag) finish_drag_drawing(drawn);
-  return 1;
-}
+int draw_nest(NestRecord& nest, NestDrawContext& c) { return draw_nest_within(nest, c, view_bounds(c), nullptr); }
 
 void draw_nests_print(NestDrawContext& c) {
   SheetRecord* sheet = current_sheet();
   if (!sheet) return;
   const bool plotter = nest_drawing_state().plotter;
   const bool printing = c.device().caps().is_printer;
+  const ViewBounds bounds = view_bounds(c);
   for (NestRecord* n = sheet->nests.head; n; n = n->next) {
     if (!nest_may_meet_window(*n, c.view) || !n->part) continue;
     const bool mirrored = (n->flags & kNestMirrored) != 0;
@@ -288,7 +384,7 @@ void draw_nests_print(NestDrawContext& c) {
       if (!plotter) c.pen.pen_colour = printer_color(k->colour, printing, c.pen.background_colour);
       select_contour_line_type(*k, c);
       for (const EntityNode* e = k->entities.head; e; e = e->next)
-        draw_entity(*e, n->placement, mirrored, false, c);
+        draw_entity(*e, n->placement, mirrored, false, c, bounds);
     }
   }
   c.line_type = 0;

@@ -32,25 +32,27 @@ bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
 // A circle's box lies wholly beside the device context's clip box. A box that reaches a pixel or
 // more into the clip box on every side is decided in world units without dividing.
-bool outside_clip_box(double cx, double cy, double r, const NestDrawContext& c) {
-  const plat::IRect clip = c.device().clip_box();
-  const core::ViewTransform& v = c.view;
-  if (cx + r >= core::device_to_world_x(clip.left + 1, v) &&
-      cx - r <= core::device_to_world_x(clip.right - 1, v) &&
-      cy - r <= core::device_to_world_y(clip.top + 1, v) &&
-      cy + r >= core::device_to_world_y(clip.bottom - 1, v))
+bool outside_clip_box(double cx, double cy, double r, const core::ViewTransform& v, const ViewBounds& b) {
+  const ClipWindow& deep = b.clip_deep;
+  if (cx + r >= deep.left && cx - r <= deep.right && cy - r <= deep.top && cy + r >= deep.bottom)
     return false;
+  const plat::IRect& clip = b.clip;
   return core::world_to_device_x(cx + r, v) < clip.left ||
          core::world_to_device_x(cx - r, v) > clip.right ||
          core::world_to_device_y(cy - r, v) < clip.top ||
          core::world_to_device_y(cy + r, v) > clip.bottom;
 }
 
+// One expression for the radius wherever an arc is measured, so every path rounds it alike.
+double squared_radius(double ex, double ey, double cx, double cy) {
+  return (ex - cx) * (ex - cx) + (ey - cy) * (ey - cy);
+}
+
 // Draws a polyline's pieces, through a dash writer when the pen has a line type, and keeps pieces
 // that reach far beyond the view off the device by cutting them to the view.
 class ChordPath {
  public:
-  explicit ChordPath(NestDrawContext& c) : c_(c), window_(view_clip_window(c.view)) {
+  ChordPath(NestDrawContext& c, const ClipWindow& window) : c_(c), window_(window) {
     if (c.line_type != 0) writer_.emplace(c.device(), c.dash_pattern);
   }
 
@@ -186,6 +188,28 @@ ClipWindow view_clip_window(const core::ViewTransform& v) {
           core::device_to_world_x(v.right + 1, v), core::device_to_world_y(v.bottom + 1, v)};
 }
 
+ViewBounds view_bounds(const NestDrawContext& c) {
+  const core::ViewTransform& v = c.view;
+  ViewBounds b;
+  b.window = view_clip_window(v);
+  b.clip = c.device().clip_box();
+  b.clip_deep = {core::device_to_world_x(b.clip.left + 1, v), core::device_to_world_y(b.clip.top + 1, v),
+                 core::device_to_world_x(b.clip.right - 1, v), core::device_to_world_y(b.clip.bottom - 1, v)};
+  // A pixel short of every limit, and a little more far from the origin, leaves room for the
+  // rounding of the callers' own boxes.
+  const double reach = std::fabs(v.x0) + std::fabs(v.x1) + std::fabs(v.y0) + std::fabs(v.y1);
+  const double px = std::max(std::fabs(v.scale_x), std::fabs(v.scale_y)) + 1e-9 * reach;
+  b.inner = {std::max({v.x0, b.window.left, b.clip_deep.left}) + px,
+             std::min({v.y1, b.window.top, b.clip_deep.top}) - px,
+             std::min({v.x1, b.window.right, b.clip_deep.right}) - px,
+             std::max({v.y0, b.window.bottom, b.clip_deep.bottom}) + px};
+  const bool usable = v.scale_x > 0 && v.scale_y > 0 && std::isfinite(px) && finite(v.x0, v.y0) &&
+                      finite(v.x1, v.y1);
+  if (!usable) b.inner = {1, 0, 0, 0};  // empty: nothing counts as inside
+  if (v.scale_x > 0 && std::isfinite(v.scale_x)) b.tiny_r2 = (0.4999 * v.scale_x) * (0.4999 * v.scale_x);
+  return b;
+}
+
 void draw_point_marker(double x, double y, NestDrawContext& c) {
   if (!finite(x, y)) return;
   const plat::IPoint p = to_device(x, y, c.view);
@@ -214,6 +238,16 @@ void draw_rectangle(double x0, double y0, double x1, double y1, NestDrawContext&
 
 void draw_segment_clipped(double x1, double y1, double x2, double y2, NestDrawContext& c) {
   if (!clip_line(view_clip_window(c.view), x1, y1, x2, y2)) return;
+  draw_segment_inside(x1, y1, x2, y2, c);
+}
+
+void draw_segment_clipped(double x1, double y1, double x2, double y2, NestDrawContext& c,
+                          const ViewBounds& b) {
+  if (!clip_line(b.window, x1, y1, x2, y2)) return;
+  draw_segment_inside(x1, y1, x2, y2, c);
+}
+
+void draw_segment_inside(double x1, double y1, double x2, double y2, NestDrawContext& c) {
   const plat::IPoint a = to_device(x1, y1, c.view);
   const plat::IPoint b = to_device(x2, y2, c.view);
   PenScope pen(c.device(), current_pen(c));
@@ -228,9 +262,18 @@ void draw_segment_clipped(double x1, double y1, double x2, double y2, NestDrawCo
 }
 
 void draw_circle_clipped(double cx, double cy, double r, NestDrawContext& c) {
+  draw_circle_clipped(cx, cy, r, c, view_bounds(c));
+}
+
+void draw_circle_clipped(double cx, double cy, double r, NestDrawContext& c, const ViewBounds& b) {
   if (!finite(cx, cy) || !std::isfinite(r)) return;
-  if (outside_clip_box(cx, cy, r, c)) return;
-  const int n = core::world_to_device_length(r, c.view);
+  if (outside_clip_box(cx, cy, r, c.view, b)) return;
+  draw_circle_inside(cx, cy, r, c, b);
+}
+
+void draw_circle_inside(double cx, double cy, double r, NestDrawContext& c, const ViewBounds& b) {
+  // Under half a pixel (n < 1) without dividing; the rest are sized exactly.
+  const int n = r >= 0 && r * r < b.tiny_r2 ? 0 : core::world_to_device_length(r, c.view);
   if (n < 1) {
     const plat::IPoint p = to_device(cx, cy, c.view);
     c.device().set_pixel(p.x, p.y, c.pen.pen_colour);
@@ -249,7 +292,7 @@ void draw_circle_clipped(double cx, double cy, double r, NestDrawContext& c) {
   const plat::IPoint rb = to_device(cx + r, cy - r, c.view);
   // A dashed circle, or one whose box reaches far beyond the view, goes as chords.
   if (c.line_type != 0 || !in_safe_zone(lt, c.view) || !in_safe_zone(rb, c.view)) {
-    draw_arc_clipped(cx + r, cy, cx + r, cy, cx, cy, 0, c);
+    draw_arc_clipped(cx + r, cy, cx + r, cy, cx, cy, 0, c, b);
     return;
   }
   PenScope pen(c.device(), current_pen(c));
@@ -278,14 +321,12 @@ core::Point2D rotate_point(const core::Point2D& p, const core::Point2D& centre, 
   return {centre.x + c * dx - s * dy, centre.y + s * dx + c * dy};
 }
 
-void draw_arc_clipped(double sx, double sy, double ex, double ey, double cx, double cy,
-                      int clockwise, NestDrawContext& c) {
-  if (!finite(sx, sy) || !finite(ex, ey) || !finite(cx, cy)) return;
-  const double r = std::sqrt((ex - cx) * (ex - cx) + (ey - cy) * (ey - cy));
+namespace {
+
+// An arc that meets the clip box, by its size on the device: a pixel, its chord, or chords.
+void draw_arc_measured(double sx, double sy, double ex, double ey, double cx, double cy, double r,
+                       int clockwise, NestDrawContext& c, const ViewBounds& b) {
   const core::ViewTransform& v = c.view;
-  // Both culls only leave arcs out; the world window's is the cheaper one.
-  if (cx + r < v.x0 || cx - r > v.x1 || cy + r < v.y0 || cy - r > v.y1) return;
-  if (outside_clip_box(cx, cy, r, c)) return;
   const int h = core::world_to_device_length(r, v);
   if (h < 1) {
     const plat::IPoint p = to_device(cx, cy, v);
@@ -293,7 +334,7 @@ void draw_arc_clipped(double sx, double sy, double ex, double ey, double cx, dou
     return;
   }
   if (h == 1) {
-    draw_segment_clipped(sx, sy, ex, ey, c);
+    draw_segment_clipped(sx, sy, ex, ey, c, b);
     return;
   }
   double s = arc_point_angle(sx - cx, sy - cy);
@@ -308,13 +349,43 @@ void draw_arc_clipped(double sx, double sy, double ex, double ey, double cx, dou
   const double step = sweep / count;
   const core::Point2D centre{cx, cy};
   PenScope pen(c.device(), current_pen(c));
-  ChordPath path(c);
+  ChordPath path(c, b.window);
   core::Point2D p{sx, sy};
   path.start(p);
   for (int i = 0; i < count; ++i) {
     p = rotate_point(p, centre, step);
     path.line_to(p);
   }
+}
+
+}  // namespace
+
+void draw_arc_clipped(double sx, double sy, double ex, double ey, double cx, double cy,
+                      int clockwise, NestDrawContext& c) {
+  draw_arc_clipped(sx, sy, ex, ey, cx, cy, clockwise, c, view_bounds(c));
+}
+
+void draw_arc_clipped(double sx, double sy, double ex, double ey, double cx, double cy,
+                      int clockwise, NestDrawContext& c, const ViewBounds& b) {
+  if (!finite(sx, sy) || !finite(ex, ey) || !finite(cx, cy)) return;
+  const double r = std::sqrt(squared_radius(ex, ey, cx, cy));
+  const core::ViewTransform& v = c.view;
+  // Both culls only leave arcs out; the world window's is the cheaper one.
+  if (cx + r < v.x0 || cx - r > v.x1 || cy + r < v.y0 || cy - r > v.y1) return;
+  if (outside_clip_box(cx, cy, r, v, b)) return;
+  draw_arc_measured(sx, sy, ex, ey, cx, cy, r, clockwise, c, b);
+}
+
+void draw_arc_inside(double sx, double sy, double ex, double ey, double cx, double cy, int clockwise,
+                     NestDrawContext& c, const ViewBounds& b) {
+  const double r2 = squared_radius(ex, ey, cx, cy);
+  // Under half a pixel: the centre's pixel, without the root or a division.
+  if (r2 < b.tiny_r2) {
+    const plat::IPoint p = to_device(cx, cy, c.view);
+    c.device().set_pixel(p.x, p.y, c.pen.pen_colour);
+    return;
+  }
+  draw_arc_measured(sx, sy, ex, ey, cx, cy, std::sqrt(r2), clockwise, c, b);
 }
 
 void rubber_line(const plat::IPoint& p1, const plat::IPoint& p2, NestDrawContext& c) {

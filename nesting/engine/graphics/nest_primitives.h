@@ -48,6 +48,17 @@ int clip_line(const ClipWindow& w, double& x1, double& y1, double& x2, double& y
 // The device window widened by a pixel on every side, in world units.
 ClipWindow view_clip_window(const core::ViewTransform& v);
 
+// The view's and the device's fixed limits for one drawing, worked out once instead of once an
+// entity: a whole sheet converts them hundreds of thousands of times otherwise.
+struct ViewBounds {
+  ClipWindow window;     // view_clip_window
+  plat::IRect clip;      // the device's clip box
+  ClipWindow clip_deep;  // world box a pixel inside the clip box
+  ClipWindow inner;      // within the view, the window and clip_deep, a pixel short of each
+  double tiny_r2 = -1;   // an arc radius squared below this is under half a pixel
+};
+ViewBounds view_bounds(const NestDrawContext& c);
+
 // "+" of 3 pixels (5 on a device wider than 640 mm), current pen.
 void draw_point_marker(double x, double y, NestDrawContext& c);
 // The four sides from (x0, y0) round, current pen, never dashed, each cut to the view.
@@ -57,6 +68,18 @@ void draw_circle_clipped(double cx, double cy, double r, NestDrawContext& c);
 // clockwise 0: counter-clockwise from start to end; equal ends give a full turn.
 void draw_arc_clipped(double sx, double sy, double ex, double ey, double cx, double cy,
                       int clockwise, NestDrawContext& c);
+// The same with the bounds of the caller's drawing.
+void draw_segment_clipped(double x1, double y1, double x2, double y2, NestDrawContext& c,
+                          const ViewBounds& b);
+void draw_circle_clipped(double cx, double cy, double r, NestDrawContext& c, const ViewBounds& b);
+void draw_arc_clipped(double sx, double sy, double ex, double ey, double cx, double cy,
+                      int clockwise, NestDrawContext& c, const ViewBounds& b);
+// The same device calls for shapes the caller knows to lie within b.inner (a placed part whose
+// box does): nothing to cut or cull.
+void draw_segment_inside(double x1, double y1, double x2, double y2, NestDrawContext& c);
+void draw_circle_inside(double cx, double cy, double r, NestDrawContext& c, const ViewBounds& b);
+void draw_arc_inside(double sx, double sy, double ex, double ey, double cx, double cy, int clockwise,
+                     NestDrawContext& c, const ViewBounds& b);
 // The number of chords draw_arc_clipped divides an arc into (at least 1, at most 500).
 int arc_chord_count(double sweep, double r, const core::ViewTransform& v);
 // The angle of (dx, dy) in [0, 2 pi) with the axis snaps of the arc drawing.
