@@ -22,7 +22,7 @@ const plat::Pen kBandPen{plat::PenStyle::Solid, 1, 0};
 using plat::BrushScope;
 using plat::PenScope;
 
-plat::IPoint to_device(double x, double y, const core::ViewTransform& v) {
+[[gnu::always_inline]] inline plat::IPoint to_device(double x, double y, const core::ViewTransform& v) {
   return {core::world_to_device_x(x, v), core::world_to_device_y(y, v)};
 }
 

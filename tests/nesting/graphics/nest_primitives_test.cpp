@@ -335,3 +335,73 @@ TEST(NestRubberBands, DrawingTwiceGivesTheImageBack) {
 }
 
 }  // namespace
+
+// Shapes the caller knows to lie within the inner window give the calls of the clipped
+// primitives, on both sides of the half-pixel and pixel-and-a-half radii where the drawing changes
+// from a pixel to a chord and from a chord to chords.
+TEST_F(NestPrimitives, ShapesWithinTheInnerWindowDrawAsClipped) {
+  const double scales[] = {1.6, 1.0 / 3, 0.7, 2.5, 0.002};
+  const double radii[] = {0.3, 0.49, 0.4999, 0.49994, 0.499945, 0.49995, 0.5, 0.51, 1.0,
+                          1.49995, 1.5, 1.51, 2.3, 40};  // pixels
+  for (const double scale : scales) {
+    view_.scale_x = view_.scale_y = scale;
+    view_.x0 = -17.25 * scale;
+    view_.y0 = 3.5 * scale;
+    view_.x1 = view_.x0 + 640 * scale;
+    view_.y1 = view_.y0 + 480 * scale;
+    dc_.set_clip({0, 0, 640, 480});
+    const nest::ViewBounds b = nest::view_bounds(canvas_);
+    const double cx = view_.x0 + 300.37 * scale, cy = view_.y0 + 211.81 * scale;
+    for (const double pixels : radii) {
+      SCOPED_TRACE(std::to_string(scale) + " units a pixel, radius " + std::to_string(pixels) + " px");
+      const double r = pixels * scale;
+      ASSERT_TRUE(cx - r > b.inner.left && cx + r < b.inner.right && cy - r > b.inner.bottom &&
+                  cy + r < b.inner.top);
+      const double s = std::sin(0.3) * r, k = std::cos(0.3) * r;
+      const struct {
+        const char* caption;
+        void (*clipped)(double, double, double, double, double, nest::NestDrawContext&, const nest::ViewBounds&);
+        void (*inside)(double, double, double, double, double, nest::NestDrawContext&, const nest::ViewBounds&);
+      } shapes[] = {
+          {"counter-clockwise arc",
+           [](double x, double y, double, double s, double k, nest::NestDrawContext& t, const nest::ViewBounds& b) {
+             nest::draw_arc_clipped(x + k, y + s, x - s, y + k, x, y, 0, t, b);
+           },
+           [](double x, double y, double, double s, double k, nest::NestDrawContext& t, const nest::ViewBounds& b) {
+             nest::draw_arc_inside(x + k, y + s, x - s, y + k, x, y, 0, t, b);
+           }},
+          {"clockwise full turn",
+           [](double x, double y, double r, double, double, nest::NestDrawContext& t, const nest::ViewBounds& b) {
+             nest::draw_arc_clipped(x + r, y, x + r, y, x, y, 1, t, b);
+           },
+           [](double x, double y, double r, double, double, nest::NestDrawContext& t, const nest::ViewBounds& b) {
+             nest::draw_arc_inside(x + r, y, x + r, y, x, y, 1, t, b);
+           }},
+          {"circle",
+           [](double x, double y, double r, double, double, nest::NestDrawContext& t, const nest::ViewBounds& b) {
+             nest::draw_circle_clipped(x, y, r, t, b);
+           },
+           [](double x, double y, double r, double, double, nest::NestDrawContext& t, const nest::ViewBounds& b) {
+             nest::draw_circle_inside(x, y, r, t, b);
+           }},
+          {"segment",
+           [](double x, double y, double, double s, double k, nest::NestDrawContext& t, const nest::ViewBounds& b) {
+             nest::draw_segment_clipped(x - k, y - s, x + k, y + s, t, b);
+           },
+           [](double x, double y, double, double s, double k, nest::NestDrawContext& t, const nest::ViewBounds&) {
+             nest::draw_segment_inside(x - k, y - s, x + k, y + s, t);
+           }},
+      };
+      for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.caption);
+        dc_.clear();
+        shape.clipped(cx, cy, r, s, k, canvas_, b);
+        const Calls clipped = dc_.calls;
+        dc_.clear();
+        shape.inside(cx, cy, r, s, k, canvas_, b);
+        EXPECT_FALSE(clipped.empty());
+        EXPECT_EQ(dc_.calls, clipped);
+      }
+    }
+  }
+}
