@@ -1,5 +1,6 @@
 // The whole sheet drawn at once gives the same device calls and the same picture as its nests drawn
-// one by one, at every zoom, with nests turned, mirrored and cut by the view or the clip box.
+// one by one, at every zoom, with nests turned, mirrored, selected, erased and cut by the view or the
+// clip box.
 #include <gtest/gtest.h>
 
 #include <numbers>
@@ -90,6 +91,12 @@ class SheetDrawing : public ::testing::Test {
     for (double y = -40; y < 460; y += 85)
       for (double x = -50; x < 660; x += 110, ++i)
         place(*parts[i % 4], x, y, angles[(i / 4) % 4], (i / 2) % 2 == 1);
+    // Some nests selected (XOR in the drag colour) and some erased (the background colour).
+    int k = 0;
+    for (nest::NestRecord* n = nest::current_sheet()->nests.head; n; n = n->next, ++k) {
+      if (k % 5 == 3) nest::set_nest_draw_state(*n, nest::kDrawSelected);
+      if (k % 7 == 4) nest::set_nest_draw_state(*n, nest::kDrawErased);
+    }
   }
   void TearDown() override {
     nest::reset_sheet_list();
