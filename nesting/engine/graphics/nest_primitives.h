@@ -74,8 +74,9 @@ void draw_segment_clipped(double x1, double y1, double x2, double y2, NestDrawCo
 void draw_circle_clipped(double cx, double cy, double r, NestDrawContext& c, const ViewBounds& b);
 void draw_arc_clipped(double sx, double sy, double ex, double ey, double cx, double cy,
                       int clockwise, NestDrawContext& c, const ViewBounds& b);
-// The same device calls for shapes the caller knows to lie within b.inner (a placed part whose
-// box does): nothing to cut or cull.
+// The same device calls without the cuts and culls, for a segment whose ends, or an arc or circle
+// whose centre and ends, the caller knows to lie within b.inner (a placed part whose box does):
+// such a segment is never cut, and such an arc or circle never culled, whatever its radius.
 void draw_segment_inside(double x1, double y1, double x2, double y2, NestDrawContext& c);
 void draw_circle_inside(double cx, double cy, double r, NestDrawContext& c, const ViewBounds& b);
 void draw_arc_inside(double sx, double sy, double ex, double ey, double cx, double cy, int clockwise,
