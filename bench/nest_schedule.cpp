@@ -53,7 +53,13 @@ struct RunFigures {
   int bound = 0;           // area bound
   std::int64_t nested = 0;
   bool sound = true;       // inside the sheet, apart, within quantities
+  double seconds = 0;
+  double area_sheets = 0;  // the parts' area in sheets, before rounding up
+  std::string fills;       // each sheet's net fill in percent, "xN" for copies
 };
+
+// Set by --jobs: one line of figures per job.
+bool g_print_jobs = false;
 
 // One job through the real driver, with the workspace's host and gaps 0 on 2400 x 1200 sheets.
 RunFigures run_job(const std::vector<PartType>& types) {
@@ -75,14 +81,21 @@ RunFigures run_job(const std::vector<PartType>& types) {
     nest::insert_part(nest::plan().tail, templ);
     area += t.w * t.h * t.quantity;
   }
+  const auto t0 = std::chrono::steady_clock::now();
   nest::build_nest_candidates(nullptr);
   nest::run_nest_sheet_loop(nullptr);
 
   RunFigures f;
-  f.bound = static_cast<int>(std::ceil(area / (kSheetX * kSheetY) - 1e-9));
+  f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  f.area_sheets = area / (kSheetX * kSheetY);
+  f.bound = static_cast<int>(std::ceil(f.area_sheets - 1e-9));
   for (const nest::SheetRecord* sh = nest::sheet_list().head; sh; sh = sh->next) {
     if (sh->nest_count() == 0) continue;
     f.sheets += sh->copies;
+    char fill[32];
+    std::snprintf(fill, sizeof fill, " %.1f", 100 * sh->part_area_sum / (kSheetX * kSheetY));
+    f.fills += fill;
+    if (sh->copies > 1) f.fills += "x" + std::to_string(sh->copies);
     for (const nest::NestRecord* a = sh->nests.head; a; a = a->next) {
       f.nested += sh->copies;
       if (a->xmin < -1e-6 || a->ymin < -1e-6 || a->xmax > kSheetX + 1e-6 || a->ymax > kSheetY + 1e-6) f.sound = false;
@@ -110,15 +123,21 @@ std::vector<PartType> seeded_types(unsigned seed, int count, int min_q, int max_
 void BM_QualityRectangleJobs(benchmark::State& state) {
   for (auto _ : state) {
     int sheets = 0, bound = 0;
+    double area_sheets = 0;
     bool sound = true;
     for (unsigned seed = 1; seed <= 20; ++seed) {
       const RunFigures f = run_job(seeded_types(seed, 15, 5, 60, 700, 450));
       sheets += f.sheets;
       bound += f.bound;
+      area_sheets += f.area_sheets;
       sound = sound && f.sound;
+      if (g_print_jobs)
+        std::printf("job %2u: sheets %3d  bound %3d  area %6.2f  %.2f ms  net fill %%%s\n", seed, f.sheets, f.bound,
+                    f.area_sheets, f.seconds * 1e3, f.fills.c_str());
     }
     state.counters["sheets"] = sheets;
     state.counters["area_bound"] = bound;
+    state.counters["area_sheets"] = area_sheets;
     state.counters["ratio"] = static_cast<double>(sheets) / bound;
     state.counters["goal_met"] = sound && sheets <= 1.05 * bound ? 1 : 0;
     if (!sound) state.SkipWithError("a layout left the sheet, overlapped or exceeded a quantity");
@@ -208,3 +227,21 @@ void BM_BumpBand(benchmark::State& state) {
 BENCHMARK(BM_BumpBand)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  // Our own flag leaves the list before the benchmark library reads it.
+  int kept = 0;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::string_view(argv[i]) == "--jobs") {
+      g_print_jobs = true;
+      continue;
+    }
+    argv[kept++] = argv[i];
+  }
+  argc = kept;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
