@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/parts/clearance.h"
+#include "platform/global_state.h"
 
 namespace nest {
 namespace {
@@ -229,21 +231,147 @@ struct Obstacle {
   Box box;
 };
 
+// Empty boxes (minimum above maximum) and boxes with a NaN meet no band: every box test fails on them.
+bool ordered_box(const Box& b) { return b.xmin <= b.xmax && b.ymin <= b.ymax; }
+bool finite_box(const Box& b) {
+  return std::isfinite(b.xmin) && std::isfinite(b.ymin) && std::isfinite(b.xmax) && std::isfinite(b.ymax);
+}
+
+// The current sheet's nest boxes in strips across each axis, kept from bump to bump while the sheet's
+// nests stay as they were: a bump reads the strips its band crosses instead of the whole sheet.
+class NestBoxIndex {
+ public:
+  // Made anew when the current sheet, its list or any nest box changed since it was built.
+  void refresh() {
+    const SheetRecord* sheet = current_sheet();
+    if (built_ && sheet == sheet_ && sheet && sheet->nests.count == count_ && sheet->nests.head == head_ &&
+        sheet->nests.tail == tail_ && nest_change_count() == changes_)
+      return;
+    build(sheet);
+  }
+
+  // The obstacles (in the sheet's order) whose extent across the given axis (0 X, 1 Y) may meet
+  // [lo, hi]; the callers' own box tests decide.
+  void near(int axis, double lo, double hi, std::vector<Obstacle>& out) const {
+    out.clear();
+    const Strips& st = strips_[axis];
+    if (st.lists.empty()) return;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi) {
+      // A box the strips cannot place: every nest, as a plain scan would see them.
+      for (const Obstacle& o : all_)
+        if (obstacle(*o.nest)) out.push_back(o);
+      return;
+    }
+    // A band beyond the strips reads the outermost one: a box reaching to infinity lies there.
+    const double last = static_cast<double>(st.lists.size() - 1);
+    const auto strip = [&](double v) {
+      return static_cast<std::size_t>(std::clamp(std::floor((v - st.origin) / st.step), 0.0, last));
+    };
+    const std::size_t s0 = strip(lo), s1 = strip(hi);
+    if (s0 == s1) {
+      for (std::uint32_t i : st.lists[s0])
+        if (obstacle(*boxed_[i].nest)) out.push_back(boxed_[i]);
+      return;
+    }
+    scratch_.clear();
+    for (std::size_t k = s0; k <= s1; ++k) {
+      const auto& list = st.lists[k];
+      scratch_.insert(scratch_.end(), list.begin(), list.end());
+    }
+    std::sort(scratch_.begin(), scratch_.end());
+    scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
+    for (std::uint32_t i : scratch_)
+      if (obstacle(*boxed_[i].nest)) out.push_back(boxed_[i]);
+  }
+
+
+ private:
+  struct Strips {
+    double origin = 0, step = 1;
+    std::vector<std::vector<std::uint32_t>> lists;  // indices into boxed_, ascending
+  };
+  static constexpr std::size_t kMaxStrips = 4096;
+
+  void build(const SheetRecord* sheet) {
+    sheet_ = sheet;
+    built_ = true;
+    changes_ = nest_change_count();
+    all_.clear();
+    boxed_.clear();
+    for (Strips& st : strips_) st.lists.clear();
+    count_ = sheet ? sheet->nests.count : 0;
+    head_ = sheet ? sheet->nests.head : nullptr;
+    tail_ = sheet ? sheet->nests.tail : nullptr;
+    if (!sheet) return;
+    for (NestRecord* n = sheet->nests.head; n; n = n->next) {
+      // From now on a new box of this nest makes the index stale.
+      watch_nest_box(*n);
+      if (!n->part) continue;
+      all_.push_back({n, box_of(*n)});
+      if (ordered_box(all_.back().box)) boxed_.push_back(all_.back());
+    }
+    if (boxed_.empty()) return;
+    for (int axis = 0; axis < 2; ++axis) fill_strips(axis);
+  }
+
+  // Strips about as wide as the mean box, so that a box lies in one or two of them.
+  void fill_strips(int axis) {
+    Strips& st = strips_[axis];
+    const auto lo_of = [axis](const Box& b) { return axis == 0 ? b.xmin : b.ymin; };
+    const auto hi_of = [axis](const Box& b) { return axis == 0 ? b.xmax : b.ymax; };
+    // The strips cover the finite boxes; an infinite box reaches the first or last strip.
+    double lo = 0, hi = 0, sum = 0;
+    std::size_t finite = 0;
+    for (const Obstacle& o : boxed_) {
+      if (!finite_box(o.box)) continue;
+      lo = finite ? std::min(lo, lo_of(o.box)) : lo_of(o.box);
+      hi = finite ? std::max(hi, hi_of(o.box)) : hi_of(o.box);
+      sum += hi_of(o.box) - lo_of(o.box);
+      ++finite;
+    }
+    const double range = hi - lo, mean = finite ? sum / static_cast<double>(finite) : 0;
+    st.origin = lo;
+    st.step = std::max({mean, range / kMaxStrips, 1e-6});
+    if (!std::isfinite(st.step)) st.step = std::numeric_limits<double>::max();
+    const double strips = std::floor(range / st.step) + 1;
+    st.lists.resize(static_cast<std::size_t>(std::clamp(strips, 1.0, static_cast<double>(kMaxStrips))));
+    const double last = static_cast<double>(st.lists.size() - 1);
+    const auto strip = [&](double v) {
+      return static_cast<std::size_t>(std::clamp(std::floor((v - st.origin) / st.step), 0.0, last));
+    };
+    for (std::uint32_t i = 0; i < boxed_.size(); ++i) {
+      const std::size_t s1 = strip(hi_of(boxed_[i].box));
+      for (std::size_t k = strip(lo_of(boxed_[i].box)); k <= s1; ++k) st.lists[k].push_back(i);
+    }
+  }
+
+  bool built_ = false;
+  const SheetRecord* sheet_ = nullptr;
+  const NestRecord* head_ = nullptr;
+  const NestRecord* tail_ = nullptr;
+  int count_ = 0;
+  std::uint64_t changes_ = 0;
+  std::vector<Obstacle> all_;     // every nest with a part, in the sheet's order
+  std::vector<Obstacle> boxed_;   // those with a finite box, in the sheet's order
+  Strips strips_[2];
+  mutable std::vector<std::uint32_t> scratch_;
+};
+
+NestBoxIndex& box_index() { return plat::state<NestBoxIndex>(); }
+
 // The bumped object: one nest, or the working copies of the selected nests.
 struct Mover {
   std::vector<NestRecord*> nests;
   Box box{0, 0, 0, 0};
   bool group = false;
-  // The sheet's obstacles, gathered once per bump: the steps scan a compact array, not the list.
+  // The obstacles near the band of the step at hand, read from the sheet's box index.
   std::vector<Obstacle> obstacles;
 
-  void gather_obstacles() {
-    obstacles.clear();
-    SheetRecord* sheet = current_sheet();
-    if (!sheet) return;
-    obstacles.reserve(static_cast<std::size_t>(sheet->nests.count));
-    for (NestRecord* n = sheet->nests.head; n; n = n->next)
-      if (obstacle(*n)) obstacles.push_back({n, box_of(*n)});
+  void gather_obstacles() { box_index().refresh(); }
+  // Obstacles whose extent across the axis (0 X, 1 Y) may meet [lo, hi].
+  const std::vector<Obstacle>& near(int axis, double lo, double hi) {
+    box_index().near(axis, lo, hi, obstacles);
+    return obstacles;
   }
 
   void move(const Direction& d, double t) {
@@ -307,7 +435,7 @@ Step sheet_step(Mover& m, const Direction& d, int k, const Usable& u) {
   const double edge = u.edge(d);
   double nearest = edge;
   Marks marks;
-  for (const Obstacle& o : m.obstacles) {
+  for (const Obstacle& o : m.near(1 - d.axis, band_lo, band_hi)) {
     NestRecord* p = o.nest;
     const Box& pb = o.box;
     if (!(d.cross_lo(pb) + kBoxSlack < band_hi && d.cross_hi(pb) - kBoxSlack > band_lo)) continue;
@@ -348,7 +476,7 @@ Step hole_step(Mover& m, const Direction& d, int k, const Hole& hole) {
   const double wall = d.along_lo(hole.box);
   double nearest = wall;
   Marks marks;
-  for (const Obstacle& o : m.obstacles) {
+  for (const Obstacle& o : m.near(1 - d.axis, band_lo, band_hi)) {
     NestRecord* p = o.nest;
     if (p == hole.owner) continue;
     const Box& pb = o.box;
@@ -411,7 +539,9 @@ int contour_count(const PartRecord& part) {
 int hole_check(Mover& m) {
   const NestSettings& s = settings();
   const double gap = raised(s.separate_gaps ? std::max(s.gap_x, s.gap_y) : s.nest_gap);
-  for (const Obstacle& o : m.obstacles) {
+  // A box holding the mover, or overlapping the group's box, meets its Y extent.
+  const std::vector<Obstacle> near = m.near(1, m.box.ymin, m.box.ymax);
+  for (const Obstacle& o : near) {
     NestRecord* n = o.nest;
     // Boxes first: counting contours walks the part's list.
     if (m.group ? !overlaps_strictly(o.box, m.box) : !contains(o.box, m.box)) continue;
@@ -466,6 +596,7 @@ int bump(Mover& m) {
       m.nests[i]->placement = before[i].placement;
       m.nests[i]->xmin = before[i].xmin, m.nests[i]->ymin = before[i].ymin;
       m.nests[i]->xmax = before[i].xmax, m.nests[i]->ymax = before[i].ymax;
+      note_box_change(*m.nests[i]);
     }
   }
   return result;

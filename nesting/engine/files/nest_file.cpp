@@ -335,6 +335,7 @@ Step read_nest_record(ReadState& st, core::ByteReader& r) {
   nest->creation_step = nest->undo_stamp = -1;
   nest->part = part;
   core::link_at_tail(st.current_sheet->nests, nest);
+  note_nest_change();
   st.current_sheet->part_area_sum += part->area;
   return Step::kGoOn;
 }

@@ -86,6 +86,7 @@ void widen_by_entity(NestRecord& n, const EntityNode& e) {
 
 int nest_extents_where(NestRecord& nest, bool exact_types_only) {
   if (!nest.part) return 0;
+  note_box_change(nest);
   nest.xmin = nest.ymin = 1e20;
   nest.xmax = nest.ymax = -1e20;
   for (const ContourNode* c = nest.part->contour_head; c; c = c->next)
@@ -140,6 +141,7 @@ int reset_sheet_list() {
   list.total_copies = 1;
   j.current = &first;
   j.picked_division = nullptr;
+  note_nest_change();
   return 1;
 }
 
@@ -152,6 +154,7 @@ SheetRecord* new_sheet(SheetList& list) {
   take_current_values(*sheet);
   core::link_at_tail(list, sheet);
   list.total_copies += 1;
+  note_nest_change();
   return sheet;
 }
 
@@ -164,6 +167,7 @@ int delete_sheet(SheetRecord* sheet, SheetRecord* new_current) {
   core::unlink_from(list, sheet);
   give_back_quantities(*sheet);
   delete sheet;
+  note_nest_change();
   return 1;
 }
 
@@ -178,6 +182,7 @@ void give_back_quantities(SheetRecord& sheet) {
   sheet.clamps.clear();
   sheet.print_list.clear();
   sheet.copies = 1;
+  note_nest_change();
 }
 
 int add_nest(const NestRecord& templ, int draw, NestDrawContext* dc) {
@@ -195,6 +200,7 @@ int add_nest(const NestRecord& templ, int draw, NestDrawContext* dc) {
   n->creation_step = n->undo_stamp = j.undo_step;
   nest_extents(*n);
   core::link_at_tail(sheet->nests, n);
+  note_nest_change();
   if (n->part) {
     n->part->nested += sheet->copies;
     sheet->part_area_sum += n->part->area;
@@ -211,6 +217,7 @@ NestRecord* detach_nest(NestRecord* nest) {
   if (!nest || !sheet) return nullptr;
   core::unlink_from(sheet->nests, nest);
   nest->prev = nest->next = nullptr;
+  note_nest_change();
   if (nest->part) {
     lower_nested(*nest->part, sheet->copies);
     lower_sum(sheet->part_area_sum, nest->part->area);
@@ -282,6 +289,7 @@ int nest_extents_exact_types(NestRecord& nest) { return nest_extents_where(nest,
 
 void merge_extents(NestRecord& nest, double x1, double y1, double x2, double y2) {
   widen(nest, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+  note_box_change(nest);
 }
 
 void selection_extents(int mask, ExtentsRect boxes[3]) {
@@ -305,12 +313,14 @@ void shift_nest_x(NestRecord& nest, double distance) {
   nest.placement.e += distance;
   nest.xmin += distance;
   nest.xmax += distance;
+  note_box_change(nest);
 }
 
 void shift_nest_y(NestRecord& nest, double distance) {
   nest.placement.f += distance;
   nest.ymin += distance;
   nest.ymax += distance;
+  note_box_change(nest);
 }
 
 }  // namespace nest

@@ -19,6 +19,15 @@ constexpr std::uint32_t kNestOtherTorch = 0x40;
 constexpr std::uint32_t kNestMirrored = 0x80;
 enum NestDrawState : int { kDrawNormal = 0, kDrawErased = 1, kDrawDragged = 2, kDrawSelected = 3 };
 
+// Set on a nest whose box a cache holds (see note_nest_change); a copy of the record starts without
+// it, so that moving a working copy or a dragged part leaves the cache alone.
+struct BoxWatch {
+  bool on = false;
+  BoxWatch() = default;
+  BoxWatch(const BoxWatch&) {}
+  BoxWatch& operator=(const BoxWatch&) { return *this; }
+};
+
 struct NestRecord {
   std::uint32_t flags = 0;
   std::int32_t creation_step = 0;
@@ -28,6 +37,7 @@ struct NestRecord {
   double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
   NestRecord* prev = nullptr;
   NestRecord* next = nullptr;
+  BoxWatch box_watch;
 };
 
 inline int nest_draw_state(const NestRecord& n) { return field_10_12(n.flags); }
@@ -130,8 +140,21 @@ struct JobState {
   DivisionPolyline* picked_division = nullptr;  // the division polyline a command has picked
   int undo_step = 0;
   bool modified = false;
+  std::uint64_t nest_changes = 0;  // see note_nest_change
 };
 JobState& job();
+
+// Counts the changes of sheets and of the nests on them: a nest added or removed, a sheet made,
+// emptied or freed, and a new box (nest_extents, the shifts, merge_extents) of a nest whose box a
+// cache holds (watch_nest_box). A cache built from a sheet's nests keeps the count it was built at
+// and is stale once the count moved on. Code that links a nest into a sheet or sets a box field by
+// hand calls note_nest_change() afterwards.
+inline void note_nest_change() { ++job().nest_changes; }
+inline std::uint64_t nest_change_count() { return job().nest_changes; }
+inline void watch_nest_box(NestRecord& nest) { nest.box_watch.on = true; }
+inline void note_box_change(const NestRecord& nest) {
+  if (nest.box_watch.on) note_nest_change();
+}
 inline SheetList& sheet_list() { return job().sheets; }
 inline SheetRecord* current_sheet() { return job().current; }
 

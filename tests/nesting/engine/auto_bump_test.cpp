@@ -1,6 +1,7 @@
 // Auto-bump of one part and of a group: tables of drops on a sheet, with the box each bump ends in or its refusal.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -258,6 +259,104 @@ TEST_F(AutoBump, GroupsOnASheet) {
     for (nest::NestRecord* n = nest::current_sheet()->nests.head; n; n = n->next)
       EXPECT_EQ(n->flags & nest::kNestBumpCandidate, 0u) << "a candidate mark outlived the bump";
     nest::selection_set().clear();
+  }
+}
+
+// The sheet's nests change between two drops of the same part; the second drop must see the sheet as
+// it is now, however it changed: through the model, by hand-linking, by selection or by a bump of one
+// of the sheet's own nests.
+TEST_F(AutoBump, SecondDropSeesTheChangedSheet) {
+  struct ChangeCase {
+    const char* caption;
+    // Changes the sheet after the first drop; returns the nest the second drop must stop at (null:
+    // the usable edge).
+    std::function<const nest::NestRecord*(std::vector<nest::NestRecord*>& row)> change;
+  };
+  const auto add = [this](const Drop& d) {
+    EXPECT_EQ(nest::add_nest(placed(d), 0, nullptr), 1);
+    return nest::current_sheet()->nests.tail;
+  };
+  const std::vector<ChangeCase> cases = {
+      {"a nest added in the way", [&](auto&) { return add({kSquare10, 400, 200}); }},
+      {"the stopping nest removed",
+       [&](auto& row) {
+         nest::remove_nest(row[1]);
+         return row[0];
+       }},
+      {"the stopping nest shifted",
+       [&](auto& row) {
+         nest::shift_nest_x(*row[1], 50);
+         return row[1];
+       }},
+      {"a nest from outside the band given a new placement",
+       [&](auto& row) {
+         row[2]->placement.e = 420;
+         row[2]->placement.f = 198;
+         nest::nest_extents(*row[2]);
+         return row[2];
+       }},
+      {"the stopping nest selected",
+       [&](auto& row) {
+         nest::set_nest_draw_state(*row[1], nest::kDrawSelected);
+         return row[0];
+       }},
+      {"a nest linked by hand at the end of the list",
+       [&](auto&) {
+         // Box set by hand as well: nothing but the list tells of the change.
+         auto* n = new nest::NestRecord;
+         n->part = &shapes_[kSquare10];
+         n->placement.e = n->xmin = 450;
+         n->placement.f = n->ymin = 205;
+         n->xmax = 460;
+         n->ymax = 215;
+         nest::SheetRecord* sheet = nest::current_sheet();
+         n->prev = sheet->nests.tail;
+         sheet->nests.tail->next = n;
+         sheet->nests.tail = n;
+         ++sheet->nests.count;
+         return n;
+       }},
+      {"another sheet made current",
+       [&](auto&) {
+         nest::job().current = nest::new_sheet(nest::sheet_list());
+         return add({kSquare10, 200, 195});
+       }},
+      {"a selected nest of the sheet bumped onto its neighbour, then let go",
+       [&](auto& row) {
+         nest::set_nest_draw_state(*row[1], nest::kDrawSelected);
+         EXPECT_EQ(nest::auto_bump_nest(*row[1]), 1);
+         nest::set_nest_draw_state(*row[1], nest::kDrawNormal);
+         EXPECT_LT(row[1]->xmin, 200);
+         return row[1];
+       }},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ASSERT_EQ(nest::reset_sheet_list(), 1);
+    nest::NestSettings& s = nest::settings();
+    s.sheet_size_x = 1000;
+    s.sheet_size_y = 500;
+    s.nest_gap = 2;
+    s.separate_gaps = 0;
+    s.margin_left = s.margin_bottom = s.margin_right = s.margin_top = 0;
+    s.bump_first = nest::kBumpLeft;
+    s.bump_second = nest::kBumpNone;
+    std::vector<nest::NestRecord*> row = {add({kSquare10, 100, 200}), add({kSquare10, 300, 200}),
+                                          add({kSquare10, 420, 400})};
+    const auto drop = [this] {
+      nest::NestRecord moving = placed({kSquare10, 500, 203});
+      EXPECT_EQ(nest::auto_bump_nest(moving), 1);
+      return moving.xmin;
+    };
+    const double first = drop();
+    EXPECT_GE(first, row[1]->xmax + 2 - 1e-9);
+    EXPECT_LE(first, row[1]->xmax + 2.2 + 1e-9);
+
+    const nest::NestRecord* stop = c.change(row);
+    const double want = stop ? stop->xmax + 2 : 2;
+    const double second = drop();
+    EXPECT_GE(second, want - 1e-9);
+    EXPECT_LE(second, want + 0.2 + 1e-9);
   }
 }
 
