@@ -241,7 +241,7 @@ bool finite_box(const Box& b) {
 // nests stay as they were: a bump reads the strips its band crosses instead of the whole sheet.
 class NestBoxIndex {
  public:
-  // Made anew when the current sheet, its list or any nest box changed since it was built.
+  // Made anew when the current sheet, its list or a box of its nests changed since it was built.
   void refresh() {
     const SheetRecord* sheet = current_sheet();
     if (built_ && sheet == sheet_ && sheet && sheet->nests.count == count_ && sheet->nests.head == head_ &&
@@ -283,7 +283,6 @@ class NestBoxIndex {
     for (std::uint32_t i : scratch_)
       if (obstacle(*boxed_[i].nest)) out.push_back(boxed_[i]);
   }
-
 
  private:
   struct Strips {
@@ -352,7 +351,7 @@ class NestBoxIndex {
   int count_ = 0;
   std::uint64_t changes_ = 0;
   std::vector<Obstacle> all_;     // every nest with a part, in the sheet's order
-  std::vector<Obstacle> boxed_;   // those with a finite box, in the sheet's order
+  std::vector<Obstacle> boxed_;   // those whose box is not empty, in the sheet's order
   Strips strips_[2];
   mutable std::vector<std::uint32_t> scratch_;
 };
