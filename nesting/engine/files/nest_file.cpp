@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <initializer_list>
 #include <new>
@@ -156,6 +157,7 @@ struct ReadState {
   SheetList& sheets;
   PartList& parts;
   std::string_view path;
+  std::string folder = {};  // the file's own folder, where relative part paths may start
   bool kpf = false;
   int version = 0;
   int file_index = 1;
@@ -238,7 +240,7 @@ Step read_new_part(ReadState& st, core::ByteReader& r) {
   } else {
     path = text_of(name, kNameFieldBytes);
   }
-  resolve_part_path(path, room);
+  resolve_part_path(path, room, st.folder);
   set_part_name(*part, path);
   part->quantity = quantity;
   part->nested = nested;
@@ -295,7 +297,7 @@ Step read_part_file_record(ReadState& st, core::ByteReader& r) {
   std::string raw(length, '\0');
   r.read_bytes(raw.data(), length);
   std::string path = text_of(raw.data(), raw.size());
-  resolve_part_path(path, kNameFieldBytes - 4);
+  resolve_part_path(path, kNameFieldBytes - 4, st.folder);
   PartRecord* last_before = st.parts.tail;
   const int count_before = st.parts.count;
   if (g_part_file_reader(st.parts, path, st.file_index) != 1) return Step::kFail;
@@ -517,6 +519,10 @@ int read_nest_file(SheetList& sheets, PartList& parts, std::string_view path) {
 int read_nest_bytes(SheetList& sheets, PartList& parts, std::string_view bytes, std::string_view path) {
   ReadState st{sheets, parts, path};
   st.kpf = ends_with_nocase(path, ".kpf");
+  if (!path.empty()) {
+    std::error_code ec;
+    st.folder = std::filesystem::absolute(plat::map_path(path), ec).parent_path().string();
+  }
   const int version = header_version(bytes.substr(0, std::min(bytes.size(), kNestFileHeaderSize)));
   if (version == kWrongHeader) {
     show_wrong_file(path);
@@ -547,8 +553,19 @@ int read_nest_bytes(SheetList& sheets, PartList& parts, std::string_view bytes, 
   return result;
 }
 
-int resolve_part_path(std::string& path, std::size_t max_bytes) {
+int resolve_part_path(std::string& path, std::size_t max_bytes, std::string_view nest_folder) {
   if (path.empty() || plat::file_exists(plat::map_path(path))) return 0;
+  const bool drive = path.size() >= 2 && path[1] == ':';
+  const bool relative = !drive && path[0] != '\\' && path[0] != '/';
+  if (relative && !nest_folder.empty()) {
+    const std::string beside =
+        std::filesystem::path(plat::map_path(path, nest_folder)).lexically_normal().string();
+    if (plat::file_exists(beside)) {
+      if (beside.size() > max_bytes) return 0;
+      path = beside;
+      return 1;
+    }
+  }
   // The name and extension: after the last separator of either kind, read character by character.
   std::size_t start = 0;
   for (std::size_t i = 0; i < path.size();) {

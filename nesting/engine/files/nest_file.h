@@ -23,9 +23,12 @@ int read_nest_file(SheetList& sheets, PartList& parts, std::string_view path);
 // The same on bytes already read; the path gives the extension and the messages.
 int read_nest_bytes(SheetList& sheets, PartList& parts, std::string_view bytes, std::string_view path);
 
-// When the named file does not exist but one of the same name and extension is in the current
-// folder, the path names that one; 1 when replaced. A path that would not fit in max_bytes is kept.
-int resolve_part_path(std::string& path, std::size_t max_bytes = kPartNameField - 1);
+// When the named file does not exist from the current folder, the path names the one it finds
+// instead: a relative path taken from nest_folder (the folder of the nest file being read, which
+// may keep its parts beside it), else a file of the same name and extension in the current folder.
+// 1 when replaced. A path that would not fit in max_bytes is kept.
+int resolve_part_path(std::string& path, std::size_t max_bytes = kPartNameField - 1,
+                      std::string_view nest_folder = {});
 
 // The preview flag of the part reader: while the open dialog previews files, settings records are
 // skipped and no material box shows.

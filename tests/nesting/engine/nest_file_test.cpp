@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/support/linked_list.h"
 #include "nesting/engine/model/material_list.h"
@@ -309,6 +310,51 @@ TEST_F(NestFileTest, PartPathResolvedInTheCurrentFolder) {
   ASSERT_EQ(read(f.bytes()), 1);
   EXPECT_EQ(part(0)->name, here + "/Square.grp");
   EXPECT_EQ(part(0)->file_index, 3);
+
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(dir);
+}
+
+// A relative part path that the current folder does not reach is looked for from the nest file's
+// own folder.
+TEST_F(NestFileTest, RelativePartPathFromTheNestFolder) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nest_file_beside_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "job" / "nests");
+  std::filesystem::create_directories(dir / "job" / "parts");
+  std::filesystem::create_directories(dir / "elsewhere");
+  ASSERT_TRUE(plat::write_file_atomic((dir / "job" / "parts" / "Square.grp").string(), "x"));
+  std::filesystem::current_path(dir / "elsewhere");
+  const std::string nests = (dir / "job" / "nests").string();
+  const std::string found = (dir / "job" / "parts" / "Square.grp").string();
+
+  struct Case {
+    const char* caption;
+    std::string path;
+    std::size_t room;
+    int result;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"found beside the nest", "..\\parts\\Square.grp", 255, 1, found},
+      {"found beside the nest, '/' separators", "../parts/Square.grp", 255, 1, found},
+      {"not beside the nest either", "..\\parts\\Round.grp", 255, 0, "..\\parts\\Round.grp"},
+      {"a drive path is not taken from the nest's folder", "C:..\\parts\\Square.grp", 255, 0,
+       "C:..\\parts\\Square.grp"},
+      {"the found path would not fit", "..\\parts\\Square.grp", found.size() - 1, 0, "..\\parts\\Square.grp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    std::string path = c.path;
+    EXPECT_EQ(nest::resolve_part_path(path, c.room, nests), c.result);
+    EXPECT_EQ(path, c.after);
+  }
+  // Reachable from the current folder: kept as written.
+  std::filesystem::current_path(dir / "job" / "nests");
+  std::string reachable = "..\\parts\\Square.grp";
+  EXPECT_EQ(nest::resolve_part_path(reachable, 255, nests), 0);
+  EXPECT_EQ(reachable, "..\\parts\\Square.grp");
 
   std::filesystem::current_path(before);
   std::filesystem::remove_all(dir);

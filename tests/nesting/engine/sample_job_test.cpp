@@ -1,12 +1,13 @@
-// The home folder's sample job, data/nests/sample.kpf, read the way the nesting program reads it when
-// it starts in data/: its parts found, its nests inside their sheets and apart, its counts within the
-// quantities.
+// The home folder's sample job, data/nests/sample.kpf, read both ways the nesting program reads it
+// when it runs in data/: its parts found, its nests inside their sheets and apart, its counts within
+// the quantities.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "nesting/engine/files/nest_file.h"
 #include "nesting/engine/model/material_list.h"
@@ -24,25 +25,48 @@ class SampleJob : public nest_test::NestTest {
     before_ = std::filesystem::current_path();
     std::filesystem::current_path(SUITE_DATA);
     previous_ = nest::install_grp_part_reader();
-    // The program reads its material list when it starts.
-    ASSERT_EQ(nest::read_material_file(), 1);
   }
   void TearDown() override {
     nest::set_part_geometry_reader(previous_);
     std::filesystem::current_path(before_);
     NestTest::TearDown();
   }
+  // Reads the sample from the current folder and checks it.
+  void check_sample(const std::string& path);
 
  private:
   std::filesystem::path before_;
   nest::PartGeometryReader previous_ = nullptr;
 };
 
-TEST_F(SampleJob, ReadsInTheHomeFolder) {
+struct ReadWay {
+  const char* caption;
+  const char* current;  // the current folder while reading, below data/
+  bool absolute;        // the nest named by its absolute path, else relative to data/
+};
+
+TEST_F(SampleJob, ReadsBothWaysInTheHomeFolder) {
+  // The program reads its material list from its own folder when it starts.
+  ASSERT_EQ(nest::read_material_file(), 1);
+  const std::filesystem::path data = std::filesystem::current_path();
+  const std::vector<ReadWay> ways = {
+      {"opened from the work folder", ".", false},
+      {"the start-up nest: its folder becomes current", "nests", true},
+  };
+  for (const ReadWay& way : ways) {
+    SCOPED_TRACE(way.caption);
+    std::filesystem::current_path(data / way.current);
+    check_sample(way.absolute ? (data / "nests" / "sample.kpf").string() : "nests/sample.kpf");
+  }
+}
+
+void SampleJob::check_sample(const std::string& path) {
   nest::SheetList sheets;
   nest::PartList parts;
-  ASSERT_EQ(nest::read_nest_file(sheets, parts, "nests/sample.kpf"), 1);
-  for (const auto& box : ui_.boxes) ADD_FAILURE() << "a message box while reading the sample: " << box.text;
+  const std::size_t boxes_before = ui_.boxes.size();
+  ASSERT_EQ(nest::read_nest_file(sheets, parts, path), 1);
+  for (std::size_t i = boxes_before; i < ui_.boxes.size(); ++i)
+    ADD_FAILURE() << "a message box while reading the sample: " << ui_.boxes[i].text;
   ASSERT_GT(parts.count, 0);
   ASSERT_GT(sheets.count, 0);
 
