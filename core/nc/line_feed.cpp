@@ -22,12 +22,13 @@ int interpret_program(NcText& text) {
   NcMachineState& ms = nc_machine_state();
   store.feeding = true;
   store.cut_line = 0;
-  std::string line, word;
+  std::string scratch;
+  NcWord word;
   const int lines = text.line_count();
   for (int i = 0; i < lines; ++i) {
     ms.current_line = i + 1;
     text.select_line(i);
-    text.read_line(i, line);
+    const std::string_view line = text.line_view(i, scratch);
     reset_block_words();
     int pos = 0, next = 0;
     while (read_nc_word(line, word, pos, next) > 0) pos = next;

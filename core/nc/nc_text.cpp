@@ -35,6 +35,10 @@ void MemoryNcText::read_line(int index, std::string& out) const {
     out.clear();
 }
 
+std::string_view MemoryNcText::line_view(int index, std::string&) const {
+  return valid(lines_, index) ? std::string_view(lines_[index]) : std::string_view();
+}
+
 void MemoryNcText::replace_line(int index, std::string_view text) {
   if (!valid(lines_, index)) return;
   lines_[index].assign(text.data(), text.size());

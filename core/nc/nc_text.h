@@ -21,6 +21,12 @@ class NcText {
   virtual int line_count() const = 0;
   // Line index (0-based) as CP950 bytes, without its line break; a line never holds a CR or LF.
   virtual void read_line(int index, std::string& out) const = 0;
+  // The same bytes as a view: into the text's own storage where it keeps them, else into scratch.
+  // Valid until the line's bytes change or scratch is used again (colouring changes no bytes).
+  virtual std::string_view line_view(int index, std::string& scratch) const {
+    read_line(index, scratch);
+    return scratch;
+  }
   // Replaces the bytes of a line (its line break stays); its error ranges are dropped.
   virtual void replace_line(int index, std::string_view text) = 0;
   // Shows bytes [begin, end) of a line in the error colour and records the range.
@@ -44,6 +50,7 @@ class MemoryNcText : public NcText {
 
   int line_count() const override { return static_cast<int>(lines_.size()); }
   void read_line(int index, std::string& out) const override;
+  std::string_view line_view(int index, std::string& scratch) const override;
   void replace_line(int index, std::string_view text) override;
   void mark_error(int index, int begin, int end) override;
   void clear_errors(int index) override;

@@ -129,18 +129,18 @@ bool leading_real(std::string_view run, double& value) {
   return true;
 }
 
-void set_word(std::string& word, std::string_view text) {
-  if (text.size() > static_cast<std::size_t>(kNcWordMax)) text = plat::cp950_cut(text, kNcWordMax);
-  word.assign(text.data(), text.size());
+// The word's bytes as kept for reports: cut to kNcWordMax at a whole character.
+inline std::string_view word_text(std::string_view text) {
+  return text.size() > static_cast<std::size_t>(kNcWordMax) ? plat::cp950_cut(text, kNcWordMax) : text;
 }
 
 // Outcome of the point rules shared by the real letters, given the points of the word's number run:
 // 0 to go on, else a result code.
-int point_rule(int dots, std::string& word, bool may_require) {
+int point_rule(int dots, NcWord& word, bool may_require) {
   if (dots > 1) return kNcBadValue;
   if (dots == 0) {
     if (may_require && env_settings().check_decimal_point) return kNcMissingPoint;
-    if (word.size() < static_cast<std::size_t>(kNcWordMax)) word.push_back('.');
+    word.point_added = true;
   }
   return 0;
 }
@@ -152,7 +152,7 @@ int allowed_with_action(const NcBlockState& bs, char letter) {
   return row && (row->reader_letters & nc_letter_bit(letter)) ? 1 : 0;
 }
 
-int read_letter(NcBlockState& bs, char letter, std::string_view run, int dots, std::string& word) {
+int read_letter(NcBlockState& bs, char letter, std::string_view run, int dots, NcWord& word) {
   const bool repeated = bs.has(letter);
   const int idx = letter - 'A';
   switch (letter) {
@@ -172,7 +172,7 @@ int read_letter(NcBlockState& bs, char letter, std::string_view run, int dots, s
       break;
     }
     case 'G': {
-      int code = find_g_code(word);
+      int code = find_g_code(word.text);
       if (code == 90 || code == 91) {
         if (bs.g_mode_present) return kNcDuplicateGroup;
         bs.g_mode_present = 1;
@@ -319,7 +319,13 @@ int no_forbidden_words() {
   return (bs.present & kRuleWords & ~bs.required) == 0 ? 1 : 0;
 }
 
-int read_nc_word(std::string_view line, std::string& word, int position, int& next, int* word_start) {
+std::string NcWord::str() const {
+  std::string out(text);
+  if (point_added && out.size() < static_cast<std::size_t>(kNcWordMax)) out.push_back('.');
+  return out;
+}
+
+int read_nc_word(std::string_view line, NcWord& word, int position, int& next, int* word_start) {
   const int n = static_cast<int>(line.size());
   if (n == 0) return kNcBlockEnd;
   if (position < 0 || position >= n) return kNcLineEnd;
@@ -339,11 +345,12 @@ int read_nc_word(std::string_view line, std::string& word, int position, int& ne
   }
 
   if (word_start) *word_start = p;
+  word.point_added = false;
   const char c = line[p];
   const unsigned char k = class_of(c);
   if (k == kClassDigitSign || k == kClassDot) {
     int end = run_end(line, p, in_real_run);
-    set_word(word, line.substr(p, end - p));
+    word.text = word_text(line.substr(p, end - p));
     next = end;
     return kNcBadAddress;
   }
@@ -351,7 +358,7 @@ int read_nc_word(std::string_view line, std::string& word, int position, int& ne
     // Any other character, a two-byte one whole, with the number run after it.
     int len = static_cast<int>(plat::cp950_char_len(line, static_cast<std::size_t>(p)));
     int end = run_end(line, p + len, in_real_run);
-    set_word(word, line.substr(p, end - p));
+    word.text = word_text(line.substr(p, end - p));
     next = end;
     return kNcBadAddress;
   }
@@ -365,14 +372,20 @@ int read_nc_word(std::string_view line, std::string& word, int position, int& ne
     for (unsigned char ck; end < n && ((ck = class_of(line[end])) == kClassDigitSign || ck == kClassDot); ++end)
       dots += ck == kClassDot;
   }
+  next = end;
   if (end == run_start) {
-    word.assign(1, c);
-    next = run_start;
+    word.text = line.substr(p, 1);
     return kNcBadValue;
   }
-  set_word(word, line.substr(p, end - p));
-  next = end;
+  word.text = word_text(line.substr(p, end - p));
   return read_letter(nc_block_state(), c, line.substr(run_start, end - run_start), dots, word);
+}
+
+int read_nc_word(std::string_view line, std::string& word, int position, int& next, int* word_start) {
+  NcWord read;
+  const int r = read_nc_word(line, read, position, next, word_start);
+  if (r != kNcLineEnd && r != kNcBlockEnd) word = read.str();
+  return r;
 }
 
 int check_block_words(int strict) {

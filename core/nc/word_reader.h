@@ -66,8 +66,20 @@ void reset_required_words();
 int required_words_present();
 int no_forbidden_words();
 
-// Reads one word from position; returns a result code. On every result but -1 and -2 sets next
-// past the consumed text and, when word_start is given, the index where the word began.
+// One word as read: a view of its bytes in the line (cut to kNcWordMax at a whole character) and
+// whether the reader completes it with a point (a real value written without one). Valid while
+// the line's bytes are.
+struct NcWord {
+  std::string_view text;
+  bool point_added = false;
+  // The word as reports show it: the text, with the added point while there is room for it.
+  std::string str() const;
+};
+
+// Reads one word from position; returns a result code. On every result but -1 and -2 sets the
+// word, next past the consumed text and, when word_start is given, the index where the word began.
+int read_nc_word(std::string_view line, NcWord& word, int position, int& next, int* word_start = nullptr);
+// The same, with the word as reports show it.
 int read_nc_word(std::string_view line, std::string& word, int position, int& next, int* word_start = nullptr);
 
 // The rules of the block just read: 1 or an error code. strict 1 adds the missing-tool test.

@@ -66,21 +66,21 @@ void add_to_used_tools(const core::ToolRecord& tool) {
 
 // Reads and checks the words of one line, colouring and recording each failing word. Returns true
 // when the line failed; last is the reader's last result.
-bool check_words(core::NcText& text, int index, const std::string& line, CheckKind kind, int& last,
+bool check_words(core::NcText& text, int index, std::string_view line, CheckKind kind, int& last,
                  TurretLookup* tools) {
   NcPassState& ps = nc_pass_state();
   core::NcBlockState& bs = core::nc_block_state();
   core::reset_block_words();
   ps.error_code = 0;
   bool failed = false;
-  std::string word;
+  core::NcWord word;
   auto report = [&](int code, int begin, int end) {
     text.mark_error(index, begin, end);
     ps.error_code = code;
     if (kind == CheckKind::Full)
-      add_check_error(index + 1, word);
+      add_check_error(index + 1, word.str());
     else
-      add_online_error(index + 1, word);
+      add_online_error(index + 1, word.str());
     failed = true;
   };
   int pos = 0;
@@ -90,16 +90,16 @@ bool check_words(core::NcText& text, int index, const std::string& line, CheckKi
     if (last <= 0) break;
     if (last != core::kNcWordOk) {
       report(last, start, next);
-    } else if (word[0] == 'T') {
+    } else if (word.text[0] == 'T') {
       const int number = bs.int_value('T');
       const core::ToolRecord* tool = tools ? tools->usable(number) : usable_tool(number);
       if (!tool)
         report(core::kNcBadTool, start, next);
       else if (kind == CheckKind::Full && (!tools || tools->first_use(tool)))
         add_to_used_tools(*tool);
-    } else if (word[0] == 'G') {
+    } else if (word.text[0] == 'G') {
       // The word just read decides, not the block's other G word.
-      if (!core::is_valid_g_code(core::find_g_code(word))) report(core::kNcBadGCode, start, next);
+      if (!core::is_valid_g_code(core::find_g_code(word.text))) report(core::kNcBadGCode, start, next);
     }
     pos = next;
   }
@@ -107,7 +107,7 @@ bool check_words(core::NcText& text, int index, const std::string& line, CheckKi
 }
 
 // The block rules of a line whose words all passed and that ran to its end.
-bool check_rules(core::NcText& text, int index, const std::string& line, CheckKind kind) {
+bool check_rules(core::NcText& text, int index, std::string_view line, CheckKind kind) {
   NcPassState& ps = nc_pass_state();
   int r = core::check_block_words(kind == CheckKind::Full ? 1 : 0);
   if (r == core::kNcWordOk) return false;
@@ -120,7 +120,7 @@ bool check_rules(core::NcText& text, int index, const std::string& line, CheckKi
   return true;
 }
 
-bool check_line(core::NcText& text, int index, const std::string& line, CheckKind kind,
+bool check_line(core::NcText& text, int index, std::string_view line, CheckKind kind,
                 TurretLookup* tools = nullptr) {
   int last = 0;
   if (check_words(text, index, line, kind, last, tools)) return true;
@@ -157,9 +157,9 @@ int on_syntax_check(core::NcText& text, const NcPassHooks& hooks) {
   const int lines = text.line_count();
   text.set_caret(lines > 0 ? lines - 1 : 0, 0);
   text.hide_selection(true);
-  std::string line;
+  std::string scratch;
   for (int i = 0; i < lines; ++i) {
-    text.read_line(i, line);
+    const std::string_view line = text.line_view(i, scratch);
     text.clear_errors(i);
     if (check_line(text, i, line, CheckKind::Full, &tools)) ++ps.error_count;
   }
