@@ -136,35 +136,56 @@ union NodeBlock {
   alignas(PathNode) unsigned char bytes[sizeof(PathNode)];
 };
 constexpr std::size_t kNodesPerChunk = 4096;
-// Chunks stay for the life of the process; freed nodes go back to the free list.
+// Chunks stay for the life of the process. Blocks are handed out in address order from the chunk
+// in hand (the head of g_used_chunks) and come back through the free list. Once no node is alive,
+// every chunk is whole again and hands out in address order anew: a run feed builds its nodes in
+// memory order, so building and freeing them walk memory the way the cache fetches it, instead of
+// chasing a free list scrambled by earlier runs.
 struct Chunk {
   Chunk* next;
   NodeBlock blocks[kNodesPerChunk];
 };
-Chunk* g_chunks = nullptr;
+Chunk* g_used_chunks = nullptr;   // chunks handed out from since every node was last free
+Chunk* g_spare_chunks = nullptr;  // wholly free chunks, not handed out from since then
+std::size_t g_next_block = kNodesPerChunk;  // next block of the chunk in hand never handed out
 NodeBlock* g_free_blocks = nullptr;
 
 void* take_node_block() noexcept {
   if (!kPooledNodes) return ::operator new(sizeof(PathNode), std::nothrow);
-  if (!g_free_blocks) {
-    Chunk* chunk = static_cast<Chunk*>(::operator new(sizeof(Chunk), std::nothrow));
-    if (!chunk) return nullptr;
-    chunk->next = g_chunks;
-    g_chunks = chunk;
-    for (std::size_t i = kNodesPerChunk; i-- > 0;) {
-      chunk->blocks[i].next_free = g_free_blocks;
-      g_free_blocks = &chunk->blocks[i];
-    }
+  if (NodeBlock* b = g_free_blocks) {
+    g_free_blocks = b->next_free;
+    return b;
   }
-  NodeBlock* b = g_free_blocks;
-  g_free_blocks = b->next_free;
-  return b;
+  if (g_next_block == kNodesPerChunk) {
+    Chunk* chunk = g_spare_chunks;
+    if (chunk) {
+      g_spare_chunks = chunk->next;
+    } else {
+      chunk = static_cast<Chunk*>(::operator new(sizeof(Chunk), std::nothrow));
+      if (!chunk) return nullptr;
+    }
+    chunk->next = g_used_chunks;
+    g_used_chunks = chunk;
+    g_next_block = 0;
+  }
+  return &g_used_chunks->blocks[g_next_block++];
 }
 
 void give_node_block(void* p) noexcept {
   if (!p) return;
   if (!kPooledNodes) {
     ::operator delete(p);
+    return;
+  }
+  if (g_live_nodes == 0) {
+    // The last node went (its destructor has run): every block is free, so start over in order.
+    g_free_blocks = nullptr;
+    while (Chunk* chunk = g_used_chunks) {
+      g_used_chunks = chunk->next;
+      chunk->next = g_spare_chunks;
+      g_spare_chunks = chunk;
+    }
+    g_next_block = kNodesPerChunk;
     return;
   }
   NodeBlock* b = static_cast<NodeBlock*>(p);
@@ -211,7 +232,14 @@ PathStore::PathStore() {
   for (auto& s : node_slots) s.reset(new PathList);
 }
 
-PathStore& path_store() { return plat::state<PathStore>(); }
+PathStore* g_path_store = nullptr;
+
+PathStore& find_path_store() {
+  static const bool registered = (plat::register_state_reset([] { g_path_store = nullptr; }), true);
+  (void)registered;
+  g_path_store = &plat::state<PathStore>();
+  return *g_path_store;
+}
 
 void set_path_node_limit(std::int64_t limit) { g_node_limit = limit > 0 ? limit : kDefaultPathNodeLimit; }
 std::int64_t path_node_limit() { return g_node_limit; }

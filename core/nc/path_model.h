@@ -164,7 +164,10 @@ struct PathStore {
   PathStore();
 };
 
-PathStore& path_store();
+// Reached for every node, so the record's address is kept until the next reset of all state.
+extern PathStore* g_path_store;
+PathStore& find_path_store();
+inline PathStore& path_store() { return g_path_store ? *g_path_store : find_path_store(); }
 
 // Live path nodes are limited so that a program that copies macros into macros cannot eat the
 // machine: past the limit an allocation fails as if memory were exhausted.

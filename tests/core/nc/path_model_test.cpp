@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/messages/messages.h"
 #include "core/nc/interpreter.h"
 #include "core/program_hooks.h"
@@ -233,6 +236,45 @@ TEST_F(PathModelTest, NestingDeeperThanTheBoundIsRefused) {
   EXPECT_LE(path_list_nesting(list.get()), kMaxPathNesting + 1);
   EXPECT_LT(built, kMaxPathNesting + 5);
   EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+// Nodes come back and go out again in every order a run feed and the views use them: whole lists
+// freed while others live, every node freed and the lists rebuilt, lists longer than one chunk of
+// the node pool. No live node may share its memory with another, and each keeps what was written.
+TEST_F(PathModelTest, FreedNodesAreReusedWithoutTouchingLiveOnes) {
+  struct Step {
+    int list;   // which of three lists
+    int nodes;  // > 0: append this many hits; 0: free the list
+  };
+  const std::vector<std::vector<Step>> cases = {
+      {{0, 5000}, {1, 10}, {0, 0}, {2, 6000}, {1, 0}, {0, 300}, {2, 0}, {0, 0}, {1, 9000}},
+      {{0, 3}, {0, 0}, {1, 4097}, {2, 4}, {1, 0}, {2, 0}, {0, 8200}, {1, 1}},
+      {{0, 4096}, {1, 4096}, {0, 0}, {1, 0}, {2, 4096}, {0, 4096}, {1, 7}, {2, 0}, {0, 0}, {1, 0}},
+  };
+  int id = 0;
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    PathList lists[3];
+    for (const Step& step : cases[c]) {
+      if (step.nodes == 0) free_path_list(&lists[step.list]);
+      for (int i = 0; i < step.nodes; ++i) ASSERT_NE(add_hit_node(&lists[step.list], ++id, step.list, 1), nullptr);
+      std::vector<const PathNode*> seen;
+      std::int64_t total = 0;
+      for (int l = 0; l < 3; ++l) {
+        double last = 0;
+        for (const PathNode* n = lists[l].head; n; n = n->next, ++total) {
+          seen.push_back(n);
+          ASSERT_NE(n->hit(), nullptr);
+          EXPECT_EQ(n->hit()->y, l) << "case " << c;
+          EXPECT_GT(n->hit()->x, last) << "case " << c;
+          last = n->hit()->x;
+        }
+      }
+      std::sort(seen.begin(), seen.end());
+      EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "case " << c << ": two nodes share memory";
+      EXPECT_EQ(live_path_nodes(), baseline_ + total) << "case " << c;
+    }
+    for (auto& list : lists) free_path_list(&list);
+  }
 }
 
 }  // namespace
