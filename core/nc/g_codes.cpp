@@ -87,22 +87,21 @@ std::span<const GCodeRow> g_code_table() { return kRows; }
 namespace {
 
 // Every code of the table is two digits: a row per code, looked up once per G word and block.
-constexpr int kCodeSlots = 100;
-
-std::array<const GCodeRow*, kCodeSlots> make_row_index() {
-  std::array<const GCodeRow*, kCodeSlots> index{};
+std::array<const GCodeRow*, kGCodeSlots> make_row_index() {
+  std::array<const GCodeRow*, kGCodeSlots> index{};
   for (const GCodeRow& r : kRows)
-    if (r.code >= 0 && r.code < kCodeSlots && !index[static_cast<std::size_t>(r.code)])
+    if (r.code >= 0 && r.code < kGCodeSlots && !index[static_cast<std::size_t>(r.code)])
       index[static_cast<std::size_t>(r.code)] = &r;
   return index;
 }
 
-const std::array<const GCodeRow*, kCodeSlots> kRowIndex = make_row_index();
+const std::array<const GCodeRow*, kGCodeSlots> kRowIndex = make_row_index();
 
 }  // namespace
 
-const GCodeRow* find_g_code_row(int code) {
-  if (code >= 0 && code < kCodeSlots) return kRowIndex[static_cast<std::size_t>(code)];
+const GCodeRow* const* const g_code_row_index = kRowIndex.data();
+
+const GCodeRow* find_g_code_row_outside_index(int code) {
   for (const GCodeRow& r : kRows)
     if (r.code == code) return &r;
   return nullptr;

@@ -56,7 +56,12 @@ struct GCodeRow {
 
 // Every row, in no particular order.
 std::span<const GCodeRow> g_code_table();
-// The row of a code, or nullptr.
-const GCodeRow* find_g_code_row(int code);
+// The row of a code, or nullptr. Codes 0..99 are looked up by index (every G word and block asks).
+constexpr int kGCodeSlots = 100;
+extern const GCodeRow* const* const g_code_row_index;
+const GCodeRow* find_g_code_row_outside_index(int code);
+inline const GCodeRow* find_g_code_row(int code) {
+  return code >= 0 && code < kGCodeSlots ? g_code_row_index[code] : find_g_code_row_outside_index(code);
+}
 
 }  // namespace core

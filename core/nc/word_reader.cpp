@@ -152,7 +152,10 @@ int allowed_with_action(const NcBlockState& bs, char letter) {
   return row && (row->reader_letters & nc_letter_bit(letter)) ? 1 : 0;
 }
 
-int read_letter(NcBlockState& bs, char letter, std::string_view run, int dots, NcWord& word) {
+// The value of a real letter comes converted from the scan (converted) where the run was plain,
+// else it is read from the run here.
+int read_letter(NcBlockState& bs, char letter, std::string_view run, int dots, NcWord& word,
+                const double* converted) {
   const bool repeated = bs.has(letter);
   const int idx = letter - 'A';
   switch (letter) {
@@ -218,7 +221,10 @@ int read_letter(NcBlockState& bs, char letter, std::string_view run, int dots, N
   }
   if (is_real_letter(letter)) {
     double v = 0;
-    if (!leading_real(run, v)) return kNcBadValue;
+    if (converted)
+      v = *converted;
+    else if (!leading_real(run, v))
+      return kNcBadValue;
     if (letter == 'D' && v == 0) return kNcBadValue;
     if ((letter == 'A' || letter == 'B') && !bs.g_action_present && (v < 1 || v > 5)) return kNcBadValue;
     bs.real[idx] = v;
@@ -365,12 +371,35 @@ int read_nc_word(std::string_view line, NcWord& word, int position, int& next, i
 
   const int run_start = p + 1;
   int end = run_start, dots = 0;
+  double value = 0;
+  bool converted = false;
   if (k == kClassIntLetter) {
     end = run_end(line, run_start, in_integer_run);
   } else {
-    // The points are counted on the way: the point rules need them.
-    for (unsigned char ck; end < n && ((ck = class_of(line[end])) == kClassDigitSign || ck == kClassDot); ++end)
+    // The usual run, [sign] digits [point digits], is converted while it is scanned, exactly as
+    // leading_real does it; the points are counted on the way (the point rules need them).
+    const char* const s = line.data();
+    bool negative = false;
+    if (end < n && (s[end] == '+' || s[end] == '-')) negative = s[end++] == '-';
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    for (; end < n && is_digit(s[end]); ++end, ++digits) mantissa = mantissa * 10 + static_cast<unsigned>(s[end] - '0');
+    if (end < n && s[end] == '.') {
+      ++dots;
+      for (++end; end < n && is_digit(s[end]); ++end, ++digits, ++fraction)
+        mantissa = mantissa * 10 + static_cast<unsigned>(s[end] - '0');
+    }
+    // Whatever follows inside the run (a second point, a sign) is not part of the value.
+    for (unsigned char ck; end < n && ((ck = class_of(s[end])) == kClassDigitSign || ck == kClassDot); ++end)
       dots += ck == kClassDot;
+    if (digits <= 15) {
+      // Both operands exact, so the one division rounds correctly; a whole number needs none.
+      if (digits > 0) {
+        value = fraction == 0 ? static_cast<double>(mantissa) : static_cast<double>(mantissa) / kPow10[fraction];
+        if (negative) value = -value;
+      }
+      converted = true;
+    }
   }
   next = end;
   if (end == run_start) {
@@ -378,7 +407,8 @@ int read_nc_word(std::string_view line, NcWord& word, int position, int& next, i
     return kNcBadValue;
   }
   word.text = word_text(line.substr(p, end - p));
-  return read_letter(nc_block_state(), c, line.substr(run_start, end - run_start), dots, word);
+  return read_letter(nc_block_state(), c, line.substr(run_start, end - run_start), dots, word,
+                     converted ? &value : nullptr);
 }
 
 int read_nc_word(std::string_view line, std::string& word, int position, int& next, int* word_start) {

@@ -66,9 +66,8 @@ void add_to_used_tools(const core::ToolRecord& tool) {
 
 // Reads and checks the words of one line, colouring and recording each failing word. Returns true
 // when the line failed; last is the reader's last result.
-bool check_words(core::NcText& text, int index, std::string_view line, CheckKind kind, int& last,
+bool check_words(NcPassState& ps, core::NcText& text, int index, std::string_view line, CheckKind kind, int& last,
                  TurretLookup* tools) {
-  NcPassState& ps = nc_pass_state();
   core::NcBlockState& bs = core::nc_block_state();
   core::reset_block_words();
   ps.error_code = 0;
@@ -107,8 +106,7 @@ bool check_words(core::NcText& text, int index, std::string_view line, CheckKind
 }
 
 // The block rules of a line whose words all passed and that ran to its end.
-bool check_rules(core::NcText& text, int index, std::string_view line, CheckKind kind) {
-  NcPassState& ps = nc_pass_state();
+bool check_rules(NcPassState& ps, core::NcText& text, int index, std::string_view line, CheckKind kind) {
   int r = core::check_block_words(kind == CheckKind::Full ? 1 : 0);
   if (r == core::kNcWordOk) return false;
   text.mark_error(index, 0, static_cast<int>(line.size()));
@@ -120,11 +118,11 @@ bool check_rules(core::NcText& text, int index, std::string_view line, CheckKind
   return true;
 }
 
-bool check_line(core::NcText& text, int index, std::string_view line, CheckKind kind,
+bool check_line(NcPassState& ps, core::NcText& text, int index, std::string_view line, CheckKind kind,
                 TurretLookup* tools = nullptr) {
   int last = 0;
-  if (check_words(text, index, line, kind, last, tools)) return true;
-  return last == core::kNcLineEnd && check_rules(text, index, line, kind);
+  if (check_words(ps, text, index, line, kind, last, tools)) return true;
+  return last == core::kNcLineEnd && check_rules(ps, text, index, line, kind);
 }
 
 }  // namespace
@@ -161,7 +159,7 @@ int on_syntax_check(core::NcText& text, const NcPassHooks& hooks) {
   for (int i = 0; i < lines; ++i) {
     const std::string_view line = text.line_view(i, scratch);
     text.clear_errors(i);
-    if (check_line(text, i, line, CheckKind::Full, &tools)) ++ps.error_count;
+    if (check_line(ps, text, i, line, CheckKind::Full, &tools)) ++ps.error_count;
   }
   text.hide_selection(false);
   text.set_caret(0, 0);
@@ -185,7 +183,7 @@ int check_current_line(core::NcText& text, const NcPassHooks& hooks) {
   text.read_line(index, line);
   text.select_line(index);
   text.clear_errors(index);
-  if (check_line(text, index, line, CheckKind::Online)) ps.error_count = 1;
+  if (check_line(ps, text, index, line, CheckKind::Online)) ps.error_count = 1;
   if (ps.error_count == 0) {
     text.set_caret(index + 1, 0);
   } else if (hooks.show_online_errors) {

@@ -145,7 +145,10 @@ TEST_F(NcWordReaderTest, StoresTheLeadingNumberOfTheRun) {
 TEST_F(NcWordReaderTest, ValuesEqualStrtodBitForBit) {
   const char* runs[] = {"2440.",   "0.1",      "0.3",        "1234.5678",          "-999999.999999",
                         "12.",     "7.000001", ".000000001", "123456789012345.6", "1234567890.12345678",
-                        "-0.",     "3.14159265358979323846", "99999999999999999999."};
+                        "-0.",     "3.14159265358979323846", "99999999999999999999.",
+                        // Signs, runs that go on past the value, the 15-digit edge, leading zeros.
+                        "+5.25", "-.5", "5.5-3", "5.5+", "-12.5-", "999999999999999.", "9999999999999999.",
+                        "0.000000000000001", "000000000000000000012.5", "100000000000000.5", "4503599627370497.5"};
   for (const char* run : runs) {
     SCOPED_TRACE(run);
     read_all(std::string("X") + run);
