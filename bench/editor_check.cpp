@@ -188,4 +188,48 @@ void BM_EditorLoadOverBareDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorLoadOverBareDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Width changes of a shown editor holding the 100,000-block program, beside the same changes of a
+// shown editor holding its first 100 lines, timed in each repetition. Lines never wrap, so a width
+// change has nothing to lay out again: "time_ratio" near 1 says a resize does not walk the whole
+// document, and "heap_bytes_per_line" is what the resizes left behind per line of the long program.
+void BM_EditorResizeLongOverShort(benchmark::State& state) {
+  application();
+  std::size_t cut = 0;
+  for (int i = 0; i < 100; ++i) cut = program().find('\n', cut) + 1;
+  const std::string head = program().substr(0, cut);
+  sim::CRundView long_view, short_view;
+  short_view.set_text_bytes(head);
+  const std::size_t before = heap_in_use();
+  long_view.set_text_bytes(program());
+  const std::size_t loaded = heap_in_use();
+  for (sim::CRundView* v : {&long_view, &short_view}) {
+    v->resize(640, 480);
+    v->show();
+  }
+  QApplication::processEvents();
+  using clock = std::chrono::steady_clock;
+  clock::duration long_time{}, short_time{};
+  int width = 640;
+  for (auto _ : state) {
+    width = width == 640 ? 700 : 640;
+    const auto t0 = clock::now();
+    short_view.resize(width, 480);
+    QApplication::processEvents();
+    const auto t1 = clock::now();
+    long_view.resize(width, 480);
+    QApplication::processEvents();
+    long_time += clock::now() - t1;
+    short_time += t1 - t0;
+  }
+  // What showing and resizing added to the loaded program's heap.
+  const double grown = static_cast<double>(heap_in_use()) - static_cast<double>(loaded);
+  state.counters["shown_over_loaded"] = static_cast<double>(heap_in_use() - before) / static_cast<double>(loaded - before);
+  if (short_time.count() > 0)
+    state.counters["time_ratio"] =
+        std::chrono::duration<double>(long_time).count() / std::chrono::duration<double>(short_time).count();
+  state.counters["heap_bytes_per_line"] = grown / long_view.line_count();
+  state.counters["long_ms"] = 1000 * std::chrono::duration<double>(long_time).count() / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_EditorResizeLongOverShort)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace

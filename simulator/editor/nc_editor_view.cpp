@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -48,6 +49,7 @@ class BlockData : public QTextBlockUserData {
   std::optional<std::string> bytes;
   std::optional<std::string> line_end;
   std::vector<core::NcErrorRange> errors;
+  bool coloured = false;  // the line's layout holds red runs (asking the layout would make one)
 };
 
 BlockData* data_of(const QTextBlock& block) { return static_cast<BlockData*>(block.userData()); }
@@ -515,16 +517,17 @@ void CRundView::replace_line(int index, std::string_view text) {
 
 void CRundView::apply_error_formats(const QTextBlock& block) {
   if (!block.isValid()) return;
-  QTextLayout* layout = block.layout();
-  const BlockData* d = data_of(block);
+  // Colours live with the line that has them: a line without red runs is never given a layout
+  // object here (Qt lays out only the lines it shows).
+  BlockData* d = data_of(block);
+  if (!d) return;
   QList<QTextLayout::FormatRange> ranges;
-  if (d) {
-    QTextCharFormat red;
-    red.setForeground(qcolor(kPureRed));
-    for (const auto& r : merged(d->errors)) ranges.append({r.begin, r.end - r.begin, red});
-  }
-  if (ranges.isEmpty() && layout->formats().isEmpty()) return;
-  layout->setFormats(ranges);
+  QTextCharFormat red;
+  red.setForeground(qcolor(kPureRed));
+  for (const auto& r : merged(d->errors)) ranges.append({r.begin, r.end - r.begin, red});
+  if (ranges.isEmpty() && !d->coloured) return;
+  block.layout()->setFormats(ranges);
+  d->coloured = !ranges.isEmpty();
   const bool was_own = own_change_;
   own_change_ = true;
   recolouring_ = true;
@@ -648,7 +651,7 @@ void CRundView::on_contents_change(int position, int removed, int added) {
       }
       d->errors = merged(d->errors);
     }
-    if ((d && !d->errors.empty()) || !b.layout()->formats().isEmpty()) apply_error_formats(b);
+    if (d && (!d->errors.empty() || d->coloured)) apply_error_formats(b);
     if (b == last) break;
   }
 }
@@ -704,7 +707,15 @@ void CRundView::paint_marker_column(QPaintEvent*) {
 }
 
 void CRundView::resizeEvent(QResizeEvent* event) {
-  QPlainTextEdit::resizeEvent(event);
+  // Lines never wrap, so a new width changes no line's layout; told of a width change, the base
+  // class would lay out every line of the program again and give each a layout object of its own.
+  // It hears of the height only and still fits the scroll bars to the new size.
+  if (lineWrapMode() == QPlainTextEdit::NoWrap && event->oldSize().width() != event->size().width()) {
+    QResizeEvent height_only(event->size(), QSize(event->size().width(), event->oldSize().height()));
+    QPlainTextEdit::resizeEvent(&height_only);
+  } else {
+    QPlainTextEdit::resizeEvent(event);
+  }
   const QRect cr = contentsRect();
   marker_column_->setGeometry(QRect(cr.left(), cr.top(), kMarkerColumnWidth, cr.height()));
 }

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPdfWriter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -216,6 +217,48 @@ TEST_F(NcEditorViewTest, RedRunsAreDrawnRed) {
   EXPECT_GT(red_pixels(), 0);
   view_->clear_errors(0);
   EXPECT_EQ(red_pixels(), 0);
+  // Deleting the red characters takes the colour with them.
+  on_syntax_check(*view_, view_->pass_hooks());
+  ASSERT_GT(red_pixels(), 0);
+  QTextCursor c(view_->document()->firstBlock());
+  c.setPosition(2, QTextCursor::KeepAnchor);
+  c.removeSelectedText();
+  EXPECT_EQ(view_->error_char_ranges(0), Ranges{});
+  EXPECT_EQ(red_pixels(), 0);
+  view_->hide();
+}
+
+// Lines never wrap, so a width change keeps every line's layout: a line laid out while it was
+// shown is still laid out after the window grew and shrank (the base class would clear them all).
+// The horizontal scroll bar still follows the width: a range while the long line is cut off,
+// none once it fits.
+TEST_F(NcEditorViewTest, AWidthChangeLaysOutNoLineAgain) {
+  std::string text = std::string(60, 'X') + "\r\n";
+  for (int i = 0; i < 3000; ++i) text += "X" + std::to_string(i) + ". Y1.\r\n";
+  view_->set_text_bytes(text);
+  view_->resize(300, 200);
+  view_->show();
+  QApplication::processEvents();
+  QScrollBar* vbar = view_->verticalScrollBar();
+  vbar->setValue(1500);
+  (void)view_->viewport()->grab();
+  // A line shown once, in the middle, away from the caret (the caret's line is laid out anyway).
+  const QTextBlock shown = view_->document()->findBlockByNumber(1502);
+  ASSERT_EQ(shown.layout()->lineCount(), 1);
+  vbar->setValue(0);
+  (void)view_->viewport()->grab();
+  const struct {
+    int width;
+    bool cut_off;
+  } steps[] = {{250, true}, {1600, false}, {420, true}, {1200, false}, {260, true}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.width);
+    view_->resize(step.width, 200);
+    QApplication::processEvents();
+    (void)view_->viewport()->grab();
+    EXPECT_EQ(shown.layout()->lineCount(), 1);
+    EXPECT_EQ(view_->horizontalScrollBar()->maximum() > 0, step.cut_off);
+  }
   view_->hide();
 }
 
