@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
@@ -44,19 +45,39 @@ constexpr char32_t kByteEscapeLast = 0x10FEFF;
 // text would not give them back exactly (dropped when the line is edited), the line end when it
 // differs from the file's first one, and the red runs in characters of the shown text. Most lines
 // have none: a copy of every line would hold the program twice.
+// The records count themselves for their view, so a pass over a program whose lines have none
+// reads every line from its take, and clears colours, without looking at the lines themselves.
 class BlockData : public QTextBlockUserData {
  public:
-  std::optional<std::string> bytes;
+  explicit BlockData(std::shared_ptr<LineRecordCounts> counts) : counts_(std::move(counts)) { ++counts_->records; }
+  ~BlockData() override {
+    drop_bytes();
+    --counts_->records;
+  }
+  const std::optional<std::string>& bytes() const { return bytes_; }
+  void set_bytes(std::string_view bytes) {
+    if (!bytes_) ++counts_->with_bytes;
+    bytes_ = std::string(bytes);
+  }
+  void drop_bytes() {
+    if (bytes_) --counts_->with_bytes;
+    bytes_.reset();
+  }
+
   std::optional<std::string> line_end;
   std::vector<core::NcErrorRange> errors;
   bool coloured = false;  // the line's layout holds red runs (asking the layout would make one)
+
+ private:
+  std::shared_ptr<LineRecordCounts> counts_;  // shared: the document may drop its lines after the view
+  std::optional<std::string> bytes_;
 };
 
 BlockData* data_of(const QTextBlock& block) { return static_cast<BlockData*>(block.userData()); }
 
-BlockData& ensure_data(QTextBlock block) {
+BlockData& ensure_data(QTextBlock block, const std::shared_ptr<LineRecordCounts>& counts) {
   if (BlockData* d = data_of(block)) return *d;
-  auto* d = new BlockData;
+  auto* d = new BlockData(counts);
   block.setUserData(d);
   return *d;
 }
@@ -341,8 +362,8 @@ std::string CRundView::text_bytes() const {
   out.reserve(static_cast<std::size_t>(document()->characterCount()) + document()->blockCount());
   for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next()) {
     const BlockData* d = data_of(b);
-    if (d && d->bytes) {
-      out += *d->bytes;
+    if (d && d->bytes()) {
+      out += *d->bytes();
     } else {
       file_bytes_into(b.text(), line);
       out += line;
@@ -406,8 +427,8 @@ void CRundView::set_text_bytes(std::string_view bytes) {
       exact = given_back == original;
     }
     if (exact && own_end.empty()) continue;
-    BlockData& d = ensure_data(b);
-    if (!exact) d.bytes = std::string(original);
+    BlockData& d = ensure_data(b, line_records_);
+    if (!exact) d.set_bytes(original);
     if (!own_end.empty()) d.line_end = std::string(own_end);
   }
   marked_line_ = -1;
@@ -444,40 +465,91 @@ QTextBlock CRundView::block_at(int index) const {
 
 int CRundView::line_count() const { return document()->blockCount(); }
 
-void CRundView::read_line(int index, std::string& out) const {
+std::string_view CRundView::line_view(int index, std::string& scratch) const {
+  if (selection_hidden_ && !snapshot_valid_ && !snapshot_spent_) take_snapshot();
+  if (snapshot_valid_ && index >= 0 && static_cast<std::size_t>(index) + 1 < snapshot_starts_.size()) {
+    const std::size_t from = snapshot_starts_[static_cast<std::size_t>(index)];
+    const std::size_t to = snapshot_starts_[static_cast<std::size_t>(index) + 1];
+    return std::string_view(snapshot_).substr(from, to - from);
+  }
   const QTextBlock b = block_at(index);
   if (!b.isValid()) {
-    out.clear();
-    return;
+    scratch.clear();
+    return scratch;
   }
   const BlockData* d = data_of(b);
-  if (d && d->bytes) {
-    out = *d->bytes;
-    return;
-  }
-  if (selection_hidden_ && !snapshot_valid_ && !snapshot_spent_) take_snapshot();
-  if (snapshot_valid_ && static_cast<std::size_t>(index) + 1 < snapshot_starts_.size()) {
-    const int from = snapshot_starts_[static_cast<std::size_t>(index)];
-    const int to = snapshot_starts_[static_cast<std::size_t>(index) + 1] - 1;  // before the separator
-    file_bytes_into(QStringView(snapshot_).mid(from, to - from), out);
-    return;
-  }
-  file_bytes_into(b.text(), out);
+  if (d && d->bytes()) return *d->bytes();
+  file_bytes_into(b.text(), scratch);
+  return scratch;
+}
+
+void CRundView::read_line(int index, std::string& out) const {
+  const std::string_view line = line_view(index, out);
+  if (line.data() != out.data() || line.size() != out.size()) out.assign(line);
 }
 
 // A block's text rebuilds itself from the document's pieces on every call, several times the cost
-// of the check itself; a pass reads every line, so it takes the whole text once and cuts it.
+// of the check itself; a pass reads every line, so it takes the whole text once, as the file's
+// bytes line after line (a line keeping its own bytes gives those), and cuts views from it.
 void CRundView::take_snapshot() const {
   snapshot_spent_ = true;
-  snapshot_ = document()->toRawText();
+  const QString raw = document()->toRawText();
+  const QChar* p = raw.constData();
+  const qsizetype n = raw.size();
+  snapshot_.clear();
+  snapshot_.reserve(static_cast<std::size_t>(n));
   snapshot_starts_.clear();
   snapshot_starts_.reserve(static_cast<std::size_t>(document()->blockCount()) + 1);
   snapshot_starts_.push_back(0);
-  const QChar* p = snapshot_.constData();
-  const int n = static_cast<int>(snapshot_.size());
-  for (int i = 0; i < n; ++i)
-    if (p[i] == QChar::ParagraphSeparator) snapshot_starts_.push_back(i + 1);
-  snapshot_starts_.push_back(n + 1);
+  // Lines with bytes of their own are found by walking the lines alongside; most programs have none.
+  QTextBlock block = line_records_->with_bytes > 0 ? document()->firstBlock() : QTextBlock();
+  std::string scratch;
+  snapshot_.resize(static_cast<std::size_t>(n));
+  char* out = snapshot_.data();
+  std::size_t at = 0;  // bytes written
+  qsizetype from = 0;  // the line's first character
+  bool plain = true;   // the line so far is ASCII and copied byte for byte
+  for (qsizetype i = 0; i <= n; ++i) {
+    // Four ASCII characters at a time while they last (a line break is not ASCII).
+    for (; i + 4 <= n; i += 4, at += 4) {
+      const char16_t a = p[i].unicode(), b = p[i + 1].unicode(), c = p[i + 2].unicode(), e = p[i + 3].unicode();
+      if ((a | b | c | e) >= 0x80) break;
+      out[at] = static_cast<char>(a);
+      out[at + 1] = static_cast<char>(b);
+      out[at + 2] = static_cast<char>(c);
+      out[at + 3] = static_cast<char>(e);
+    }
+    const char16_t u = i < n ? p[i].unicode() : char16_t(QChar::ParagraphSeparator);
+    if (u < 0x80) {
+      out[at++] = static_cast<char>(u);
+      continue;
+    }
+    if (u != QChar::ParagraphSeparator) {
+      plain = false;
+      continue;
+    }
+    // The line ends: a line with bytes of its own, or with characters beyond ASCII, is written
+    // again from its start.
+    const std::size_t line_start = snapshot_starts_.back();
+    const BlockData* d = block.isValid() ? data_of(block) : nullptr;
+    if ((d && d->bytes()) || !plain) {
+      if (d && d->bytes())
+        scratch = *d->bytes();
+      else
+        file_bytes_into(QStringView(raw).mid(from, i - from), scratch);
+      // Room for these bytes and one byte for each character still to come.
+      const std::size_t needed = line_start + scratch.size() + static_cast<std::size_t>(n - i);
+      if (snapshot_.size() < needed) snapshot_.resize(std::max(needed, snapshot_.size() + snapshot_.size() / 2));
+      out = snapshot_.data();
+      std::memcpy(out + line_start, scratch.data(), scratch.size());
+      at = line_start + scratch.size();
+    }
+    snapshot_starts_.push_back(at);
+    if (block.isValid()) block = block.next();
+    from = i + 1;
+    plain = true;
+  }
+  snapshot_.resize(at);
   // One separator between each two blocks, or the cut would not be the blocks': read them one by one.
   snapshot_valid_ = static_cast<int>(snapshot_starts_.size()) == document()->blockCount() + 1;
   if (!snapshot_valid_) drop_snapshot();
@@ -485,8 +557,8 @@ void CRundView::take_snapshot() const {
 
 void CRundView::drop_snapshot() const {
   snapshot_valid_ = false;
-  snapshot_ = QString();
-  std::vector<int>().swap(snapshot_starts_);
+  std::string().swap(snapshot_);
+  std::vector<std::size_t>().swap(snapshot_starts_);
 }
 
 void CRundView::replace_line(int index, std::string_view text) {
@@ -510,8 +582,8 @@ void CRundView::replace_line(int index, std::string_view text) {
   const QTextBlock replaced = block_at(index);
   std::string given_back;
   file_bytes_into(replaced.text(), given_back);
-  if (given_back != text) ensure_data(replaced).bytes = std::string(text);
-  else if (BlockData* d = data_of(replaced)) d->bytes.reset();
+  if (given_back != text) ensure_data(replaced, line_records_).set_bytes(text);
+  else if (BlockData* d = data_of(replaced)) d->drop_bytes();
   apply_error_formats(replaced);
 }
 
@@ -543,11 +615,12 @@ void CRundView::mark_error(int index, int begin, int end) {
   const int from = char_pos_of_byte(text, begin);
   const int to = char_pos_of_byte(text, end);
   if (to <= from) return;
-  ensure_data(b).errors.push_back({from, to});
+  ensure_data(b, line_records_).errors.push_back({from, to});
   apply_error_formats(b);
 }
 
 void CRundView::clear_errors(int index) {
+  if (line_records_->records == 0) return;  // no line has colours to clear
   QTextBlock b = block_at(index);
   BlockData* d = b.isValid() ? data_of(b) : nullptr;
   if (!d || d->errors.empty()) return;
@@ -636,7 +709,7 @@ void CRundView::on_contents_change(int position, int removed, int added) {
   if (!first.isValid()) return;
   for (QTextBlock b = first; b.isValid(); b = b.next()) {
     BlockData* d = data_of(b);
-    if (d) d->bytes.reset();
+    if (d) d->drop_bytes();
     if (d && !d->errors.empty()) {
       if (b == first) {
         const int local = position - b.position();

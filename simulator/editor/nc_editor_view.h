@@ -95,6 +95,13 @@ struct FindOptions {
 // - while a simulation runs the editor hands typed characters to the run through the program
 //   hooks (core::hooks().simulation_key), and asks them whether a simulation is on.
 // Status panes 300, 301, 302 and 59140 are written through plat::frame().
+// How many lines of an editor's document keep a record (bytes, line end or red runs), and how many
+// keep bytes of their own.
+struct LineRecordCounts {
+  int records = 0;
+  int with_bytes = 0;
+};
+
 class CRundView : public QPlainTextEdit, public core::NcText, public NcDocumentText {
   Q_OBJECT
 
@@ -163,6 +170,7 @@ class CRundView : public QPlainTextEdit, public core::NcText, public NcDocumentT
   // --- core::NcText (the passes' view of the text; lines are CP950 bytes).
   int line_count() const override;
   void read_line(int index, std::string& out) const override;
+  std::string_view line_view(int index, std::string& scratch) const override;
   void replace_line(int index, std::string_view text) override;
   void mark_error(int index, int begin, int end) override;
   void clear_errors(int index) override;
@@ -228,16 +236,18 @@ class CRundView : public QPlainTextEdit, public core::NcText, public NcDocumentT
   mutable int cached_index_ = -1;
   mutable int cached_revision_ = -1;
 
-  // While a pass hides the selection, the whole text taken once (lines between paragraph
-  // separators, starts per line) so reading a line does not rebuild it from the document's pieces.
-  // Dropped by any text change and when the pass ends; taken at most once per pass.
+  // While a pass hides the selection, the whole text taken once as the file's bytes of every line
+  // (starts per line, one past the last) so reading a line does not rebuild it from the document's
+  // pieces. Dropped by any text change and when the pass ends; taken at most once per pass.
   void take_snapshot() const;
   void drop_snapshot() const;
-  mutable QString snapshot_;
-  mutable std::vector<int> snapshot_starts_;
+  mutable std::string snapshot_;
+  mutable std::vector<std::size_t> snapshot_starts_;
   mutable bool snapshot_valid_ = false;
   mutable bool snapshot_spent_ = false;
   bool recolouring_ = false;  // only formats change: the snapshot stays
+  // Lines of the document with a record of their own, and those keeping their own bytes.
+  std::shared_ptr<LineRecordCounts> line_records_ = std::make_shared<LineRecordCounts>();
 };
 
 }  // namespace sim

@@ -134,6 +134,12 @@ TEST_F(NcEditorViewTest, LinesReadInsideAPassFollowItsEdits) {
       {"a line given Big5 and odd bytes", "X1.\r\nX2.\r\nX3.\r\n", 1, "X2. (\xb4\xfa) \x80",
        {"X1.", "X2. (\xb4\xfa) \x80", "X3.", ""}},
       {"a line with a tab emptied", "X1.\tY1.\r\nX2.\r\nX3.", 0, "", {"", "X2.", "X3."}},
+      // Big5 takes two bytes a character: the take grows past one byte a character.
+      {"Big5 lines between long plain ones, untouched",
+       "(\xb4\xfa\xb8\xd5\xb4\xfa\xb8\xd5\xb4\xfa)\r\nG26 I50.5 J0. K3\r\n\xb4\xfa\xb8\xd5\r\nN123456 X1. Y2.", -1, "",
+       {"(\xb4\xfa\xb8\xd5\xb4\xfa\xb8\xd5\xb4\xfa)", "G26 I50.5 J0. K3", "\xb4\xfa\xb8\xd5", "N123456 X1. Y2."}},
+      {"odd bytes, Big5 and plain mixed in one line", "N1 X1. Y1. G26\r\nX2. \xb4\xfa \x80 Y2. (ABCDEFGH)\r\nX3. Y3. T1 C90.", -1, "",
+       {"N1 X1. Y1. G26", "X2. \xb4\xfa \x80 Y2. (ABCDEFGH)", "X3. Y3. T1 C90."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
