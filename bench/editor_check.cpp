@@ -1,5 +1,6 @@
-// The full syntax check of a 100,000-block program through the NC editor, against the same check
-// on the plain in-memory text in the same run; the ratio of the two is the editor's overhead.
+// The NC editor over a 100,000-block program: its full syntax check against the same check on the
+// plain in-memory text in the same run (the ratio is the editor's overhead), its load against a bare
+// document, and its width changes against those of a short program.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -191,7 +192,9 @@ BENCHMARK(BM_EditorLoadOverBareDocument)->Unit(benchmark::kMillisecond)->Iterati
 // Width changes of a shown editor holding the 100,000-block program, beside the same changes of a
 // shown editor holding its first 100 lines, timed in each repetition. Lines never wrap, so a width
 // change has nothing to lay out again: "time_ratio" near 1 says a resize does not walk the whole
-// document, and "heap_bytes_per_line" is what the resizes left behind per line of the long program.
+// document. "heap_grown_mb" is what showing and resizing both added to the heap (the windows'
+// backing stores take about 1.3 MB each), "shown_over_loaded" the long program's heap shown over
+// loaded.
 void BM_EditorResizeLongOverShort(benchmark::State& state) {
   application();
   std::size_t cut = 0;
@@ -221,13 +224,12 @@ void BM_EditorResizeLongOverShort(benchmark::State& state) {
     long_time += clock::now() - t1;
     short_time += t1 - t0;
   }
-  // What showing and resizing added to the loaded program's heap.
   const double grown = static_cast<double>(heap_in_use()) - static_cast<double>(loaded);
   state.counters["shown_over_loaded"] = static_cast<double>(heap_in_use() - before) / static_cast<double>(loaded - before);
   if (short_time.count() > 0)
     state.counters["time_ratio"] =
         std::chrono::duration<double>(long_time).count() / std::chrono::duration<double>(short_time).count();
-  state.counters["heap_bytes_per_line"] = grown / long_view.line_count();
+  state.counters["heap_grown_mb"] = grown / 1e6;
   state.counters["long_ms"] = 1000 * std::chrono::duration<double>(long_time).count() / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EditorResizeLongOverShort)->Unit(benchmark::kMillisecond)->Iterations(20);
