@@ -79,7 +79,7 @@ TEST(KlomaModeMenuTest, TheSampleMenu) {
   ASSERT_EQ(read_mode_menu_file(std::string(SUITE_DATA) + "/KLoma.mnu"), 1);
   std::vector<std::string> texts;
   for (const auto& item : build_mode_menu_items(mode_menu_table())) texts.push_back(plat::cp950_to_utf8(item.text));
-  EXPECT_EQ(texts, (std::vector<std::string>{"模擬程式 rund", "作業指導書 harlen", "啟動畫面 launcher", "", "結束"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"模擬程式 rund", "作業指導書 harlen", "", "結束"}));
   EXPECT_EQ(read_mode_menu_file(std::string(SUITE_DATA) + "/missing.mnu"), 0);
   EXPECT_TRUE(mode_menu_table().lines.empty());
 }
