@@ -18,17 +18,6 @@ namespace {
 constexpr int kPreviewInset = 2;
 constexpr double kMinScaleFactor = 1e-6;
 
-// Swallows the boxes and beeps of a preview read: a file that cannot be previewed shows nothing.
-class MutedUi : public plat::UiHandler {
- public:
-  int message_box(const plat::MessageBoxRequest&) override { return plat::IDCANCEL; }
-  void beep(int, int) override {}
-  std::optional<plat::FileDialogResult> file_dialog(const plat::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<std::string> folder_dialog(const std::string&, const std::string&) override { return std::nullopt; }
-  std::optional<plat::Color> color_dialog(plat::Color) override { return std::nullopt; }
-  std::optional<plat::FontChoice> font_dialog(const plat::FontChoice&) override { return std::nullopt; }
-};
-
 // The fit of a box of size sx x sy into the drawing area: scale and the area's lower-left corner.
 struct PreviewFit {
   double x0 = 0, y0 = 0;  // world point of the drawing area's lower-left corner
@@ -282,10 +271,11 @@ int load_preview_sheets(SheetList& sheets, PartList& parts, std::string_view pat
   PartReaderState& reader = part_reader_state();
   const bool was_preview = reader.preview_mode;
   reader.preview_mode = true;
-  MutedUi muted;
-  plat::UiHandler* previous = plat::set_ui_handler(&muted);
-  const int result = read_nest_file(sheets, parts, path);
-  plat::set_ui_handler(previous);
+  int result = 0;
+  {
+    PreviewBoxesMuted muted;
+    result = read_nest_file(sheets, parts, path);
+  }
   reader.preview_mode = was_preview;
   if (result != 1 || sheets.count == 0) {
     free_sheet_list(sheets, parts);

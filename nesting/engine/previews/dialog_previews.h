@@ -8,6 +8,7 @@
 #include "nesting/engine/model/plan.h"
 #include "nesting/engine/model/sheets.h"
 #include "platform/device_context.h"
+#include "platform/ui.h"
 
 namespace nest {
 
@@ -43,5 +44,25 @@ int free_sheet_list(SheetList& sheets, PartList& parts);
 // no box shown. 1 when the whole file was read; 0 with both lists empty when it cannot be read or
 // previewed, so a file that fails shows nothing at all.
 int load_preview_sheets(SheetList& sheets, PartList& parts, std::string_view path);
+
+// Swallows every box and beep for the life of the scope: reading a file for a preview shows no
+// message, whatever the file holds.
+class PreviewBoxesMuted : public plat::UiHandler {
+ public:
+  PreviewBoxesMuted() : previous_(plat::set_ui_handler(this)) {}
+  ~PreviewBoxesMuted() override { plat::set_ui_handler(previous_); }
+  PreviewBoxesMuted(const PreviewBoxesMuted&) = delete;
+  PreviewBoxesMuted& operator=(const PreviewBoxesMuted&) = delete;
+
+  int message_box(const plat::MessageBoxRequest&) override { return plat::IDCANCEL; }
+  void beep(int, int) override {}
+  std::optional<plat::FileDialogResult> file_dialog(const plat::FileDialogRequest&) override { return std::nullopt; }
+  std::optional<std::string> folder_dialog(const std::string&, const std::string&) override { return std::nullopt; }
+  std::optional<plat::Color> color_dialog(plat::Color) override { return std::nullopt; }
+  std::optional<plat::FontChoice> font_dialog(const plat::FontChoice&) override { return std::nullopt; }
+
+ private:
+  plat::UiHandler* previous_;
+};
 
 }  // namespace nest
