@@ -15,6 +15,7 @@
 #include "nesting/engine/previews/dialog_previews.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/dialogs/qt_preview_box.h"
+#include "nesting/workspace/dialogs/qt_schedule_dialog.h"
 #include "platform/files.h"
 
 namespace nest {
@@ -35,6 +36,9 @@ CNestFileOpenDlg::CNestFileOpenDlg(QWidget* parent, const NestOpenSetup& setup) 
   setFileMode(QFileDialog::ExistingFile);
   setNameFilters({"KPF files (*.kpf)", "OVF files (*.ovf)"});
   setDefaultSuffix("kpf");
+  setLabelText(QFileDialog::Accept, QString::fromUtf8("開啟(&O)"));
+  setLabelText(QFileDialog::Reject, QString::fromUtf8("取消"));
+  label_file_dialog(*this);
   if (!setup.folder.empty()) setDirectory(QString::fromStdString(setup.folder));
   nest_open_start(preview_, setup.preview);
 

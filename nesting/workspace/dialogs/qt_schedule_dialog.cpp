@@ -32,6 +32,16 @@ namespace {
 QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string host(const QString& path) { return path.toStdString(); }
 
+}  // namespace
+
+void label_file_dialog(QFileDialog& dlg) {
+  dlg.setLabelText(QFileDialog::LookIn, QString::fromUtf8("查詢:"));
+  dlg.setLabelText(QFileDialog::FileName, QString::fromUtf8("檔案名稱(&N):"));
+  dlg.setLabelText(QFileDialog::FileType, QString::fromUtf8("檔案類型(&T):"));
+}
+
+namespace {
+
 // The preview column beside a file dialog's own controls.
 QGridLayout* file_dialog_grid(QFileDialog& dlg) { return qobject_cast<QGridLayout*>(dlg.layout()); }
 
@@ -66,6 +76,7 @@ CGrpOpenDlg::CGrpOpenDlg(QWidget* parent, const QString& folder) : QFileDialog(p
   setDirectory(folder);
   setLabelText(QFileDialog::Accept, qs(nest_text(kMsgAddParts)));
   setLabelText(QFileDialog::Reject, qs(nest_text(kMsgLeave)));
+  label_file_dialog(*this);
 
   auto* group = new QGroupBox(this);
   auto* column = new QVBoxLayout(group);
