@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -173,6 +175,80 @@ TEST_F(QtNestDialogs, NestOpenDialogPagesThroughTheFileSheets) {
   EXPECT_EQ(nest::sheet_list().count, 0);
   EXPECT_EQ(nest::plan().count, 0);
   EXPECT_TRUE(ui_.boxes.empty());
+}
+
+// The shipped sample job, previewed from the home folder as the program runs there.
+TEST_F(QtNestDialogs, NestOpenDialogOnTheHomeFolderPreviewsTheSampleJob) {
+  const std::string data = SUITE_DATA;
+  const std::string job = data + "/nests/sample.kpf";
+  ASSERT_TRUE(plat::change_dir(data));
+  nest::NestOpenSetup setup;
+  setup.folder = data + "/nests";
+  setup.proposed_name = "*.kpf";
+  setup.preview = true;
+  nest::CNestFileOpenDlg dlg(nullptr, setup);
+  dlg.resize(1000, 440);
+  dlg.show();
+  dlg.selectFile("sample.kpf");
+  dlg.file_name_changed(QString::fromStdString(job));
+  const nest::NestOpenPreview& p = dlg.preview();
+  ASSERT_GT(p.sheets_loaded, 0);
+  EXPECT_EQ(p.page_line, "NEST-1/" + std::to_string(p.sheets.count));
+  EXPECT_GT(p.parts.count, 0);
+  // Every nest found its part: the parts are named from the nest file's folder.
+  for (const nest::SheetRecord* s = p.sheets.head; s; s = s->next)
+    for (const nest::NestRecord* n = s->nests.head; n; n = n->next) EXPECT_TRUE(n->part && n->part->contour_head);
+  EXPECT_GT(drawn_pixels(dlg), 100);
+  save_shot(dlg, "nest_open_data.png");
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(nest::sheet_list().count, 0);
+}
+
+// Enter in the edits presses the default button: the Update walk goes quantity, X gap, Y gap, and
+// the third Enter writes the row and moves to the next one.
+TEST_F(QtNestDialogs, EnterWalksTheScheduleEdits) {
+  for (const char* name : {"/p/a.grp", "/p/b.grp"}) {
+    nest::PartRecord templ;
+    templ.name = name;
+    templ.quantity = 1;
+    nest::set_part_geometry_reader([](nest::PartRecord& part, std::string_view) {
+      part.flags |= nest::kPartGeometryLoaded;
+      return 1;
+    });
+    ASSERT_EQ(nest::insert_part(nest::plan().tail, templ), 1);
+  }
+  nest::CScheduleDlg dlg(nullptr, {});
+  dlg.show();
+  dlg.activateWindow();
+  QApplication::setActiveWindow(&dlg);
+  dlg.select_row(0);
+  const auto edits = dlg.findChildren<QLineEdit*>();
+  ASSERT_EQ(edits.size(), 3);
+  const auto enter = [](QWidget* w) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+  };
+  edits[0]->setFocus();
+  edits[0]->setText("12");
+  enter(edits[0]);
+  EXPECT_EQ(dlg.values().focus, nest::ScheduleFocus::kGapX);
+  EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+  edits[1]->setText("1.250");
+  enter(edits[1]);
+  EXPECT_EQ(QApplication::focusWidget(), edits[2]);
+  edits[2]->setText("4");
+  enter(edits[2]);
+  ASSERT_EQ(dlg.values().rows.size(), 2u);
+  const auto& cells = dlg.values().rows[0].cells;
+  EXPECT_EQ(cells[nest::kColQuantity], "12");
+  EXPECT_EQ(cells[nest::kColGapX], "1.25");
+  EXPECT_EQ(cells[nest::kColGapY], "4");
+  EXPECT_EQ(dlg.values().selected, 1);
+  EXPECT_EQ(QApplication::focusWidget(), edits[0]);
+  auto* list = dlg.findChild<QTreeWidget*>();
+  EXPECT_EQ(list->topLevelItem(0)->text(nest::kColQuantity), "12");
+  dlg.reject();
+  EXPECT_EQ(nest::plan().head->quantity, 1);
 }
 
 }  // namespace
