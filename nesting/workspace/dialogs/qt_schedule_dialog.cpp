@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -23,6 +24,7 @@
 #include "nesting/engine/previews/dialog_previews.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/commands/command_texts.h"
+#include "nesting/workspace/document/nest_document.h"
 #include "nesting/workspace/dialogs/qt_preview_box.h"
 #include "platform/files.h"
 
@@ -249,6 +251,7 @@ void CScheduleDlg::take_edits() {
 
 void CScheduleDlg::show_values() {
   filling_ = true;
+  const int scrolled = list_->verticalScrollBar()->value();
   list_->clear();
   const QIcon icon = disabled_part_icon();
   for (const ScheduleRow& r : values_.rows) {
@@ -262,6 +265,7 @@ void CScheduleDlg::show_values() {
     list_->setCurrentItem(item);
     item->setSelected(true);
   }
+  list_->verticalScrollBar()->setValue(scrolled);
   if (values_.scroll_to >= 0 && values_.scroll_to < list_->topLevelItemCount())
     list_->scrollToItem(list_->topLevelItem(values_.scroll_to));
   values_.scroll_to = -1;
@@ -312,8 +316,7 @@ void CScheduleDlg::on_delete() {
 
 void CScheduleDlg::on_add() {
   take_edits();
-  const std::string work = settings().work_folder.empty() ? plat::current_dir() : plat::map_path(settings().work_folder);
-  CGrpOpenDlg dlg(this, qs(work));
+  CGrpOpenDlg dlg(this, qs(work_folder()));
   const GrpOpenChoice choice = dlg.run();
   if (choice.paths.empty() && !choice.add_all) {
     values_.rotate = 1;

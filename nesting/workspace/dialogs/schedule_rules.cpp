@@ -13,6 +13,7 @@
 #include "nesting/engine/support/text_utils.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/document/nest_document.h"
 #include "nesting/workspace/support/path_helpers.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
@@ -116,9 +117,9 @@ void move_selection(ScheduleValues& v, int row) {
   v.scroll_to = v.selected;
 }
 
-// The duplicate and refused-file boxes: beep, then "<text>: <path>" with an OK button.
+// The duplicate and refused-file boxes: "<text>: <path>" with an OK button (no beep on the systems
+// the program runs on).
 void path_box(int id, const std::string& path) {
-  beep();
   plat::message_box(nest_text(id) + ": " + plat::cp950_to_utf8(path), document_names().app_title, plat::Buttons::Ok,
                     plat::Icon::Warning);
 }
@@ -374,6 +375,7 @@ bool schedule_ok(ScheduleValues& v) {
   v.added.clear();
   v.deleted.clear();
   job().modified = true;
+  if (const auto& plan_changed = document_hooks().plan_changed) plan_changed();
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/support/nest_messages.h"
+#include "nesting/workspace/document/nest_document.h"
 #include "platform/files.h"
 #include "tests/nesting/engine/nest_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -57,13 +58,16 @@ class ScheduleRules : public nest_test::NestTest {
     setup.x_gap = 2.5;
     setup.y_gap = 3;
     nest::schedule_open(v_, setup);
+    nest::document_hooks().plan_changed = [this] { ++plan_marks_; };
   }
   void TearDown() override {
+    nest::document_hooks().plan_changed = nullptr;
     plat::change_dir(cwd_);
     NestTest::TearDown();
   }
 
   std::string cwd_;
+  int plan_marks_ = 0;
   nest::PartRecord *a_ = nullptr, *b_ = nullptr, *c_ = nullptr;
   nest::ScheduleValues v_;
 };
@@ -178,7 +182,7 @@ TEST_F(ScheduleRules, DuplicateAndRefusedBoxesNameThePath) {
   EXPECT_EQ(ui_.boxes[0].text, "零件重覆輸入: /shop/parts/A.grp");
   EXPECT_EQ(ui_.boxes[1].text, "不能輸入空檔案: missing.grp");
   EXPECT_TRUE(ui_.boxes[2].text.starts_with("不能輸入空檔案: xxx"));
-  EXPECT_EQ(ui_.beeps.size(), 3u);
+  EXPECT_TRUE(ui_.beeps.empty());
   EXPECT_EQ(nest::plan().count, 3);
 }
 
@@ -215,6 +219,7 @@ TEST_F(ScheduleRules, DeletedAndAddedAgainAreTwoRecordsUntilOk) {
   for (const nest::PartRecord* p = nest::plan().head; p; p = p->next)
     EXPECT_EQ(p->flags & (nest::kPartUnconfirmed | nest::kPartUnusable), 0u) << p->name;
   EXPECT_TRUE(nest::job().modified);
+  EXPECT_EQ(plan_marks_, 1);
 }
 
 TEST_F(ScheduleRules, DisableMarksTheRowAndReachesThePartAtOk) {
@@ -288,6 +293,7 @@ TEST_F(ScheduleRules, CancelLeavesThePlanAsBefore) {
   nest::schedule_cancel(v_);
   EXPECT_EQ(plan_snapshot(), before);
   EXPECT_FALSE(nest::job().modified);
+  EXPECT_EQ(plan_marks_, 0);
 }
 
 // A value out of range refuses OK before anything changes: the marks stay provisional and Cancel
