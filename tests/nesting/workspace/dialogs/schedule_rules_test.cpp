@@ -393,4 +393,24 @@ TEST_F(ScheduleRules, AddAllTakesTheFolderGrpFilesWithoutBoxes) {
   }
 }
 
+// In the add-all scan a file that cannot be read ends the scan, silently, unless it was the first.
+TEST_F(ScheduleRules, AddAllStopsAtAFailureAfterTheFirstFile) {
+  test_support::TempDir dir;
+  ASSERT_TRUE(dir.create("addall"));
+  for (const char* name : {"a_bad.grp", "b.grp", "c_bad.grp", "d.grp"})
+    ASSERT_TRUE(plat::write_file_atomic(dir.path() + "/" + name, "x"));
+  const nest::PartGeometryReader before = nest::set_part_geometry_reader(
+      [](nest::PartRecord& part, std::string_view name) {
+        return name.find("_bad") == std::string_view::npos ? nest_test::fake_reader(part, "part") : 0;
+      });
+  nest::GrpOpenChoice choice;
+  choice.add_all = true;
+  choice.add_all_folder = dir.path();
+  EXPECT_EQ(nest::schedule_add(v_, choice), 3);
+  EXPECT_EQ(row_names(v_), (std::vector<std::string>{"1:A", "2:B", "3:C", "4:b"}));
+  EXPECT_TRUE(ui_.boxes.empty());
+  nest::set_part_geometry_reader(before);
+  nest::schedule_cancel(v_);
+}
+
 }  // namespace
