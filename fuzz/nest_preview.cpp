@@ -1,13 +1,14 @@
 // Fuzz target: a nest file read as the open dialog previews it (preview mode, lists of its own) and
 // every sheet and part drawn fitted into a preview box; the stand-in parts hold each kind of entity,
-// so odd sheet sizes, clamps and placements reach the preview drawing. The first byte picks the
-// extension and the box size.
+// so odd sheet sizes, clamps and placements reach the preview drawing, on an image as the dialogs
+// draw. The first byte picks the extension and the box size.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "core/support/linked_list.h"
+#include "fuzz/offscreen_app.h"
 #include "nesting/engine/files/nest_file.h"
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/engine/previews/dialog_previews.h"
@@ -59,6 +60,7 @@ int load_parts(nest::PartList& list, std::string_view path, int file_index) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
+  fuzz_support::make_offscreen_app();
   plat::reset_all_state();
   nest::init_line_types();
   nest::LineTypeDefinition dash = nest::solid_line_type();
@@ -74,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   nest::PartList parts;
   nest::SheetList sheets;
   nest::read_nest_bytes(sheets, parts, bytes, path);
-  plat::RecordingDC dc;
   const plat::IRect box{3, 4, 3 + side * 2, 4 + side};
+  plat::ImageDC dc(box.right + 3, box.bottom + 3);
   for (int n = 0; n < sheets.count; ++n)
     if (nest::draw_nth_sheet_preview(sheets, box, n, dc) != 1) __builtin_trap();
   if (nest::draw_nth_sheet_preview(sheets, box, sheets.count, dc) != 0) __builtin_trap();

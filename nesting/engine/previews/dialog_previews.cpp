@@ -17,6 +17,16 @@ namespace {
 // The drawing area's inset from the rectangle, pixels.
 constexpr int kPreviewInset = 2;
 constexpr double kMinScaleFactor = 1e-6;
+// How far from the picture a mapped point may lie, pixels. A file's placement or geometry can map
+// a part millions of pictures away (a damaged matrix, coordinates near 1e300); clipping loses all
+// precision there and the primitives would walk billions of pixels. What lies beyond is skipped.
+constexpr double kFarLimit = 1e7;
+constexpr double kTallestText = 1e4;  // pixels
+
+bool near(const core::Point2D& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= kFarLimit && std::fabs(p.y) <= kFarLimit;
+}
+bool near(double x, double y) { return near(core::Point2D{x, y}); }
 
 // The fit of a box of size sx x sy into the drawing area: scale and the area's lower-left corner.
 struct PreviewFit {
@@ -79,7 +89,7 @@ void draw_preview_entity(const EntityNode& e, const core::Affine2D& m, bool mirr
       if (const auto* l = e.as<core::LineData>()) {
         const core::Point2D a = transform_point({l->x1, l->y1}, m);
         const core::Point2D b = transform_point({l->x2, l->y2}, m);
-        draw_segment_clipped(a.x, a.y, b.x, b.y, c);
+        if (near(a) && near(b)) draw_segment_clipped(a.x, a.y, b.x, b.y, c);
       }
       break;
     case kEntityArcCw:
@@ -89,26 +99,29 @@ void draw_preview_entity(const EntityNode& e, const core::Affine2D& m, bool mirr
         const core::Point2D t = transform_point({a->ex, a->ey}, m);
         const core::Point2D o = transform_point({a->cx, a->cy}, m);
         const bool clockwise = (entity_kind(e.type) == kEntityArcCw) != mirrored;
-        draw_arc_clipped(s.x, s.y, t.x, t.y, o.x, o.y, clockwise ? 1 : 0, c);
+        if (near(s) && near(t) && near(o) && std::hypot(t.x - o.x, t.y - o.y) <= kFarLimit)
+          draw_arc_clipped(s.x, s.y, t.x, t.y, o.x, o.y, clockwise ? 1 : 0, c);
       }
       break;
     case kEntityCircle:
       if (const auto* k = e.as<core::CircleData>()) {
         const core::Point2D o = transform_point({k->cx, k->cy}, m);
-        draw_circle_clipped(o.x, o.y, k->r * f.kx, c);
+        const double r = k->r * f.kx;
+        if (near(o) && std::isfinite(r) && std::fabs(r) <= kFarLimit) draw_circle_clipped(o.x, o.y, r, c);
       }
       break;
     case kEntityBezier:
       if (const auto* b = e.as<core::BezierData>()) {
-        draw_bezier(transform_point({b->p0[0], b->p0[1]}, m), transform_point({b->p1[0], b->p1[1]}, m),
-                    transform_point({b->p2[0], b->p2[1]}, m), transform_point({b->p3[0], b->p3[1]}, m), c);
+        const core::Point2D p0 = transform_point({b->p0[0], b->p0[1]}, m), p1 = transform_point({b->p1[0], b->p1[1]}, m);
+        const core::Point2D p2 = transform_point({b->p2[0], b->p2[1]}, m), p3 = transform_point({b->p3[0], b->p3[1]}, m);
+        if (near(p0) && near(p1) && near(p2) && near(p3)) draw_bezier(p0, p1, p2, p3, c);
       }
       break;
     case kEntityText:
       if (const auto* r = e.as<core::TextRecord>()) {
         TextEntity t = placed_text_entity(*r, m, mirrored);
         t.height *= f.ky;
-        if (t.height > 0 && std::isfinite(t.height)) draw_text_entity(t, c);
+        if (t.height > 0 && t.height <= kTallestText && near(t.x, t.y)) draw_text_entity(t, c);
       }
       break;
     default:
@@ -186,11 +199,14 @@ int draw_sheet_preview(const SheetRecord& sheet, const plat::IRect& rect, plat::
   c.pen.pen_style = plat::PenStyle::Solid;
   draw_rectangle(px(0), py(0), px(sx), py(sy), c);
   for (const ClampRecord* k = sheet.clamps.head; k; k = k->next)
-    draw_rectangle(px(k->x0), py(k->y0), px(k->x1), py(k->y1), c);
+    if (near(px(k->x0), py(k->y0)) && near(px(k->x1), py(k->y1)))
+      draw_rectangle(px(k->x0), py(k->y0), px(k->x1), py(k->y1), c);
 
   c.pen.pen_colour = colours.work_area;
   for (const DivisionPolyline* d = sheet.division_lines.head; d; d = d->next)
-    for (const DivisionSegment& s : d->segments) draw_segment_clipped(px(s.x1), py(s.y1), px(s.x2), py(s.y2), c);
+    for (const DivisionSegment& s : d->segments)
+      if (near(px(s.x1), py(s.y1)) && near(px(s.x2), py(s.y2)))
+        draw_segment_clipped(px(s.x1), py(s.y1), px(s.x2), py(s.y2), c);
 
   for (const NestRecord* n = sheet.nests.head; n; n = n->next) {
     if (!n->part) continue;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,66 @@ TEST_F(DialogPreviews, NestsAreDrawnAtTheirPlacesScaledWithTheSheet) {
     // The circle of radius 10 became one of radius 5: its pixels lie within the line box.
     EXPECT_GT(count_colour(img, kFigure, box), 50);
     n->part = nullptr;
+  }
+}
+
+// A file can hold a placement or clamp that maps far beyond the picture (a damaged matrix, values
+// near 1e300): it is left out, and the rest of the picture is as it would be without it.
+TEST_F(DialogPreviews, WhatMapsFarBeyondThePictureIsLeftOut) {
+  nest::PartRecord part;
+  nest::ContourNode* c = nest_fixture::add_contour(part, kFigure, 1);
+  nest_fixture::add_line(*c, 0, 0, 40, 0);
+  nest_fixture::add_arc(*c, nest::kEntityArcCcw, 40, 0, 40, 20, 40, 10);
+  nest_fixture::add_circle(*c, 20, 10, 4);
+  part.flags |= nest::kPartGeometryLoaded;
+  nest::LineTypeDefinition dash = nest::solid_line_type();
+  dash.dash_lengths = {1, -1};
+  nest::line_type_tables().main.push_back(nest::make_line_type(dash, test_support::unit_view()));
+  struct Case {
+    const char* caption;
+    core::Affine2D placement;
+    double clamp;  // a clamp's far corner; 0: no clamp
+  };
+  const Case cases[] = {
+      {"squashed matrix", {1, 0, 2e-310, -3.1e231, 4.3e96, 1.5e-312}, 0},
+      {"moved to 1e200", {1, 0, 0, 1, 1e200, 50}, 0},
+      {"not a number", {std::nan(""), 0, 0, 1, 0, 0}, 0},
+      {"clamp reaching 1e300", {1, 0, 0, 1, 0, 0}, 1e300},
+  };
+  const auto picture = [&](const core::Affine2D* extra, double clamp) {
+    nest::SheetList list;
+    nest::SheetRecord* s = add_sheet(list, 300, 200);
+    for (const core::Affine2D& m : {core::Affine2D{1, 0, 0, 1, 100, 50}}) {
+      auto* n = new nest::NestRecord;
+      n->part = &part;
+      n->placement = m;
+      core::link_at_tail(s->nests, n);
+    }
+    if (extra) {
+      auto* n = new nest::NestRecord;
+      n->part = &part;
+      n->placement = *extra;
+      core::link_at_tail(s->nests, n);
+    }
+    if (clamp != 0) {
+      auto* k = new nest::ClampRecord;
+      k->x0 = 10, k->y0 = 0, k->x1 = clamp, k->y1 = clamp;
+      core::link_at_tail(s->clamps, k);
+    }
+    auto img = std::make_unique<plat::ImageDC>(130, 100, kPaper);
+    nest::draw_sheet_preview(*s, {10, 10, 124, 90}, *img);
+    for (nest::NestRecord* n = s->nests.head; n; n = n->next) n->part = nullptr;
+    return img;
+  };
+  const auto expected = picture(nullptr, 0);
+  ASSERT_GT(count_colour(*expected, kFigure, {0, 0, 130, 100}), 10);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.caption);
+    const auto got = picture(k.clamp == 0 ? &k.placement : nullptr, k.clamp);
+    int differ = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 130; ++x) differ += got->pixel(x, y) != expected->pixel(x, y);
+    EXPECT_EQ(differ, 0);
   }
 }
 
