@@ -45,7 +45,7 @@ CNestFileOpenDlg::CNestFileOpenDlg(QWidget* parent, const NestOpenSetup& setup) 
   auto* group = new QGroupBox(this);
   auto* column = new QVBoxLayout(group);
   box_ = new CPreviewBox(group);
-  box_->setMinimumSize(240, 180);
+  box_->setMinimumSize(360, 220);
   box_->set_painter([this](plat::DeviceContext& dc, const plat::IRect& r) {
     if (nest_open_shows_sheet(preview_)) draw_nth_sheet_preview(preview_.sheets, r, preview_.index, dc);
   });

@@ -83,7 +83,7 @@ CGrpOpenDlg::CGrpOpenDlg(QWidget* parent, const QString& folder) : QFileDialog(p
   auto* group = new QGroupBox(this);
   auto* column = new QVBoxLayout(group);
   box_ = new CPreviewBox(group);
-  box_->setMinimumSize(200, 160);
+  box_->setMinimumSize(260, 200);
   box_->set_painter([this](plat::DeviceContext& dc, const plat::IRect& r) {
     if (preview_.part) draw_part_preview(preview_.part.get(), r, 0, dc);
   });
