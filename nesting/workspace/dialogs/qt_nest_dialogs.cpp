@@ -1,10 +1,45 @@
-// The Qt dialogs of the nesting commands.
+// The Qt dialogs of the nesting commands, installed as the program's NestDialogs.
 #include "nesting/workspace/dialogs/qt_nest_dialogs.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include "nesting/workspace/dialogs/nest_dialogs.h"
+#include "nesting/workspace/dialogs/qt_nest_open_dialog.h"
+#include "nesting/workspace/dialogs/qt_nest_start_dialog.h"
+#include "nesting/workspace/dialogs/qt_schedule_dialog.h"
+#include "platform/ui.h"
 
 namespace nest {
+namespace {
 
-void install_qt_nest_dialogs(QWidget*) {}
+class QtNestDialogs : public NestDialogs {
+ public:
+  QPointer<QWidget> parent;
+
+  int schedule(const ScheduleDialogSetup& setup) override {
+    CScheduleDlg dlg(parent, setup);
+    return dlg.exec() == QDialog::Accepted ? plat::IDOK : plat::IDCANCEL;
+  }
+
+  std::optional<NestStartValues> nest_start(const NestStartValues& current) override {
+    CNestStartDlg dlg(parent, current);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.result();
+  }
+
+  NestOpenChoice open_nest_file(const NestOpenSetup& setup) override {
+    CNestFileOpenDlg dlg(parent, setup);
+    return dlg.run();
+  }
+};
+
+}  // namespace
+
+void install_qt_nest_dialogs(QWidget* parent) {
+  static QtNestDialogs dialogs;
+  dialogs.parent = parent;
+  set_nest_dialogs(&dialogs);
+}
 
 }  // namespace nest

@@ -1,0 +1,392 @@
+// The schedule dialog's rules on its values: rows of the plan, the edits, and the provisional marks.
+#include "nesting/workspace/dialogs/schedule_rules.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/model/sheets.h"
+#include "nesting/engine/support/nest_messages.h"
+#include "nesting/engine/support/text_utils.h"
+#include "nesting/workspace/commands/command_texts.h"
+#include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/document/nest_document.h"
+#include "nesting/workspace/support/path_helpers.h"
+#include "platform/files.h"
+#include "platform/text_codec.h"
+#include "platform/ui.h"
+
+namespace nest {
+namespace {
+
+// The range messages of the dialog's fields.
+constexpr const char* kWholeNumberText = "請輸入 0 或正整數。";
+constexpr const char* kGapRangeText = "請輸入 0 到 10000000000 之間的數值。";
+
+std::string label_text(int id) { return nest_text(id); }
+
+int leading_int(const std::string& text) {
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  return static_cast<int>(std::clamp<long>(value, -2147483647L, 2147483647L));
+}
+
+double leading_double(const std::string& text) {
+  const double value = std::strtod(text.c_str(), nullptr);
+  return std::isfinite(value) ? value : 0.0;
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+// A whole number from 0 to the largest quantity, nothing else in the text.
+bool whole_number(const std::string& text, int& out) {
+  const std::string t = trimmed(text);
+  if (t.empty() || t.size() > 10 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const long long value = std::stoll(t);
+  if (value > 2147483647LL) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+// A number from 0 to 1e10, nothing else in the text.
+bool gap_number(const std::string& text, double& out) {
+  const std::string t = trimmed(text);
+  if (t.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(t.c_str(), &end);
+  if (end != t.c_str() + t.size() || errno == ERANGE || !std::isfinite(value)) return false;
+  if (value < 0 || value > kMaxScheduleGap) return false;
+  out = value;
+  return true;
+}
+
+// Where a path's file name starts: after the last separator, read character by character.
+std::size_t name_start(const std::string& path) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size();) {
+    const std::size_t len = plat::cp950_char_len(path, i);
+    if (len == 1 && (path[i] == '/' || path[i] == '\\' || path[i] == ':')) start = i + 1;
+    i += len;
+  }
+  return start;
+}
+
+ScheduleRow row_of(PartRecord* part) {
+  ScheduleRow row;
+  row.part = part;
+  row.cells[kColName] = schedule_part_name(*part);
+  row.cells[kColQuantity] = std::to_string(part->quantity);
+  row.cells[kColNested] = std::to_string(part->nested);
+  row.cells[kColGapX] = schedule_number_text(part->gap_x);
+  row.cells[kColGapY] = schedule_number_text(part->gap_y);
+  row.cells[kColRotate] = part->rotate ? "Y" : "N";
+  row.icon = part->disabled != 0;
+  return row;
+}
+
+void renumber(ScheduleValues& v) {
+  for (std::size_t i = 0; i < v.rows.size(); ++i) v.rows[i].cells[kColNumber] = std::to_string(i + 1);
+}
+
+bool valid_row(const ScheduleValues& v, int row) { return row >= 0 && row < static_cast<int>(v.rows.size()); }
+
+// The row after the selected one, the first after the last.
+int next_row(const ScheduleValues& v) {
+  if (v.rows.empty()) return -1;
+  return (v.selected + 1) % static_cast<int>(v.rows.size());
+}
+
+void clear_selection(ScheduleValues& v) {
+  v.selected = -1;
+  v.row_buttons = false;
+  v.size_line.clear();
+}
+
+void move_selection(ScheduleValues& v, int row) {
+  clear_selection(v);
+  schedule_select_row(v, row);
+  v.scroll_to = v.selected;
+}
+
+// The duplicate and refused-file boxes: "<text>: <path>" with an OK button (no beep on the systems
+// the program runs on).
+void path_box(int id, const std::string& path) {
+  plat::message_box(nest_text(id) + ": " + plat::cp950_to_utf8(path), document_names().app_title, plat::Buttons::Ok,
+                    plat::Icon::Warning);
+}
+
+bool contains(const std::vector<PartRecord*>& list, const PartRecord* part) {
+  return std::find(list.begin(), list.end(), part) != list.end();
+}
+
+// Inserts one file's part after `after`, its row at `row`; the new part, or null after the box
+// (silent: no box). A path longer than the part's name field would name another file: refused.
+PartRecord* add_one(ScheduleValues& v, PartRecord*& after, int row, PartRecord& templ, const std::string& path,
+                    bool silent) {
+  if (path.size() >= kPartNameField) {
+    if (!silent) path_box(kMsgEmptyPartFile, path);
+    return nullptr;
+  }
+  templ.name = path;
+  if (insert_part(after, templ) != 1) {
+    if (!silent) path_box(kMsgEmptyPartFile, path);
+    return nullptr;
+  }
+  PartRecord* part = after ? after->next : plan().head;
+  v.added.push_back(part);
+  ScheduleRow r = row_of(part);
+  r.cells[kColNested] = "0";
+  v.rows.insert(v.rows.begin() + row, std::move(r));
+  return part;
+}
+
+}  // namespace
+
+std::string schedule_number_text(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  std::string s = text;
+  trim_trailing_zeros(s);
+  return s;
+}
+
+std::string schedule_part_name(const PartRecord& part) {
+  std::string name = part.name.substr(name_start(part.name));
+  // The extension: from the name's last '.' (a one-byte character).
+  std::size_t dot = std::string::npos;
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t len = plat::cp950_char_len(name, i);
+    if (len == 1 && name[i] == '.') dot = i;
+    i += len;
+  }
+  if (dot != std::string::npos) name.resize(dot);
+  std::string text = plat::cp950_to_utf8(name);
+  if (part_kind(part) == kPartOfMultiPartFile) text += "(" + std::to_string(part.part_number) + ")";
+  return text;
+}
+
+std::string schedule_part_path(const PartRecord& part) {
+  std::string text = plat::cp950_to_utf8(part.name);
+  if (part_kind(part) == kPartOfMultiPartFile) text += "(" + std::to_string(part.part_number) + ")";
+  return text;
+}
+
+void schedule_open(ScheduleValues& v, const ScheduleDialogSetup& setup) {
+  v = ScheduleValues{};
+  for (PartRecord* p = plan().head; p; p = p->next)
+    if (!(p->flags & kPartUnusable)) v.rows.push_back(row_of(p));
+  renumber(v);
+  v.preview = setup.preview;
+  v.gap_x = schedule_number_text(setup.x_gap);
+  v.gap_y = schedule_number_text(setup.y_gap);
+  v.rotate = 1;
+  v.file_line = label_text(kMsgScheduleFileName) + ":";
+  v.disable_text = label_text(kMsgDisable);
+  if (valid_row(v, setup.selected_row)) schedule_select_row(v, setup.selected_row);
+}
+
+void schedule_select_row(ScheduleValues& v, int row) {
+  if (row == v.selected) return;
+  if (!valid_row(v, row)) {
+    clear_selection(v);
+    v.file_line = label_text(kMsgScheduleFileName) + ":";
+    return;
+  }
+  v.selected = row;
+  const ScheduleRow& r = v.rows[static_cast<std::size_t>(row)];
+  v.file_line = label_text(kMsgScheduleFileName) + ":";
+  if (r.part) v.file_line += " " + schedule_part_path(*r.part);
+  v.quantity = r.cells[kColQuantity];
+  v.gap_x = r.cells[kColGapX];
+  v.gap_y = r.cells[kColGapY];
+  v.rotate = r.cells[kColRotate].starts_with("Y") ? 1 : 0;
+  v.row_buttons = true;
+  v.disable_text = label_text(r.icon ? kMsgEnable : kMsgDisable);
+  v.size_line = v.preview ? schedule_size_line(v) : std::string{};
+}
+
+std::string schedule_size_line(const ScheduleValues& v) {
+  if (!valid_row(v, v.selected)) return {};
+  const PartRecord* p = v.rows[static_cast<std::size_t>(v.selected)].part;
+  if (!p) return {};
+  return schedule_number_text(p->width) + " x " + schedule_number_text(p->height);
+}
+
+void schedule_update(ScheduleValues& v) {
+  if (v.focus == ScheduleFocus::kQuantity) {
+    v.focus = ScheduleFocus::kGapX;
+    v.select_focus_text = true;
+    return;
+  }
+  if (v.focus == ScheduleFocus::kGapX) {
+    v.focus = ScheduleFocus::kGapY;
+    v.select_focus_text = true;
+    return;
+  }
+  if (!valid_row(v, v.selected)) return;
+  const int quantity = leading_int(v.quantity);
+  if (quantity > 0) {
+    ScheduleRow& r = v.rows[static_cast<std::size_t>(v.selected)];
+    r.cells[kColQuantity] = std::to_string(quantity);
+    r.cells[kColGapX] = schedule_number_text(leading_double(v.gap_x));
+    r.cells[kColGapY] = schedule_number_text(leading_double(v.gap_y));
+    r.cells[kColRotate] = v.rotate ? "Y" : "N";
+  }
+  move_selection(v, next_row(v));
+  v.focus = ScheduleFocus::kQuantity;
+  v.select_focus_text = true;
+}
+
+void schedule_disable(ScheduleValues& v) {
+  if (!valid_row(v, v.selected)) return;
+  ScheduleRow& r = v.rows[static_cast<std::size_t>(v.selected)];
+  r.icon = !r.icon;
+  v.disable_text = label_text(r.icon ? kMsgEnable : kMsgDisable);
+}
+
+void schedule_toggle_rotate(ScheduleValues& v) { v.rotate = v.rotate ? 0 : 1; }
+
+void schedule_toggle_preview(ScheduleValues& v) {
+  std::int16_t& stored = settings().part_dialog_preview;
+  stored = stored ? 0 : 1;
+  v.preview = stored != 0;
+  v.size_line = v.preview ? schedule_size_line(v) : std::string{};
+}
+
+int schedule_delete(ScheduleValues& v) {
+  if (!valid_row(v, v.selected)) return 0;
+  PartRecord* part = v.rows[static_cast<std::size_t>(v.selected)].part;
+  if (!part) return 0;
+  if (part->nested > 0) {
+    show_error(nest_text(kMsgCannotDeleteNested));
+    return 0;
+  }
+  part->flags |= kPartUnusable;
+  v.deleted.push_back(part);
+  v.rows.erase(v.rows.begin() + v.selected);
+  renumber(v);
+  clear_selection(v);
+  v.file_line = label_text(kMsgScheduleFileName) + ":";
+  return 1;
+}
+
+int schedule_add(ScheduleValues& v, const GrpOpenChoice& choice) {
+  v.rotate = 1;
+  PartRecord templ;
+  const int typed = leading_int(v.quantity);
+  templ.quantity = typed > 0 ? typed : 1;
+  templ.gap_x = leading_double(v.gap_x);
+  templ.gap_y = leading_double(v.gap_y);
+  templ.rotate = 1;
+
+  const bool with_row = valid_row(v, v.selected);
+  PartRecord* after = with_row ? v.rows[static_cast<std::size_t>(v.selected)].part
+                               : (v.rows.empty() ? nullptr : v.rows.back().part);
+  // With a row selected every file goes right after it; else each is appended after the last.
+  const auto row_position = [&] { return with_row ? v.selected + 1 : static_cast<int>(v.rows.size()); };
+  int attempts = 0;
+
+  if (choice.add_all) {
+    std::string folder = choice.add_all_folder;
+    change_dir(plat::map_path(folder));
+    append_backslash(folder);
+    bool first = true;
+    for (const std::string& name : plat::list_dir(plat::map_path(choice.add_all_folder), "*.grp")) {
+      const std::string path = folder + name;
+      if (part_name_in_plan(path)) continue;
+      ++attempts;
+      PartRecord* part = add_one(v, after, row_position(), templ, path, true);
+      if (part && !with_row) after = part;
+      if (!part && !first) break;
+      first = false;
+    }
+  } else {
+    for (const std::string& path : choice.paths) {
+      if (part_name_in_plan(path)) {
+        path_box(kMsgDuplicatePart, path);
+        continue;
+      }
+      ++attempts;
+      PartRecord* part = add_one(v, after, row_position(), templ, path, false);
+      if (part && !with_row) after = part;
+    }
+  }
+  renumber(v);
+
+  if (attempts > 0) {
+    // The folder the files came from is the work folder from now on, when it fits the setting.
+    const std::string current = plat::current_dir();
+    if (!current.empty() && current.size() <= kWorkFolderMax) settings().work_folder = current;
+    if (with_row) move_selection(v, next_row(v));
+  }
+  return attempts;
+}
+
+bool schedule_ok(ScheduleValues& v) {
+  // Everything is checked before anything changes, so a refused OK leaves Cancel its whole undo.
+  int quantity = 0;
+  double gap = 0;
+  if (!whole_number(v.quantity, quantity)) {
+    plat::message_box(kWholeNumberText, document_names().app_title, plat::Buttons::Ok, plat::Icon::Warning);
+    v.focus = ScheduleFocus::kQuantity;
+    v.select_focus_text = true;
+    return false;
+  }
+  for (ScheduleFocus field : {ScheduleFocus::kGapX, ScheduleFocus::kGapY}) {
+    if (!gap_number(field == ScheduleFocus::kGapX ? v.gap_x : v.gap_y, gap)) {
+      plat::message_box(kGapRangeText, document_names().app_title, plat::Buttons::Ok, plat::Icon::Warning);
+      v.focus = field;
+      v.select_focus_text = true;
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < v.rows.size(); ++i) {
+    const ScheduleRow& r = v.rows[i];
+    if (!gap_number(r.cells[kColGapX], gap) || !gap_number(r.cells[kColGapY], gap)) {
+      plat::message_box(kGapRangeText, document_names().app_title, plat::Buttons::Ok, plat::Icon::Warning);
+      move_selection(v, static_cast<int>(i));
+      return false;
+    }
+  }
+
+  for (const ScheduleRow& r : v.rows) {
+    if (!r.part) continue;
+    r.part->disabled = r.icon ? 1 : 0;
+    r.part->quantity = leading_int(r.cells[kColQuantity]);
+    r.part->gap_x = leading_double(r.cells[kColGapX]);
+    r.part->gap_y = leading_double(r.cells[kColGapY]);
+    r.part->rotate = r.cells[kColRotate].starts_with("Y") ? 1 : 0;
+  }
+  for (PartRecord* p : v.deleted) {
+    drop_undo_part(p);
+    delete_part(p);
+  }
+  for (PartRecord* p : v.added)
+    if (!contains(v.deleted, p)) p->flags &= ~kPartUnconfirmed;
+  v.added.clear();
+  v.deleted.clear();
+  job().modified = true;
+  if (const auto& plan_changed = document_hooks().plan_changed) plan_changed();
+  return true;
+}
+
+void schedule_cancel(ScheduleValues& v) {
+  for (PartRecord* p : v.deleted)
+    if (!contains(v.added, p)) p->flags &= ~kPartUnusable;
+  for (PartRecord* p : v.added) delete_part(p);
+  v.added.clear();
+  v.deleted.clear();
+  v.rows.clear();
+  v.selected = -1;
+}
+
+}  // namespace nest
