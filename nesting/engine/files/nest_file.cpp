@@ -2,6 +2,7 @@
 #include "nesting/engine/files/nest_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -313,6 +314,20 @@ Step read_part_file_record(ReadState& st, core::ByteReader& r) {
   return Step::kGoOn;
 }
 
+// A placement only ever turns, mirrors and moves a part. Anything else is a damaged record: a
+// squashed or huge matrix would send the drawing billions of pixels away.
+bool plain_placement(const core::Affine2D& m) {
+  for (double v : {m.a, m.b, m.c, m.d, m.e, m.f})
+    if (!std::isfinite(v)) return false;
+  constexpr double kTolerance = 1e-6;
+  return std::fabs(m.a * m.a + m.b * m.b - 1.0) <= kTolerance && std::fabs(m.c * m.c + m.d * m.d - 1.0) <= kTolerance &&
+         std::fabs(m.a * m.c + m.b * m.d) <= kTolerance;
+}
+
+bool finite_box(const NestRecord& n) {
+  return std::isfinite(n.xmin) && std::isfinite(n.ymin) && std::isfinite(n.xmax) && std::isfinite(n.ymax);
+}
+
 Step read_nest_record(ReadState& st, core::ByteReader& r) {
   std::uint16_t length = 0;
   if (!r.read_u16(length)) return wrong_file(st);
@@ -328,6 +343,7 @@ Step read_nest_record(ReadState& st, core::ByteReader& r) {
   if (!read_u32(r, flags) || !read_doubles(r, {&m.a, &m.b, &m.c, &m.d, &m.e, &m.f}) ||
       !read_doubles(r, {&n.xmin, &n.ymin, &n.xmax, &n.ymax}))
     return wrong_file(st);
+  if (!plain_placement(m) || !finite_box(n)) return wrong_file(st);
   NestRecord* nest = new (std::nothrow) NestRecord(n);
   if (!nest) {
     show_out_of_memory();

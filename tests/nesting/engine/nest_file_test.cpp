@@ -1,6 +1,7 @@
 // Tests of the nest-file reader and writer: round trip, older layouts, refusals and boxes.
 #include "nesting/engine/files/nest_file.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -170,6 +171,17 @@ TEST_F(NestFileTest, Refusals) {
       {"unknown record cut short", NestFileBytes().u8(200).u16(40).raw("abc").bytes(), wrong, 0, 0},
       {"nest record shorter than its index", NestFileBytes().new_sheet().u8(20).u16(1).u16(0).bytes(), wrong, 0, 1},
       {"sheet data cut short", NestFileBytes().new_sheet().u8(147).i32(1).raw("SPCC").bytes(), wrong, 0, 1},
+      // A placement that does more than turn, mirror and move is damaged; the nests before it stay.
+      {"squashed placement",
+       NestFileBytes().part("a.grp", 5, 0).new_sheet().nest(0, 0, 10, 10, 0, 0, 20, 20)
+           .nest(0, 0, 4.3e96, 1.5e-312, 0, 0, 20, 20, 1, 0, 2e-310, -3.1e231).bytes(),
+       wrong, 1, 1},
+      {"scaled placement", NestFileBytes().part("a.grp", 5, 0).new_sheet().nest(0, 0, 0, 0, 0, 0, 20, 20, 2, 0, 0, 2).bytes(),
+       wrong, 1, 1},
+      {"placement not a number",
+       NestFileBytes().part("a.grp", 5, 0).new_sheet().nest(0, 0, std::nan(""), 0, 0, 0, 20, 20).bytes(), wrong, 1, 1},
+      {"box at infinity",
+       NestFileBytes().part("a.grp", 5, 0).new_sheet().nest(0, 0, 0, 0, 0, 0, HUGE_VAL, 20).bytes(), wrong, 1, 1},
       {"part record cut short", NestFileBytes().u8(30).u16(283).u16(0).raw("a.grp").bytes(), wrong, 0, 0},
       {"multi-part file without parts", NestFileBytes(110).part_file("empty.grp").bytes(), "不能輸入空檔案: empty.grp",
        0, 0},

@@ -125,6 +125,29 @@ TEST_F(NestDrawing, NestsOutsideTheWindowAreSkipped) {
   EXPECT_FALSE(has("move_to -100,320"));
 }
 
+// A nest moved absurdly far (its box left where the part was) draws nothing there and the drawing
+// ends: clipping in world values rejects every entity before any pixel is walked.
+TEST_F(NestDrawing, NestMovedFarBeyondItsBoxDrawsNothingOfIt) {
+  for (const double far : {0.0, 1e12, -1e200, 1e300}) {
+    SCOPED_TRACE(far);
+    nest::reset_sheet_list();
+    nest::current_sheet()->size_x = 300;
+    nest::current_sheet()->size_y = 200;
+    nest::NestRecord* n = nest_fixture::place(*part_, 100, 100);
+    const double box[4] = {n->xmin, n->ymin, n->xmax, n->ymax};
+    n->placement.e += far;
+    n->placement.f += far;
+    n->xmin = box[0], n->ymin = box[1], n->xmax = box[2], n->ymax = box[3];
+    dc_.calls.clear();
+    nest::draw_nests(c_);
+    if (far == 0.0) {
+      EXPECT_GT(count("line_to"), 0) << "the nest where its box is";
+      continue;
+    }
+    EXPECT_EQ(count("line_to") + count("ellipse") + count("set_pixel"), 0);
+  }
+}
+
 TEST_F(NestDrawing, SequenceNumbersSkipOtherTorchNests) {
   RecordingHost host;
   nest::NestHost* previous = nest::set_nest_host(&host);
