@@ -14,7 +14,6 @@ constexpr const char* kFile = "檔案(&F)";
 constexpr const char* kNest = "排版(&N)";
 constexpr const char* kView = "顯示(&V)";
 constexpr const char* kSet = "設定(&S)";
-constexpr const char* kMode = "模式(&M)";
 constexpr const char* kHelp = "說明(&H)";
 constexpr const char* kToolbarsSub = "工具列顯示(&T)";
 constexpr const char* kSnapSub = "目標鎖定(&O)";
