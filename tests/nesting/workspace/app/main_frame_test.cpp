@@ -19,18 +19,25 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/model/plan.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/workspace/app/frame_commands.h"
 #include "nesting/workspace/app/main_frame.h"
 #include "nesting/workspace/app/ovrin_app.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/dialogs/nest_dialogs.h"
+#include "nesting/workspace/dialogs/schedule_rules.h"
+#include "nesting/workspace/document/nest_document.h"
 #include "nesting/workspace/handoff/command_line.h"
 #include "nesting/workspace/view/nest_view.h"
+#include "platform/device_context.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/process.h"
@@ -599,6 +606,91 @@ TEST_F(AppFrameTest, MarkerFilesOfTheProgramFolderChooseTheLook) {
     stop();
     plat::reset_all_state();
   }
+}
+
+
+// The dialogs of the main road, answered as a user would: the schedule takes two sample parts, the
+// nesting start runs all sheets in a row, the open dialog picks the file the test names.
+class MainRoadDialogs : public NestDialogs {
+ public:
+  std::vector<std::string> part_paths;
+  std::string open_path;
+  int schedule(const ScheduleDialogSetup& setup) override {
+    ScheduleValues v;
+    schedule_open(v, setup);
+    GrpOpenChoice choice;
+    choice.paths = part_paths;
+    schedule_add(v, choice);
+    return schedule_ok(v) ? plat::IDOK : plat::IDCANCEL;
+  }
+  std::optional<NestStartValues> nest_start(const NestStartValues& current) override {
+    NestStartValues v = current;
+    v.mode = 1;
+    v.start_sheet = 1;
+    v.time_limit = 0;
+    v.show_progress = 1;
+    return v;
+  }
+  NestOpenChoice open_nest_file(const NestOpenSetup& setup) override { return {open_path, setup.preview}; }
+};
+
+// The whole road through the real window: schedule, automatic nesting drawn into the view, Save As,
+// New, and Open bringing the same nests back.
+TEST_F(AppFrameTest, ScheduleNestSaveAndOpenAgain) {
+  start_with_document({"kloma"});
+  MainRoadDialogs dialogs;
+  dialogs.part_paths = {path_in_home("parts/rect_holes.grp"), path_in_home("parts/l_shape.grp")};
+  NestDialogs* previous = set_nest_dialogs(&dialogs);
+  struct Restore {
+    NestDialogs* previous;
+    ~Restore() { set_nest_dialogs(previous); }
+  } restore{previous};
+
+  frame()->OnCommand(ID_NEST_BUILD);
+  ASSERT_EQ(plan().count, 2);
+  frame()->OnCommand(ID_NEST_EXECUTE);
+  process_events();
+  int nested = 0, quantity = 0;
+  for (PartRecord* p = plan().head; p; p = p->next) {
+    nested += p->nested;
+    quantity += p->quantity;
+  }
+  EXPECT_GT(quantity, 0);
+  EXPECT_EQ(nested, quantity) << "two small parts fit on the sheet";
+  ASSERT_NE(job().current, nullptr);
+  const int nests = job().current->nest_count();
+  EXPECT_GT(nests, 0);
+  EXPECT_TRUE(job().modified);
+  for (const plat::MessageBoxRequest& box : ui_.boxes) EXPECT_NE(box.icon, plat::Icon::Error) << box.text;
+
+  // The nests are on the screen: the view's picture holds more than the sheet's outline colour.
+  frame()->view()->repaint_model();
+  process_events();
+  auto* image = dynamic_cast<plat::ImageDC*>(&frame()->view()->dc());
+  ASSERT_NE(image, nullptr);
+  std::set<plat::Color> colours;
+  for (int y = 0; y < image->height(); y += 2)
+    for (int x = 0; x < image->width(); x += 2) colours.insert(image->pixel(x, y));
+  EXPECT_GE(colours.size(), 3u) << "background, sheet outline and the parts";
+
+  const std::string saved = path_in_home("job.kpf");
+  ui_.file_answers.push_back(plat::FileDialogResult{saved, 0});
+  frame()->OnCommand(57604);  // Save As
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_FALSE(job().modified);
+  EXPECT_NE(s(frame()->windowTitle()).find("job"), std::string::npos);
+
+  ui_.box_answers.push_back(plat::IDOK);  // "新檔案?"
+  frame()->OnCommand(ID_FILE_NEW);
+  EXPECT_EQ(plan().count, 0);
+  EXPECT_EQ(job().current->nest_count(), 0);
+
+  dialogs.open_path = saved;
+  frame()->OnCommand(57601);  // Open
+  EXPECT_EQ(plan().count, 2);
+  ASSERT_NE(job().current, nullptr);
+  EXPECT_EQ(job().current->nest_count(), nests);
+  EXPECT_FALSE(job().modified);
 }
 
 }  // namespace
