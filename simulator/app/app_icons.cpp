@@ -5,78 +5,43 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-#include <functional>
 #include <map>
 
+#include "platform/bars/icon_paint.h"
 #include "simulator/app/command_ids.h"
 
 namespace sim {
 namespace {
 
-const QColor kInk(0, 0, 0);
-const QColor kPaper(255, 255, 255);
+using plat::bars::icon_circle_arrow;
+using plat::bars::icon_magnifier;
+using plat::bars::icon_page;
+using plat::bars::paint_icon_image;
+using Painter = plat::bars::IconPainter;
+
+const QColor& kInk = plat::bars::kIconInk;
+const QColor& kPaper = plat::bars::kIconPaper;
 const QColor kBlue(0, 70, 170);
 const QColor kGreen(0, 150, 40);
 const QColor kRed(200, 20, 20);
 const QColor kYellow(240, 200, 60);
 const QColor kGrey(150, 150, 150);
+const QColor kLens(210, 230, 255);
 
-using Painter = std::function<void(QPainter&)>;
-
-QImage paint_image(int size, const Painter& paint) {
-  QImage image(size, size, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  paint(p);
-  return image;
-}
-
-void page(QPainter& p, int x, int y, int w, int h) {
-  p.setPen(kInk);
-  p.setBrush(kPaper);
-  p.drawRect(x, y, w, h);
-}
-
-void magnifier(QPainter& p) {
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(QPen(kInk, 1.2));
-  p.setBrush(QColor(210, 230, 255));
-  p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
-  p.setPen(QPen(kInk, 2.5, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
-  p.setRenderHint(QPainter::Antialiasing, false);
-}
-
-void circle_arrow(QPainter& p, const QColor& colour) {
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(QPen(colour, 2));
-  p.setBrush(Qt::NoBrush);
-  p.drawArc(QRectF(2.5, 2.5, 11, 11), 30 * 16, 280 * 16);
-  QPainterPath head;
-  head.moveTo(13, 1);
-  head.lineTo(14.5, 7);
-  head.lineTo(8.5, 6);
-  head.closeSubpath();
-  p.fillPath(head, colour);
-  p.setRenderHint(QPainter::Antialiasing, false);
-}
+void magnifier(QPainter& p) { icon_magnifier(p, kLens); }
 
 void snap_line(QPainter& p) {
   p.setPen(QPen(kInk, 1));
   p.drawLine(1, 14, 14, 1);
 }
 
-void marker_box(QPainter& p, int cx, int cy) {
-  p.setPen(QPen(kRed, 1));
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(cx - 3, cy - 3, 6, 6);
-}
+void marker_box(QPainter& p, int cx, int cy) { plat::bars::icon_marker_box(p, cx, cy, kRed); }
 
 const std::map<int, Painter>& painters() {
   static const std::map<int, Painter> table = {
       {cmd::kFileNew,
        [](QPainter& p) {
-         page(p, 3, 1, 10, 14);
+         icon_page(p, 3, 1, 10, 14);
          p.setPen(kGrey);
          for (int y = 5; y <= 11; y += 3) p.drawLine(5, y, 11, y);
        }},
@@ -112,8 +77,8 @@ const std::map<int, Painter>& painters() {
        }},
       {cmd::kEditCopy,
        [](QPainter& p) {
-         page(p, 1, 1, 9, 10);
-         page(p, 6, 5, 9, 10);
+         icon_page(p, 1, 1, 9, 10);
+         icon_page(p, 6, 5, 9, 10);
        }},
       {cmd::kEditPaste,
        [](QPainter& p) {
@@ -122,15 +87,15 @@ const std::map<int, Painter>& painters() {
          p.drawRect(1, 2, 11, 13);
          p.setBrush(kGrey);
          p.drawRect(4, 1, 5, 3);
-         page(p, 7, 6, 8, 9);
+         icon_page(p, 7, 6, 8, 9);
        }},
       {cmd::kFilePrint,
        [](QPainter& p) {
-         page(p, 4, 1, 8, 6);
+         icon_page(p, 4, 1, 8, 6);
          p.setPen(kInk);
          p.setBrush(kGrey);
          p.drawRect(1, 7, 14, 6);
-         page(p, 4, 11, 8, 4);
+         icon_page(p, 4, 11, 8, 4);
          p.setPen(kGreen);
          p.drawPoint(12, 9);
        }},
@@ -141,7 +106,7 @@ const std::map<int, Painter>& painters() {
          p.setBrush(kGreen);
          p.drawPolygon(QPolygonF({QPointF(3, 1.5), QPointF(14, 8), QPointF(3, 14.5)}));
        }},
-      {cmd::kRestartSimulation, [](QPainter& p) { circle_arrow(p, kGreen); }},
+      {cmd::kRestartSimulation, [](QPainter& p) { icon_circle_arrow(p, kGreen); }},
       {cmd::kEndSimulation,
        [](QPainter& p) {
          p.setPen(kInk);
@@ -178,7 +143,7 @@ const std::map<int, Painter>& painters() {
          p.drawLine(9, 9, 7, 9);
          p.drawLine(9, 9, 9, 7);
        }},
-      {cmd::kRefresh, [](QPainter& p) { circle_arrow(p, kBlue); }},
+      {cmd::kRefresh, [](QPainter& p) { icon_circle_arrow(p, kBlue); }},
       {cmd::kSnapFirst + 0,
        [](QPainter& p) {
          p.setPen(QPen(kRed, 2));
@@ -249,7 +214,7 @@ const std::map<int, Painter>& painters() {
 
 // A cross-hair cursor with a box of the given half size about its hot spot.
 QCursor box_cursor(int half_box) {
-  const QImage image = paint_image(32, [half_box](QPainter& p) {
+  const QImage image = paint_icon_image(32, [half_box](QPainter& p) {
     for (const auto& [colour, width] : {std::pair{kPaper, 3}, std::pair{kInk, 1}}) {
       p.setPen(QPen(colour, width));
       p.drawLine(16, 2, 16, 30);
@@ -266,7 +231,7 @@ QCursor box_cursor(int half_box) {
 QImage command_image(int command_id) {
   const auto it = painters().find(command_id);
   if (it == painters().end()) return {};
-  return paint_image(16, it->second);
+  return paint_icon_image(16, it->second);
 }
 
 QIcon command_icon(int command_id) {
@@ -291,7 +256,7 @@ QCursor view_cursor(int cursor_id) {
 }
 
 QIcon program_icon() {
-  const QImage image = paint_image(32, [](QPainter& p) {
+  const QImage image = paint_icon_image(32, [](QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(kInk, 1));
     p.setBrush(QColor(190, 200, 210));

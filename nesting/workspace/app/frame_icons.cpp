@@ -5,18 +5,20 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-#include <functional>
 #include <map>
 
 #include "nesting/workspace/app/frame_commands.h"
 #include "nesting/workspace/commands/command_ids.h"
 #include "nesting/workspace/handoff/mode_menu.h"
+#include "platform/bars/icon_paint.h"
 
 namespace nest {
 namespace {
 
-const QColor kInk(0, 0, 0);
-const QColor kPaper(255, 255, 255);
+using Painter = plat::bars::IconPainter;
+
+const QColor& kInk = plat::bars::kIconInk;
+const QColor& kPaper = plat::bars::kIconPaper;
 const QColor kSheet(200, 210, 220);
 const QColor kPart(40, 110, 200);
 const QColor kGreen(0, 150, 60);
@@ -24,22 +26,12 @@ const QColor kRed(200, 30, 30);
 const QColor kYellow(235, 190, 50);
 const QColor kGrey(140, 140, 140);
 
-using Painter = std::function<void(QPainter&)>;
-
+// Painted premultiplied, as a pixmap is.
 QIcon paint_icon(const Painter& paint) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  paint(p);
-  p.end();
-  return QIcon(pixmap);
+  return QIcon(QPixmap::fromImage(plat::bars::paint_icon_image(16, paint, QImage::Format_ARGB32_Premultiplied)));
 }
 
-void page(QPainter& p) {
-  p.setPen(kInk);
-  p.setBrush(kPaper);
-  p.drawRect(3, 1, 10, 14);
-}
+void page(QPainter& p) { plat::bars::icon_page(p, 3, 1, 10, 14); }
 
 void sheet(QPainter& p, int x = 1, int y = 3, int w = 14, int h = 10) {
   p.setPen(kGrey);
@@ -70,24 +62,14 @@ void arrow(QPainter& p, QPointF from, QPointF to, const QColor& colour) {
 }
 
 void magnifier(QPainter& p, const char* sign) {
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(QPen(kInk, 1.2));
-  p.setBrush(QColor(215, 235, 255));
-  p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
-  p.setPen(QPen(kInk, 2.5, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
-  p.setRenderHint(QPainter::Antialiasing, false);
+  plat::bars::icon_magnifier(p, QColor(215, 235, 255));
   p.setPen(kInk);
   if (sign[0] == '+' || sign[0] == '-') p.drawLine(4, 6, 8, 6);
   if (sign[0] == '+') p.drawLine(6, 4, 6, 8);
   if (sign[0] == 'o') p.drawRect(4, 4, 4, 4);
 }
 
-void snap_mark(QPainter& p, int x, int y) {
-  p.setPen(kRed);
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(x - 3, y - 3, 6, 6);
-}
+void snap_mark(QPainter& p, int x, int y) { plat::bars::icon_marker_box(p, x, y, kRed); }
 
 void letter(QPainter& p, const QString& text, const QColor& colour) {
   QFont font = p.font();
@@ -237,18 +219,7 @@ const std::map<int, Painter>& painters() {
          p.setBrush(Qt::NoBrush);
          p.drawRect(2, 3, 12, 10);
        }},
-      {ID_DISPLAY_REDAW,
-       [](QPainter& p) {
-         p.setRenderHint(QPainter::Antialiasing, true);
-         p.setPen(QPen(kGreen, 2));
-         p.drawArc(QRectF(2.5, 2.5, 11, 11), 30 * 16, 280 * 16);
-         QPainterPath head;
-         head.moveTo(13, 1);
-         head.lineTo(14.5, 7);
-         head.lineTo(8.5, 6);
-         head.closeSubpath();
-         p.fillPath(head, kGreen);
-       }},
+      {ID_DISPLAY_REDAW, [](QPainter& p) { plat::bars::icon_circle_arrow(p, kGreen); }},
       {ID_DISPLAY_DISTANCE,
        [](QPainter& p) {
          p.setPen(kInk);
