@@ -116,6 +116,22 @@ class QtEventPump : public EventPump {
   QElapsedTimer clock_;
 };
 
+// A program's Qt message boxes, dialogs and event pump, installed for its lifetime: the handlers
+// that were in place before come back when it goes (the dialogs first, then the pump).
+class ScopedQtHandlers {
+ public:
+  ScopedQtHandlers();
+  ~ScopedQtHandlers();
+  ScopedQtHandlers(const ScopedQtHandlers&) = delete;
+  ScopedQtHandlers& operator=(const ScopedQtHandlers&) = delete;
+
+ private:
+  QtUi ui_;
+  QtEventPump pump_;
+  UiHandler* previous_ui_ = nullptr;
+  EventPump* previous_pump_ = nullptr;
+};
+
 // The Qt filter text for one of our filters: "NC files (*.cnc)" with patterns "*.cnc;*.nc" gives
 // "NC files (*.cnc) (*.cnc *.nc)"; the dialog hides the last bracket, so users see the name.
 QString qt_filter_text(const FileFilter& filter);

@@ -1,4 +1,4 @@
-// The Qt event pump for long loops.
+// The Qt event pump for long loops, and a program's Qt handlers installed for its lifetime.
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -22,6 +22,14 @@ void QtEventPump::wait_ms(int milliseconds) {
   QEventLoop loop;
   QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
   loop.exec();
+}
+
+ScopedQtHandlers::ScopedQtHandlers()
+    : previous_ui_(set_ui_handler(&ui_)), previous_pump_(set_event_pump(&pump_)) {}
+
+ScopedQtHandlers::~ScopedQtHandlers() {
+  set_ui_handler(previous_ui_);
+  set_event_pump(previous_pump_);
 }
 
 }  // namespace plat

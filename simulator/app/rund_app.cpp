@@ -52,10 +52,7 @@ bool CRundApp::InitInstance(const std::vector<std::string>& argv) {
   QCoreApplication::setOrganizationName(QString::fromLatin1(kRegistryCompany));
   QCoreApplication::setApplicationName(QString::fromLatin1(kRegistryProgram));
   if (options_.install_platform_handlers) {
-    ui_ = std::make_unique<plat::QtUi>();
-    pump_ = std::make_unique<plat::QtEventPump>();
-    previous_ui_ = plat::set_ui_handler(ui_.get());
-    previous_pump_ = plat::set_event_pump(pump_.get());
+    qt_handlers_ = std::make_unique<plat::ScopedQtHandlers>();
   }
   hooks_ = std::make_unique<SimulationProgramHooks>();
   core::set_program_hooks(hooks_.get());
@@ -75,14 +72,7 @@ int CRundApp::ExitInstance() {
     core::set_program_hooks(nullptr);
     hooks_.reset();
   }
-  if (ui_) {
-    plat::set_ui_handler(previous_ui_);
-    ui_.reset();
-  }
-  if (pump_) {
-    plat::set_event_pump(previous_pump_);
-    pump_.reset();
-  }
+  qt_handlers_.reset();
   return 0;
 }
 

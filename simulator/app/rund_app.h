@@ -9,8 +9,7 @@ namespace core {
 class ProgramHooks;
 }
 namespace plat {
-class EventPump;
-class UiHandler;
+class ScopedQtHandlers;
 }  // namespace plat
 
 namespace sim {
@@ -72,11 +71,8 @@ class CRundApp {
   Options options_;
   std::vector<std::string> argv_;
   std::unique_ptr<CMainFrame> frame_;
-  std::unique_ptr<plat::UiHandler> ui_;
-  std::unique_ptr<plat::EventPump> pump_;
+  std::unique_ptr<plat::ScopedQtHandlers> qt_handlers_;
   std::unique_ptr<core::ProgramHooks> hooks_;
-  plat::UiHandler* previous_ui_ = nullptr;
-  plat::EventPump* previous_pump_ = nullptr;
 };
 
 }  // namespace sim

@@ -38,10 +38,7 @@ bool COvrinApp::InitInstance(const std::vector<std::string>& argv) {
   QCoreApplication::setOrganizationName(QString::fromLatin1(kRegistryCompany));
   QCoreApplication::setApplicationName(QString::fromLatin1(kRegistryProgram));
   if (options_.install_platform_handlers) {
-    ui_ = std::make_unique<plat::QtUi>();
-    pump_ = std::make_unique<plat::QtEventPump>();
-    previous_ui_ = plat::set_ui_handler(ui_.get());
-    previous_pump_ = plat::set_event_pump(pump_.get());
+    qt_handlers_ = std::make_unique<plat::ScopedQtHandlers>();
   }
   AppState& state = app_state();
   state.first_idle_done = 0;
@@ -94,14 +91,7 @@ int COvrinApp::ExitInstance() {
   frame_.reset();
   set_nest_dialogs(nullptr);
   plat::skins::reset_skin();
-  if (ui_) {
-    plat::set_ui_handler(previous_ui_);
-    ui_.reset();
-  }
-  if (pump_) {
-    plat::set_event_pump(previous_pump_);
-    pump_.reset();
-  }
+  qt_handlers_.reset();
   return 0;
 }
 

@@ -10,8 +10,7 @@
 #include "nesting/workspace/document/nest_document.h"
 
 namespace plat {
-class EventPump;
-class UiHandler;
+class ScopedQtHandlers;
 }  // namespace plat
 
 namespace nest {
@@ -70,10 +69,7 @@ class COvrinApp {
   std::vector<std::string> argv_;
   std::unique_ptr<CMainFrame> frame_;
   std::unique_ptr<NestHost> host_;
-  std::unique_ptr<plat::UiHandler> ui_;
-  std::unique_ptr<plat::EventPump> pump_;
-  plat::UiHandler* previous_ui_ = nullptr;
-  plat::EventPump* previous_pump_ = nullptr;
+  std::unique_ptr<plat::ScopedQtHandlers> qt_handlers_;
   NestHost* previous_host_ = nullptr;
 };
 
