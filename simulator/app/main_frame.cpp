@@ -2,6 +2,7 @@
 // The program's headers come before Qt's: Qt's keyword macros must not meet the path model.
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
+#include "platform/bars/menu_bar_texts.h"
 #include "platform/bars/recent_files.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
@@ -382,20 +383,10 @@ void CMainFrame::SetMainMenu() {
   RefreshCommandStates();
 }
 
-std::vector<std::string> CMainFrame::menu_titles() const {
-  std::vector<std::string> titles;
-  for (QAction* a : menuBar()->actions())
-    if (a->menu()) titles.push_back(s(a->text()));
-  return titles;
-}
+std::vector<std::string> CMainFrame::menu_titles() const { return plat::bars::menu_bar_titles(*menuBar()); }
 
 std::vector<std::string> CMainFrame::popup_texts(const std::string& title) const {
-  std::vector<std::string> texts;
-  for (QAction* a : menuBar()->actions()) {
-    if (!a->menu() || s(a->text()) != title) continue;
-    for (QAction* item : a->menu()->actions()) texts.push_back(item->isSeparator() ? std::string() : s(item->text()));
-  }
-  return texts;
+  return plat::bars::menu_bar_popup_texts(*menuBar(), title);
 }
 
 // ---- Commands ----

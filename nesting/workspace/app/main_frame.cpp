@@ -36,6 +36,7 @@
 
 #include "nesting/workspace/app/main_frame.h"
 #include "platform/bars/customize_dialog.h"
+#include "platform/bars/menu_bar_texts.h"
 #include "platform/qt_access.h"
 
 namespace nest {
@@ -329,28 +330,17 @@ QMenu* CMainFrame::createPopupMenu() {
   return menu;
 }
 
-std::vector<std::string> CMainFrame::menu_titles() const {
-  std::vector<std::string> titles;
-  for (QAction* a : menuBar()->actions())
-    if (a->menu()) titles.push_back(s(a->text()));
-  return titles;
-}
+std::vector<std::string> CMainFrame::menu_titles() const { return plat::bars::menu_bar_titles(*menuBar()); }
 
 std::vector<std::string> CMainFrame::popup_texts(const std::string& title) const {
-  std::vector<std::string> texts;
-  for (QAction* a : menuBar()->actions()) {
-    if (!a->menu() || s(a->text()) != title) continue;
-    for (QAction* item : a->menu()->actions()) texts.push_back(item->isSeparator() ? std::string() : s(item->text()));
-  }
-  return texts;
+  return plat::bars::menu_bar_popup_texts(*menuBar(), title);
 }
 
 std::vector<std::pair<int, std::string>> CMainFrame::mode_popup_items() {
   std::vector<std::pair<int, std::string>> out;
-  for (QAction* a : menuBar()->actions()) {
-    if (!a->menu() || s(a->text()) != nest_text(kMsgModeMenu)) continue;
-    fill_mode_popup(a->menu());
-    for (QAction* item : a->menu()->actions())
+  for (QMenu* popup : plat::bars::menu_bar_popups(*menuBar(), nest_text(kMsgModeMenu))) {
+    fill_mode_popup(popup);
+    for (QAction* item : popup->actions())
       out.emplace_back(item->isSeparator() ? 0 : item->data().toInt(), item->isSeparator() ? std::string() : s(item->text()));
   }
   return out;
