@@ -10,6 +10,7 @@
 #include "platform/frame.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/support/nest_event_names.h"
 
 namespace nest {
 namespace {
@@ -28,26 +29,12 @@ class DispatcherTest : public ::testing::Test {
 
   CommandHandler recorder(int id) {
     return [this, id](int event, plat::DeviceContext& dc) {
-      log_.push_back(std::to_string(id) + ":" + name(event));
+      log_.push_back(std::to_string(id) + ":" + test_support::nest_event_name(event));
       EXPECT_EQ(&dc, &dc_) << "every event carries the view's DC";
       if (event == EV_SUSPEND) remember_last_command();
       if (event == EV_ESCAPE || event == EV_RBUTTON || event == EV_END) end_command(dc);
       if (event == EV_TEXT) texts_.push_back(command_state().typed_text);
     };
-  }
-  static std::string name(int event) {
-    switch (event) {
-      case EV_END: return "END";
-      case EV_START: return "START";
-      case EV_SUSPEND: return "SUSPEND";
-      case EV_RESUME: return "RESUME";
-      case EV_TEXT: return "TEXT";
-      case EV_KEY: return "KEY";
-      case EV_ESCAPE: return "ESC";
-      case EV_TAB: return "TAB";
-      case EV_SHIFT_TAB: return "SHIFT_TAB";
-      default: return std::to_string(event);
-    }
   }
 
   plat::RecordingDC dc_;

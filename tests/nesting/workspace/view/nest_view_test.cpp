@@ -22,6 +22,7 @@
 #include "platform/text_codec.h"
 #include "platform/ui.h"
 #include "tests/fixtures/nest_parts.h"
+#include "tests/support/nest_event_names.h"
 #include "tests/support/temp_dir.h"
 
 #include <QCoreApplication>
@@ -42,24 +43,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-std::string event_name(int event) {
-  switch (event) {
-    case EV_END: return "END";
-    case EV_START: return "START";
-    case EV_SUSPEND: return "SUSPEND";
-    case EV_RESUME: return "RESUME";
-    case EV_TEXT: return "TEXT";
-    case EV_KEY: return "KEY";
-    case EV_ESCAPE: return "ESC";
-    case EV_TAB: return "TAB";
-    case EV_SHIFT_TAB: return "SHIFT_TAB";
-    case EV_LBUTTON: return "LBUTTON";
-    case EV_RBUTTON: return "RBUTTON";
-    case EV_F1: return "F1";
-    case EV_MOUSE_MOVE: return "MOVE";
-    default: return std::to_string(event);
-  }
-}
+using test_support::nest_event_name;
 
 bool same_window(const ViewWindow& a, const ViewWindow& b, double tolerance = 1e-6) {
   return std::fabs(a.xmin - b.xmin) < tolerance && std::fabs(a.ymin - b.ymin) < tolerance &&
@@ -110,8 +94,8 @@ class ViewTest : public ::testing::Test {
 
   CommandHandler recorder(int id) {
     return [this, id](int event, plat::DeviceContext& dc) {
-      log_.push_back(std::to_string(id) + ":" + event_name(event));
-      EXPECT_EQ(&dc, &view_->dc()) << "event " << event_name(event) << " carries the view's DC";
+      log_.push_back(std::to_string(id) + ":" + nest_event_name(event));
+      EXPECT_EQ(&dc, &view_->dc()) << "event " << nest_event_name(event) << " carries the view's DC";
       CommandState& s = command_state();
       if (event == EV_START && typed_input_on_start_) {
         s.typed_input = true;
