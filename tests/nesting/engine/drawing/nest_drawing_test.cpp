@@ -23,6 +23,7 @@
 #include "platform/ui.h"
 #include "tests/fixtures/nest_part_samples.h"
 #include "tests/fixtures/nest_parts.h"
+#include "tests/support/nest_drawing_setup.h"
 #include "tests/support/view_setup.h"
 
 namespace {
@@ -43,22 +44,10 @@ class RecordingHost : public nest::NestHost {
 class NestDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::reset_all_state();
-    nest::reset_sheet_list();
-    nest::set_cursor_shape(nest::kCursorCrossHair);
-    nest::current_sheet()->size_x = 300;
-    nest::current_sheet()->size_y = 200;
-    nest::init_line_types();
-    nest::LineTypeDefinition dash = nest::solid_line_type();
-    dash.name = "Dash";
-    dash.dash_lengths = {4, -2};
-    nest::line_type_tables().main.push_back(nest::make_line_type(dash, unit_view()));
+    test_support::reset_nest_drawing(300, 200);
     part_ = nest_fixture::sample_part();
   }
-  void TearDown() override {
-    nest::reset_sheet_list();
-    plat::reset_all_state();
-  }
+  void TearDown() override { test_support::clear_nest_drawing(); }
   int count(const char* verb) const {
     return static_cast<int>(std::count_if(dc_.calls.begin(), dc_.calls.end(),
                                           [&](const std::string& s) { return s.rfind(verb, 0) == 0; }));

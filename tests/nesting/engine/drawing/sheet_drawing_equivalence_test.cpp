@@ -18,6 +18,7 @@
 #include "platform/ui.h"
 #include "tests/fixtures/nest_part_samples.h"
 #include "tests/fixtures/nest_parts.h"
+#include "tests/support/nest_drawing_setup.h"
 #include "tests/support/view_setup.h"
 
 namespace {
@@ -68,16 +69,7 @@ void place(nest::PartRecord& part, double dx, double dy, double angle, bool mirr
 class SheetDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::reset_all_state();
-    nest::reset_sheet_list();
-    nest::set_cursor_shape(nest::kCursorCrossHair);
-    nest::current_sheet()->size_x = 600;
-    nest::current_sheet()->size_y = 400;
-    nest::init_line_types();
-    nest::LineTypeDefinition dash = nest::solid_line_type();
-    dash.name = "Dash";
-    dash.dash_lengths = {4, -2};
-    nest::line_type_tables().main.push_back(nest::make_line_type(dash, test_support::unit_view()));
+    test_support::reset_nest_drawing(600, 400);
     sample_ = nest_fixture::sample_part();
     busy_ = nest_fixture::busy_part(60);
     dashed_busy_ = nest_fixture::busy_part(40);
@@ -98,10 +90,7 @@ class SheetDrawing : public ::testing::Test {
       if (k % 7 == 4) nest::set_nest_draw_state(*n, nest::kDrawErased);
     }
   }
-  void TearDown() override {
-    nest::reset_sheet_list();
-    plat::reset_all_state();
-  }
+  void TearDown() override { test_support::clear_nest_drawing(); }
 
   std::unique_ptr<nest::PartRecord> sample_, busy_, dashed_busy_, labelled_;
   plat::ScopedScriptedUi ui_;

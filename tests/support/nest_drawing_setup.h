@@ -1,0 +1,33 @@
+// Test set-up for drawing nests: a fresh program state with one empty sheet, the cross-hair cursor
+// and the line types, one of them dashed.
+#pragma once
+
+#include "nesting/engine/graphics/line_types.h"
+#include "nesting/engine/model/sheets.h"
+#include "nesting/engine/support/nest_messages.h"
+#include "platform/global_state.h"
+#include "tests/support/view_setup.h"
+
+namespace test_support {
+
+// One empty sheet of the given size; line type 1 is "Dash", 4 on and 2 off at one unit a pixel.
+inline void reset_nest_drawing(double sheet_x, double sheet_y) {
+  plat::reset_all_state();
+  nest::reset_sheet_list();
+  nest::set_cursor_shape(nest::kCursorCrossHair);
+  nest::current_sheet()->size_x = sheet_x;
+  nest::current_sheet()->size_y = sheet_y;
+  nest::init_line_types();
+  nest::LineTypeDefinition dash = nest::solid_line_type();
+  dash.name = "Dash";
+  dash.dash_lengths = {4, -2};
+  nest::line_type_tables().main.push_back(nest::make_line_type(dash, unit_view()));
+}
+
+// The sheets go before the rest of the state.
+inline void clear_nest_drawing() {
+  nest::reset_sheet_list();
+  plat::reset_all_state();
+}
+
+}  // namespace test_support
