@@ -34,37 +34,54 @@ void select_contour_line_type(const ContourNode& contour, NestDrawContext& c) {
   line_type_pattern(line_type_tables().main, contour.line_type, c.dash_pattern);
 }
 
-// One entity mapped by the placement. A mirrored placement turns clockwise arcs round.
-// Beziers are left out of drag images, and texts show only their box there.
-void draw_entity(const EntityNode& e, const core::Affine2D& m, bool mirrored, bool drag,
-                 NestDrawContext& c, const ViewBounds& b) {
+// A line, arc or circle mapped by the placement, handed to line(start, end), arc(start, end,
+// centre, clockwise 1/0) or circle(centre, radius); false for other kinds and for an entity
+// without its data. A mirrored placement turns clockwise arcs round.
+template <class Line, class Arc, class Circle>
+bool map_curve(const EntityNode& e, const core::Affine2D& m, bool mirrored, Line&& line, Arc&& arc,
+               Circle&& circle) {
   switch (entity_kind(e.type)) {
     case kEntityLine:
       if (const auto* l = e.as<core::LineData>()) {
-        const core::Point2D a = transform_point({l->x1, l->y1}, m);
-        const core::Point2D t = transform_point({l->x2, l->y2}, m);
-        draw_segment_clipped(a.x, a.y, t.x, t.y, c, b);
+        line(transform_point({l->x1, l->y1}, m), transform_point({l->x2, l->y2}, m));
+        return true;
       }
-      break;
+      return false;
     case kEntityArcCw:
     case kEntityArcCcw:
       if (const auto* a = e.as<core::ArcData>()) {
-        const core::Point2D s = transform_point({a->sx, a->sy}, m);
-        const core::Point2D t = transform_point({a->ex, a->ey}, m);
-        const core::Point2D o = transform_point({a->cx, a->cy}, m);
         const bool clockwise = (entity_kind(e.type) == kEntityArcCw) != mirrored;
-        draw_arc_clipped(s.x, s.y, t.x, t.y, o.x, o.y, clockwise ? 1 : 0, c, b);
+        arc(transform_point({a->sx, a->sy}, m), transform_point({a->ex, a->ey}, m),
+            transform_point({a->cx, a->cy}, m), clockwise ? 1 : 0);
+        return true;
       }
-      break;
+      return false;
     case kEntityCircle:
       if (const auto* k = e.as<core::CircleData>()) {
-        const core::Point2D o = transform_point({k->cx, k->cy}, m);
-        draw_circle_clipped(o.x, o.y, k->r, c, b);
+        circle(transform_point({k->cx, k->cy}, m), k->r);
+        return true;
       }
-      break;
+      return false;
+    default:
+      return false;
+  }
+}
+
+using core::Point2D;
+
+// One entity mapped by the placement. Beziers are left out of drag images, and texts show only
+// their box there.
+void draw_entity(const EntityNode& e, const core::Affine2D& m, bool mirrored, bool drag,
+                 NestDrawContext& c, const ViewBounds& b) {
+  const bool curve = map_curve(
+      e, m, mirrored, [&](Point2D s, Point2D t) { draw_segment_clipped(s.x, s.y, t.x, t.y, c, b); },
+      [&](Point2D s, Point2D t, Point2D o, int cw) { draw_arc_clipped(s.x, s.y, t.x, t.y, o.x, o.y, cw, c, b); },
+      [&](Point2D o, double r) { draw_circle_clipped(o.x, o.y, r, c, b); });
+  if (curve) return;
+  switch (entity_kind(e.type)) {
     case kEntityPoint:
       if (const auto* p = e.as<core::PointData>()) {
-        const core::Point2D q = transform_point({p->x, p->y}, m);
+        const Point2D q = transform_point({p->x, p->y}, m);
         draw_point_marker(q.x, q.y, c);
       }
       break;
@@ -92,37 +109,11 @@ void draw_entity(const EntityNode& e, const core::Affine2D& m, bool mirrored, bo
 // circles skip the cuts and culls that cannot change them; the rest draw as above.
 void draw_entity_inside(const EntityNode& e, const core::Affine2D& m, bool mirrored, bool drag,
                         NestDrawContext& c, const ViewBounds& b) {
-  switch (entity_kind(e.type)) {
-    case kEntityLine:
-      if (const auto* l = e.as<core::LineData>()) {
-        const core::Point2D a = transform_point({l->x1, l->y1}, m);
-        const core::Point2D t = transform_point({l->x2, l->y2}, m);
-        draw_segment_inside(a.x, a.y, t.x, t.y, c);
-        return;
-      }
-      break;
-    case kEntityArcCw:
-    case kEntityArcCcw:
-      if (const auto* a = e.as<core::ArcData>()) {
-        const core::Point2D s = transform_point({a->sx, a->sy}, m);
-        const core::Point2D t = transform_point({a->ex, a->ey}, m);
-        const core::Point2D o = transform_point({a->cx, a->cy}, m);
-        const bool clockwise = (entity_kind(e.type) == kEntityArcCw) != mirrored;
-        draw_arc_inside(s.x, s.y, t.x, t.y, o.x, o.y, clockwise ? 1 : 0, c, b);
-        return;
-      }
-      break;
-    case kEntityCircle:
-      if (const auto* k = e.as<core::CircleData>()) {
-        const core::Point2D o = transform_point({k->cx, k->cy}, m);
-        draw_circle_inside(o.x, o.y, k->r, c, b);
-        return;
-      }
-      break;
-    default:
-      break;
-  }
-  draw_entity(e, m, mirrored, drag, c, b);
+  const bool curve = map_curve(
+      e, m, mirrored, [&](Point2D s, Point2D t) { draw_segment_inside(s.x, s.y, t.x, t.y, c); },
+      [&](Point2D s, Point2D t, Point2D o, int cw) { draw_arc_inside(s.x, s.y, t.x, t.y, o.x, o.y, cw, c, b); },
+      [&](Point2D o, double r) { draw_circle_inside(o.x, o.y, r, c, b); });
+  if (!curve) draw_entity(e, m, mirrored, drag, c, b);
 }
 
 // The box of the points that decide what draw_entity_inside may skip, in the part's own units:
