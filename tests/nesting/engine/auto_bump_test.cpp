@@ -66,6 +66,18 @@ class AutoBump : public nest_test::NestTest {
     nest::nest_extents(n);
     return n;
   }
+  // The sheet 1000 x 500 without margins, parts 2 apart, bumped first and second as given.
+  static nest::NestSettings& sheet_settings(int first, int second) {
+    nest::NestSettings& s = nest::settings();
+    s.sheet_size_x = 1000;
+    s.sheet_size_y = 500;
+    s.nest_gap = 2;
+    s.separate_gaps = 0;
+    s.margin_left = s.margin_bottom = s.margin_right = s.margin_top = 0;
+    s.bump_first = static_cast<std::int16_t>(first);
+    s.bump_second = static_cast<std::int16_t>(second);
+    return s;
+  }
   nest::PartRecord shapes_[5];
 };
 
@@ -124,18 +136,13 @@ TEST_F(AutoBump, DropsOnASheet) {
   for (const BumpCase& c : cases) {
     SCOPED_TRACE(c.caption);
     ASSERT_EQ(nest::reset_sheet_list(), 1);
-    nest::NestSettings& s = nest::settings();
-    s.sheet_size_x = 1000;
-    s.sheet_size_y = 500;
+    nest::NestSettings& s = sheet_settings(c.first, c.second);
     s.nest_gap = c.nest_gap;
     s.separate_gaps = c.separate;
     s.gap_x = c.gap_x;
     s.gap_y = c.gap_y;
     s.margin_left = c.margin_left;
     s.margin_bottom = c.margin_bottom;
-    s.margin_right = s.margin_top = 0;
-    s.bump_first = static_cast<std::int16_t>(c.first);
-    s.bump_second = static_cast<std::int16_t>(c.second);
     for (const Drop& d : c.obstacles) ASSERT_EQ(nest::add_nest(placed(d), 0, nullptr), 1);
     nest::NestRecord moving = placed(c.moving);
     const double x0 = moving.xmin, y0 = moving.ymin;
@@ -216,14 +223,7 @@ TEST_F(AutoBump, GroupsOnASheet) {
     SCOPED_TRACE(c.caption);
     ASSERT_EQ(nest::reset_sheet_list(), 1);
     nest::selection_set().clear();
-    nest::NestSettings& s = nest::settings();
-    s.sheet_size_x = 1000;
-    s.sheet_size_y = 500;
-    s.nest_gap = 2;
-    s.separate_gaps = 0;
-    s.margin_left = s.margin_bottom = s.margin_right = s.margin_top = 0;
-    s.bump_first = static_cast<std::int16_t>(c.first);
-    s.bump_second = static_cast<std::int16_t>(c.second);
+    sheet_settings(c.first, c.second);
     for (const Drop& d : c.obstacles) ASSERT_EQ(nest::add_nest(placed(d), 0, nullptr), 1);
     std::vector<nest::NestRecord*> copies;
     for (const Drop& d : c.group) {
@@ -333,14 +333,7 @@ TEST_F(AutoBump, SecondDropSeesTheChangedSheet) {
   for (const ChangeCase& c : cases) {
     SCOPED_TRACE(c.caption);
     ASSERT_EQ(nest::reset_sheet_list(), 1);
-    nest::NestSettings& s = nest::settings();
-    s.sheet_size_x = 1000;
-    s.sheet_size_y = 500;
-    s.nest_gap = 2;
-    s.separate_gaps = 0;
-    s.margin_left = s.margin_bottom = s.margin_right = s.margin_top = 0;
-    s.bump_first = nest::kBumpLeft;
-    s.bump_second = nest::kBumpNone;
+    sheet_settings(nest::kBumpLeft, nest::kBumpNone);
     std::vector<nest::NestRecord*> row = {add({kSquare10, 100, 200}), add({kSquare10, 300, 200}),
                                           add({kSquare10, 420, 400})};
     const auto drop = [this] {
