@@ -32,6 +32,7 @@ using Calls = std::vector<std::string>;
 
 // World 0..640 x 0..480 at one unit a pixel: world (x, y) is device (x, 480 - y).
 using test_support::unit_view;
+using test_support::labelled_part;
 
 class RecordingHost : public nest::NestHost {
  public:
@@ -203,24 +204,6 @@ TEST_F(NestDrawing, GridRefusedBelowThreePixels) {
   nest::settings().grid_step = 100;
   EXPECT_EQ(nest::draw_grid(1, c_), 1);
   EXPECT_EQ(count("set_pixel"), 7 * 5);
-}
-
-// A part read from its drawing with a label "AB" at (10, 20), 6 mm high, at the given angle, whose
-// stored measured size is 12 x 6.
-std::unique_ptr<nest::PartRecord> labelled_part(double angle) {
-  fixtures::GrpTextFields label;
-  label.kind = 2;
-  label.x = 10;
-  label.y = 20;
-  label.height = 6;
-  label.angle = angle;
-  label.text = "AB";
-  label.measured_width = 12;
-  label.measured_height = 6;
-  label.face = "Arial";
-  auto part = std::make_unique<nest::PartRecord>();
-  EXPECT_EQ(nest::read_grp_part_bytes(*part, fixtures::part_labelled(label), "label.grp"), 1);
-  return part;
 }
 
 TEST_F(NestDrawing, TextRecordOfAReadPartGivesTheLabel) {

@@ -36,23 +36,6 @@ core::ViewTransform view_at(double x0, double y0, double scale) {
   return v;
 }
 
-// A part read from its drawing with a label "AB" turned by 0.4 rad.
-std::unique_ptr<nest::PartRecord> labelled_part() {
-  fixtures::GrpTextFields label;
-  label.kind = 2;
-  label.x = 10;
-  label.y = 20;
-  label.height = 6;
-  label.angle = 0.4;
-  label.text = "AB";
-  label.measured_width = 12;
-  label.measured_height = 6;
-  label.face = "Arial";
-  auto part = std::make_unique<nest::PartRecord>();
-  EXPECT_EQ(nest::read_grp_part_bytes(*part, fixtures::part_labelled(label), "label.grp"), 1);
-  return part;
-}
-
 // Places the part mirrored (first), turned about the origin, then moved.
 void place(nest::PartRecord& part, double dx, double dy, double angle, bool mirrored) {
   nest::NestRecord templ;
@@ -74,7 +57,7 @@ class SheetDrawing : public ::testing::Test {
     busy_ = nest_fixture::busy_part(60);
     dashed_busy_ = nest_fixture::busy_part(40);
     for (nest::ContourNode* k = dashed_busy_->contour_head; k; k = k->next) k->line_type = 1;
-    labelled_ = labelled_part();
+    labelled_ = test_support::labelled_part(0.4);
     const double pi = std::numbers::pi;
     // Rows across the sheet and beyond its edges, each part plain, turned, mirrored and both.
     const double angles[] = {0, pi / 2, pi / 6, 7 * pi / 6};
