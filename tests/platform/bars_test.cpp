@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bars/menu_bar_texts.h"
 #include "platform/bars/recent_files.h"
 #include "platform/bars/user_toolbar_window.h"
 #include "platform/bars/user_toolbars.h"
@@ -111,6 +114,25 @@ TEST_F(BarsTest, UserToolbarsOfAWindowAreMadeRemovedAndKept) {
   restored.restore(keys);
   EXPECT_EQ(restored.bars(), bars);
   EXPECT_NE(restored.toolbar(id), nullptr);
+}
+
+TEST_F(BarsTest, MenuBarReadsBackTitlesAndItems) {
+  QMenuBar bar;
+  QMenu* file = bar.addMenu(QStringLiteral("檔案(&F)"));
+  file->addAction(QStringLiteral("開啟舊檔(&O)..."));
+  file->addSeparator();
+  file->addAction(QStringLiteral("結束(&X)"));
+  bar.addAction(QStringLiteral("不是選單"));
+  QMenu* help = bar.addMenu(QStringLiteral("說明(&H)"));
+  help->addAction(QStringLiteral("關於(&A)..."));
+
+  EXPECT_EQ(menu_bar_titles(bar), (std::vector<std::string>{"檔案(&F)", "說明(&H)"}));
+  EXPECT_EQ(menu_bar_popup_texts(bar, "檔案(&F)"),
+            (std::vector<std::string>{"開啟舊檔(&O)...", "", "結束(&X)"}));
+  EXPECT_EQ(menu_bar_popups(bar, "說明(&H)"), std::vector<QMenu*>{help});
+  // A title is matched whole, with its mark; a plain action of the bar is no popup.
+  EXPECT_TRUE(menu_bar_popup_texts(bar, "檔案").empty());
+  EXPECT_TRUE(menu_bar_popups(bar, "不是選單").empty());
 }
 
 }  // namespace

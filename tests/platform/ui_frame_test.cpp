@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/events.h"
 #include "platform/frame.h"
 #include "platform/qt_access.h"
 #include "platform/ui.h"
@@ -89,6 +90,30 @@ TEST(ScriptedUi, ScopesNestAndRestoreThePreviousHandler) {
     EXPECT_EQ(outer.boxes[0].text, "to outer");
   }
   EXPECT_EQ(&ui(), before);
+}
+
+// A pump that only counts; the scoped Qt handlers must hand the program's own back.
+struct CountingPump : EventPump {
+  int pumped = 0;
+  void pump_events() override { ++pumped; }
+  std::int64_t now_ms() override { return 0; }
+  void wait_ms(int) override { ++pumped; }
+};
+
+TEST(QtHandlers, InstalledForTheirScopeThenThePreviousOnesComeBack) {
+  ScopedScriptedUi scripted;
+  CountingPump pump;
+  EventPump* before_pump = set_event_pump(&pump);
+  {
+    ScopedQtHandlers qt;
+    EXPECT_NE(dynamic_cast<QtUi*>(&ui()), nullptr);
+    EXPECT_NE(dynamic_cast<QtEventPump*>(&event_pump()), nullptr);
+    event_pump().pump_events();
+    EXPECT_EQ(pump.pumped, 0);
+  }
+  EXPECT_EQ(&ui(), &scripted);
+  EXPECT_EQ(&event_pump(), &pump);
+  set_event_pump(before_pump);
 }
 
 TEST(Frame, RecordingFrameRecordsAndTheSilentOneIgnores) {
