@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/nc_program_gen.h"
+#include "bench/qt_application.h"
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
 #include "core/program_hooks.h"
@@ -61,14 +62,7 @@ const std::string& program() {
   return text;
 }
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "bench_editor_check";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& application() { return bench_support::application("bench_editor_check"); }
 
 // Runs the check and fails the benchmark when the program does not check clean.
 bool check_clean(core::NcText& text, benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/qt_application.h"
 #include "core/geometry/draw_context.h"
 #include "core/machine/machine_table.h"
 #include "core/machine/settings.h"
@@ -28,16 +29,7 @@ namespace {
 
 constexpr double kSheetWidth = 2500, kSheetHeight = 1250;
 
-// Lives to the end of the process: destroyed among the other statics at exit it would outlive the
-// state it refers to.
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "bench_simulation_run";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& application() { return bench_support::application("bench_simulation_run"); }
 
 // Round and square tools T1..T8 in their own colours; the machine takes the whole sheet with no
 // clamps, so every node passes its checks and the run never stops.

@@ -23,6 +23,20 @@ struct ViewTransform {
   double sheet_x = 0, sheet_y = 0, sheet_width = 1000, sheet_height = 1000;
 };
 
+// One world unit per pixel over the device box left..right x top..bottom, world (0, 0) at its
+// lower-left corner: the start of a preview that fits its own picture into the box.
+inline void set_unit_view(ViewTransform& v, int left, int top, int right, int bottom) {
+  v.left = left;
+  v.top = top;
+  v.right = right;
+  v.bottom = bottom;
+  v.x0 = 0;
+  v.y0 = 0;
+  v.x1 = right - left > 1 ? right - left : 1;
+  v.y1 = bottom - top > 1 ? bottom - top : 1;
+  v.scale_x = v.scale_y = 1;
+}
+
 // The smallest world window set_view_window accepts (the wheel zoom's own lower limit): a box of
 // one point (the extents of a single point element) is widened to this about its centre instead
 // of giving a zero scale.

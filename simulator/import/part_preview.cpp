@@ -109,16 +109,7 @@ void draw_preview_fitted(const plat::IRect& rect, const core::ElementList& drawi
   double x0, y0, x1, y1;
   if (core::element_list_extents_deep(drawing, x0, y0, x1, y1) != 0) return;
   // One world unit per pixel over the box: the fit scales from there.
-  core::ViewTransform& v = dc.view;
-  v.left = rect.left;
-  v.top = rect.top;
-  v.right = rect.right;
-  v.bottom = rect.bottom;
-  v.x0 = 0;
-  v.y0 = 0;
-  v.x1 = rect.width();
-  v.y1 = rect.height();
-  v.scale_x = v.scale_y = 1;
+  core::set_unit_view(dc.view, rect.left, rect.top, rect.right, rect.bottom);
   dc.pen.pen_colour = dc.pen.marker_colour;
   dc.pen.pen_width = 0;
   plat::DcToolSaver tools(dc.device());

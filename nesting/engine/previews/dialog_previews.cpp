@@ -158,15 +158,7 @@ void set_preview_scale(LineTypeTable& table, double factor, const core::ViewTran
 
 NestDrawContext preview_draw_context(const plat::IRect& rect, plat::DeviceContext& dc) {
   core::ViewTransform v;
-  v.left = rect.left;
-  v.top = rect.top;
-  v.right = rect.right;
-  v.bottom = rect.bottom;
-  v.x0 = 0;
-  v.y0 = 0;
-  v.x1 = std::max(rect.width(), 1);
-  v.y1 = std::max(rect.height(), 1);
-  v.scale_x = v.scale_y = 1;
+  core::set_unit_view(v, rect.left, rect.top, rect.right, rect.bottom);
   v.pixel_aspect = 1.0;
   v.sheet_width = v.x1;
   v.sheet_height = v.y1;
