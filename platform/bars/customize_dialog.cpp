@@ -27,8 +27,8 @@ QListWidgetItem* CCustomizeDialog::command_item(int id) const {
   return item;
 }
 
-CCustomizeDialog::CCustomizeDialog(UserToolbarSpec spec, CommandLabels labels, const UserToolbars& bars, QWidget* parent)
-    : QDialog(parent), spec_(std::move(spec)), labels_(std::move(labels)), bars_(bars) {
+CCustomizeDialog::CCustomizeDialog(UserToolbarSetup setup, CommandLabels labels, const UserToolbars& bars, QWidget* parent)
+    : QDialog(parent), setup_(std::move(setup)), labels_(std::move(labels)), bars_(bars) {
   setWindowTitle(QStringLiteral("Customize"));
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(QStringLiteral("Toolbars:"), this), 0, 0);
@@ -40,7 +40,7 @@ CCustomizeDialog::CCustomizeDialog(UserToolbarSpec spec, CommandLabels labels, c
   grid->addWidget(toolbars_, 1, 0);
   grid->addWidget(commands_, 1, 1);
   grid->addWidget(buttons_, 1, 2);
-  for (int id : spec_.commands) commands_->addItem(command_item(id));
+  for (int id : setup_.commands) commands_->addItem(command_item(id));
 
   auto* toolbar_buttons = new QVBoxLayout;
   name_ = new QLineEdit(this);
@@ -123,7 +123,7 @@ void CCustomizeDialog::select_toolbar(int id) {
 }
 
 int CCustomizeDialog::new_toolbar() {
-  const int id = add_user_toolbar(spec_, bars_);
+  const int id = add_user_toolbar(setup_, bars_);
   if (id != 0) selected_ = id;
   fill_toolbars();
   return id;
@@ -140,7 +140,7 @@ void CCustomizeDialog::rename_toolbar(const QString& name) {
 }
 
 bool CCustomizeDialog::add_command(int command_id) {
-  if (command_id < 0 || !add_toolbar_button(spec_, bars_, selected_, command_id)) return false;
+  if (command_id < 0 || !add_toolbar_button(setup_, bars_, selected_, command_id)) return false;
   fill_buttons();
   buttons_->setCurrentRow(buttons_->count() - 1);
   return true;

@@ -23,7 +23,7 @@ struct CommandLabels {
 
 class CCustomizeDialog : public QDialog {
  public:
-  CCustomizeDialog(UserToolbarSpec spec, CommandLabels labels, const UserToolbars& bars, QWidget* parent = nullptr);
+  CCustomizeDialog(UserToolbarSetup setup, CommandLabels labels, const UserToolbars& bars, QWidget* parent = nullptr);
 
   const UserToolbars& value() const { return bars_; }
   int selected_toolbar() const { return selected_; }
@@ -43,7 +43,7 @@ class CCustomizeDialog : public QDialog {
   int current_command() const;
   QListWidgetItem* command_item(int id) const;
 
-  UserToolbarSpec spec_;
+  UserToolbarSetup setup_;
   CommandLabels labels_;
   UserToolbars bars_;
   int selected_ = 0;

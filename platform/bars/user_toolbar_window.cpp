@@ -14,9 +14,9 @@ QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), stati
 
 }  // namespace
 
-UserToolbarWindow::UserToolbarWindow(QMainWindow& window, UserToolbarSpec spec, std::function<QAction*(int)> action_of,
+UserToolbarWindow::UserToolbarWindow(QMainWindow& window, UserToolbarSetup setup, std::function<QAction*(int)> action_of,
                                      std::function<void()> changed)
-    : window_(window), spec_(std::move(spec)), action_of_(std::move(action_of)), changed_(std::move(changed)) {}
+    : window_(window), setup_(std::move(setup)), action_of_(std::move(action_of)), changed_(std::move(changed)) {}
 
 QToolBar* UserToolbarWindow::toolbar(int id) const {
   const auto it = toolbars_.find(id);
@@ -67,7 +67,7 @@ void UserToolbarWindow::apply(const UserToolbars& bars) {
 
 void UserToolbarWindow::restore(const BarStateKeys& keys) {
   SettingsStore store(keys.organisation, keys.application);
-  apply(parse_user_toolbars(spec_, store.get_string(keys.toolbars_key)));
+  apply(parse_user_toolbars(setup_, store.get_string(keys.toolbars_key)));
   const std::vector<char> bytes = store.get_bytes(keys.layout_key);
   if (!bytes.empty()) window_.restoreState(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }

@@ -25,10 +25,10 @@ class UserToolbarWindow {
  public:
   // action_of gives the window's action of a command id (made when missing); changed runs after
   // the toolbars changed and whenever one is shown or hidden.
-  UserToolbarWindow(QMainWindow& window, UserToolbarSpec spec, std::function<QAction*(int)> action_of,
+  UserToolbarWindow(QMainWindow& window, UserToolbarSetup setup, std::function<QAction*(int)> action_of,
                     std::function<void()> changed);
 
-  const UserToolbarSpec& spec() const { return spec_; }
+  const UserToolbarSetup& setup() const { return setup_; }
   const UserToolbars& bars() const { return bars_; }
   QToolBar* toolbar(int id) const;
   // Makes the user toolbars as given (new ones, changed buttons, removed ones) and keeps them.
@@ -42,7 +42,7 @@ class UserToolbarWindow {
   void fill(QToolBar* bar, const UserToolbar& def);
 
   QMainWindow& window_;
-  UserToolbarSpec spec_;
+  UserToolbarSetup setup_;
   std::function<QAction*(int)> action_of_;
   std::function<void()> changed_;
   UserToolbars bars_;

@@ -40,28 +40,28 @@ bool parse_int(std::string_view text, int& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-std::string default_name(const UserToolbarSpec& spec, int id) {
-  return "User ToolBar " + std::to_string(id - spec.first_id + 1);
+std::string default_name(const UserToolbarSetup& setup, int id) {
+  return "User ToolBar " + std::to_string(id - setup.first_id + 1);
 }
 
 }  // namespace
 
-bool UserToolbarSpec::customisable(int command_id) const {
+bool UserToolbarSetup::customisable(int command_id) const {
   if (command_id == 0 || command_id == customize_id) return true;
   return std::find(commands.begin(), commands.end(), command_id) != commands.end();
 }
 
 bool valid_user_toolbar_name(std::string_view name) { return name.find_first_of("|\r\n") == std::string_view::npos; }
 
-int add_user_toolbar(const UserToolbarSpec& spec, UserToolbars& bars, const std::string& name) {
+int add_user_toolbar(const UserToolbarSetup& setup, UserToolbars& bars, const std::string& name) {
   if (!valid_user_toolbar_name(name)) return 0;
-  for (int id = spec.first_id; id <= spec.last_id(); ++id) {
+  for (int id = setup.first_id; id <= setup.last_id(); ++id) {
     if (find_user_toolbar(bars, id)) continue;
     UserToolbar bar;
     bar.id = id;
     bar.name = trimmed_name(name);
-    if (bar.name.empty()) bar.name = default_name(spec, id);
-    bar.buttons = {spec.customize_id};
+    if (bar.name.empty()) bar.name = default_name(setup, id);
+    bar.buttons = {setup.customize_id};
     bars.bars.push_back(std::move(bar));
     return id;
   }
@@ -92,9 +92,9 @@ bool rename_user_toolbar(UserToolbars& bars, int id, const std::string& name) {
   return true;
 }
 
-bool add_toolbar_button(const UserToolbarSpec& spec, UserToolbars& bars, int id, int command_id) {
+bool add_toolbar_button(const UserToolbarSetup& setup, UserToolbars& bars, int id, int command_id) {
   UserToolbar* bar = find_user_toolbar(bars, id);
-  if (!bar || bar->buttons.size() >= kUserToolbarButtonMax || !spec.customisable(command_id)) return false;
+  if (!bar || bar->buttons.size() >= kUserToolbarButtonMax || !setup.customisable(command_id)) return false;
   bar->buttons.push_back(command_id);
   return true;
 }
@@ -128,7 +128,7 @@ std::string user_toolbars_text(const UserToolbars& bars) {
   return out;
 }
 
-UserToolbars parse_user_toolbars(const UserToolbarSpec& spec, std::string_view text) {
+UserToolbars parse_user_toolbars(const UserToolbarSetup& setup, std::string_view text) {
   UserToolbars bars;
   while (!text.empty()) {
     const auto end = text.find('\n');
@@ -139,18 +139,18 @@ UserToolbars parse_user_toolbars(const UserToolbarSpec& spec, std::string_view t
     const auto bar2 = bar1 == std::string_view::npos ? bar1 : line.find('|', bar1 + 1);
     if (bar2 == std::string_view::npos) continue;
     int id = 0;
-    if (!parse_int(line.substr(0, bar1), id) || id < spec.first_id || id > spec.last_id()) continue;
+    if (!parse_int(line.substr(0, bar1), id) || id < setup.first_id || id > setup.last_id()) continue;
     if (find_user_toolbar(bars, id) || bars.bars.size() >= static_cast<std::size_t>(kMaxUserToolbars)) continue;
     UserToolbar bar;
     bar.id = id;
     bar.name = trimmed_name(line.substr(bar1 + 1, bar2 - bar1 - 1));
     // A CR inside the name (the line's own end is gone by now) could never have been typed.
-    if (bar.name.empty() || !valid_user_toolbar_name(bar.name)) bar.name = default_name(spec, id);
+    if (bar.name.empty() || !valid_user_toolbar_name(bar.name)) bar.name = default_name(setup, id);
     std::string_view list = line.substr(bar2 + 1);
     while (!list.empty() && bar.buttons.size() < kUserToolbarButtonMax) {
       const auto comma = list.find(',');
       int button = 0;
-      if (parse_int(list.substr(0, comma), button) && spec.customisable(button)) bar.buttons.push_back(button);
+      if (parse_int(list.substr(0, comma), button) && setup.customisable(button)) bar.buttons.push_back(button);
       list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
     }
     bars.bars.push_back(std::move(bar));

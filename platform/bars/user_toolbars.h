@@ -1,6 +1,6 @@
 // User toolbars of a main window (at most ten, each id also the command that shows and hides it):
 // their names and buttons, the commands they can take, and their text form in the settings. Each
-// program gives its own ids and commands through a UserToolbarSpec.
+// program gives its own ids and commands through a UserToolbarSetup.
 #pragma once
 #include <string>
 #include <string_view>
@@ -15,7 +15,7 @@ constexpr std::size_t kUserToolbarButtonMax = 40;
 // What a program's user toolbars are made of: the id of the first (the ten follow it), the
 // "Customize..." command every new toolbar starts with, and the commands a button can run (menu
 // order; the customize command and separators are always allowed).
-struct UserToolbarSpec {
+struct UserToolbarSetup {
   int first_id = 0;
   int customize_id = 0;
   std::vector<int> commands;
@@ -41,16 +41,16 @@ bool valid_user_toolbar_name(std::string_view name);
 
 // A new toolbar with the lowest free id, named "User ToolBar <n>" unless a name is given, holding the
 // "Customize..." button: its id, or 0 when ten exist or the name is not valid.
-int add_user_toolbar(const UserToolbarSpec& spec, UserToolbars& bars, const std::string& name = {});
+int add_user_toolbar(const UserToolbarSetup& setup, UserToolbars& bars, const std::string& name = {});
 bool remove_user_toolbar(UserToolbars& bars, int id);
 UserToolbar* find_user_toolbar(UserToolbars& bars, int id);
 const UserToolbar* find_user_toolbar(const UserToolbars& bars, int id);
 // A name cut to its limit, blanks at both ends dropped; an empty result or a name that is not valid
 // keeps the old name.
 bool rename_user_toolbar(UserToolbars& bars, int id, const std::string& name);
-// Adds a command (one the spec allows, or a separator) at the end: false when it is not one, or
+// Adds a command (one the program offers, or a separator) at the end: false when it is not one, or
 // the toolbar is full.
-bool add_toolbar_button(const UserToolbarSpec& spec, UserToolbars& bars, int id, int command_id);
+bool add_toolbar_button(const UserToolbarSetup& setup, UserToolbars& bars, int id, int command_id);
 bool remove_toolbar_button(UserToolbars& bars, int id, std::size_t index);
 // Moves a button one place towards the start (-1) or the end (+1).
 bool move_toolbar_button(UserToolbars& bars, int id, std::size_t index, int step);
@@ -59,6 +59,6 @@ bool move_toolbar_button(UserToolbars& bars, int id, std::size_t index, int step
 // (bad id, id used twice, more than ten), drops buttons that are no commands, cuts names, and gives
 // the default name for an empty one or one that holds a CR.
 std::string user_toolbars_text(const UserToolbars& bars);
-UserToolbars parse_user_toolbars(const UserToolbarSpec& spec, std::string_view text);
+UserToolbars parse_user_toolbars(const UserToolbarSetup& setup, std::string_view text);
 
 }  // namespace plat::bars

@@ -7,6 +7,6 @@
 namespace sim {
 
 CCustomizeDialog::CCustomizeDialog(const UserToolbars& bars, QWidget* parent)
-    : plat::bars::CCustomizeDialog(user_toolbar_spec(), {plain_command_text, command_icon}, bars, parent) {}
+    : plat::bars::CCustomizeDialog(user_toolbar_setup(), {plain_command_text, command_icon}, bars, parent) {}
 
 }  // namespace sim

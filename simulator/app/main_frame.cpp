@@ -122,7 +122,7 @@ CMainFrame::CMainFrame(CRundApp& app, const std::vector<std::string>& argv)
   setWindowIcon(program_icon());
   resize(1024, 720);
   user_toolbars_ = std::make_unique<plat::bars::UserToolbarWindow>(
-      *this, user_toolbar_spec(),
+      *this, user_toolbar_setup(),
       [this](int id) {
         QAction* a = action(id);
         return a ? a : make_action(id, program_menu_text(id).value_or(std::string()));

@@ -35,9 +35,9 @@ std::vector<int> customisable_commands() {
   return out;
 }
 
-const plat::bars::UserToolbarSpec& user_toolbar_spec() {
-  static const plat::bars::UserToolbarSpec spec{cmd::kUserToolbarFirst, cmd::kCustomize, customisable_commands()};
-  return spec;
+const plat::bars::UserToolbarSetup& user_toolbar_setup() {
+  static const plat::bars::UserToolbarSetup setup{cmd::kUserToolbarFirst, cmd::kCustomize, customisable_commands()};
+  return setup;
 }
 
 }  // namespace sim

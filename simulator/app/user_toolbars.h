@@ -25,16 +25,16 @@ using plat::bars::valid_user_toolbar_name;
 // The commands a toolbar can take: every command of the main menu and the toolbars, in menu order.
 std::vector<int> customisable_commands();
 // rund's ids and commands for the shared code.
-const plat::bars::UserToolbarSpec& user_toolbar_spec();
+const plat::bars::UserToolbarSetup& user_toolbar_setup();
 
 inline int add_user_toolbar(UserToolbars& bars, const std::string& name = {}) {
-  return plat::bars::add_user_toolbar(user_toolbar_spec(), bars, name);
+  return plat::bars::add_user_toolbar(user_toolbar_setup(), bars, name);
 }
 inline bool add_toolbar_button(UserToolbars& bars, int id, int command_id) {
-  return plat::bars::add_toolbar_button(user_toolbar_spec(), bars, id, command_id);
+  return plat::bars::add_toolbar_button(user_toolbar_setup(), bars, id, command_id);
 }
 inline UserToolbars parse_user_toolbars(std::string_view text) {
-  return plat::bars::parse_user_toolbars(user_toolbar_spec(), text);
+  return plat::bars::parse_user_toolbars(user_toolbar_setup(), text);
 }
 
 }  // namespace sim

@@ -60,8 +60,8 @@ TEST_F(BarsTest, RecentFilesGoToTheTopOnceAndTheOldestFallsOff) {
 }
 
 TEST_F(BarsTest, UserToolbarsFollowTheProgramsIds) {
-  const UserToolbarSpec kloma{33001, 33000, {57600, 32775}};
-  const UserToolbarSpec rund{33301, 33400, {32790}};
+  const UserToolbarSetup kloma{33001, 33000, {57600, 32775}};
+  const UserToolbarSetup rund{33301, 33400, {32790}};
   UserToolbars bars;
   EXPECT_EQ(add_user_toolbar(kloma, bars), 33001);
   EXPECT_EQ(bars.bars.front().buttons, std::vector<int>{33000});
@@ -75,17 +75,17 @@ TEST_F(BarsTest, UserToolbarsFollowTheProgramsIds) {
 }
 
 TEST_F(BarsTest, UserToolbarsOfAWindowAreMadeRemovedAndKept) {
-  const UserToolbarSpec spec{33001, 33000, {57600, 32775}};
+  const UserToolbarSetup setup{33001, 33000, {57600, 32775}};
   const BarStateKeys keys{"Ostrel", "BarsWindow", "Raz/BarState", "Raz/UserToolbars"};
   UserToolbars bars;
-  const int id = add_user_toolbar(spec, bars, "Mine");
-  add_toolbar_button(spec, bars, id, 0);
-  add_toolbar_button(spec, bars, id, 32775);
+  const int id = add_user_toolbar(setup, bars, "Mine");
+  add_toolbar_button(setup, bars, id, 0);
+  add_toolbar_button(setup, bars, id, 32775);
   std::map<int, QAction*> actions;
   int changes = 0;
   {
     QMainWindow window;
-    UserToolbarWindow user(window, spec, [&](int cmd) {
+    UserToolbarWindow user(window, setup, [&](int cmd) {
       QAction*& a = actions[cmd];
       if (!a) a = new QAction(QString::number(cmd), &window);
       a->setData(cmd);
@@ -106,7 +106,7 @@ TEST_F(BarsTest, UserToolbarsOfAWindowAreMadeRemovedAndKept) {
     actions.clear();
   }
   QMainWindow again;
-  UserToolbarWindow restored(again, spec, [&](int cmd) {
+  UserToolbarWindow restored(again, setup, [&](int cmd) {
     auto* a = new QAction(QString::number(cmd), &again);
     a->setData(cmd);
     return a;

@@ -56,17 +56,17 @@ plat::bars::BarStateKeys bar_state_keys() { return {kRegistryCompany, kRegistryP
 
 // The commands a user toolbar can take: every command of the table that is a menu item or a
 // button, in table order, but the recent files and the placeholders.
-plat::bars::UserToolbarSpec user_toolbar_spec() {
-  plat::bars::UserToolbarSpec spec;
-  spec.first_id = kCmdUserToolbarFirst;
-  spec.customize_id = kCmdCustomize;
+plat::bars::UserToolbarSetup user_toolbar_setup() {
+  plat::bars::UserToolbarSetup setup;
+  setup.first_id = kCmdUserToolbarFirst;
+  setup.customize_id = kCmdCustomize;
   for (const FrameCommand& f : frame_commands()) {
     if (f.kind == CommandKind::Recent || f.id == kCmdToolbarPlaceholder || f.id == kCmdCustomize) continue;
     if (in_range(f.id, kCmdUserToolbarFirst, kCmdUserToolbarLast)) continue;
     if (f.popup.empty() && f.toolbar == 0) continue;
-    spec.commands.push_back(f.id);
+    setup.commands.push_back(f.id);
   }
-  return spec;
+  return setup;
 }
 
 // A pane's name and its toggle: "%s %s" of the name and "開" or "關".
@@ -110,7 +110,7 @@ CMainFrame::CMainFrame(COvrinApp& app, const std::vector<std::string>& argv)
   setWindowTitle(q(document_names().app_title));
   resize(1100, 760);
   user_toolbars_ = std::make_unique<plat::bars::UserToolbarWindow>(
-      *this, user_toolbar_spec(), [this](int id) { return make_action(id); }, [this] { RefreshCommandStates(); });
+      *this, user_toolbar_setup(), [this](int id) { return make_action(id); }, [this] { RefreshCommandStates(); });
   create_bars();
   create_client(argv);
   create_menus();
@@ -513,7 +513,7 @@ void CMainFrame::OnAppAbout() {
 void CMainFrame::ApplyUserToolbars(const plat::bars::UserToolbars& bars) { user_toolbars_->apply(bars); }
 
 void CMainFrame::run_customize() {
-  plat::bars::CCustomizeDialog dialog(user_toolbars_->spec(), {plain_command_text, frame_command_icon}, user_toolbars(), this);
+  plat::bars::CCustomizeDialog dialog(user_toolbars_->setup(), {plain_command_text, frame_command_icon}, user_toolbars(), this);
   if (dialog.exec() != QDialog::Accepted) return;
   ApplyUserToolbars(dialog.value());
   save_bar_state();
