@@ -11,8 +11,9 @@
 namespace nest {
 namespace {
 
+// Only a plain file: opening a named pipe typed into the name box would wait for a writer.
 bool readable_file(const std::string& path) {
-  if (path.empty() || plat::dir_exists(path)) return false;
+  if (path.empty() || !plat::file_exists(path)) return false;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   std::fclose(f);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <string>
@@ -32,6 +34,8 @@ class FilePreviews : public ::testing::Test {
     ASSERT_TRUE(plat::dir_exists(dir_.path()));
     std::filesystem::create_directories(dir_.path() + "/other");
     same_name_other_folder_ = write("other/three.kpf", fixtures::preview_job_kpf(dir_.path(), 1));
+    pipe_ = dir_.path() + "/pipe.kpf";
+    ASSERT_EQ(::mkfifo(pipe_.c_str(), 0600), 0);
   }
   void TearDown() override {
     nest::set_part_geometry_reader(previous_);
@@ -45,7 +49,7 @@ class FilePreviews : public ::testing::Test {
 
   plat::ScopedScriptedUi ui_;
   test_support::TempDir dir_;
-  std::string three_, two_, bad_, same_name_other_folder_;
+  std::string three_, two_, bad_, same_name_other_folder_, pipe_;
   nest::PartGeometryReader previous_ = nullptr;
 };
 
@@ -63,6 +67,7 @@ TEST_F(FilePreviews, FileNameChangesLoadWithThePreviewOn) {
       {"the same file in other letter case: nothing", dir_.path() + "/THREE.KPF", false, false, 3, "NEST-1/3"},
       {"another file reloads", two_, false, true, 2, "NEST-1/2"},
       {"a file that cannot be read: nothing", dir_.path() + "/absent.kpf", false, false, 2, "NEST-1/2"},
+      {"a named pipe is never opened: nothing", pipe_, false, false, 2, "NEST-1/2"},
       {"a file the reader refuses: no picture", bad_, false, true, 0, ""},
       {"back to a good file", three_, false, true, 3, "NEST-1/3"},
       {"a pattern drops the preview", dir_.path() + "/*.kpf", false, true, 0, ""},
