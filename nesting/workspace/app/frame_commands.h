@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "nesting/workspace/commands/command_ids.h"
+
 namespace nest {
 
 // Ids of the frame's own commands, bars and panes.
-constexpr int kCmdFileOpen = 57601;
-constexpr int kCmdFileSave = 57603;
-constexpr int kCmdFileSaveAs = 57604;
+constexpr int kCmdFileOpen = ID_FILE_OPEN;
+constexpr int kCmdFileSave = ID_FILE_SAVE;
+constexpr int kCmdFileSaveAs = ID_FILE_SAVE_AS;
 constexpr int kCmdPrintSetup = 57606;
 constexpr int kCmdPrint = 57607;
 constexpr int kCmdPrintPreview = 57609;

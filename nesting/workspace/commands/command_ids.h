@@ -67,6 +67,9 @@ enum CommandId : int {
   ID_DISTANCE_NESTS = 32892,
   ID_DISTANCE_POINTS = 32893,
   ID_FILE_NEW = 57600,
+  ID_FILE_OPEN = 57601,
+  ID_FILE_SAVE = 57603,
+  ID_FILE_SAVE_AS = 57604,
 };
 
 }  // namespace nest

@@ -13,6 +13,7 @@
 
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/engine/previews/dialog_previews.h"
+#include "nesting/workspace/commands/command_ids.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/dialogs/qt_preview_box.h"
 #include "nesting/workspace/dialogs/qt_schedule_dialog.h"
@@ -21,15 +22,13 @@
 namespace nest {
 namespace {
 
-constexpr int kFileOpenCommand = 57601;
-
 std::string host(const QString& path) { return path.toStdString(); }
 
 }  // namespace
 
 CNestFileOpenDlg::CNestFileOpenDlg(QWidget* parent, const NestOpenSetup& setup) : QFileDialog(parent) {
   std::string title;
-  if (!menu_text_of_command(title, kFileOpenCommand)) title = "開啟舊檔";
+  if (!menu_text_of_command(title, ID_FILE_OPEN)) title = "開啟舊檔";
   setWindowTitle(QString::fromStdString(title));
   setOption(QFileDialog::DontUseNativeDialog, true);
   setAcceptMode(QFileDialog::AcceptOpen);

@@ -39,7 +39,6 @@ constexpr int kMsgBusy = 40121;           // "忙祿,指令正在處理中..."
 constexpr int kMsgSaveNest = 40130;       // "儲存目前排版?"
 constexpr int kMsgNoPlan = 40141;         // "無排程計劃"
 constexpr int kMsgAllNested = 40175;      // "全部零件已經排完"
-constexpr int kCmdFileOpen = 57601;
 constexpr std::string_view kNestExtension = ".kpf";
 constexpr std::string_view kUntitledName = "Untitle";
 
@@ -347,7 +346,7 @@ int open_nest_file() {
 }
 
 void file_open_command(plat::DeviceContext& dc) {
-  end_running_command_for(kCmdFileOpen, dc);
+  end_running_command_for(ID_FILE_OPEN, dc);
   open_nest_file();
 }
 
@@ -358,7 +357,7 @@ void file_open_command() {
     return;
   }
   // No view to end a command on: nothing can be running.
-  command_state().active = kCmdFileOpen;
+  command_state().active = ID_FILE_OPEN;
   open_nest_file();
 }
 
@@ -449,7 +448,7 @@ void first_idle(const std::vector<std::string>& args) {
 }
 
 void open_recent_file(const std::string& path, plat::DeviceContext& dc) {
-  end_running_command_for(kCmdFileOpen, dc);
+  end_running_command_for(ID_FILE_OPEN, dc);
   if (ask_save_nest() != -1) {
     const std::string host = absolute_path(plat::map_path(path));
     change_dir(folder_of(host));
