@@ -13,7 +13,7 @@
 #include "nesting/workspace/commands/command_ids.h"
 #include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/handoff/command_line.h"
-#include "nesting/workspace/handoff/hand_off.h"
+#include "nesting/workspace/handoff/mode_menu.h"
 #include "nesting/workspace/settings/cfg_file.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
@@ -22,7 +22,10 @@ namespace nest {
 namespace {
 
 // The mode programs of the mode menu and the two fixed ones: started with -C only.
-bool is_mode_program(int id) { return (id >= 32866 && id <= 32886) || id == 32897 || id == 32898; }
+bool is_mode_program(int id) {
+  return (id >= kCmdModeNothing && id < kCmdModeFirst + kMaxModeEntries) || id == kCmdModeButton1 ||
+         id == kCmdModeButton2;
+}
 
 std::string format(const char* pattern, double a, double b) {
   char text[128];
@@ -100,8 +103,6 @@ void view_start_up(const std::vector<std::string>& args, int screen_width, int s
     t.sheet_width = settings().sheet_size_x;
     t.sheet_height = settings().sheet_size_y;
   }
-  v.nest_extension = ".kpf";
-  v.temp_nest_path = temp_nest_path(v.program_folder);
   CommandState& c = command_state();
   c.active = 0;
   nest_drawing_state().sequence_numbers = false;

@@ -68,8 +68,6 @@ struct NestViewRecord {
   // Start-up data.
   int code_switch = -1;           // the number after -C; -1 without one
   std::string program_folder;     // host path where the program's own files live
-  std::string nest_extension = ".kpf";
-  std::string temp_nest_path;     // the hand-off's "########.kpf" in the program folder
 };
 NestViewRecord& nest_view_record();
 

@@ -10,6 +10,7 @@
 #include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/view_history.h"
+#include "nesting/workspace/document/nest_document.h"
 #include "nesting/workspace/settings/cfg_file.h"
 #include "nesting/workspace/view/nest_view.h"
 #include "nesting/workspace/view/view_nest_host.h"
@@ -176,7 +177,11 @@ TEST_F(ViewTest, StartUpReadsSettingsAndArgumentsFromTheProgramFolder) {
   const NestViewRecord& v = nest_view_record();
   EXPECT_EQ(v.code_switch, 0);
   EXPECT_EQ(v.program_folder, folder_.path());
-  EXPECT_EQ(v.temp_nest_path, folder_.path() + "/########.kpf");
+  // The close writes the hand-off's nest where the engine's host on this view says.
+  ViewNestHost host(*view_);
+  NestHost* const previous = set_nest_host(&host);
+  EXPECT_EQ(temp_nest_file_path(), folder_.path() + "/########.kpf");
+  set_nest_host(previous);
   EXPECT_EQ(settings().work_folder, folder_.path());
   EXPECT_EQ(v.screen.pen.background_colour, 0x202020u);
   EXPECT_EQ(settings().colours[kColourFigure], 0u);
@@ -723,6 +728,8 @@ TEST_F(ViewTest, CommandStates) {
       {"mode programs are off without -C", {"kloma"}, 32870, {true, false, false}},
       {"32866 is off without -C", {"kloma"}, 32866, {true, false, false}},
       {"32898 is off without -C", {"kloma"}, 32898, {true, false, false}},
+      {"the twentieth entry 32886 is on with -C", {"kloma", "-C0"}, 32886, {true, true, false}},
+      {"32887 after the entries is no mode program", {"kloma"}, ID_DISPLAY_FUNCTIONKEY, {false, true, false}},
       {"mode programs are on with -C", {"kloma", "-C0"}, 32870, {true, true, false}},
       {"32897 is on with -C1", {"kloma", "-C1"}, 32897, {true, true, false}},
       {"distance between points at start", {"kloma"}, ID_DISTANCE_POINTS, {true, true, true}},
