@@ -652,9 +652,6 @@ void COvrinView::on_command(int id) {
   after_input();
 }
 
-ViewCommandState COvrinView::command_state(int id) const {
-  const ViewCommandRule rule = view_command_rule(id);
-  return {rule.handled, rule.enabled, rule.checked};
-}
+ViewCommandState COvrinView::command_state(int id) const { return view_command_rule(id); }
 
 }  // namespace nest

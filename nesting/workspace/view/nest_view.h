@@ -2,6 +2,9 @@
 // wheel and key input into command events, edits the prompt line, shows the cursor's coordinates,
 // pans and zooms.
 #pragma once
+// The model before Qt: Qt's keyword macros must not meet it.
+#include "nesting/workspace/view/view_state.h"
+
 #include <QAbstractScrollArea>
 
 #include <cstdint>
@@ -20,11 +23,7 @@ namespace nest {
 class NestDrawContext;
 
 // Check mark and enabling of a menu item or button the view decides.
-struct ViewCommandState {
-  bool handled = false;  // false: the view has no rule for the id
-  bool enabled = true;
-  bool checked = false;
-};
+using ViewCommandState = ViewCommandRule;
 
 // What the view reaches in the program around it; an empty hook does nothing.
 struct NestViewServices {

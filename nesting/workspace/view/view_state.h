@@ -108,7 +108,7 @@ ViewWindow quick_zoom_window(const ViewWindow& current, double x, double y);
 
 // Check mark and enabling of the view's commands; handled false for an id without a rule.
 struct ViewCommandRule {
-  bool handled = false;
+  bool handled = false;  // false: the view has no rule for the id
   bool enabled = true;
   bool checked = false;
 };
