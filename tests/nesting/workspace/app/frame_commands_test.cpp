@@ -64,7 +64,7 @@ TEST(AppFrameCommands, UpdateRuleEnablesAndChecksEachKind) {
   struct Case {
     const char* caption;
     int id;
-    bool available;     // the dispatcher has a handler
+    int registered;     // the one id the dispatcher has a handler for, 0 none
     bool view_handles;  // the view has a rule: enabled false, checked true
     bool started_with_code;
     bool visible;       // toolbars
@@ -72,29 +72,30 @@ TEST(AppFrameCommands, UpdateRuleEnablesAndChecksEachKind) {
     CommandUpdate expected;
   };
   const Case kCases[] = {
-      {"a registered command", 32775, true, false, false, false, false, {true, false}},
-      {"a command of later work shows disabled", 32781, false, false, false, false, false, {false, false}},
-      {"a pick mode follows the command it starts", 32888, true, false, false, false, false, {true, false}},
-      {"the view's rule comes first", 32796, true, true, false, false, false, {false, true}},
-      {"a view action without a rule", 32792, false, false, false, false, false, {true, false}},
-      {"a mode entry without -C", 32867, false, false, false, false, false, {false, false}},
-      {"a mode entry with -C", 32870, false, false, true, false, false, {true, false}},
-      {"a mode button with -C", 32898, false, false, true, false, false, {true, false}},
-      {"a visible toolbar is checked", 174, false, false, false, true, false, {true, true}},
-      {"a hidden toolbar", 171, false, false, false, false, false, {true, false}},
-      {"a user toolbar that exists", 33003, false, false, false, true, true, {true, true}},
-      {"a user toolbar that does not", 33004, false, false, false, true, false, {false, false}},
-      {"the frame's own command", 57664, false, false, false, false, false, {true, false}},
-      {"an id the window does not have", 12345, false, false, false, false, false, {true, false}},
+      {"a registered command", 32775, 32775, false, false, false, false, {true, false}},
+      {"a command of later work shows disabled", 32781, 0, false, false, false, false, {false, false}},
+      {"a pick mode follows the delete command it starts", 32888, ID_NEST_DELETE, false, false, false, false,
+       {true, false}},
+      {"a pick mode without its command is off", 32888, 32888, false, false, false, false, {false, false}},
+      {"a move pick mode follows the move command", 32891, ID_NEST_MOVE, false, false, false, false, {true, false}},
+      {"a distance mode follows the distance command", 32892, ID_DISPLAY_DISTANCE, false, false, false, false,
+       {true, false}},
+      {"the view's rule comes first", 32796, 32796, true, false, false, false, {false, true}},
+      {"a view action without a rule", 32792, 0, false, false, false, false, {true, false}},
+      {"a mode entry without -C", 32867, 0, false, false, false, false, {false, false}},
+      {"a mode entry with -C", 32870, 0, false, true, false, false, {true, false}},
+      {"a mode button with -C", 32898, 0, false, true, false, false, {true, false}},
+      {"a visible toolbar is checked", 174, 0, false, false, true, false, {true, true}},
+      {"a hidden toolbar", 171, 0, false, false, false, false, {true, false}},
+      {"a user toolbar that exists", 33003, 0, false, false, true, true, {true, true}},
+      {"a user toolbar that does not", 33004, 0, false, false, true, false, {false, false}},
+      {"the frame's own command", 57664, 0, false, false, false, false, {true, false}},
+      {"an id the window does not have", 12345, 0, false, false, false, false, {true, false}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.caption);
     CommandContext context;
-    context.command_available = [&](int id) {
-      const FrameCommand* f = find_frame_command(c.id);
-      const int starts = f && f->starts ? f->starts : c.id;
-      return c.available && id == starts;
-    };
+    context.command_available = [&](int id) { return c.registered != 0 && id == c.registered; };
     context.view_state = [&](int id) {
       return CommandContext::ViewState{c.view_handles && id == c.id, false, true};
     };
