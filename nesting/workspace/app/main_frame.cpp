@@ -578,10 +578,6 @@ std::string CMainFrame::status_text(int pane_id) const {
   return it == panes_.end() ? std::string() : s(it->second->text());
 }
 
-}  // namespace nest
-
-namespace nest {
-
 QLabel* CMainFrame::status_pane(int pane_id) const {
   const auto it = panes_.find(pane_id);
   return it == panes_.end() ? nullptr : it->second;

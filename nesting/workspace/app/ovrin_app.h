@@ -61,8 +61,6 @@ class COvrinApp {
   CMainFrame* main_frame() const { return frame_.get(); }
   const std::string& program_folder() const;
   const DocumentCalls& document() const { return options_.document; }
-  // The program's own arguments as main gave them.
-  const std::vector<std::string>& argv() const { return argv_; }
 
  private:
   Options options_;

@@ -268,7 +268,6 @@ void COvrinView::release_mouse() {
 }
 
 void COvrinView::set_view_cursor(int resource) {
-  cursor_resource_ = resource;
   viewport()->setCursor(cursor_of_resource(resource));
 }
 

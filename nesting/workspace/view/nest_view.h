@@ -119,7 +119,6 @@ class COvrinView : public QAbstractScrollArea {
   bool flushing_ = false;
   bool quiet_scroll_ = false;
   bool grabbed_ = false;
-  int cursor_resource_ = -1;
   int wheel_rest_ = 0;  // wheel turn short of a notch
   int client_width_ = 0, client_height_ = 0;
 };
