@@ -350,17 +350,6 @@ void file_open_command(plat::DeviceContext& dc) {
   open_nest_file();
 }
 
-void file_open_command() {
-  plat::DeviceContext* dc = document_hooks().view_dc ? document_hooks().view_dc() : nullptr;
-  if (dc) {
-    file_open_command(*dc);
-    return;
-  }
-  // No view to end a command on: nothing can be running.
-  command_state().active = ID_FILE_OPEN;
-  open_nest_file();
-}
-
 void file_save_command() {
   if (nothing_to_save()) {
     show_no_nest();

@@ -33,8 +33,7 @@ int new_nest_document();
 // "讀入檔案 <path>..." on the prompt line.
 void show_loading_prompt(std::string_view path);
 
-// The view's file commands: Open (57601), Save (57603), Save As (57604).
-void file_open_command();
+// The view's file commands Save (57603) and Save As (57604); Open (57601) is below.
 void file_save_command();
 void file_save_as_command();
 
@@ -60,13 +59,12 @@ std::function<void(const std::string&)>& add_recent_file_hook();
 struct DocumentHooks {
   std::function<void()> show_whole_sheet;                // view window := the current sheet, as a sheet change does
   std::function<NestDrawContext*()> draw_context;        // the view's, for drawing while the nesting runs
-  std::function<plat::DeviceContext*()> view_dc;         // the view's device (EV_END of the file commands)
   std::function<void()> plan_changed;                    // the part view panel's plan-changed mark
   std::function<void()> counts_changed;                  // its counts-changed mark
 };
 DocumentHooks& document_hooks();
 
-// The file commands with the view's device context: the running command receives EV_END on it.
+// File Open with the view's device context: the running command receives EV_END on it first.
 void file_open_command(plat::DeviceContext& dc);
 
 // The folders the document works in (host paths): the program's own (the installed NestHost's,
