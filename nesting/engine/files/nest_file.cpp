@@ -576,8 +576,8 @@ int resolve_part_path(std::string& path, std::size_t max_bytes, std::string_view
   if (relative && !nest_folder.empty()) {
     const std::string beside =
         std::filesystem::path(plat::map_path(path, nest_folder)).lexically_normal().string();
-    if (plat::file_exists(beside)) {
-      if (beside.size() > max_bytes) return 0;
+    // A found path too long for the field is passed over: the current folder may still hold the file.
+    if (beside.size() <= max_bytes && plat::file_exists(beside)) {
       path = beside;
       return 1;
     }

@@ -26,7 +26,7 @@ int read_nest_bytes(SheetList& sheets, PartList& parts, std::string_view bytes, 
 // When the named file does not exist from the current folder, the path names the one it finds
 // instead: a relative path taken from nest_folder (the folder of the nest file being read, which
 // may keep its parts beside it), else a file of the same name and extension in the current folder.
-// 1 when replaced. A path that would not fit in max_bytes is kept.
+// 1 when replaced. A found path that would not fit in max_bytes is not taken (the path is kept).
 int resolve_part_path(std::string& path, std::size_t max_bytes = kPartNameField - 1,
                       std::string_view nest_folder = {});
 

@@ -362,6 +362,15 @@ TEST_F(NestFileTest, RelativePartPathFromTheNestFolder) {
     EXPECT_EQ(nest::resolve_part_path(path, c.room, nests), c.result);
     EXPECT_EQ(path, c.after);
   }
+  // The path beside the nest is too long for the field, but the current folder holds the file by
+  // its name: that one is taken, as it is without a nest folder.
+  std::filesystem::create_directories(dir / "s");
+  EXPECT_TRUE(plat::write_file_atomic((dir / "s" / "Square.grp").string(), "x"));
+  std::filesystem::current_path(dir / "s");
+  std::string too_long = "..\\parts\\Square.grp";
+  EXPECT_EQ(nest::resolve_part_path(too_long, found.size() - 1, nests), 1);
+  EXPECT_EQ(std::filesystem::path(too_long), std::filesystem::current_path() / "Square.grp");
+
   // Reachable from the current folder: kept as written.
   std::filesystem::current_path(dir / "job" / "nests");
   std::string reachable = "..\\parts\\Square.grp";
