@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/geometry/primitives.h"
+#include "nesting/engine/drawing/placed_curves.h"
 #include "nesting/engine/graphics/drag_interrupt.h"
 #include "nesting/engine/graphics/entity_drawing.h"
 #include "nesting/engine/graphics/line_types.h"
@@ -32,39 +33,6 @@ void select_contour_line_type(const ContourNode& contour, NestDrawContext& c) {
   }
   c.line_type = contour.line_type;
   line_type_pattern(line_type_tables().main, contour.line_type, c.dash_pattern);
-}
-
-// A line, arc or circle mapped by the placement, handed to line(start, end), arc(start, end,
-// centre, clockwise 1/0) or circle(centre, radius); false for other kinds and for an entity
-// without its data. A mirrored placement turns clockwise arcs round.
-template <class Line, class Arc, class Circle>
-bool map_curve(const EntityNode& e, const core::Affine2D& m, bool mirrored, Line&& line, Arc&& arc,
-               Circle&& circle) {
-  switch (entity_kind(e.type)) {
-    case kEntityLine:
-      if (const auto* l = e.as<core::LineData>()) {
-        line(transform_point({l->x1, l->y1}, m), transform_point({l->x2, l->y2}, m));
-        return true;
-      }
-      return false;
-    case kEntityArcCw:
-    case kEntityArcCcw:
-      if (const auto* a = e.as<core::ArcData>()) {
-        const bool clockwise = (entity_kind(e.type) == kEntityArcCw) != mirrored;
-        arc(transform_point({a->sx, a->sy}, m), transform_point({a->ex, a->ey}, m),
-            transform_point({a->cx, a->cy}, m), clockwise ? 1 : 0);
-        return true;
-      }
-      return false;
-    case kEntityCircle:
-      if (const auto* k = e.as<core::CircleData>()) {
-        circle(transform_point({k->cx, k->cy}, m), k->r);
-        return true;
-      }
-      return false;
-    default:
-      return false;
-  }
 }
 
 using core::Point2D;

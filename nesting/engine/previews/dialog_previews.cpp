@@ -6,6 +6,7 @@
 
 #include "core/support/linked_list.h"
 #include "nesting/engine/drawing/nest_drawing.h"
+#include "nesting/engine/drawing/placed_curves.h"
 #include "nesting/engine/files/nest_file.h"
 #include "nesting/engine/graphics/entity_drawing.h"
 #include "nesting/engine/parts/grp_part_reader.h"
@@ -84,32 +85,22 @@ void select_contour_pen(const ContourNode& k, const LineTypeTable& table, bool p
 // One entity through the matrix; circles and texts scale by kx and ky. Points are not drawn.
 void draw_preview_entity(const EntityNode& e, const core::Affine2D& m, bool mirrored, const PreviewFit& f,
                          NestDrawContext& c) {
-  switch (entity_kind(e.type)) {
-    case kEntityLine:
-      if (const auto* l = e.as<core::LineData>()) {
-        const core::Point2D a = transform_point({l->x1, l->y1}, m);
-        const core::Point2D b = transform_point({l->x2, l->y2}, m);
+  using core::Point2D;
+  const bool curve = map_curve(
+      e, m, mirrored,
+      [&](Point2D a, Point2D b) {
         if (near(a) && near(b)) draw_segment_clipped(a.x, a.y, b.x, b.y, c);
-      }
-      break;
-    case kEntityArcCw:
-    case kEntityArcCcw:
-      if (const auto* a = e.as<core::ArcData>()) {
-        const core::Point2D s = transform_point({a->sx, a->sy}, m);
-        const core::Point2D t = transform_point({a->ex, a->ey}, m);
-        const core::Point2D o = transform_point({a->cx, a->cy}, m);
-        const bool clockwise = (entity_kind(e.type) == kEntityArcCw) != mirrored;
+      },
+      [&](Point2D s, Point2D t, Point2D o, int clockwise) {
         if (near(s) && near(t) && near(o) && std::hypot(t.x - o.x, t.y - o.y) <= kFarLimit)
-          draw_arc_clipped(s.x, s.y, t.x, t.y, o.x, o.y, clockwise ? 1 : 0, c);
-      }
-      break;
-    case kEntityCircle:
-      if (const auto* k = e.as<core::CircleData>()) {
-        const core::Point2D o = transform_point({k->cx, k->cy}, m);
-        const double r = k->r * f.kx;
+          draw_arc_clipped(s.x, s.y, t.x, t.y, o.x, o.y, clockwise, c);
+      },
+      [&](Point2D o, double part_r) {
+        const double r = part_r * f.kx;
         if (near(o) && std::isfinite(r) && std::fabs(r) <= kFarLimit) draw_circle_clipped(o.x, o.y, r, c);
-      }
-      break;
+      });
+  if (curve) return;
+  switch (entity_kind(e.type)) {
     case kEntityBezier:
       if (const auto* b = e.as<core::BezierData>()) {
         const core::Point2D p0 = transform_point({b->p0[0], b->p0[1]}, m), p1 = transform_point({b->p1[0], b->p1[1]}, m);
