@@ -85,47 +85,50 @@ bool leading_integer(std::string_view run, std::int32_t& value) {
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The plain real at s[i, n): [sign] digits [point digits]; i ends past it. The mantissa holds its
+// digits, exactly while there are at most 15 of them.
+struct PlainReal {
+  std::uint64_t mantissa = 0;
+  int digits = 0, fraction = 0, dots = 0;
+  bool negative = false;
+  bool exact() const { return digits <= 15; }
+  // The value of an exact one: both operands exact, so the one division rounds correctly; a whole
+  // number needs none. No digits read as 0.
+  double value() const {
+    if (digits == 0) return 0;
+    const double v = fraction == 0 ? static_cast<double>(mantissa) : static_cast<double>(mantissa) / kPow10[fraction];
+    return negative ? -v : v;
+  }
+};
+
+template <class Index>
+inline PlainReal scan_plain_real(const char* s, Index n, Index& i) {
+  PlainReal r;
+  if (i < n && (s[i] == '+' || s[i] == '-')) r.negative = s[i++] == '-';
+  for (; i < n && is_digit(s[i]); ++i, ++r.digits) r.mantissa = r.mantissa * 10 + static_cast<unsigned>(s[i] - '0');
+  if (i < n && s[i] == '.') {
+    ++r.dots;
+    for (++i; i < n && is_digit(s[i]); ++i, ++r.digits, ++r.fraction)
+      r.mantissa = r.mantissa * 10 + static_cast<unsigned>(s[i] - '0');
+  }
+  return r;
+}
+
 // The longest leading real of a run (sign, digits, point, fraction): false when out of range.
 bool leading_real(std::string_view run, double& value) {
   std::size_t i = 0;
-  bool negative = false;
-  if (i < run.size() && (run[i] == '+' || run[i] == '-')) negative = run[i++] == '-';
-  const std::size_t start = i;
-  std::uint64_t mantissa = 0;
-  int digits = 0, fraction = 0;
-  while (i < run.size() && is_digit(run[i])) {
-    mantissa = mantissa * 10 + static_cast<unsigned>(run[i++] - '0');
-    ++digits;
-    if (digits > 18) break;
-  }
-  if (digits <= 18 && i < run.size() && run[i] == '.') {
-    ++i;
-    while (i < run.size() && is_digit(run[i]) && digits <= 18) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(run[i++] - '0');
-      ++digits;
-      ++fraction;
-    }
-  }
-  if (digits == 0) {
-    value = 0;
+  const PlainReal r = scan_plain_real(run.data(), run.size(), i);
+  if (r.exact()) {
+    value = r.value();
     return true;
   }
+  // Too many digits for the plain division: the digits and point again, through from_chars.
+  const std::size_t start = run[0] == '+' || run[0] == '-' ? 1 : 0;
   double v = 0;
-  if (digits <= 15) {
-    // Both operands exact, so the one division rounds correctly; a whole number needs none.
-    v = fraction == 0 ? static_cast<double>(mantissa) : static_cast<double>(mantissa) / kPow10[fraction];
-  } else {
-    std::size_t end = start;
-    while (end < run.size() && is_digit(run[end])) ++end;
-    if (end < run.size() && run[end] == '.') {
-      ++end;
-      while (end < run.size() && is_digit(run[end])) ++end;
-    }
-    auto [ptr, ec] = std::from_chars(run.data() + start, run.data() + end, v, std::chars_format::fixed);
-    (void)ptr;
-    if (ec != std::errc() || !std::isfinite(v)) return false;
-  }
-  value = negative ? -v : v;
+  auto [ptr, ec] = std::from_chars(run.data() + start, run.data() + i, v, std::chars_format::fixed);
+  (void)ptr;
+  if (ec != std::errc() || !std::isfinite(v)) return false;
+  value = r.negative ? -v : v;
   return true;
 }
 
@@ -378,26 +381,13 @@ int read_nc_word(std::string_view line, NcWord& word, int position, int& next, i
   } else {
     // The usual run, [sign] digits [point digits], is converted while it is scanned, exactly as
     // leading_real does it; the points are counted on the way (the point rules need them).
-    const char* const s = line.data();
-    bool negative = false;
-    if (end < n && (s[end] == '+' || s[end] == '-')) negative = s[end++] == '-';
-    std::uint64_t mantissa = 0;
-    int digits = 0, fraction = 0;
-    for (; end < n && is_digit(s[end]); ++end, ++digits) mantissa = mantissa * 10 + static_cast<unsigned>(s[end] - '0');
-    if (end < n && s[end] == '.') {
-      ++dots;
-      for (++end; end < n && is_digit(s[end]); ++end, ++digits, ++fraction)
-        mantissa = mantissa * 10 + static_cast<unsigned>(s[end] - '0');
-    }
+    const PlainReal r = scan_plain_real(line.data(), n, end);
+    dots = r.dots;
     // Whatever follows inside the run (a second point, a sign) is not part of the value.
-    for (unsigned char ck; end < n && ((ck = class_of(s[end])) == kClassDigitSign || ck == kClassDot); ++end)
+    for (unsigned char ck; end < n && ((ck = class_of(line[end])) == kClassDigitSign || ck == kClassDot); ++end)
       dots += ck == kClassDot;
-    if (digits <= 15) {
-      // Both operands exact, so the one division rounds correctly; a whole number needs none.
-      if (digits > 0) {
-        value = fraction == 0 ? static_cast<double>(mantissa) : static_cast<double>(mantissa) / kPow10[fraction];
-        if (negative) value = -value;
-      }
+    if (r.exact()) {
+      value = r.value();
       converted = true;
     }
   }
