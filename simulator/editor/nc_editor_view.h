@@ -80,6 +80,13 @@ struct FindOptions {
   bool backward = false;
 };
 
+// How many lines of an editor's document keep a record (bytes, line end or red runs), and how many
+// keep bytes of their own.
+struct LineRecordCounts {
+  int records = 0;
+  int with_bytes = 0;
+};
+
 // The editor. Create it as the left pane of the main window; it reads its font and colours from
 // core::env_settings() when created (call ApplySettings again after a settings change).
 //
@@ -95,13 +102,6 @@ struct FindOptions {
 // - while a simulation runs the editor hands typed characters to the run through the program
 //   hooks (core::hooks().simulation_key), and asks them whether a simulation is on.
 // Status panes 300, 301, 302 and 59140 are written through plat::frame().
-// How many lines of an editor's document keep a record (bytes, line end or red runs), and how many
-// keep bytes of their own.
-struct LineRecordCounts {
-  int records = 0;
-  int with_bytes = 0;
-};
-
 class CRundView : public QPlainTextEdit, public core::NcText, public NcDocumentText {
   Q_OBJECT
 
