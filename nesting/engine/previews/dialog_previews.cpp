@@ -69,10 +69,10 @@ core::Affine2D into_preview(const core::Affine2D& m, const PreviewFit& f, double
 }
 
 // The contour's pen: its colour for the device, its dashes from the preview's table (texts, kind 2,
-// never dashed when the caller says so).
-void select_contour_pen(const ContourNode& k, const LineTypeTable& table, bool plain_open, NestDrawContext& c) {
+// never dashed).
+void select_contour_pen(const ContourNode& k, const LineTypeTable& table, NestDrawContext& c) {
   c.pen.pen_colour = printer_color(k.colour, c);
-  if (plain_open && field_10_12(k.flags) == kContourOpen) {
+  if (field_10_12(k.flags) == kContourOpen) {
     c.line_type = 0;
     c.dash_pattern.clear();
     return;
@@ -117,6 +117,15 @@ void draw_preview_entity(const EntityNode& e, const core::Affine2D& m, bool mirr
       break;
     default:
       break;
+  }
+}
+
+// Every contour of the part through the matrix, each with its own pen.
+void draw_preview_part(const PartRecord& part, const core::Affine2D& m, bool mirrored, const PreviewFit& f,
+                       const LineTypeTable& table, NestDrawContext& c) {
+  for (const ContourNode* k = part.contour_head; k; k = k->next) {
+    select_contour_pen(*k, table, c);
+    for (const EntityNode* e = k->entities.head; e; e = e->next) draw_preview_entity(*e, m, mirrored, f, c);
   }
 }
 
@@ -194,11 +203,7 @@ int draw_sheet_preview(const SheetRecord& sheet, const plat::IRect& rect, plat::
   for (const NestRecord* n = sheet.nests.head; n; n = n->next) {
     if (!n->part) continue;
     const bool mirrored = (n->flags & kNestMirrored) != 0;
-    const core::Affine2D m = into_preview(n->placement, f, 0, 0);
-    for (const ContourNode* k = n->part->contour_head; k; k = k->next) {
-      select_contour_pen(*k, table, true, c);
-      for (const EntityNode* e = k->entities.head; e; e = e->next) draw_preview_entity(*e, m, mirrored, f, c);
-    }
+    draw_preview_part(*n->part, into_preview(n->placement, f, 0, 0), mirrored, f, table, c);
   }
   c.line_type = 0;
   return 1;
@@ -242,10 +247,7 @@ int draw_part_preview(PartRecord* part, const plat::IRect& rect, int frame, plat
   const core::Affine2D m = into_preview(core::Affine2D{}, f, min_x, min_y);
   c.pen.pen_colour = nest_colours().figure;
   c.pen.pen_style = plat::PenStyle::Solid;
-  for (const ContourNode* k = part->contour_head; k; k = k->next) {
-    select_contour_pen(*k, table, true, c);
-    for (const EntityNode* e = k->entities.head; e; e = e->next) draw_preview_entity(*e, m, false, f, c);
-  }
+  draw_preview_part(*part, m, false, f, table, c);
   c.line_type = 0;
   return 1;
 }
