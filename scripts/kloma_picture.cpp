@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
   if (!plat::change_dir(home)) return 1;
   std::vector<std::string> args = {"kloma"};
   for (int i = 3; i < argc; ++i) args.emplace_back(argv[i]);
-  nest::COvrinApp app(nest::COvrinApp::Options{false});
+  nest::COvrinApp::Options options;
+  options.install_platform_handlers = false;
+  nest::COvrinApp app(options);
   if (!app.InitInstance(args)) return 1;
   nest::CMainFrame* frame = app.main_frame();
   frame->resize(1280, 800);

@@ -7,13 +7,8 @@ out=${1:?output folder}
 shift
 export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ >/dev/null
-cmake --build build -j 4 --target suite_nest_workspace
-tool=build/kloma_picture
-# The libraries' order: each after the ones that use it.
-g++ -std=c++20 -O1 -Wall -Wextra -fPIC -I. $(pkg-config --cflags Qt6Widgets Qt6PrintSupport) scripts/kloma_picture.cpp \
-    build/nesting/libsuite_nest_workspace.a build/nesting/libsuite_nest_engine.a \
-    build/nesting/engine/graphics/libsuite_nest_graphics.a build/core/libsuite_core.a build/platform/libsuite_platform.a \
-    $(pkg-config --libs Qt6Widgets Qt6PrintSupport) -o "$tool"
+cmake --build build -j 4 --target kloma_picture
+tool=$PWD/build/nesting/kloma_picture
 home=$(mktemp -d)
 # The registry section of the run stays in the copy.
 export XDG_CONFIG_HOME=$home/.config
