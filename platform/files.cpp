@@ -226,10 +226,20 @@ struct PreparedWrite {
   std::string temp;
 };
 
+}  // namespace
+
+std::string parent_folder(const std::string& host_path) {
+  const auto slash = host_path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : host_path.substr(0, slash);
+}
+
+namespace {
+
+// The folder a file is written in: the current one when the path names none.
 std::string folder_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  std::string folder = parent_folder(path);
+  return folder.empty() ? "." : folder;
 }
 
 // Only the kernel's verdict counts for most users, but root may write anything: a file or folder

@@ -15,6 +15,8 @@ std::string map_path(std::string_view suite_path, std::string_view base_dir = {}
 
 // Joins a folder and a name with one '/'.
 std::string join_path(std::string_view dir, std::string_view name);
+// The folder part of a host path ("/a/b" of "/a/b/c.kpf"); empty when the path names no folder.
+std::string parent_folder(const std::string& host_path);
 
 bool file_exists(const std::string& host_path);
 bool dir_exists(const std::string& host_path);

@@ -46,8 +46,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <filesystem>
-
 #include "simulator/app/app_icons.h"
 #include "simulator/app/main_frame.h"
 #include "simulator/app/customize_dialog.h"
@@ -93,8 +91,6 @@ QKeySequence shortcut_of(int id) {
     default: return {};
   }
 }
-
-std::string folder_of(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
 plat::bars::RecentFileList recent_list() { return {kOrganisation, kApplication, cmd::kRecentFileCount}; }
 
@@ -519,7 +515,7 @@ int CMainFrame::OpenProgram(const std::string& host_path) {
   const int result = doc_->OnFileOpen(host_path);
   if (result == 1) {
     core::EnvSettings& env = core::env_settings();
-    env.data_folder = folder_of(document_path());
+    env.data_folder = plat::parent_folder(document_path());
     core::change_directory(env.data_folder);
     AddRecentFile(document_path());
     view_->Invalidate();

@@ -31,8 +31,6 @@ std::vector<plat::FileFilter> nc_file_filters() {
           {"All Documents (*.*)", "*"}};
 }
 
-std::string folder_of(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
-
 }  // namespace
 
 DocumentState& document_state() { return plat::state<DocumentState>(); }
@@ -199,7 +197,7 @@ int CRundDoc::OnFileSaveAs() {
   std::string chosen;
   if (prompt_nc_file_name(chosen, {}, false) != 1) return -1;
   const int result = OnSaveDocument(chosen);
-  if (result == 1) core::env_settings().data_folder = folder_of(chosen);
+  if (result == 1) core::env_settings().data_folder = plat::parent_folder(chosen);
   return result;
 }
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <utility>
 
 #include "platform/files.h"
 
@@ -106,6 +107,12 @@ TEST_F(FilesTest, JoinPathPutsOneSlash) {
   } cases[] = {{"/a", "b", "/a/b"}, {"/a/", "b", "/a/b"}, {"/a//", "/b", "/a/b"}, {"", "b", "b"},
                {"/", "b", "/b"},    {"a", "", "a/"}};
   for (const auto& c : cases) EXPECT_EQ(join_path(c.dir, c.name), c.expected) << c.dir << " + " << c.name;
+}
+
+TEST_F(FilesTest, ParentFolderOfAPath) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/shop/nests/job.kpf", "/shop/nests"}, {"nests/job.kpf", "nests"}, {"job.kpf", ""}, {"/job.kpf", "/"}};
+  for (const auto& [path, folder] : cases) EXPECT_EQ(parent_folder(path), folder) << path;
 }
 
 TEST_F(FilesTest, ListDirMatchesWildcardsWithoutLetterCase) {

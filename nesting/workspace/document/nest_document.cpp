@@ -85,8 +85,6 @@ std::string absolute_path(const std::string& path) {
   return ec ? path : p.lexically_normal().string();
 }
 
-std::string folder_of(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
-
 // Reads a nest file into the job after its sheets: what Open and a recent file share. On success
 // the file's first sheet is current and the document is the file; a failed read leaves the current
 // sheet and the settings as they were (records read before the failure stay in the lists).
@@ -390,7 +388,7 @@ int load_startup_nest(const std::vector<std::string>& args) {
     const std::optional<std::string> handed = parse_file_switch(args);
     if (!handed) return 0;
     const std::string path = absolute_path(plat::map_path(*handed));
-    change_dir(folder_of(path));
+    change_dir(plat::parent_folder(path));
     if (!ends_with_nocase(path, kNestExtension)) return 0;
     // The handed-over nest is a temporary file that the next start deletes: it is read as the job
     // but does not become the document, which keeps the name it was handed.
@@ -404,7 +402,7 @@ int load_startup_nest(const std::vector<std::string>& args) {
   if (!arg.empty() && arg.back() == '"') arg.pop_back();
   if (arg.empty()) return 0;
   const std::string path = absolute_path(plat::map_path(arg));
-  change_dir(folder_of(path));
+  change_dir(plat::parent_folder(path));
   if (read_nest_file(sheet_list(), plan(), path) != 1) return 0;
   const std::filesystem::path p(path);
   names.path = change_extension(path, kNestExtension);
@@ -440,7 +438,7 @@ void open_recent_file(const std::string& path, plat::DeviceContext& dc) {
   end_running_command_for(ID_FILE_OPEN, dc);
   if (ask_save_nest() != -1) {
     const std::string host = absolute_path(plat::map_path(path));
-    change_dir(folder_of(host));
+    change_dir(plat::parent_folder(host));
     merge_nest_file(host);
     change_dir(program_folder());
     free_undo_records();
