@@ -30,7 +30,6 @@ constexpr char kSignature[] = "VEXLOR OVF V";
 constexpr std::size_t kSignatureSize = 12;
 constexpr std::size_t kFieldSize = 79;     // material and program name in the current layout
 constexpr std::size_t kNameFieldBytes = 255;
-constexpr int kMsgEmptyFile = 40113;       // "不能輸入空檔案"
 constexpr int kMsgMaterialReplaced = 40122;
 constexpr int kMsgOtherMaker = 40216;      // a file nested by another program
 
@@ -303,7 +302,7 @@ Step read_part_file_record(ReadState& st, core::ByteReader& r) {
   const int count_before = st.parts.count;
   if (g_part_file_reader(st.parts, path, st.file_index) != 1) return Step::kFail;
   if (st.parts.count == count_before) {
-    show_error(nest_text(kMsgEmptyFile) + ": " + plat::cp950_to_utf8(path));
+    show_error(nest_text(kMsgEmptyPartFile) + ": " + plat::cp950_to_utf8(path));
     return Step::kFail;
   }
   if (st.first_part_file) {

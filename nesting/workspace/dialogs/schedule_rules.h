@@ -26,7 +26,6 @@ constexpr int kMsgDisable = 40207;            // "失能(&D)"
 constexpr int kMsgEnable = 40208;             // "致能(&E)"
 constexpr int kMsgCannotDeleteNested = 40167; // "不能刪除已排版檔"
 constexpr int kMsgDuplicatePart = 40202;      // "零件重覆輸入"
-constexpr int kMsgEmptyPartFile = 40113;      // "不能輸入空檔案"
 constexpr int kMsgAddParts = 40144;           // "加入"
 constexpr int kMsgLeave = 40105;              // "離開"
 
