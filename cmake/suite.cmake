@@ -23,7 +23,8 @@ function(suite_test_binary name dir)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
+  # Every test binary runs on a home and settings folder of its own (tests/support/test_home.cpp).
+  add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/test_home.cpp)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE SUITE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
                                              SUITE_DATA="${PROJECT_SOURCE_DIR}/data"

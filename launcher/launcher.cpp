@@ -89,14 +89,15 @@ ProgramLookup find_program_file(const std::string& argument, const std::string& 
 }
 
 // The program by its absolute path, the arguments from the second on exactly as they came, then
-// the splash switch; it runs in its own folder.
+// the splash switch. It runs in the start folder, the suite's home folder, where its settings and
+// the shop's files are, wherever the program file itself lies.
 plat::ProcessRequest build_start_request(const std::string& program, const std::vector<std::string>& argv,
-                                         bool another_splash) {
+                                         bool another_splash, const std::string& start_folder) {
   plat::ProcessRequest request;
   request.program = program;
   request.args.assign(argv.begin() + 2, argv.end());
   request.args.push_back(another_splash ? "-C1" : "-C0");
-  request.working_dir = fs::path(program).parent_path().string();
+  request.working_dir = start_folder;
   return request;
 }
 
@@ -134,7 +135,7 @@ int run_launcher(const std::vector<std::string>& argv, const LauncherServices& s
       break;
   }
   // The start folder is absolute, so the path found is too: nothing is looked up on PATH.
-  if (!services.start_program(build_start_request(lookup.path, argv, another_splash))) {
+  if (!services.start_program(build_start_request(lookup.path, argv, another_splash, start_folder))) {
     err << "launcher: cannot start " << lookup.path << '\n';
     return 1;
   }

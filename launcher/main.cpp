@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   char* qt_argv[] = {argc > 0 ? argv[0] : own_name, nullptr};
   int qt_argc = 1;
   QApplication qt(qt_argc, qt_argv);
+  launcher::CSplashWnd::prepare_application();
 
   plat::LockFile lock(launcher::splash_lock_path(std::getenv("XDG_RUNTIME_DIR")));
   launcher::CSplashWnd splash(launcher::CSplashWnd::splash_picture());

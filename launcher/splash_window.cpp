@@ -15,6 +15,7 @@
 
 #include "launcher/launcher.h"
 #include "launcher/splash_place.h"
+#include "platform/translations.h"
 
 namespace launcher {
 namespace {
@@ -164,6 +165,8 @@ CSplashWnd::CSplashWnd(QImage picture) : QWidget(nullptr, Qt::SplashScreen | Qt:
     move(area.x() + place.x, area.y() + place.y);
   }
 }
+
+void CSplashWnd::prepare_application() { plat::load_qt_translations(); }
 
 QImage CSplashWnd::splash_picture() {
   QImage picture(kPictureWidth, kPictureHeight, QImage::Format_RGB32);

@@ -10,6 +10,10 @@ class CSplashWnd : public QWidget {
  public:
   explicit CSplashWnd(QImage picture);
 
+  // What the launcher sets on its Qt application before the splash shows: Qt's own words in the
+  // suite's language, as in every program of the suite.
+  static void prepare_application();
+
   // The suite's splash picture, painted here rather than read from a file.
   static QImage splash_picture();
 

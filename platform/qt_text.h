@@ -1,11 +1,14 @@
 // Text drawing shared by the Qt-backed device contexts: font mapping, alignment and escapement.
 #pragma once
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QString>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/device_context.h"
@@ -26,6 +29,41 @@ inline QFont to_qfont(const Font& font) {
   q.setWeight(static_cast<QFont::Weight>(weight));
   q.setItalic(font.italic);
   return q;
+}
+
+// Whether a style of a family slants: italic or oblique (the font database's italic() answers for
+// italic faces only).
+inline bool style_slants(const QString& family, const QString& style) {
+  return QFontDatabase::font(family, style, 12).style() != QFont::StyleNormal;
+}
+
+// The font the font dialog opens on: the family's own style of that weight and slant, at its normal
+// width, named, so that the dialog preselects it. Left to match a font without a style name, the
+// dialog takes the first style it half-matches, on many families an oblique one.
+inline QFont font_for_font_dialog(const QString& family, double points, int weight, bool italic) {
+  QFont font(family);
+  font.setPointSizeF(points > 0 ? points : 10.0);
+  const int wanted = std::clamp(weight <= 0 ? 400 : weight, 100, 900);
+  font.setWeight(static_cast<QFont::Weight>(wanted));
+  font.setItalic(italic);
+  const QString actual = QFontInfo(font).family();
+  QString best;
+  int best_distance = 1 << 20;
+  for (const QString& style : QFontDatabase::styles(actual)) {
+    if (style_slants(actual, style) != italic) continue;
+    const int stretch = QFontDatabase::font(actual, style, 12).stretch();
+    const int distance = std::abs(QFontDatabase::weight(actual, style) - wanted) +
+                         (stretch == QFont::AnyStretch || stretch == QFont::Unstretched ? 0 : 1000);
+    if (distance < best_distance) {
+      best = style;
+      best_distance = distance;
+    }
+  }
+  if (!best.isEmpty()) {
+    font.setFamily(actual);
+    font.setStyleName(best);
+  }
+  return font;
 }
 
 inline QString to_qstring(std::string_view utf8) {

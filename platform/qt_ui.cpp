@@ -137,10 +137,8 @@ std::optional<Color> QtUi::color_dialog(Color initial) {
 }
 
 std::optional<FontChoice> QtUi::font_dialog(const FontChoice& initial) {
-  QFont font(q(initial.face));
-  font.setPointSizeF(initial.point_tenths > 0 ? initial.point_tenths / 10.0 : 10.0);
-  font.setWeight(static_cast<QFont::Weight>(std::clamp(initial.weight <= 0 ? 400 : initial.weight, 100, 900)));
-  font.setItalic(initial.italic);
+  const QFont font = qt_text::font_for_font_dialog(q(initial.face), initial.point_tenths / 10.0, initial.weight,
+                                                   initial.italic);
   bool ok = false;
   const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow());
   if (!ok) return std::nullopt;

@@ -163,7 +163,8 @@ int launch_mode_program(int index, const std::function<bool()>& close_main_windo
   plat::ProcessRequest request;
   request.program = program;
   request.args = build_mode_arguments(entry);
-  request.working_dir = std::filesystem::path(program).parent_path().string();
+  // The program runs in the home folder this one runs in, where the suite's files are.
+  request.working_dir = core::home_folder();
   if (!close_main_window || !close_main_window()) return 0;
   // The window is gone by now; a start that fails is still told, with the same box.
   if (!plat::start_detached(request)) core::show_error(std::string(kNotFound) + " " + written);

@@ -72,7 +72,7 @@ std::vector<std::string> build_mode_arguments(const ModeMenuEntry& entry);
 // happens. Action 0 closes the main window through close_main_window (its normal close, with the
 // save prompt). Action 1: a program that does not exist gives the error box "找不到 <path>" and
 // nothing closes; otherwise close_main_window runs and, only when the window really closed (it
-// returns true), the program starts detached in its own folder with build_mode_arguments.
+// returns true), the program starts detached in the home folder with build_mode_arguments.
 // Returns 1 when the window was closed, 0 otherwise.
 int launch_mode_program(int entry, const std::function<bool()>& close_main_window);
 

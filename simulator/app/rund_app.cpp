@@ -24,6 +24,7 @@
 
 #include "platform/qt_access.h"
 #include "platform/skins/skin_styles.h"
+#include "platform/translations.h"
 #include "simulator/dialogs/appearance_dialog.h"
 #include "simulator/dialogs/info_dialogs.h"
 #include "simulator/app/app_icons.h"
@@ -51,6 +52,7 @@ bool CRundApp::InitInstance(const std::vector<std::string>& argv) {
   read_mode_menu(kModeMenuFile);
   QCoreApplication::setOrganizationName(QString::fromLatin1(kRegistryCompany));
   QCoreApplication::setApplicationName(QString::fromLatin1(kRegistryProgram));
+  plat::load_qt_translations();
   if (options_.install_platform_handlers) {
     qt_handlers_ = std::make_unique<plat::ScopedQtHandlers>();
   }

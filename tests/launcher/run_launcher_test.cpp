@@ -235,10 +235,10 @@ TEST(RunLauncherTest, Cases) {
     if (c.program) {
       ASSERT_EQ(started.size(), 1u);
       const plat::ProcessRequest& request = started[0];
-      // Always an absolute path, so nothing is looked up on PATH; it runs in its own folder.
+      // Always an absolute path, so nothing is looked up on PATH; it runs in the start folder.
       EXPECT_TRUE(fs::path(request.program).is_absolute()) << request.program;
       EXPECT_EQ(fs::weakly_canonical(request.program), fs::path(root) / c.program);
-      EXPECT_EQ(fs::weakly_canonical(request.working_dir), (fs::path(root) / c.program).parent_path());
+      EXPECT_EQ(request.working_dir, start);
       std::vector<std::string> expected_args;
       for (const std::string& a : c.start_args) expected_args.push_back(with_root(a, root));
       EXPECT_EQ(request.args, expected_args);

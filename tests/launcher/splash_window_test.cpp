@@ -1,8 +1,10 @@
 // The splash window: its place on the screen, its size, title and border, and what it paints.
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QScreen>
 
 #include "launcher/splash_place.h"
@@ -55,6 +57,15 @@ TEST(SplashWindowTest, ThePictureIsNotBlank) {
     for (int x = 0; x < picture.width(); x += 7) colours.insert(picture.pixel(x, y));
   EXPECT_GT(colours.size(), 50);
   EXPECT_FALSE(CSplashWnd(QImage()).has_picture());
+}
+
+// The launcher prepares its Qt application as every program of the suite does: Qt's own words in
+// the suite's Chinese.
+TEST(SplashWindowTest, QtsOwnButtonsReadInChinese) {
+  CSplashWnd::prepare_application();
+  QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text().toStdString(), "確定");
+  EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().toStdString(), "取消");
 }
 
 }  // namespace

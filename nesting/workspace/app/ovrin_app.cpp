@@ -20,6 +20,7 @@
 #include "nesting/workspace/app/main_frame.h"
 #include "platform/qt_access.h"
 #include "platform/skins/skin_styles.h"
+#include "platform/translations.h"
 
 namespace nest {
 AppState& app_state() { return plat::state<AppState>(); }
@@ -37,6 +38,7 @@ bool COvrinApp::InitInstance(const std::vector<std::string>& argv) {
   if (argv_.empty()) argv_.push_back("kloma");
   QCoreApplication::setOrganizationName(QString::fromLatin1(kRegistryCompany));
   QCoreApplication::setApplicationName(QString::fromLatin1(kRegistryProgram));
+  plat::load_qt_translations();
   if (options_.install_platform_handlers) {
     qt_handlers_ = std::make_unique<plat::ScopedQtHandlers>();
   }

@@ -89,8 +89,8 @@ int launch_mode_program(int n, const HandOffContext& context, const HandOffHooks
   plat::ProcessRequest request;
   request.program = program;
   request.args = std::move(args);
-  request.working_dir = std::filesystem::path(program).parent_path().string();
-  if (request.working_dir.empty()) request.working_dir = context.program_folder;
+  // The program runs in the home folder this one runs in, where the suite's files are.
+  request.working_dir = context.program_folder;
   // The window is gone: a start that fails has nobody left to tell.
   return plat::start_detached(request) ? 1 : 0;
 }

@@ -45,7 +45,7 @@ struct HandOffHooks {
 // program that does not exist: "找不到檔案 <path>". A value that cannot be handed over: a beep and
 // nothing closes. With "-e" the switches go to "KLoma.arg" (written whole or not at all; a failed
 // write does nothing more) and the program receives -E"<its path>". Then the window closes; only
-// when it did, the program starts detached in its own folder with one argument per switch.
+// when it did, the program starts detached in the home folder with one argument per switch.
 // Returns 1 when the program was started, 0 otherwise.
 int launch_mode_program(int n, const HandOffContext& context, const HandOffHooks& hooks);
 

@@ -166,7 +166,7 @@ TEST_F(ModeMenuTest, LaunchClosesThenStartsOnlyWhenTheWindowClosed) {
   EXPECT_EQ(launch_mode_program(0, closer(true)), 1);
   ASSERT_EQ(started_.size(), 1u);
   EXPECT_EQ(started_[0].program, home_.file("bin/kloma"));
-  EXPECT_EQ(started_[0].working_dir, home_.file("bin"));
+  EXPECT_EQ(started_[0].working_dir, home_.path());
   EXPECT_EQ(started_[0].args, (std::vector<std::string>{"-F" + home_.file("rund"), "-W" + home_.path(),
                                                          "-LNAME:p1", "-C0"}));
   EXPECT_TRUE(ui_.boxes.empty());

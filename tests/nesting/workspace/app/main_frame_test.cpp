@@ -407,7 +407,7 @@ TEST_F(AppFrameTest, HandOffClosesFirstThenStartsTheProgramWithOneArgumentPerSwi
       ASSERT_EQ(started_.size(), 1u);
       EXPECT_EQ(started_[0].program, path_in_home("bin/harlen"));
       EXPECT_EQ(started_[0].args, c.switches);
-      EXPECT_EQ(started_[0].working_dir, path_in_home("bin"));
+      EXPECT_EQ(started_[0].working_dir, home()) << "the home folder, not the program's own";
     }
     EXPECT_EQ(fs::exists(arg_file), c.arg_file_text != nullptr);
     if (c.arg_file_text) {

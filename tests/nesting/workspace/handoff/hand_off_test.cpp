@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/process.h"
 #include "platform/ui.h"
 #include "tests/support/home_folder_test.h"
@@ -66,8 +68,10 @@ class HandOffTest : public test_support::HomeFolderTest {
       started_.push_back(r);
       return true;
     });
-    put("edit", "#!/bin/sh\n");
-    put("KLoma.mnu", "OSTREL SYSMENU\r\n-nEdit,-i1,-fedit,-w,-m5,-d\r\n-nEdit,-i1,-fedit,-w,-m5,-d,-e\r\n"
+    // The program lies in a folder of its own, as a built program does.
+    ASSERT_TRUE(std::filesystem::create_directory(home_ + "/bin"));
+    put("bin/edit", "#!/bin/sh\n");
+    put("KLoma.mnu", "OSTREL SYSMENU\r\n-nEdit,-i1,-fbin/edit,-w,-m5,-d\r\n-nEdit,-i1,-fbin/edit,-w,-m5,-d,-e\r\n"
                      "-nNone,-i1\r\n-nGone,-i1,-fmissing\r\n");
     ASSERT_EQ(read_mode_menu_file(home_ + "/KLoma.mnu"), 1);
     ctx_.document_name = "PART1";
@@ -99,7 +103,8 @@ TEST_F(HandOffTest, CommandLineForm) {
   EXPECT_EQ(launch_mode_program(1, ctx_, hooks(true)), 1);
   EXPECT_EQ(closes_, 1);
   ASSERT_EQ(started_.size(), 1u);
-  EXPECT_EQ(started_[0].program, home_ + "/edit");
+  EXPECT_EQ(started_[0].program, home_ + "/bin/edit");
+  // It runs in the home folder, where the suite's files are, not in its own.
   EXPECT_EQ(started_[0].working_dir, home_);
   EXPECT_EQ(started_[0].args, (Args{"-W\"" + home_ + "\"", "-M5", "-LNAME:\"PART1\"",
                                     "-D\"" + home_ + "/########.kpf\"", "-S1", "-C0"}));

@@ -1,0 +1,163 @@
+// kloma in the suite's home folder, a copy of data/ beside a build folder as a clone has them:
+// started through the real launcher from the home folder (a recording program stands where kloma
+// lies; kloma is then started as it recorded), its 模式 > rund starting rund in the same home
+// folder, the settings file left as shipped by a run, and Qt's own words in the suite's Chinese.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QSettings>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/model/plan.h"
+#include "nesting/engine/model/sheets.h"
+#include "nesting/workspace/app/frame_commands.h"
+#include "nesting/workspace/app/main_frame.h"
+#include "nesting/workspace/app/ovrin_app.h"
+#include "nesting/workspace/document/nest_document.h"
+#include "platform/files.h"
+#include "platform/global_state.h"
+#include "platform/ui.h"
+#include "tests/support/launcher_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace nest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEventRounds = 200;
+constexpr int kFirstModeCommand = 32867;
+
+void process_events(int rounds = 3) {
+  for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+std::string bytes_of(const fs::path& path) {
+  std::string bytes;
+  EXPECT_TRUE(plat::read_file(path.string(), bytes)) << path;
+  return bytes;
+}
+
+class KlomaHomeFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::reset_all_state();
+    saved_dir_ = plat::current_dir();
+    ASSERT_TRUE(dir_.create("kloma_home_"));
+    root_ = fs::canonical(dir_.path());
+    fs::copy(SUITE_DATA, home(), fs::copy_options::recursive);
+    fs::create_directories(root_ / "run");
+    fs::permissions(root_ / "run", fs::perms::owner_all);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((root_ / "registry").string()));
+    QApplication::setQuitOnLastWindowClosed(false);
+    ASSERT_TRUE(plat::change_dir(home().string()));
+  }
+  void TearDown() override {
+    app_.reset();
+    plat::change_dir(saved_dir_);
+    plat::reset_all_state();
+  }
+
+  fs::path home() const { return root_ / "data"; }
+
+  // The program with its document, started in the current folder, after its first idle moment.
+  void start(const std::vector<std::string>& args) {
+    app_ = std::make_unique<COvrinApp>(COvrinApp::Options{false, {}});
+    ASSERT_TRUE(app_->InitInstance(args));
+    for (int i = 0; i < kEventRounds && !app_state().first_idle_done; ++i) process_events(1);
+    ASSERT_EQ(app_state().first_idle_done, 1);
+    process_events();
+  }
+
+  CMainFrame* frame() const { return app_->main_frame(); }
+
+  plat::ScopedScriptedUi ui_;
+  test_support::TempDir dir_;
+  fs::path root_;
+  std::unique_ptr<COvrinApp> app_;
+
+ private:
+  std::string saved_dir_;
+};
+
+TEST_F(KlomaHomeFolderTest, StartedThroughTheLauncherFromTheHomeFolderItOpensTheNestNamed) {
+  test_support::place_recording_child(root_ / "build/nesting/kloma");
+  const std::string record_path = (root_ / "launched").string();
+  std::string err;
+  ASSERT_EQ(test_support::run_launcher_in(home().string(), {"../build/nesting/kloma", "nests/sample.kpf"},
+                                          (root_ / "run").string(), record_path, &err),
+            0)
+      << err;
+  test_support::ChildRecord record;
+  ASSERT_TRUE(test_support::wait_for_child_record(record_path, record));
+  EXPECT_EQ(fs::path(record.cwd), home());
+  ASSERT_EQ(record.args, (std::vector<std::string>{"nests/sample.kpf", "-C0"}));
+
+  ASSERT_TRUE(plat::change_dir(record.cwd));
+  std::vector<std::string> args = {"kloma"};
+  args.insert(args.end(), record.args.begin(), record.args.end());
+  start(args);
+  EXPECT_EQ(sheet_list().count, 2);
+  EXPECT_GT(current_sheet()->nest_count(), 0);
+  EXPECT_EQ(frame()->windowTitle().toStdString(), "自動排版 - " + (home() / "nests/sample.kpf").string());
+  EXPECT_EQ(frame()->popup_texts("模式(&M)").size(), 4u) << "rund, harlen, a separator and the close";
+  EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes.front().text;
+}
+
+TEST_F(KlomaHomeFolderTest, ModeMenuStartsRundInTheSameHomeFolder) {
+  test_support::place_recording_child(root_ / "build/simulator/rund");
+  ::setenv("LAUNCHER_CHILD_OUT", (root_ / "handed").c_str(), 1);
+  start({"kloma", "nests/sample.kpf", "-C0"});
+  frame()->OnCommand(kFirstModeCommand);
+  ::unsetenv("LAUNCHER_CHILD_OUT");
+  test_support::ChildRecord record;
+  ASSERT_TRUE(test_support::wait_for_child_record((root_ / "handed").string(), record));
+  EXPECT_EQ(fs::path(record.cwd), home());
+  EXPECT_EQ(record.args, (std::vector<std::string>{"-W\"" + home().string() + "\"", "-LNAME:\"sample\"", "-C0"}));
+  EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes.front().text;
+}
+
+TEST_F(KlomaHomeFolderTest, ARunFromTheHomeFolderLeavesItsSettingsFileAsShipped) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"kloma", "nests/sample.kpf"},
+                                               std::vector<std::string>{"kloma"}}) {
+    SCOPED_TRACE(args.size());
+    start(args);
+    frame()->OnCommand(kCmdAppExit);
+    EXPECT_FALSE(frame()->isVisible());
+    EXPECT_EQ(bytes_of(home() / "KLoma.cfg"), bytes_of(fs::path(SUITE_DATA) / "KLoma.cfg"));
+    app_.reset();
+    plat::reset_all_state();
+    ASSERT_TRUE(plat::change_dir(home().string()));
+  }
+}
+
+// A work folder chosen inside the home folder is kept relative to it, so the settings file reads
+// the same from a copy of the home folder elsewhere; one outside stays as it was chosen.
+TEST_F(KlomaHomeFolderTest, WorkFolderIsKeptRelativeToTheHomeFolder) {
+  start({"kloma"});
+  set_work_folder((home() / "parts").string());
+  EXPECT_EQ(settings().work_folder, "parts");
+  EXPECT_EQ(work_folder(), (home() / "parts").string());
+  set_work_folder(home().string());
+  EXPECT_EQ(settings().work_folder, "");
+  EXPECT_EQ(work_folder(), home().string());
+  set_work_folder(root_.string());
+  EXPECT_EQ(settings().work_folder, root_.string());
+}
+
+TEST_F(KlomaHomeFolderTest, QtsOwnButtonsReadInChinese) {
+  start({"kloma"});
+  QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text().toStdString(), "確定");
+  EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().toStdString(), "取消");
+}
+
+}  // namespace
+}  // namespace nest
