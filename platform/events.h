@@ -2,6 +2,7 @@
 // the programs install the Qt pump; tests install their own.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 namespace plat {
 
@@ -15,5 +16,22 @@ class EventPump {
 
 EventPump& event_pump();
 EventPump* set_event_pump(EventPump* pump);  // not owned; nullptr goes back to a plain clock
+
+// Esc typed while a long piece of work runs on the user-interface thread: while a watch lives, an
+// Esc pressed in any window of the program is noted when the events are pumped, and no input (key,
+// mouse, close) reaches a window, so the work under way is not entered again; windows still paint.
+// Without a Qt application nothing is noted.
+class EscapeWatch {
+ public:
+  EscapeWatch();
+  ~EscapeWatch();
+  EscapeWatch(const EscapeWatch&) = delete;
+  EscapeWatch& operator=(const EscapeWatch&) = delete;
+  bool pressed() const;
+
+ private:
+  class Filter;
+  std::unique_ptr<Filter> filter_;
+};
 
 }  // namespace plat

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/text_codec.h"
 
@@ -116,7 +117,52 @@ bool write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::string map_path(std::string_view suite_path, std::string_view base_dir) {
+bool FolderCache::has_entry(const std::string& folder, std::string_view name) {
+  const Listing& l = listing(folder);
+  return l.kinds.count(std::string(name)) > 0;
+}
+
+bool FolderCache::find_ignoring_case(const std::string& folder, std::string_view name, std::string& found) {
+  std::string lower(name);
+  for (char& c : lower) c = ascii_lower(c);
+  const Listing& l = listing(folder);
+  const auto it = l.by_lower_case.find(lower);
+  if (it == l.by_lower_case.end()) return false;
+  found = it->second;
+  return true;
+}
+
+bool FolderCache::file_exists(const std::string& host_path) {
+  const std::string folder = parent_folder(host_path);
+  const std::string name = host_path.substr(host_path.rfind('/') == std::string::npos ? 0 : host_path.rfind('/') + 1);
+  const Listing& l = listing(folder);
+  const auto it = l.kinds.find(name);
+  if (it == l.kinds.end()) return false;
+  if (it->second == DT_REG) return true;
+  if (it->second != DT_LNK && it->second != DT_UNKNOWN) return false;
+  return plat::file_exists(host_path);  // a link, or a file system that does not say: ask
+}
+
+const FolderCache::Listing& FolderCache::listing(const std::string& folder) {
+  const std::string key = folder.empty() ? current_dir() : folder;
+  const auto found = listings_.find(key);
+  if (found != listings_.end()) return found->second;
+  Listing& l = listings_[key];
+  if (DIR* d = ::opendir(key.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name(e->d_name);
+      l.kinds.emplace(name, e->d_type);
+      std::string lower = name;
+      for (char& c : lower) c = ascii_lower(c);
+      auto [at, added] = l.by_lower_case.emplace(lower, name);
+      if (!added && name < at->second) at->second = name;
+    }
+    ::closedir(d);
+  }
+  return l;
+}
+
+std::string map_path(std::string_view suite_path, std::string_view base_dir, FolderCache* cache) {
   std::string path(suite_path);
   separators_to_slashes(path);
   bool absolute = false;
@@ -146,9 +192,10 @@ std::string map_path(std::string_view suite_path, std::string_view base_dir) {
   bool look_up = true;
   for (auto element : elements) {
     std::string candidate = join_path(result, element);
-    if (look_up && element != "." && element != ".." && !path_exists(candidate)) {
+    const bool exists = cache ? cache->has_entry(result, element) : path_exists(candidate);
+    if (look_up && element != "." && element != ".." && !exists) {
       std::string found;
-      if (find_ignoring_case(result, element, found)) {
+      if (cache ? cache->find_ignoring_case(result, element, found) : find_ignoring_case(result, element, found)) {
         candidate = join_path(result, found);
       } else {
         look_up = false;  // nothing below a missing folder can exist; keep the names as written
@@ -232,6 +279,18 @@ std::string parent_folder(const std::string& host_path) {
   const auto slash = host_path.rfind('/');
   if (slash == std::string::npos) return {};
   return slash == 0 ? "/" : host_path.substr(0, slash);
+}
+
+std::string path_in_home(const std::string& host_folder, const std::string& home_folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = fs::weakly_canonical(host_folder, ec);
+  if (ec || host_folder.empty()) return host_folder;
+  const fs::path home = fs::weakly_canonical(home_folder, ec);
+  if (ec || home_folder.empty()) return host_folder;
+  const fs::path inside = folder.lexically_relative(home);
+  if (inside.empty() || *inside.begin() == "..") return host_folder;
+  return inside == "." ? std::string() : inside.string();
 }
 
 namespace {

@@ -4,19 +4,46 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plat {
 
+// The entries of folders listed once for a task that looks up many paths (a job naming many
+// drawings): each folder is read at its first look-up and answered from memory after that. What
+// changes on disk during the task is not seen.
+class FolderCache {
+ public:
+  // Whether the folder holds an entry of exactly this name (any kind), and one of this name but for
+  // letter case (the smallest such name into found).
+  bool has_entry(const std::string& folder, std::string_view name);
+  bool find_ignoring_case(const std::string& folder, std::string_view name, std::string& found);
+  // Whether the path names a plain file (a link followed), its folder's listing read once.
+  bool file_exists(const std::string& host_path);
+
+ private:
+  struct Listing {
+    std::unordered_map<std::string, unsigned char> kinds;  // name -> dirent type
+    std::unordered_map<std::string, std::string> by_lower_case;  // lower-case name -> smallest name
+  };
+  const Listing& listing(const std::string& folder);
+  std::unordered_map<std::string, Listing> listings_;
+};
+
 // Backslashes become '/' (not the second byte of a two-byte CP950 character), a leading "X:" drive is dropped (the rest is taken from the root), and
 // where the exact name does not exist each element is looked up case-insensitively (ASCII letters).
-// A relative path stays relative to base_dir (the current folder when empty).
-std::string map_path(std::string_view suite_path, std::string_view base_dir = {});
+// A relative path stays relative to base_dir (the current folder when empty). With a cache the
+// folders are looked up through it.
+std::string map_path(std::string_view suite_path, std::string_view base_dir = {}, FolderCache* cache = nullptr);
 
 // Joins a folder and a name with one '/'.
 std::string join_path(std::string_view dir, std::string_view name);
 // The folder part of a host path ("/a/b" of "/a/b/c.kpf"); empty when the path names no folder.
 std::string parent_folder(const std::string& host_path);
+// A folder as the settings files keep it: relative to the home folder when it lies inside it ("" for
+// the home folder itself, "parts/old" below it), the host path as it is otherwise. Links and "."
+// or ".." are resolved on both sides first, so a home folder reached another way still matches.
+std::string path_in_home(const std::string& host_folder, const std::string& home_folder);
 
 bool file_exists(const std::string& host_path);
 bool dir_exists(const std::string& host_path);

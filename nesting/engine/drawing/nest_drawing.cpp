@@ -159,11 +159,19 @@ int draw_nest_within(NestRecord& nest, NestDrawContext& c, const ViewBounds& b, 
   if (state <= kDrawSelected) c.pen.pen_style = plat::PenStyle::Solid;
   c.line_type = 0;
   if (!nest.part) return 1;
+  const bool printing = c.device().caps().is_printer;
+  if (nest.part->flags & kPartUnusable) {
+    // Its drawing could not be used: the nest shows where it lies, its box crossed.
+    if (state == kDrawNormal) c.pen.pen_colour = printer_color(colours.figure, printing, c.pen.background_colour);
+    draw_rectangle(nest.xmin, nest.ymin, nest.xmax, nest.ymax, c);
+    draw_segment_clipped(nest.xmin, nest.ymin, nest.xmax, nest.ymax, c);
+    draw_segment_clipped(nest.xmin, nest.ymax, nest.xmax, nest.ymin, c);
+    return 1;
+  }
   // Parts read for a preview carry no envelope yet; the sheet needs it once they are placed.
   if (!(nest.part->flags & kPartEnvelopeBuilt)) build_part_envelope(*nest.part);
   const bool mirrored = (nest.flags & kNestMirrored) != 0;
   const bool drag = state == kDrawDragged;
-  const bool printing = c.device().caps().is_printer;
   auto* draw = draw_entity;
   if (boxes) {
     auto [at, added] = boxes->try_emplace(nest.part);

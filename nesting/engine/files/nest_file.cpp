@@ -11,14 +11,18 @@
 #include <initializer_list>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "core/support/byte_reader.h"
 #include "core/support/linked_list.h"
 #include "nesting/engine/model/material_list.h"
 #include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/nest_host.h"
+#include "nesting/engine/parts/drawing_report.h"
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/engine/support/text_utils.h"
+#include "platform/events.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
@@ -152,6 +156,42 @@ void write_sheet(ByteWriter& w, const SheetRecord& s, const std::unordered_map<c
 
 // ---- reading ----
 
+// A read that runs over a second shows how far it got on the prompt line, and Esc stops it.
+class ReadProgress {
+ public:
+  ReadProgress(std::string_view path, std::size_t size)
+      : path_(path), size_(size), start_(plat::event_pump().now_ms()) {}
+
+  // Between records: false when the user stopped the read. A preview, read while the open dialog
+  // waits on its file name, pumps nothing.
+  bool go_on(std::size_t position) {
+    if (++records_ % kRecordsBetweenLooks != 0 || nest_file_preview()) return true;
+    const std::int64_t now = plat::event_pump().now_ms();
+    if (now - start_ < kQuietMs || now - shown_ < kStepMs) return true;
+    shown_ = now;
+    const int percent = size_ ? static_cast<int>(position * 100 / size_) : 100;
+    nest_host().set_prompt(plat::utf8_to_cp950(nest_text(kMsgLoadingFile) + " ") + std::string(path_) + " " +
+                           std::to_string(percent) + "%  (Esc)");
+    nest_host().flush_view();
+    plat::event_pump().pump_events();
+    if (!escape_.pressed()) return true;
+    nest_host().set_prompt(plat::utf8_to_cp950(nest_text(kMsgLoadingFile) + " ") + std::string(path_) + " " +
+                           std::to_string(percent) + "%  Esc");
+    return false;
+  }
+
+ private:
+  static constexpr int kRecordsBetweenLooks = 4096;
+  static constexpr std::int64_t kQuietMs = 1000;
+  static constexpr std::int64_t kStepMs = 100;
+  std::string_view path_;
+  std::size_t size_;
+  std::int64_t start_;
+  std::int64_t shown_ = 0;
+  std::int64_t records_ = 0;
+  plat::EscapeWatch escape_;
+};
+
 // What one read keeps besides the lists.
 struct ReadState {
   SheetList& sheets;
@@ -164,7 +204,8 @@ struct ReadState {
   bool first_part_file = true;
   PartRecord* current_part = nullptr;
   SheetRecord* current_sheet = nullptr;
-  int parts_before = 0;
+  // The parts this read added, in order: a placed part names its part by its place among them.
+  std::vector<PartRecord*> read_parts = {};
   bool material_box_shown = false;
 };
 
@@ -240,7 +281,7 @@ Step read_new_part(ReadState& st, core::ByteReader& r) {
   } else {
     path = text_of(name, kNameFieldBytes);
   }
-  resolve_part_path(path, room, st.folder);
+  resolve_part_path(path, room, st.folder, drawing_folders());
   set_part_name(*part, path);
   part->quantity = quantity;
   part->nested = nested;
@@ -249,6 +290,7 @@ Step read_new_part(ReadState& st, core::ByteReader& r) {
   part->rotate = rotate;
   part->disabled = disabled;
   core::link_at_tail(st.parts, part);
+  st.read_parts.push_back(part);
   return Step::kGoOn;
 }
 
@@ -297,16 +339,18 @@ Step read_part_file_record(ReadState& st, core::ByteReader& r) {
   std::string raw(length, '\0');
   r.read_bytes(raw.data(), length);
   std::string path = text_of(raw.data(), raw.size());
-  resolve_part_path(path, kNameFieldBytes - 4, st.folder);
+  resolve_part_path(path, kNameFieldBytes - 4, st.folder, drawing_folders());
   PartRecord* last_before = st.parts.tail;
   const int count_before = st.parts.count;
   if (g_part_file_reader(st.parts, path, st.file_index) != 1) return Step::kFail;
   if (st.parts.count == count_before) {
-    show_error(nest_text(kMsgEmptyPartFile) + ": " + plat::cp950_to_utf8(path));
+    report_drawing_problem(kMsgEmptyPartFile, path);
     return Step::kFail;
   }
+  PartRecord* first_added = last_before ? last_before->next : st.parts.head;
+  for (PartRecord* p = first_added; p; p = p->next) st.read_parts.push_back(p);
   if (st.first_part_file) {
-    st.current_part = last_before ? last_before->next : st.parts.head;
+    st.current_part = first_added;
     st.first_part_file = false;
   }
   ++st.file_index;
@@ -334,8 +378,12 @@ Step read_nest_record(ReadState& st, core::ByteReader& r) {
   if (!st.current_sheet) return r.skip(length) ? Step::kGoOn : wrong_file(st);
   std::uint16_t index = 0;
   if (!r.read_u16(index)) return wrong_file(st);
-  PartRecord* part = part_by_index(st.parts, st.parts_before + index);
-  if (!part) return r.skip(length - 2u) ? Step::kGoOn : wrong_file(st);
+  // A placed part whose part is not in the file cannot be kept: nothing would name it on a save.
+  if (index >= st.read_parts.size()) return r.skip(length - 2u) ? Step::kGoOn : wrong_file(st);
+  PartRecord* part = st.read_parts[index];
+  // A part whose drawing cannot be used keeps its nests: they stay in the job, drawn as their boxes,
+  // and are written back as they were read.
+  if (!(part->flags & kPartUnusable) && ensure_part_geometry(*part) != 1) part->flags |= kPartUnusable;
   std::uint32_t flags = 0;
   NestRecord n;
   core::Affine2D& m = n.placement;
@@ -395,8 +443,7 @@ Step read_sheet_data(ReadState& st, core::ByteReader& r) {
   // A sheet stands for itself at least. The list's total follows the change, which also keeps it
   // right when an empty sheet took over this record.
   copies = std::max(copies, 1);
-  const std::int64_t total = static_cast<std::int64_t>(st.sheets.total_copies) + copies - sheet.copies;
-  st.sheets.total_copies = static_cast<int>(std::clamp<std::int64_t>(total, 0, std::numeric_limits<int>::max()));
+  st.sheets.total_copies = std::max<std::int64_t>(0, st.sheets.total_copies + copies - sheet.copies);
   sheet.copies = copies;
   sheet.material = text_of(material, material_size);
   sheet.program_name = program_size ? text_of(program, program_size) : std::string();
@@ -549,15 +596,19 @@ int read_nest_bytes(SheetList& sheets, PartList& parts, std::string_view bytes, 
   }
   st.version = version;
   st.current_sheet = sheets.tail;
-  st.parts_before = parts.count;
   PartRecord* last_part_before = parts.tail;
   SheetRecord* last_sheet_before = sheets.tail;
 
-  core::ByteReader r(bytes.substr(kNestFileHeaderSize));
+  // The drawings this read cannot use are told of in one box at its end; the folders its paths are
+  // looked up in are listed once.
+  DrawingReport drawings;
+  const std::string_view records = bytes.substr(kNestFileHeaderSize);
+  ReadProgress progress(path, records.size());
+  core::ByteReader r(records);
   int result = 1;
   std::uint8_t tag = 0;
   while (r.read_u8(tag)) {
-    if (read_record(st, r, tag) == Step::kFail) {
+    if (read_record(st, r, tag) == Step::kFail || !progress.go_on(r.position())) {
       result = 0;
       break;
     }
@@ -568,15 +619,19 @@ int read_nest_bytes(SheetList& sheets, PartList& parts, std::string_view bytes, 
   return result;
 }
 
-int resolve_part_path(std::string& path, std::size_t max_bytes, std::string_view nest_folder) {
-  if (path.empty() || plat::file_exists(plat::map_path(path))) return 0;
+int resolve_part_path(std::string& path, std::size_t max_bytes, std::string_view nest_folder,
+                      plat::FolderCache* folders) {
+  const auto file_exists = [folders](const std::string& host) {
+    return folders ? folders->file_exists(host) : plat::file_exists(host);
+  };
+  if (path.empty() || file_exists(plat::map_path(path, {}, folders))) return 0;
   const bool drive = path.size() >= 2 && path[1] == ':';
   const bool relative = !drive && path[0] != '\\' && path[0] != '/';
   if (relative && !nest_folder.empty()) {
     const std::string beside =
-        std::filesystem::path(plat::map_path(path, nest_folder)).lexically_normal().string();
+        std::filesystem::path(plat::map_path(path, nest_folder, folders)).lexically_normal().string();
     // A found path too long for the field is passed over: the current folder may still hold the file.
-    if (beside.size() <= max_bytes && plat::file_exists(beside)) {
+    if (beside.size() <= max_bytes && file_exists(beside)) {
       path = beside;
       return 1;
     }
@@ -591,7 +646,7 @@ int resolve_part_path(std::string& path, std::size_t max_bytes, std::string_view
   const std::string name = path.substr(start);
   if (name.empty()) return 0;
   const std::string folder = plat::current_dir();
-  if (!plat::file_exists(plat::join_path(folder, name))) return 0;
+  if (!file_exists(plat::join_path(folder, name))) return 0;
   std::string replaced = folder;
   if (replaced.empty() || replaced.back() != '/') replaced += '/';
   replaced += name;

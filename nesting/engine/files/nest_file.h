@@ -6,6 +6,7 @@
 
 #include "nesting/engine/model/plan.h"
 #include "nesting/engine/model/sheets.h"
+#include "platform/files.h"
 
 namespace nest {
 
@@ -18,7 +19,10 @@ std::string nest_file_bytes(const PartList& parts, const SheetList& sheets, cons
 int write_nest_file(std::string_view path);
 
 // Appends the file's parts and sheets to the lists; 1 at the end of the file, 0 after the message.
-// Records read before a failure stay in the lists.
+// Records read before a failure stay in the lists. A part whose drawing cannot be used keeps its
+// placed parts (marked unusable, they are drawn as their boxes and written back as read); the
+// drawings that could not be used are named in one box at the end. A read that runs over a second
+// shows its progress on the prompt line, and Esc stops it (0, without a box).
 int read_nest_file(SheetList& sheets, PartList& parts, std::string_view path);
 // The same on bytes already read; the path gives the extension and the messages.
 int read_nest_bytes(SheetList& sheets, PartList& parts, std::string_view bytes, std::string_view path);
@@ -27,8 +31,9 @@ int read_nest_bytes(SheetList& sheets, PartList& parts, std::string_view bytes, 
 // instead: a relative path taken from nest_folder (the folder of the nest file being read, which
 // may keep its parts beside it), else a file of the same name and extension in the current folder.
 // 1 when replaced. A found path that would not fit in max_bytes is not taken (the path is kept).
+// With folder listings given, the folders are looked in through them.
 int resolve_part_path(std::string& path, std::size_t max_bytes = kPartNameField - 1,
-                      std::string_view nest_folder = {});
+                      std::string_view nest_folder = {}, plat::FolderCache* folders = nullptr);
 
 // The preview flag of the part reader: while the open dialog previews files, settings records are
 // skipped and no material box shows.

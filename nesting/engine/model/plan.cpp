@@ -18,6 +18,7 @@ struct PlanState {
 };
 
 PartGeometryReader g_geometry_reader = nullptr;
+DrawingPartsReader g_drawing_parts_reader = nullptr;
 
 // The type codes an entity may carry: the seven kinds, and lines and arcs with a mark.
 bool is_entity_type(int type) {
@@ -90,7 +91,31 @@ PartList& plan() { return plat::state<PlanState>().parts; }
 PartGeometryReader set_part_geometry_reader(PartGeometryReader reader) {
   PartGeometryReader previous = g_geometry_reader;
   g_geometry_reader = reader;
+  // A drawing reader belongs to the geometry reader it came with.
+  g_drawing_parts_reader = nullptr;
   return previous;
+}
+
+DrawingPartsReader set_drawing_parts_reader(DrawingPartsReader reader) {
+  DrawingPartsReader previous = g_drawing_parts_reader;
+  g_drawing_parts_reader = reader;
+  return previous;
+}
+
+int read_drawing_parts(PartList& list, std::string_view path, int file_index) {
+  if (g_drawing_parts_reader) return g_drawing_parts_reader(list, path, file_index);
+  auto* part = new (std::nothrow) PartRecord;
+  if (!part) {
+    show_out_of_memory();
+    return 0;
+  }
+  set_part_name(*part, path);
+  if (ensure_part_geometry(*part) != 1) {
+    delete part;
+    return 0;
+  }
+  core::link_at_tail(list, part);
+  return 1;
 }
 
 int insert_part(PartRecord* after, const PartRecord& templ) {
@@ -111,6 +136,16 @@ int insert_part(PartRecord* after, const PartRecord& templ) {
   }
   core::link_after(plan(), after, part);
   return 1;
+}
+
+void insert_read_part(PartRecord* after, PartRecord* part, const PartRecord& templ) {
+  part->flags |= kPartUnconfirmed;
+  part->quantity = templ.quantity;
+  part->nested = 0;
+  part->gap_x = templ.gap_x;
+  part->gap_y = templ.gap_y;
+  part->rotate = 1;
+  core::link_after(plan(), after, part);
 }
 
 int part_name_in_plan(std::string_view name) {

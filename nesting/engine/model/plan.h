@@ -146,13 +146,25 @@ struct PartList {
 PartList& plan();
 
 // Reads a part's geometry from its GRP file: 1 when read, 0 after the reader's own message. The
-// part reader installs itself; without one no geometry can be loaded.
+// part reader installs itself; without one no geometry can be loaded. Setting it drops the drawing
+// reader below (which belongs to the geometry reader it was installed with).
 using PartGeometryReader = int (*)(PartRecord& part, std::string_view name);
 PartGeometryReader set_part_geometry_reader(PartGeometryReader reader);
+
+// Reads the parts a drawing gives the plan into the list: 1, or 0 after the reader's message. The
+// part reader installs the GRP one (a drawing of several parts gives one part each); without it a
+// drawing is one part read by the geometry reader.
+using DrawingPartsReader = int (*)(PartList& list, std::string_view path, int file_index);
+DrawingPartsReader set_drawing_parts_reader(DrawingPartsReader reader);
+int read_drawing_parts(PartList& list, std::string_view path, int file_index);
 
 // 1, or 0 when the geometry cannot be loaded (the record is freed, the plan unchanged). The new part
 // follows `after`, or heads the plan when `after` is null.
 int insert_part(PartRecord* after, const PartRecord& templ);
+// Links a part already read (its geometry loaded) into the plan after `after` (at the head when
+// null) as insert_part links a new one: marked added-not-confirmed, the template's quantity and
+// gaps, turning allowed. The plan owns it from then on.
+void insert_read_part(PartRecord* after, PartRecord* part, const PartRecord& templ);
 // 1 when a usable part of the plan has this path, letters compared without case.
 int part_name_in_plan(std::string_view name);
 void delete_part(PartRecord* part);

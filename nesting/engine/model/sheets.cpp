@@ -2,6 +2,8 @@
 #include "nesting/engine/model/sheets.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <new>
 
 #include "core/support/linked_list.h"
@@ -185,6 +187,11 @@ void give_back_quantities(SheetRecord& sheet) {
   note_nest_change();
 }
 
+void raise_nested(PartRecord& part, int copies) {
+  const std::int64_t raised = static_cast<std::int64_t>(part.nested) + copies;
+  part.nested = static_cast<std::int32_t>(std::min<std::int64_t>(raised, std::numeric_limits<std::int32_t>::max()));
+}
+
 int add_nest(const NestRecord& templ, int draw, NestDrawContext* dc) {
   JobState& j = job();
   SheetRecord* sheet = j.current;
@@ -202,7 +209,7 @@ int add_nest(const NestRecord& templ, int draw, NestDrawContext* dc) {
   core::link_at_tail(sheet->nests, n);
   note_nest_change();
   if (n->part) {
-    n->part->nested += sheet->copies;
+    raise_nested(*n->part, sheet->copies);
     sheet->part_area_sum += n->part->area;
     sheet->envelope_area_sum += n->part->envelope_area;
   }

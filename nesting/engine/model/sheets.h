@@ -123,7 +123,8 @@ struct SheetRecord {
 
 struct SheetList {
   int count = 0;
-  int total_copies = 0;
+  // The sheets' copies added up: a job may hold sheets of up to INT_MAX copies each.
+  std::int64_t total_copies = 0;
   SheetRecord* head = nullptr;
   SheetRecord* tail = nullptr;
 
@@ -181,6 +182,8 @@ SheetRecord* new_sheet(SheetList& list);
 int delete_sheet(SheetRecord* sheet, SheetRecord* new_current = nullptr);
 // Gives the sheet's nests back to their parts' nested counts (never below 0) and empties the sheet.
 void give_back_quantities(SheetRecord& sheet);
+// The part's nested count raised by a sheet's copies, held at the largest count its field keeps.
+void raise_nested(PartRecord& part, int copies);
 
 // Appends a copy of the template to the current sheet: its part, placement and mirrored bit, the
 // current undo step; drawn on the context when draw is 1. 1, or 0 without a current sheet or after

@@ -3,6 +3,7 @@
 #include "nesting/engine/parts/grp_part_reader.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "core/geometry/colours.h"
 #include "core/support/linked_list.h"
@@ -10,6 +11,7 @@
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/parts/contour_analysis.h"
+#include "nesting/engine/parts/drawing_report.h"
 #include "nesting/engine/parts/part_envelope.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "platform/files.h"
@@ -36,6 +38,10 @@ bool start_part_record(core::GrpCursor& in, int version) {
 std::string layer_name(const std::array<char, 10>& name) {
   return std::string(name.data(), strnlen(name.data(), name.size()));
 }
+
+// A drawing's layers are its own: the table of the drawing read before must not colour the next
+// one, or a part drew in other colours depending on which drawing had been read last.
+void forget_layers() { active_part_tables().layers.clear(); }
 
 void read_layers(core::GrpCursor& in, int version) {
   std::vector<core::GrpLayer> layers;
@@ -82,7 +88,9 @@ ContourNode* open_contour(PartRecord& part, const core::GrpGroupBeginRecord& g) 
       c->colour = static_cast<std::uint16_t>(g.colour) == 0x8000 ? layer.colour : core::color_index_to_rgb(g.colour);
       c->line_type = (g.kind & 4) ? g.line_type : layer.line_type;
     } else if (layers.empty()) {
-      c->colour = core::color_index_to_rgb(g.colour);
+      // "By layer" in a drawing without layers: the figure colour, as a group without a body has.
+      c->colour = static_cast<std::uint16_t>(g.colour) == 0x8000 ? settings().colours[kColourFigure]
+                                                                  : core::color_index_to_rgb(g.colour);
       c->line_type = g.line_type;
     } else {
       // A layer the table does not hold: the palette colour of its index, solid line.
@@ -172,10 +180,19 @@ void drop_partial_geometry(PartRecord& part) {
   part.flags &= ~(kPartGeometryLoaded | kPartEnvelopeBuilt | kPartSeveralOuters);
 }
 
-// Reads the file into memory; 0 after the cannot-open box.
+// Reads the file into memory; 0 after the cannot-open message, or the size message for a file
+// larger than any drawing (it is not read at all).
 int load_drawing(std::string_view path, std::string& bytes) {
-  if (!plat::read_file(plat::map_path(path), bytes)) {
-    show_cannot_open(path);
+  const std::string host = plat::map_path(path, {}, drawing_folders());
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(host, ec);
+  if (!ec && size > kMaxDrawingBytes) {
+    report_drawing_too_large(path);
+    return 0;
+  }
+  if (!plat::read_file(host, bytes) || bytes.size() > kMaxDrawingBytes) {
+    bytes.clear();
+    report_drawing_problem(kMsgCannotOpen, path);
     return 0;
   }
   return 1;
@@ -270,9 +287,10 @@ int read_grp_part_bytes(PartRecord& part, std::string_view bytes, std::string_vi
   core::GrpCursor in(bytes);
   int version = 0;
   if (!core::read_grp_file_header(in, version)) {
-    show_wrong_file(path);
+    report_drawing_problem(kMsgWrongFile, path);
     return 0;
   }
+  forget_layers();
   part.flags |= kPartGeometryLoaded;
   const bool multi = part_kind(part) == kPartOfMultiPartFile;
   int counter = 0;
@@ -295,10 +313,12 @@ int read_grp_part_bytes(PartRecord& part, std::string_view bytes, std::string_vi
     if (!in.ok()) break;
   }
   if (!in.ok()) {
-    show_wrong_file(path);
-    result = 0;
+    report_drawing_problem(kMsgWrongFile, path);
+  } else if (result != 1) {
+    // It reads cleanly but holds nothing to nest: the part is not there, or has no usable contour.
+    report_drawing_problem(kMsgEmptyPartFile, path);
   }
-  if (result != 1) {
+  if (result != 1 || !in.ok()) {
     drop_partial_geometry(part);
     return 0;
   }
@@ -315,9 +335,10 @@ int read_grp_all_parts_bytes(PartList& list, std::string_view bytes, std::string
   core::GrpCursor in(bytes);
   int version = 0;
   if (!core::read_grp_file_header(in, version)) {
-    show_wrong_file(path);
+    report_drawing_problem(kMsgWrongFile, path);
     return 0;
   }
+  forget_layers();
   int counter = 0;
   for (;;) {
     const std::uint8_t tag = in.u8();
@@ -327,6 +348,7 @@ int read_grp_all_parts_bytes(PartList& list, std::string_view bytes, std::string
     } else if (tag == core::kGrpEnd || tag == 10 || tag == 20 || tag == 22 || (tag >= 80 && tag <= 83) || tag == 90) {
       return 1;
     } else if (tag == 32) {
+      report_drawing_problem(kMsgEmptyPartFile, path);
       return 0;
     } else if (tag == core::kGrpPartRecord) {
       auto* part = new (std::nothrow) PartRecord;
@@ -345,6 +367,7 @@ int read_grp_all_parts_bytes(PartList& list, std::string_view bytes, std::string
         core::unlink_from(list, part);
         delete part;
         if (!in.ok()) break;
+        report_drawing_problem(kMsgEmptyPartFile, path);
         return 0;
       }
       if (end_tag) return 1;  // the drawing's end tag closed its last part
@@ -353,10 +376,58 @@ int read_grp_all_parts_bytes(PartList& list, std::string_view bytes, std::string
     }
     if (!in.ok()) break;
   }
-  show_wrong_file(path);
+  report_drawing_problem(kMsgWrongFile, path);
   return 0;
 }
 
-PartGeometryReader install_grp_part_reader() { return set_part_geometry_reader(&read_grp_part); }
+int read_grp_drawing_parts(PartList& list, std::string_view path, int file_index) {
+  std::string bytes;
+  if (!load_drawing(path, bytes)) return 0;
+  PartList parts;
+  if (read_grp_all_parts_bytes(parts, bytes, path, file_index) != 1) return 0;
+  if (parts.count == 0) {
+    // A drawing of one part: its geometry section, read whole.
+    auto* part = new (std::nothrow) PartRecord;
+    if (!part) {
+      show_out_of_memory();
+      return 0;
+    }
+    set_part_name(*part, path);
+    core::link_at_tail(parts, part);
+    if (read_grp_part_bytes(*part, bytes, path) != 1) return 0;
+  }
+  while (PartRecord* p = parts.head) {
+    core::unlink_from(parts, p);
+    core::link_at_tail(list, p);
+  }
+  return 1;
+}
+
+int read_grp_drawing_preview(PartRecord& part, std::string_view path) {
+  PartList parts;
+  if (read_grp_drawing_parts(parts, path, 1) != 1) return 0;
+  free_part_contours(part);
+  for (PartRecord* p = parts.head; p; p = p->next) {
+    for (ContourNode* c = p->contour_head; c;) {
+      ContourNode* next = c->next;
+      c->prev = c->next = nullptr;
+      append_contour(part, c);
+      c = next;
+    }
+    p->contour_head = p->contour_tail = nullptr;
+    p->contour_count = 0;
+  }
+  part.flags |= kPartGeometryLoaded;
+  double x0, y0, x1, y1;
+  part_extents(part, x0, y0, x1, y1);
+  part.min_x = x0, part.min_y = y0, part.width = x1 - x0, part.height = y1 - y0;
+  return 1;
+}
+
+PartGeometryReader install_grp_part_reader() {
+  const PartGeometryReader previous = set_part_geometry_reader(&read_grp_part);
+  set_drawing_parts_reader(&read_grp_drawing_parts);
+  return previous;
+}
 
 }  // namespace nest

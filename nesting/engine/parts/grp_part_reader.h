@@ -50,6 +50,14 @@ int read_grp_part(PartRecord& part, std::string_view name);
 // Appends one kind-1 part per part record of the drawing, each read and finished. 1 when the
 // drawing ends properly; 0 on failure, with the parts finished so far left in the list.
 int read_grp_all_parts(PartList& list, std::string_view path, int file_index);
+// The parts of a drawing as a plan takes them, the file read once: one kind-0 part for a drawing
+// of one part, a kind-1 part each (under the file index) for a drawing of several. 1 when at least
+// one part was read, else 0 after the reader's message (a drawing that reads cleanly but holds no
+// part says so: "不能輸入空檔案").
+int read_grp_drawing_parts(PartList& list, std::string_view path, int file_index);
+// The whole drawing as one part for a preview: every part of a multi-part drawing, side by side as
+// the drawing has them. 1, or 0 after the reader's message.
+int read_grp_drawing_preview(PartRecord& part, std::string_view path);
 // The same reads over a drawing's bytes; the path names it in messages and in the part records.
 int read_grp_part_bytes(PartRecord& part, std::string_view bytes, std::string_view path);
 int read_grp_all_parts_bytes(PartList& list, std::string_view bytes, std::string_view path, int file_index);
@@ -61,7 +69,8 @@ int read_grp_part_entities(PartRecord& part, core::GrpCursor& in, int version);
 // centroid, envelope (the box alone under the preview flag). 1, or 0 when nothing can be nested.
 int finish_part(PartRecord& part);
 
-// Installs read_grp_part as the plan's geometry reader; returns the one it replaces.
+// Installs read_grp_part as the plan's geometry reader and read_grp_drawing_parts as its drawing
+// reader; returns the geometry reader it replaces.
 PartGeometryReader install_grp_part_reader();
 
 }  // namespace nest

@@ -17,6 +17,7 @@ constexpr int kMsgWrongFile = 40119;     // "錯誤檔案"
 constexpr int kMsgUnknownEntity = 40120; // "不認識之圖元"
 constexpr int kMsgNoNest = 40131;        // "無排版"
 constexpr int kMsgEmptyPartFile = 40113; // "不能輸入空檔案"
+constexpr int kMsgLoadingFile = 40111;   // "讀入檔案"
 
 // The text of a string id (UTF-8); empty for an id the program does not have.
 const std::string& nest_text(int id);

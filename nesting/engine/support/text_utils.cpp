@@ -22,6 +22,16 @@ bool same_name_nocase(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string name_key_nocase(std::string_view name) {
+  std::string key(name);
+  for (std::size_t i = 0; i < key.size();) {
+    const std::size_t len = plat::cp950_char_len(key, i);
+    if (len == 1) key[i] = core::upper_ascii(key[i]);
+    i += len;
+  }
+  return key;
+}
+
 bool ends_with_nocase(std::string_view text, std::string_view suffix) {
   if (suffix.size() > text.size()) return false;
   const std::size_t start = text.size() - suffix.size();

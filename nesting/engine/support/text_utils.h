@@ -9,6 +9,8 @@ namespace nest {
 // Equal names, ASCII letters compared without case. The second byte of a two-byte CP950 character
 // is compared as it stands: trail bytes 0x40-0x7E look like letters but are not.
 bool same_name_nocase(std::string_view a, std::string_view b);
+// The name as same_name_nocase compares it: two names are the same exactly when their keys are equal.
+std::string name_key_nocase(std::string_view name);
 // The same for a name's end (an extension such as ".kpf"); the end must start on a character.
 bool ends_with_nocase(std::string_view text, std::string_view suffix);
 

@@ -69,7 +69,7 @@ void restore_nest(NestRecord* n) {
   sheet->nests.tail = n;
   ++sheet->nests.count;
   if (n->part) {
-    n->part->nested += sheet->copies;
+    raise_nested(*n->part, sheet->copies);
     sheet->part_area_sum += n->part->area;
     sheet->envelope_area_sum += n->part->envelope_area;
   }

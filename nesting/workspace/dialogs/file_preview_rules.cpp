@@ -169,7 +169,7 @@ bool grp_open_file_name_change(GrpOpenPreview& p, const std::string& path) {
   int result = 0;
   {
     PreviewBoxesMuted muted;
-    result = read_grp_part(*part, path);
+    result = read_grp_drawing_preview(*part, path);
   }
   reader.preview_mode = was_preview;
   if (result == 1) p.part = std::move(part);

@@ -6,9 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
+#include <vector>
 
+#include "core/support/linked_list.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
+#include "nesting/engine/parts/drawing_report.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/engine/support/text_utils.h"
 #include "nesting/workspace/commands/command_texts.h"
@@ -128,25 +132,55 @@ bool contains(const std::vector<PartRecord*>& list, const PartRecord* part) {
   return std::find(list.begin(), list.end(), part) != list.end();
 }
 
-// Inserts one file's part after `after`, its row at `row`; the new part, or null after the box
-// (silent: no box). A path longer than the part's name field would name another file: refused.
-PartRecord* add_one(ScheduleValues& v, PartRecord*& after, int row, PartRecord& templ, const std::string& path,
-                    bool silent) {
-  if (path.size() >= kPartNameField) {
-    if (!silent) path_box(kMsgEmptyPartFile, path);
-    return nullptr;
+// The drawings the plan holds, by name as the duplicate test compares them (letters without case):
+// gathered once per Add, so a folder of many files is not compared with the whole plan file by file.
+class PlannedDrawings {
+ public:
+  PlannedDrawings() {
+    for (const PartRecord* p = plan().head; p; p = p->next) {
+      if (p->flags & kPartUnusable) continue;
+      names_.insert(name_key_nocase(p->name));
+      if (part_kind(*p) == kPartOfMultiPartFile) last_file_index_ = std::max<int>(last_file_index_, p->file_index);
+    }
   }
-  templ.name = path;
-  if (insert_part(after, templ) != 1) {
-    if (!silent) path_box(kMsgEmptyPartFile, path);
-    return nullptr;
+  bool contains(const std::string& path) const { return names_.count(name_key_nocase(path)) > 0; }
+  void add(const std::string& path) { names_.insert(name_key_nocase(path)); }
+  // A file index for the parts of another multi-part drawing.
+  int next_file_index() { return ++last_file_index_; }
+
+ private:
+  std::unordered_set<std::string> names_;
+  int last_file_index_ = 0;
+};
+
+// Adds one drawing's parts after `after`, their rows from `row` on: a drawing of several parts
+// gives one part each. The number of parts added; 0 when the drawing cannot be used (its reason goes
+// to the open report). A path longer than the part's name field would name another file: refused.
+int add_drawing(ScheduleValues& v, PartRecord*& after, int row, bool keep_after, const PartRecord& templ,
+                const std::string& path, PlannedDrawings& planned, DrawingReport& unusable) {
+  const std::size_t reasons_before = unusable.count();
+  PartList read;
+  if (path.size() >= kPartNameField || read_drawing_parts(read, path, planned.next_file_index()) != 1) {
+    // Said once for the drawing: the reader's reason, else the one the dialog has always given.
+    if (unusable.count() == reasons_before) report_drawing_problem(kMsgEmptyPartFile, path);
+    return 0;
   }
-  PartRecord* part = after ? after->next : plan().head;
-  v.added.push_back(part);
-  ScheduleRow r = row_of(part);
-  r.cells[kColNested] = "0";
-  v.rows.insert(v.rows.begin() + row, std::move(r));
-  return part;
+  planned.add(path);
+  int added = 0;
+  PartRecord* last = after;
+  while (PartRecord* part = read.head) {
+    core::unlink_from(read, part);
+    set_part_name(*part, path);
+    insert_read_part(last, part, templ);
+    v.added.push_back(part);
+    ScheduleRow r = row_of(part);
+    r.cells[kColNested] = "0";
+    v.rows.insert(v.rows.begin() + row + added, std::move(r));
+    last = part;
+    ++added;
+  }
+  if (!keep_after) after = last;
+  return added;
 }
 
 }  // namespace
@@ -295,37 +329,36 @@ int schedule_add(ScheduleValues& v, const GrpOpenChoice& choice) {
   const auto row_position = [&] { return with_row ? v.selected + 1 : static_cast<int>(v.rows.size()); };
   int attempts = 0;
 
+  // The files chosen, or every GRP file of the add-all folder in the order the folder lists them.
+  std::vector<std::string> paths = choice.paths;
   if (choice.add_all) {
     std::string folder = choice.add_all_folder;
     change_dir(plat::map_path(folder));
     append_backslash(folder);
-    bool first = true;
-    for (const std::string& name : plat::list_dir(plat::map_path(choice.add_all_folder), "*.grp")) {
-      const std::string path = folder + name;
-      if (part_name_in_plan(path)) continue;
-      ++attempts;
-      PartRecord* part = add_one(v, after, row_position(), templ, path, true);
-      if (part && !with_row) after = part;
-      if (!part && !first) break;
-      first = false;
-    }
-  } else {
-    for (const std::string& path : choice.paths) {
-      if (part_name_in_plan(path)) {
-        path_box(kMsgDuplicatePart, path);
-        continue;
-      }
-      ++attempts;
-      PartRecord* part = add_one(v, after, row_position(), templ, path, false);
-      if (part && !with_row) after = part;
-    }
+    paths.clear();
+    for (const std::string& name : plat::list_dir(plat::map_path(choice.add_all_folder), "*.grp"))
+      paths.push_back(folder + name);
   }
+  // A drawing that cannot be added is passed over and the others go on; the ones passed over are
+  // named in one box after the last.
+  DrawingReport unusable;
+  PlannedDrawings planned;
+  for (const std::string& path : paths) {
+    if (planned.contains(path)) {
+      // A folder's files already planned are passed over without a word; a file chosen is told of.
+      if (!choice.add_all) path_box(kMsgDuplicatePart, path);
+      continue;
+    }
+    ++attempts;
+    add_drawing(v, after, row_position(), with_row, templ, path, planned, unusable);
+  }
+  unusable.show();
   renumber(v);
 
   if (attempts > 0) {
     // The folder the files came from is the work folder from now on, when it fits the setting.
     const std::string current = plat::current_dir();
-    if (!current.empty() && current.size() <= kWorkFolderMax) settings().work_folder = current;
+    if (!current.empty()) set_work_folder(current);
     if (with_row) move_selection(v, next_row(v));
   }
   return attempts;

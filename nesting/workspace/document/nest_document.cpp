@@ -2,6 +2,7 @@
 // and out, the save questions, the start-up nest, the recent files and the close.
 #include "nesting/workspace/document/nest_document.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "nesting/engine/autonest/block_nesting.h"
@@ -34,7 +35,6 @@ namespace nest {
 namespace {
 
 constexpr int kMsgSaveChangesTo = 40109;  // "儲存修改到"
-constexpr int kMsgLoadingFile = 40111;    // "讀入檔案"
 constexpr int kMsgBusy = 40121;           // "忙祿,指令正在處理中..."
 constexpr int kMsgSaveNest = 40130;       // "儲存目前排版?"
 constexpr int kMsgNoPlan = 40141;         // "無排程計劃"
@@ -193,10 +193,15 @@ std::string program_folder() {
 std::string work_folder() {
   const std::string& stored = settings().work_folder;
   if (!stored.empty()) {
-    const std::string host = plat::map_path(stored);
+    const std::string host = plat::map_path(stored, program_folder());
     if (plat::dir_exists(host)) return host;
   }
   return program_folder();
+}
+
+void set_work_folder(const std::string& host_folder) {
+  const std::string kept = plat::path_in_home(host_folder, program_folder());
+  if (kept.size() <= kWorkFolderMax) settings().work_folder = kept;
 }
 
 std::string temp_nest_file_path() { return temp_nest_path(program_folder()); }
@@ -385,19 +390,21 @@ int load_startup_nest(const std::vector<std::string>& args) {
   const int code = parse_code_switch(args);
   names.name = code == 0 ? parse_lname_switch(args).value_or(std::string()) : std::string();
   if (code == 0) {
-    const std::optional<std::string> handed = parse_file_switch(args);
-    if (!handed) return 0;
-    const std::string path = absolute_path(plat::map_path(*handed));
-    change_dir(plat::parent_folder(path));
-    if (!ends_with_nocase(path, kNestExtension)) return 0;
-    // The handed-over nest is a temporary file that the next start deletes: it is read as the job
-    // but does not become the document, which keeps the name it was handed.
-    return read_nest_file(sheet_list(), plan(), path) == 1 ? 1 : 0;
+    if (const std::optional<std::string> handed = parse_file_switch(args)) {
+      const std::string path = absolute_path(plat::map_path(*handed));
+      change_dir(plat::parent_folder(path));
+      if (!ends_with_nocase(path, kNestExtension)) return 0;
+      // The handed-over nest is a temporary file that the next start deletes: it is read as the job
+      // but does not become the document, which keeps the name it was handed.
+      return read_nest_file(sheet_list(), plan(), path) == 1 ? 1 : 0;
+    }
   }
-  if (code != -1 || args.size() < 2) return 0;
-  std::string arg = args[1];
-  // A switch is no file to open.
-  if (arg.empty() || arg.starts_with('-')) return 0;
+  // A nest named on the command line opens whatever switches come with it: the launcher adds its
+  // -C to every start. The first argument that is no switch names it.
+  const auto named = std::find_if(args.begin() + std::min<std::size_t>(args.size(), 1), args.end(),
+                                  [](const std::string& a) { return !a.empty() && !a.starts_with('-'); });
+  if (named == args.end()) return 0;
+  std::string arg = *named;
   if (arg.size() >= 1 && arg.front() == '"') arg.erase(0, 1);
   if (!arg.empty() && arg.back() == '"') arg.pop_back();
   if (arg.empty()) return 0;

@@ -130,9 +130,9 @@ bool read_printing(core::ByteReader& r, NestSettings& s) {
 }
 
 bool read_gaps(core::ByteReader& r, NestSettings& s) {
-  if (!(r.read_i32(s.separate_gaps) && r.read_f64(s.gap_y) && r.read_f64(s.gap_x))) return false;
+  const bool whole = r.read_i32(s.separate_gaps) && r.read_f64(s.gap_y) && r.read_f64(s.gap_x);
   if (s.separate_gaps == 1 && std::abs(s.gap_y - s.gap_x) < 0.00001) s.separate_gaps = 0;
-  return true;
+  return whole;
 }
 
 bool read_pen(core::ByteReader& r, NestSettings& s) {
@@ -140,15 +140,17 @@ bool read_pen(core::ByteReader& r, NestSettings& s) {
          r.read_f64(s.print_pen_width);
 }
 
-// One record after its tag and length; false ends the read.
+// One record's body, exactly its declared length; false ends the read. The fixed-size records read
+// their fields in order within that length: a record too short for a field leaves that field and
+// the ones after it as they were, and never reaches into the next record.
 bool read_record(core::ByteReader& r, int tag, std::size_t length, NestSettings& s) {
   switch (tag) {
-    case kCfgReserved: return r.read_bytes(s.reserved_257.data(), s.reserved_257.size());
-    case kCfgView: return read_view(r, s);
-    case kCfgNesting: return read_nesting(r, s);
-    case kCfgPrinting: return read_printing(r, s);
-    case kCfgGaps: return read_gaps(r, s);
-    case kCfgPen: return read_pen(r, s);
+    case kCfgReserved: r.read_bytes(s.reserved_257.data(), s.reserved_257.size()); return true;
+    case kCfgView: read_view(r, s); return true;
+    case kCfgNesting: read_nesting(r, s); return true;
+    case kCfgPrinting: read_printing(r, s); return true;
+    case kCfgGaps: read_gaps(r, s); return true;
+    case kCfgPen: read_pen(r, s); return true;
     case kCfgColours: {
       std::string field = colour_bytes(s);
       if (!read_block(r, length, field)) return false;
@@ -243,7 +245,9 @@ int read_cfg_bytes(std::string_view bytes, NestSettings& s) {
     std::uint16_t tag = 0, length = 0;
     if (!r.read_u16(tag) || tag == kCfgEnd) break;
     if (!r.read_u16(length) || length > r.left()) break;
-    if (!read_record(r, tag, length, s)) break;
+    core::ByteReader body(bytes.substr(kCfgFileName.size() + r.position(), length));
+    r.skip(length);
+    if (!read_record(body, tag, length, s)) break;
   }
   correct_after_read(s);
   return 1;

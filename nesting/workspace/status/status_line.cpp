@@ -32,7 +32,8 @@ std::string status_line_text() {
     net = sheet->part_area_sum / sheet_area;
   }
   char buf[512];
-  std::snprintf(buf, sizeof buf, "NEST-%d/%d(%d):  %s=%d(x%d)  %s=%.1f  %s=%.1f", k, list.count, list.total_copies,
+  std::snprintf(buf, sizeof buf, "NEST-%d/%d(%lld):  %s=%d(x%d)  %s=%.1f  %s=%.1f", k, list.count,
+                static_cast<long long>(list.total_copies),
                 nest_text(40139).c_str(), sheet->nest_count(), sheet->copies, nest_text(40140).c_str(), efficiency,
                 nest_text(40149).c_str(), net);
   return buf;

@@ -7,6 +7,7 @@
 #include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/commands/router.h"
 #include "nesting/workspace/commands/view_history.h"
+#include "nesting/workspace/document/nest_document.h"
 #include "nesting/workspace/handoff/command_line.h"
 #include "nesting/workspace/view/nest_view.h"
 #include "nesting/workspace/view/view_state.h"
@@ -122,7 +123,7 @@ void COvrinView::initial_update() {
   center_scroll();
   ensure_buffer();
   show_base_view(client_width_, client_height_);
-  if (auto folder = parse_work_folder_switch(program_arguments().args)) settings().work_folder = *folder;
+  if (auto folder = parse_work_folder_switch(program_arguments().args)) set_work_folder(*folder);
   v.view_ready = true;
   // Typed text goes to the prompt line from the start.
   setFocus(Qt::OtherFocusReason);

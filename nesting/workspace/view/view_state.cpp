@@ -95,8 +95,8 @@ void view_start_up(const std::vector<std::string>& args, int screen_width, int s
   settle_view_colours();
   reset_sheet_list();
   read_material_file();
-  const std::string& work = settings().work_folder;
-  if (work.empty() || !plat::dir_exists(plat::map_path(work))) settings().work_folder = v.program_folder;
+  // The stored work folder stays as the file has it (a relative one, or one not there any more, is
+  // taken at its use); the settings file is written back as it was read.
   t.sheet_x = settings().sheet_origin_x;
   t.sheet_y = settings().sheet_origin_y;
   if (settings().sheet_size_x > 0 && settings().sheet_size_y > 0) {

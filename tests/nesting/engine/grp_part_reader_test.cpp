@@ -136,12 +136,14 @@ TEST_F(GrpPartReaderTest, PartsOfAMultiPartDrawing) {
       EXPECT_NEAR(p->area, 100.0 * number * number, 1e-6);
     }
   }
-  // A part number beyond the drawing's parts meets the end tag: no part, no message.
+  // A part number beyond the drawing's parts meets the end tag: no part, and the drawing is said to
+  // hold nothing to use.
   nest::PartRecord part;
   part.flags = nest::with_field_10_12(0, nest::kPartOfMultiPartFile);
   part.part_number = 4;
   EXPECT_EQ(read(fixtures::part_multi(), part), 0);
-  EXPECT_TRUE(ui_.boxes.empty());
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "不能輸入空檔案: part.grp");
 }
 
 TEST_F(GrpPartReaderTest, PreviewFillsThePreviewTablesAndTheBoxOnly) {
@@ -285,13 +287,10 @@ TEST_F(GrpPartReaderTest, BadDrawingsFailWithoutALoadedPart) {
     EXPECT_FALSE(part.flags & nest::kPartGeometryLoaded);
     EXPECT_EQ(part.contour_head, nullptr);
     EXPECT_EQ(part.contour_count, 0);
-    if (c.wrong_file_box) {
-      ASSERT_EQ(ui_.boxes.size(), 1u);
-      EXPECT_EQ(ui_.boxes[0].text, "錯誤檔案 part.grp");
-      EXPECT_EQ(ui_.boxes[0].title, "錯誤");
-    } else {
-      EXPECT_TRUE(ui_.boxes.empty());
-    }
+    // A drawing that reads cleanly but holds nothing to nest says so: it was once dropped silently.
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, c.wrong_file_box ? "錯誤檔案 part.grp" : "不能輸入空檔案: part.grp");
+    EXPECT_EQ(ui_.boxes[0].title, "錯誤");
   }
 }
 
@@ -311,7 +310,8 @@ TEST_F(GrpPartReaderTest, AllPartsReadKeepsOnlyFinishedParts) {
   nest::PartList list;
   EXPECT_EQ(nest::read_grp_all_parts_bytes(list, w.bytes(), "three.grp", 1), 0);
   EXPECT_EQ(list.count, 2);
-  EXPECT_TRUE(ui_.boxes.empty());
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "不能輸入空檔案: three.grp");
 }
 
 TEST_F(GrpPartReaderTest, FilesThroughThePlan) {

@@ -215,7 +215,8 @@ TEST_F(NestFileTest, RecordsSkippedAndDefaults) {
   f.u8(200).u16(40).raw(std::string(40, 'x'));  // an unknown record of its own length
   f.current_sheet(3);
   f.new_sheet().sheet_data(2, "SPCC", "A", 0, 0, 0);
-  // Nests of a part whose file is missing are skipped; the records after them are read.
+  // Nests of a part whose file is missing are kept; a nest of a part the file does not have is
+  // skipped; the records after them are read.
   f.nest(1, 0, 5, 5, 5, 5, 15, 15).nest(0, 0x402, 30, 30, 30, 30, 40, 40).nest(7, 0, 0, 0, 0, 0, 1, 1);
   // An empty sheet between others takes the next sheet's records.
   f.new_sheet().sheet_data(5, "SPCC", "EMPTY", 1, 1, 1);
@@ -228,13 +229,14 @@ TEST_F(NestFileTest, RecordsSkippedAndDefaults) {
   EXPECT_EQ(sheet(0)->size_x, 2400);
   EXPECT_EQ(sheet(0)->size_y, 1200);
   EXPECT_EQ(sheet(0)->clamps.count, 0);
-  ASSERT_EQ(sheet(0)->nests.count, 1);
-  EXPECT_EQ(sheet(0)->nests.head->flags, 0u);  // only the mirrored bit is kept
+  ASSERT_EQ(sheet(0)->nests.count, 2);
+  EXPECT_EQ(sheet(0)->nests.head->part, part(1));
+  EXPECT_EQ(sheet(0)->nests.tail->flags, 0u);  // only the mirrored bit is kept
   EXPECT_EQ(sheet(1)->program_name, "C");
   EXPECT_EQ(sheet(1)->copies, 3);
-  // The stored counts give way to the nests read: 2 + 3 copies of part a, none of the missing part.
+  // The stored counts give way to the nests read: 2 + 3 copies of part a, 2 of the missing part.
   EXPECT_EQ(part(0)->nested, 5);
-  EXPECT_EQ(part(1)->nested, 0);
+  EXPECT_EQ(part(1)->nested, 2);
   EXPECT_NE(part(1)->flags & nest::kPartUnusable, 0u);
 }
 

@@ -67,7 +67,7 @@ class CfgFileTest : public ::testing::Test {
   plat::ScopedScriptedUi ui_;
 };
 
-TEST_F(CfgFileTest, SampleFileIsTheDocumentedDefaults) {
+TEST_F(CfgFileTest, SampleFileIsTheDocumentedDefaultsWithTheSampleMaterial) {
   EXPECT_EQ(test_support::read_bytes(std::string(SUITE_DATA) + "/KLoma.cfg"), fixtures::sample_kloma_cfg())
       << "run tests/fixtures/data_kloma_cfg_gen.cpp to rebuild data/KLoma.cfg";
 
@@ -82,7 +82,7 @@ TEST_F(CfgFileTest, SampleFileIsTheDocumentedDefaults) {
   EXPECT_EQ(s.colours[nest::kColourFigure], plat::rgb(0, 0, 0));
   EXPECT_EQ(s.colours[nest::kColourWorkArea], plat::rgb(255, 255, 255));
   EXPECT_EQ(nest::write_cfg_file(), 1);
-  EXPECT_EQ(test_support::read_bytes(plat::join_path(dir_.path(), "KLoma.cfg")), fixtures::sample_kloma_cfg());
+  EXPECT_EQ(test_support::read_bytes(plat::join_path(dir_.path(), "KLoma.cfg")), fixtures::default_kloma_cfg());
 }
 
 TEST_F(CfgFileTest, ReadThenWriteGivesTheSameBytes) {
@@ -324,6 +324,67 @@ TEST_F(CfgFileTest, BadLengthsEndOrCutTheRead) {
     s.material = "before";
     ASSERT_EQ(nest::read_cfg_bytes(c.bytes, s), 1);
     c.check(s);
+  }
+}
+
+// A fixed-size record declared shorter than its fields reads the fields that fit in its length and
+// leaves the others as they were; the record after it is read from where the short one ends.
+TEST_F(CfgFileTest, ShortFixedRecordsReadOnlyWithinTheirLength) {
+  const KlomaCfgValues v = full_values();
+  struct Case {
+    const char* caption;
+    int tag;
+    std::string body;  // the bytes the record declares
+    void (*check)(const nest::NestSettings& s);
+  };
+  const std::vector<Case> cases = {
+      {"gaps of 2 bytes: no field fits", 4105, std::string("\x01\x00", 2),
+       [](const nest::NestSettings& s) {
+         EXPECT_EQ(s.separate_gaps, 0);
+         EXPECT_EQ(s.gap_x, 7);
+       }},
+      {"gaps of 12 bytes: the flag and the vertical gap", 4105,
+       KlomaCfgBytes().i32(0).f64(2.5).str(),
+       [](const nest::NestSettings& s) {
+         EXPECT_EQ(s.gap_y, 2.5);
+         EXPECT_EQ(s.gap_x, 7);
+       }},
+      {"view of 20 bytes: grid and snap, then half a field", 4097,
+       KlomaCfgBytes().f64(25).f64(5).i32(-1).str(),
+       [](const nest::NestSettings& s) {
+         EXPECT_EQ(s.grid_step, 25);
+         EXPECT_EQ(s.snap_step, 5);
+         EXPECT_EQ(s.sheet_size_x, 1234);
+       }},
+      {"nesting of 2 bytes: the rotation step", 4100, KlomaCfgBytes().i16(45).str(),
+       [](const nest::NestSettings& s) {
+         EXPECT_EQ(s.rotation_step, 45);
+         EXPECT_EQ(s.time_limit, 0);
+       }},
+      {"printing of 5 bytes: the listing flag", 4102, KlomaCfgBytes().i32(0).u8(1).str(),
+       [](const nest::NestSettings& s) {
+         EXPECT_EQ(s.print_listing, 0);
+         EXPECT_EQ(s.print_full_pages, 0);
+       }},
+      {"pen of 0 bytes: nothing", 4106, std::string(),
+       [](const nest::NestSettings& s) { EXPECT_EQ(s.print_pen_width, 0.75); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    KlomaCfgBytes b;
+    b.signature();
+    b.head(c.tag, static_cast<int>(c.body.size())).raw(c.body);
+    fixtures::record_4101(b, v);
+    b.end();
+    nest::NestSettings s;
+    s.gap_x = 7;
+    s.sheet_size_x = 1234;
+    s.time_limit = 0;
+    s.print_full_pages = 0;
+    s.print_pen_width = 0.75;
+    ASSERT_EQ(nest::read_cfg_bytes(b.str(), s), 1);
+    c.check(s);
+    EXPECT_EQ(s.material, "SPCC") << "the next record is read whole";
   }
 }
 

@@ -401,8 +401,8 @@ TEST_F(PreviewLists, LoadKeepsTheJobAndShowsNoBox) {
   };
   const Case cases[] = {
       {"three sheets", "job.kpf", good, 1, 3},
-      // Without their parts the sheets hold no nests, and the reader fills an empty sheet again.
-      {"parts missing: one sheet without nests", "gone.kpf", missing_part, 1, 1},
+      // Without their drawings the parts keep their nests: the sheets stay, their nests drawn as boxes.
+      {"parts missing: the sheets keep their nests", "gone.kpf", missing_part, 1, 2},
       {"cut short inside a record", "short.kpf", good.substr(0, good.size() - 40), 0, 0},
       {"not a nest file", "text.kpf", "hello, world", 0, 0},
       {"no such file", "absent.kpf", "", 0, 0},

@@ -10,6 +10,7 @@
 
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
+#include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/document/nest_document.h"
 #include "platform/files.h"
@@ -174,14 +175,15 @@ TEST_F(ScheduleRules, AddPlacesFilesAfterTheSelectionOrAtTheEnd) {
   }
 }
 
+// A duplicate is told at once; the files that could not be added are named together after the last.
 TEST_F(ScheduleRules, DuplicateAndRefusedBoxesNameThePath) {
   nest::GrpOpenChoice choice;
   choice.paths = {"/shop/parts/A.grp", "missing.grp", std::string(300, 'x') + ".grp"};
   EXPECT_EQ(nest::schedule_add(v_, choice), 2);
-  ASSERT_EQ(ui_.boxes.size(), 3u);
+  ASSERT_EQ(ui_.boxes.size(), 2u);
   EXPECT_EQ(ui_.boxes[0].text, "零件重覆輸入: /shop/parts/A.grp");
-  EXPECT_EQ(ui_.boxes[1].text, "不能輸入空檔案: missing.grp");
-  EXPECT_TRUE(ui_.boxes[2].text.starts_with("不能輸入空檔案: xxx"));
+  EXPECT_TRUE(ui_.boxes[1].text.starts_with("下列零件圖檔無法使用:\n不能輸入空檔案: missing.grp\n不能輸入空檔案: xxx"))
+      << ui_.boxes[1].text;
   EXPECT_TRUE(ui_.beeps.empty());
   EXPECT_EQ(nest::plan().count, 3);
 }
@@ -388,13 +390,17 @@ TEST_F(ScheduleRules, AddAllTakesTheFolderGrpFilesWithoutBoxes) {
     EXPECT_EQ(added, k.added);
     EXPECT_EQ(attempts, static_cast<int>(k.added.size()));
     EXPECT_TRUE(ui_.boxes.empty());
-    EXPECT_EQ(nest::settings().work_folder, k.added.empty() ? "/elsewhere" : plat::current_dir());
+    if (k.added.empty()) {
+      EXPECT_EQ(nest::settings().work_folder, "/elsewhere");
+    } else {
+      EXPECT_EQ(nest::work_folder(), plat::current_dir());
+    }
     nest::schedule_cancel(v_);
   }
 }
 
-// In the add-all scan a file that cannot be read ends the scan, silently, unless it was the first.
-TEST_F(ScheduleRules, AddAllStopsAtAFailureAfterTheFirstFile) {
+// The add-all scan goes past every file it cannot add and names them in one box at its end.
+TEST_F(ScheduleRules, AddAllGoesPastFilesItCannotAddAndNamesThemInOneBox) {
   test_support::TempDir dir;
   ASSERT_TRUE(dir.create("addall"));
   for (const char* name : {"a_bad.grp", "b.grp", "c_bad.grp", "d.grp"})
@@ -406,11 +412,51 @@ TEST_F(ScheduleRules, AddAllStopsAtAFailureAfterTheFirstFile) {
   nest::GrpOpenChoice choice;
   choice.add_all = true;
   choice.add_all_folder = dir.path();
-  EXPECT_EQ(nest::schedule_add(v_, choice), 3);
-  EXPECT_EQ(row_names(v_), (std::vector<std::string>{"1:A", "2:B", "3:C", "4:b"}));
-  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(nest::schedule_add(v_, choice), 4);
+  EXPECT_EQ(row_names(v_), (std::vector<std::string>{"1:A", "2:B", "3:C", "4:b", "5:d"}));
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "下列零件圖檔無法使用:\n不能輸入空檔案: " + dir.path() + "/a_bad.grp\n不能輸入空檔案: " +
+                                   dir.path() + "/c_bad.grp");
   nest::set_part_geometry_reader(before);
   nest::schedule_cancel(v_);
+}
+
+// The real drawings of the sample home folder: a drawing of three parts adds each of them, numbered
+// in the drawing, and an add-all of the folder adds every part of every drawing.
+TEST_F(ScheduleRules, AMultiPartDrawingAddsEachOfItsParts) {
+  const nest::PartGeometryReader before = nest::install_grp_part_reader();
+  const std::string parts = std::string(SUITE_DATA) + "/parts";
+  nest::GrpOpenChoice choice;
+  choice.paths = {parts + "/multi_part.grp"};
+  EXPECT_EQ(nest::schedule_add(v_, choice), 1);
+  EXPECT_EQ(row_names(v_), (std::vector<std::string>{"1:A", "2:B", "3:C", "4:multi_part(1)", "5:multi_part(2)",
+                                                     "6:multi_part(3)"}));
+  expect_rows_follow_plan(v_);
+  EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes.front().text;
+  int number = 0;
+  for (std::size_t i = 3; i < v_.rows.size(); ++i) {
+    const nest::PartRecord& p = *v_.rows[i].part;
+    EXPECT_EQ(nest::part_kind(p), nest::kPartOfMultiPartFile);
+    EXPECT_EQ(p.part_number, ++number);
+    EXPECT_EQ(p.file_index, v_.rows[3].part->file_index);
+    EXPECT_GT(p.width, 0);
+  }
+  // Chosen again: a duplicate.
+  EXPECT_EQ(nest::schedule_add(v_, choice), 0);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "零件重覆輸入: " + parts + "/multi_part.grp");
+  nest::schedule_cancel(v_);
+
+  ui_.boxes.clear();
+  nest::schedule_open(v_, {});
+  nest::GrpOpenChoice all;
+  all.add_all = true;
+  all.add_all_folder = parts;
+  EXPECT_EQ(nest::schedule_add(v_, all), 6);
+  EXPECT_EQ(v_.rows.size(), 3u + 5u + 3u) << "five drawings of one part, one of three";
+  EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes.front().text;
+  nest::schedule_cancel(v_);
+  nest::set_part_geometry_reader(before);
 }
 
 }  // namespace

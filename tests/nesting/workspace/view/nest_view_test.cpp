@@ -182,7 +182,7 @@ TEST_F(ViewTest, StartUpReadsSettingsAndArgumentsFromTheProgramFolder) {
   NestHost* const previous = set_nest_host(&host);
   EXPECT_EQ(temp_nest_file_path(), folder_.path() + "/########.kpf");
   set_nest_host(previous);
-  EXPECT_EQ(settings().work_folder, folder_.path());
+  EXPECT_EQ(settings().work_folder, "") << "-W names the home folder: kept as no folder";
   EXPECT_EQ(v.screen.pen.background_colour, 0x202020u);
   EXPECT_EQ(settings().colours[kColourFigure], 0u);
   EXPECT_EQ(v.screen.view.pixel_aspect, 1.0);
@@ -231,7 +231,7 @@ TEST_F(ViewTest, WithoutSettingsFileTheDefaultsServe) {
   make_view();
   EXPECT_EQ(settings().sheet_size_x, 2400);
   EXPECT_EQ(nest_view_record().code_switch, -1);
-  EXPECT_EQ(settings().work_folder, folder_.path()) << "a missing work folder gives way to the program folder";
+  EXPECT_EQ(settings().work_folder, "") << "no work folder stored: the settings keep none";
 }
 
 TEST_F(ViewTest, MiddleDoublePressZoomsToExtentAndALaterPressPans) {
