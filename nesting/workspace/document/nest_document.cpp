@@ -114,17 +114,8 @@ int merge_nest_file(const std::string& path) {
 // waiting to resume after a paint (under a transparent zoom, or a pan); the file command's id is then
 // active, so that the save question is captioned with its text.
 void end_running_command_for(int id, plat::DeviceContext& dc) {
-  CommandState& s = command_state();
-  if (s.active != 0) dispatch_command_event(EV_END, dc);
-  if (s.resume_pending) {
-    s.resume_pending = false;
-    if (s.suspended != 0 && s.suspended != s.active) {
-      s.active = s.suspended;
-      s.step = s.suspended_step;
-      dispatch_command_event(EV_END, dc);
-    }
-  }
-  s.active = id;
+  end_running_commands(dc);
+  command_state().active = id;
 }
 
 // The close question "儲存修改到 <path>?"; false when the program goes on: Cancel, a save dialog
