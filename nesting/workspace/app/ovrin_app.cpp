@@ -3,6 +3,7 @@
 #include "nesting/engine/nest_host.h"
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/workspace/app/ovrin_app.h"
+#include "nesting/workspace/commands/clamp_command.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/edit_commands.h"
 #include "nesting/workspace/commands/sheet_commands.h"
@@ -64,6 +65,7 @@ bool COvrinApp::InitInstance(const std::vector<std::string>& argv) {
   register_nest_commands();
   register_edit_commands();
   register_sheet_commands();
+  register_clamp_command();
   document_names().app_title = frame_->windowTitle().toStdString();
   frame_->RefreshCommandStates();
   frame_->show();
