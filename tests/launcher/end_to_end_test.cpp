@@ -34,7 +34,7 @@ class LauncherEndToEndTest : public ::testing::Test {
     fs::create_directories(root_ / "run");
     fs::permissions(root_ / "run", fs::perms::owner_all);  // as a runtime folder is
     fs::create_directories(root_ / "prog dir");
-    fs::copy_file(LAUNCHER_CHILD_PROGRAM, root_ / "prog dir" / "child");
+    fs::copy_file(test_support::launcher_child_program(), root_ / "prog dir" / "child");
     for (const char* name : {"########.kpf", "#######.kpf"}) std::ofstream(root_ / "start" / name) << "nest";
   }
 

@@ -1,6 +1,7 @@
 // The built launcher run as a user runs it, on a small recording program (tests/launcher_child)
 // in place of a program that would need a display: the folder and the arguments the started
-// program arrived with. Binaries that use it are given LAUNCHER_PROGRAM and LAUNCHER_CHILD_PROGRAM.
+// program arrived with. Binaries that use it compile tests/support/launcher_paths.cpp, which the
+// build gives the two programs' paths.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@
 
 namespace test_support {
 
+const char* launcher_program();
+const char* launcher_child_program();
+
 struct ChildRecord {
   std::string cwd;
   std::vector<std::string> args;
@@ -26,7 +30,7 @@ struct ChildRecord {
 // The recording program copied to `path` (its folders made), as a program of the suite lies there.
 inline void place_recording_child(const std::filesystem::path& path) {
   std::filesystem::create_directories(path.parent_path());
-  std::filesystem::copy_file(LAUNCHER_CHILD_PROGRAM, path, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(launcher_child_program(), path, std::filesystem::copy_options::overwrite_existing);
 }
 
 // Runs the launcher in `folder`, offscreen and without splash time, the lock in `runtime_dir`, and
@@ -42,7 +46,7 @@ inline int run_launcher_in(const std::string& folder, const QStringList& args, c
   env.insert("LAUNCHER_CHILD_OUT", QString::fromStdString(record));
   launcher.setProcessEnvironment(env);
   launcher.setWorkingDirectory(QString::fromStdString(folder));
-  launcher.start(LAUNCHER_PROGRAM, args);
+  launcher.start(QString::fromLocal8Bit(launcher_program()), args);
   if (!launcher.waitForFinished(60000)) {
     launcher.kill();
     launcher.waitForFinished();

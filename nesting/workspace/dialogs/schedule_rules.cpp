@@ -17,8 +17,9 @@
 #include "nesting/engine/support/text_utils.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/document/nest_document.h"
-#include "nesting/workspace/support/path_helpers.h"
+#include "core/support/path_helpers.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
@@ -333,8 +334,8 @@ int schedule_add(ScheduleValues& v, const GrpOpenChoice& choice) {
   std::vector<std::string> paths = choice.paths;
   if (choice.add_all) {
     std::string folder = choice.add_all_folder;
-    change_dir(plat::map_path(folder));
-    append_backslash(folder);
+    core::change_dir(plat::map_path(folder));
+    core::append_backslash(folder);
     paths.clear();
     for (const std::string& name : plat::list_dir(plat::map_path(choice.add_all_folder), "*.grp"))
       paths.push_back(folder + name);
@@ -408,7 +409,7 @@ bool schedule_ok(ScheduleValues& v) {
   v.added.clear();
   v.deleted.clear();
   job().modified = true;
-  if (const auto& plan_changed = document_hooks().plan_changed) plan_changed();
+  mark_plan_changed();
   return true;
 }
 
