@@ -163,7 +163,7 @@ int draw_nest_within(NestRecord& nest, NestDrawContext& c, const ViewBounds& b, 
   const bool printing = c.device().caps().is_printer;
   if (nest.part->flags & kPartUnusable) {
     // Its drawing could not be used: the nest shows where it lies, its box crossed.
-    if (state == kDrawNormal) c.pen.pen_colour = printer_color(colours.figure, printing, c.pen.background_colour);
+    if (state == kDrawNormal) c.pen.pen_colour = core::printer_color(colours.figure, printing, c.pen.background_colour);
     draw_rectangle(nest.xmin, nest.ymin, nest.xmax, nest.ymax, c);
     draw_segment_clipped(nest.xmin, nest.ymin, nest.xmax, nest.ymax, c);
     draw_segment_clipped(nest.xmin, nest.ymax, nest.xmax, nest.ymin, c);
