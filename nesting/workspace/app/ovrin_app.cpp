@@ -5,6 +5,7 @@
 #include "nesting/workspace/app/ovrin_app.h"
 #include "nesting/workspace/commands/clamp_command.h"
 #include "nesting/workspace/commands/command_texts.h"
+#include "nesting/workspace/commands/edit_commands.h"
 #include "nesting/workspace/commands/nest_delete.h"
 #include "nesting/workspace/commands/sheet_copy.h"
 #include "nesting/workspace/commands/sheet_commands.h"
@@ -64,6 +65,7 @@ bool COvrinApp::InitInstance(const std::vector<std::string>& argv) {
   };
   // The nesting commands, and New with the document's reset.
   register_nest_commands();
+  register_edit_commands();
   register_sheet_commands();
   register_clamp_command();
   register_nest_delete();

@@ -6,9 +6,9 @@
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/commands/selection_set.h"
 #include "nesting/workspace/commands/undo.h"
-#include "nesting/workspace/document/nest_document.h"
 #include "nesting/workspace/status/status_line.h"
 #include "nesting/workspace/view/view_state.h"
 
@@ -20,10 +20,6 @@ bool picking_division_lines() { return command_state().delete_pick_mode == ID_DE
 // The selection prompt with the delete count; the division-line mode has none.
 void prompt_delete() {
   if (!picking_division_lines()) prompt_nest_delete();
-}
-
-void mark_counts_changed() {
-  if (document_hooks().counts_changed) document_hooks().counts_changed();
 }
 
 // The highlighted nests leave the sheet into one undo step; the command goes on.

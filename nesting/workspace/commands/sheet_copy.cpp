@@ -11,8 +11,8 @@
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/commands/prompt_line.h"
-#include "nesting/workspace/document/nest_document.h"
 #include "nesting/workspace/status/status_line.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
@@ -56,7 +56,7 @@ int set_sheet_copies(int count) {
     if (n->part) n->part->nested = held_int(n->part->nested + change);
   SheetList& list = sheet_list();
   list.total_copies = held_int(list.total_copies + change);
-  if (document_hooks().counts_changed) document_hooks().counts_changed();
+  mark_counts_changed();
   job().modified = true;
   return 1;
 }
