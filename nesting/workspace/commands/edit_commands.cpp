@@ -9,10 +9,12 @@
 #include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/commands/move_copy.h"
 #include "nesting/workspace/commands/nest_delete.h"
+#include "nesting/workspace/commands/queries.h"
 #include "nesting/workspace/commands/sheet_commands.h"
 #include "nesting/workspace/commands/sheet_copy.h"
 #include "nesting/workspace/commands/undo.h"
 #include "nesting/workspace/commands/view_commands.h"
+#include "nesting/workspace/view/view_state.h"
 
 namespace nest {
 
@@ -20,6 +22,11 @@ void register_edit_commands() {
   register_command(ID_NEST_ADD, cmd_nest_add);
   register_command(ID_NEST_MOVE, cmd_nest_move_copy);
   register_command(ID_NEST_COPY, cmd_nest_move_copy);
+  register_command(ID_DISPLAY_OBJECTLIST, cmd_display_objectlist);
+  register_command(ID_DISPLAY_DISTANCE, cmd_display_distance);
+  register_command(ID_DISPLAY_POINT, cmd_display_point);
+  register_prompt_refresh(ID_DISPLAY_DISTANCE, prompt_display_distance);
+  register_prompt_refresh(ID_DISPLAY_POINT, prompt_display_point);
   register_command(ID_DISPLAY_ZOOMIN, cmd_display_zoomin);
   register_command(ID_DISPLAY_ZOOMOUT, cmd_display_zoomout);
   register_command(ID_NEST_DELETE, cmd_nest_delete);
