@@ -47,6 +47,9 @@ std::string path_in_home(const std::string& host_folder, const std::string& home
 
 bool file_exists(const std::string& host_path);
 bool dir_exists(const std::string& host_path);
+// A folder the process could make its current folder (it exists and may be entered), found out
+// without changing the current folder.
+bool dir_enterable(const std::string& host_path);
 
 // Whole-file read; false (and *error set to a short reason) when the file cannot be read.
 bool read_file(const std::string& host_path, std::string& bytes, std::string* error = nullptr);

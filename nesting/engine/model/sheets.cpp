@@ -192,6 +192,16 @@ void raise_nested(PartRecord& part, int copies) {
   part.nested = static_cast<std::int32_t>(std::min<std::int64_t>(raised, std::numeric_limits<std::int32_t>::max()));
 }
 
+void free_torch_division(DivisionPolyline* line) {
+  JobState& j = job();
+  SheetRecord* sheet = j.current;
+  if (!sheet || !line) return;
+  if (j.picked_division == line) j.picked_division = nullptr;
+  core::unlink_from(sheet->division_lines, line);
+  delete line;
+  j.modified = true;
+}
+
 int add_nest(const NestRecord& templ, int draw, NestDrawContext* dc) {
   JobState& j = job();
   SheetRecord* sheet = j.current;

@@ -184,6 +184,8 @@ int delete_sheet(SheetRecord* sheet, SheetRecord* new_current = nullptr);
 void give_back_quantities(SheetRecord& sheet);
 // The part's nested count raised by a sheet's copies, held at the largest count its field keeps.
 void raise_nested(PartRecord& part, int copies);
+// Takes a division polyline off the current sheet and frees it; the job is modified.
+void free_torch_division(DivisionPolyline* line);
 
 // Appends a copy of the template to the current sheet: its part, placement and mirrored bit, the
 // current undo step; drawn on the context when draw is 1. 1, or 0 without a current sheet or after
