@@ -382,6 +382,8 @@ void store_sheet_dates(SheetState& sheet, const std::string& open_date, const st
   }
 }
 
+int header_control(int index) { return index >= 0 && index < 16 ? kHeaderControls[index] : 0; }
+
 SheetDialogValues sheet_dialog_values(const SheetState& sheet) {
   SheetDialogValues v;
   for (int i = 0; i < 16; ++i) {
@@ -393,19 +395,34 @@ SheetDialogValues sheet_dialog_values(const SheetState& sheet) {
   return v;
 }
 
-std::optional<plat::FieldError> copy_back_sheet_header(const SheetDialogValues& values, SheetHeader& header) {
-  std::int32_t q[16] = {};
+std::optional<plat::FieldError> check_sheet_quantities(const SheetDialogValues& values) {
   for (int i = 0; i < 16; ++i) {
-    const HeaderField& f = kHeaderFields[i];
-    if (f.text) continue;
+    if (kHeaderFields[i].text) continue;
     int n = 0;
     if (auto e = plat::read_int_field(kHeaderControls[i], values.fields[i], 0, INT_MAX, n)) return e;
-    q[i] = n;
   }
+  return std::nullopt;
+}
+
+std::optional<plat::FieldError> copy_back_sheet_header(const SheetDialogValues& values, SheetState& sheet) {
+  if (auto e = check_sheet_quantities(values)) return e;
   for (int i = 0; i < 16; ++i) {
     const HeaderField& f = kHeaderFields[i];
-    if (f.text) header.*(f.text) = cp(values.fields[i]);
-    else header.*(f.quantity) = q[i];
+    if (f.tag == kTagOpenDate || f.tag == kTagFinishDate || f.tag == kTagExpandedSize) continue;
+    if (f.text) {
+      const std::string text = cp(values.fields[i]);
+      if (text != sheet.header.*(f.text)) {
+        sheet.header.*(f.text) = text;
+        sheet.modified = 1;
+      }
+    } else {
+      int n = 0;
+      plat::read_int_field(kHeaderControls[i], values.fields[i], 0, INT_MAX, n);
+      if (n != sheet.header.*(f.quantity)) {
+        sheet.header.*(f.quantity) = n;
+        sheet.modified = 1;
+      }
+    }
   }
   return std::nullopt;
 }

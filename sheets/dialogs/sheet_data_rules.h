@@ -135,10 +135,15 @@ struct SheetDialogValues {
   std::string sheet_name, nc_folder;
   friend bool operator==(const SheetDialogValues&, const SheetDialogValues&) = default;
 };
+// The control of a header field by its index in kHeaderFields (the dates: their pickers).
+int header_control(int index);
 SheetDialogValues sheet_dialog_values(const SheetState& sheet);
-// The header fields back into the sheet, texts cut to 79 bytes; the first quantity outside
-// 0..2147483647 is the error and nothing is copied.
-std::optional<plat::FieldError> copy_back_sheet_header(const SheetDialogValues& values, SheetHeader& header);
+// The first quantity outside 0..2147483647 as the error that keeps dialog 101 open.
+std::optional<plat::FieldError> check_sheet_quantities(const SheetDialogValues& values);
+// OK of command 31002: every header text (cut to 79 bytes) and quantity that differs goes back
+// into the sheet, marking it modified; the dates (stored by the dialog), the expanded size, the
+// sheet name and the NC folder stay. On a quantity error nothing is copied.
+std::optional<plat::FieldError> copy_back_sheet_header(const SheetDialogValues& values, SheetState& sheet);
 
 // Command 31002's backup: a copy of the list with the current process marked. restore puts it
 // back as the live list, the marked node current again, marks cleared.

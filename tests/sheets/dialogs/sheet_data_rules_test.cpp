@@ -245,10 +245,11 @@ TEST_F(SheetDataRulesTest, QuantitiesAreZeroToIntMax) {
     SheetDialogValues h = sheet_dialog_values(sheet_state());
     h.fields[7] = c.text;  // production quantity
     h.fields[0] = "changed";
-    SheetHeader header;
-    const auto he = copy_back_sheet_header(h, header);
+    SheetState sheet;
+    const auto he = copy_back_sheet_header(h, sheet);
     EXPECT_EQ(!he, c.ok) << c.text;
-    EXPECT_EQ(header.customer, c.ok ? "changed" : "") << "nothing copied on an error";
+    EXPECT_EQ(sheet.header.customer, c.ok ? "changed" : "") << "nothing copied on an error";
+    EXPECT_EQ(sheet.modified, c.ok ? 1 : 0);
     if (he) {
       EXPECT_EQ(he->control_id, kIdcProductionQuantity);
     }
