@@ -210,7 +210,14 @@ void CPaintView::resizeEvent(QResizeEvent* event) {
   t.device_height = box.height();
   const double x0 = t.x0, y0 = t.y0, x1 = t.x1, y1 = t.y1;
   core::set_view_window(x0, y0, x1, y1, view);
-  Invalidate();
+  // A run draws into the buffer as it goes: what it has drawn is drawn again at once in the new
+  // size, so that the run never goes on over a blank buffer whose picture waits for a paint.
+  if (simulation_state().loop_active) {
+    render();
+    update();
+  } else {
+    Invalidate();
+  }
 }
 
 // ---- Commands ----

@@ -4,6 +4,9 @@
 // stop's prompt stays while the window handles its events.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFont>
+
 #include <string>
 #include <vector>
 
@@ -16,30 +19,58 @@ namespace {
 
 const QString kC = QStringLiteral("C");
 
+// The desktop's font decides how tall a line of text is, and a label that never showed text need
+// not be as tall as one that did: here at 10 points it is a pixel shorter. The tests run the
+// program under several desktop fonts, Chinese ones among them.
+struct DesktopFont {
+  const char* family;  // nullptr: the desktop's own
+  int points;
+};
+constexpr DesktopFont kTenPoints{nullptr, 10};
+
 class PromptLineTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
     fs::remove(path_in_home("rundenv.cfg"));  // the folder as shipped
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    QApplication::setFont(desktop_font_);
+  }
+  void start_with_font(const DesktopFont& desktop) {
+    QFont font = desktop_font_;
+    if (desktop.family) font.setFamily(QString::fromUtf8(desktop.family));
+    font.setPointSize(desktop.points);
+    QApplication::setFont(font);
     start();
   }
   static core::WorldRect window() { return current_window(paint_view_state().screen); }
+
+  const QFont desktop_font_ = QApplication::font();
 };
 
 TEST_F(PromptLineTest, KeepsOneHeightWhateverItShows) {
-  const int view_height = view()->height();
   const std::vector<std::string> texts = {
       "",   "Xg", core::message_text(kPromptContinuous), core::message_text(kPromptXAbove), "視窗觀察 第一個角: ",
       " X=12.50  Y=7.25", ""};
-  for (const std::string& text : texts) {
-    core::set_prompt(text);
-    process_events();
-    EXPECT_EQ(frame()->prompt_text(), text);
-    EXPECT_EQ(view()->height(), view_height) << "with the prompt \"" << text << "\"";
+  for (const DesktopFont& desktop : {DesktopFont{nullptr, 9}, kTenPoints, DesktopFont{"AR PL UMing TW", 11},
+                                     DesktopFont{"AR PL UMing TW", 12}}) {
+    SCOPED_TRACE(std::string(desktop.family ? desktop.family : "desktop font") + " " + std::to_string(desktop.points));
+    start_with_font(desktop);
+    const int view_height = view()->height();
+    for (const std::string& text : texts) {
+      core::set_prompt(text);
+      process_events();
+      EXPECT_EQ(frame()->prompt_text(), text);
+      EXPECT_EQ(view()->height(), view_height) << "with the prompt \"" << text << "\"";
+    }
+    stop();
   }
 }
 
 TEST_F(PromptLineTest, ZoomWindowPromptsForItsCornersAndPreviousViewBringsTheWindowBack) {
+  start_with_font(kTenPoints);
   frame()->OnCommand(cmd::kZoomWindow);
   process_events();
   EXPECT_EQ(frame()->prompt_text(), "視窗觀察 第一個角: ");
@@ -65,6 +96,7 @@ TEST_F(PromptLineTest, ZoomWindowPromptsForItsCornersAndPreviousViewBringsTheWin
 // The failure demonstration stops at a hit in a danger zone and at one beyond the X travel; each
 // stop's prompt names its failure, also after the window has handled everything that was waiting.
 TEST_F(PromptLineTest, AFailureStopKeepsItsPrompt) {
+  start_with_font(kTenPoints);
   open_program(path_in_home("samples/failure_marking.cnc"));
   SimulationState& s = simulation_state();
   s.delay = 0;

@@ -20,6 +20,7 @@
 #include "core/tooling/tool_data.h"
 #include "simulator/document/nc_document.h"
 #include "simulator/simulation/simulation_state.h"
+#include "simulator/simulation/travel_checks.h"
 #include "tests/simulator/app/main_window_fixture.h"
 
 namespace sim::testing {
@@ -202,6 +203,35 @@ class SampleRunsTest : public MainWindowTest {
     for (const std::string& name : names) run_sample(name);
   }
 };
+
+// The main window resized while a run draws (here at its first pump, after a display frame came in
+// the first rapid move; no frame comes after it): the picture is drawn again in the new size at
+// once and the run goes on over it, so every hit of every tool shows when the run has ended.
+TEST_F(SampleRunsTest, AResizeDuringARunKeepsEveryHit) {
+  fs::remove(path_in_home("rundenv.cfg"));
+  start();
+  open_program(path_in_home("samples/grid_g36_g37.cnc"));
+  SimulationState& s = simulation_state();
+  s.delay = 0;
+  s.single_step = 0;
+  int questions = 0;
+  view()->set_run_clock({[&questions] { return questions++ == 0; }, [](int) {}});
+  const int height = view()->height();
+  RunScript script(view(), {{[this] { frame()->resize(1500, 900); }, false}});
+  run_simulation_with(script);
+  EXPECT_TRUE(script.done());
+  ASSERT_EQ(s.run_finished, 1);
+  EXPECT_NE(view()->height(), height);
+  view()->set_run_clock({});
+  // Read at once: nothing waits for a paint to put the picture right.
+  for (const core::ToolRecord* t = core::used_tool_list()->first; t; t = t->next) {
+    const core::ToolRecord* tool = core::find_tool_by_number(core::turret_list(), std::stoi(t->name));
+    EXPECT_GT(pixels_of(drawn_colour(*tool)), 0) << "no hit of T" << t->name << " shows";
+  }
+  for (const core::PathNode* n = core::path_store().main->head; n; n = n->next)
+    if (const core::HitData* h = n->hit(); h && h->code == 100)
+      EXPECT_TRUE(colour_near(h->x, h->y, 6, drawn_colour(*turret_tool(n->tool)))) << h->x << "," << h->y;
+}
 
 TEST_F(SampleRunsTest, EverySampleShowsItsToolsOnTheFolderAsShipped) {
   fs::remove(path_in_home("rundenv.cfg"));
