@@ -7,6 +7,9 @@
 
 namespace nest {
 
+struct SheetManagerForm;
+struct ClampDialogValues;
+
 // The schedule dialog's start: its preview check, the row chosen at first (-1 none) and the gaps
 // that new parts get.
 struct ScheduleDialogSetup {
@@ -38,6 +41,14 @@ struct NestOpenChoice {
   bool preview = false;             // the preview check as the dialog was left
 };
 
+// Dialog "加入" as it was left: OK or Cancel, the row chosen (-1 none: the plan's first part) and
+// the preview check (a setting, kept whichever button closed the dialog).
+struct AddPartsChoice {
+  bool ok = false;
+  int row = -1;
+  bool preview = false;
+};
+
 class NestDialogs {
  public:
   virtual ~NestDialogs() = default;
@@ -47,6 +58,16 @@ class NestDialogs {
   virtual std::optional<NestStartValues> nest_start(const NestStartValues& /*current*/);
   // The nest-file open dialog with its sheet preview.
   virtual NestOpenChoice open_nest_file(const NestOpenSetup& setup);
+  // The sheet manager "版料管理" over a form from sheet_manager_init; its buttons apply the form's
+  // rules to the sheets at once and the form holds the edit and the drop-down as they were left.
+  // IDOK or IDCANCEL: the command settles OK and Cancel.
+  virtual int sheet_manager(SheetManagerForm& form);
+  // Dialog "全部清除": 0 every sheet, 1 the sheets after the current one; nullopt on Cancel.
+  virtual std::optional<int> clear_nests(int initial);
+  // Dialog "加入" over the plan, with the preview check as given.
+  virtual AddPartsChoice add_parts(bool preview);
+  // Dialog "夾具" over the current clamp size and edge; nullopt on Cancel.
+  virtual std::optional<ClampDialogValues> clamp(const ClampDialogValues& current);
 };
 
 NestDialogs& nest_dialogs();

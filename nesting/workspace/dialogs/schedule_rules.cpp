@@ -13,8 +13,9 @@
 #include "nesting/engine/support/text_utils.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/document/nest_document.h"
-#include "nesting/workspace/support/path_helpers.h"
+#include "core/support/path_helpers.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
@@ -159,7 +160,7 @@ std::string schedule_number_text(double value) {
   return s;
 }
 
-std::string schedule_part_name(const PartRecord& part) {
+std::string part_file_name(const PartRecord& part) {
   std::string name = part.name.substr(name_start(part.name));
   // The extension: from the name's last '.' (a one-byte character).
   std::size_t dot = std::string::npos;
@@ -169,7 +170,11 @@ std::string schedule_part_name(const PartRecord& part) {
     i += len;
   }
   if (dot != std::string::npos) name.resize(dot);
-  std::string text = plat::cp950_to_utf8(name);
+  return plat::cp950_to_utf8(name);
+}
+
+std::string schedule_part_name(const PartRecord& part) {
+  std::string text = part_file_name(part);
   if (part_kind(part) == kPartOfMultiPartFile) text += "(" + std::to_string(part.part_number) + ")";
   return text;
 }
@@ -297,8 +302,8 @@ int schedule_add(ScheduleValues& v, const GrpOpenChoice& choice) {
 
   if (choice.add_all) {
     std::string folder = choice.add_all_folder;
-    change_dir(plat::map_path(folder));
-    append_backslash(folder);
+    core::change_dir(plat::map_path(folder));
+    core::append_backslash(folder);
     bool first = true;
     for (const std::string& name : plat::list_dir(plat::map_path(choice.add_all_folder), "*.grp")) {
       const std::string path = folder + name;
@@ -375,7 +380,7 @@ bool schedule_ok(ScheduleValues& v) {
   v.added.clear();
   v.deleted.clear();
   job().modified = true;
-  if (const auto& plan_changed = document_hooks().plan_changed) plan_changed();
+  mark_plan_changed();
   return true;
 }
 

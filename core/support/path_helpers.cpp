@@ -1,9 +1,9 @@
 // Folder separators, joined names and extensions on host paths.
-#include "nesting/workspace/support/path_helpers.h"
+#include "core/support/path_helpers.h"
 
 #include "platform/files.h"
 
-namespace nest {
+namespace core {
 namespace {
 
 // Length of the character at i: two bytes from a lead byte 0xA1 up (one when the path ends there).
@@ -53,4 +53,4 @@ std::string change_extension(std::string_view path, std::string_view extension) 
 
 int change_dir(const std::string& folder) { return !folder.empty() && plat::change_dir(folder) ? 1 : 0; }
 
-}  // namespace nest
+}  // namespace core
