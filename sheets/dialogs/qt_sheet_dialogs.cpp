@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -39,6 +40,7 @@ QDateEdit* new_picker(QWidget* parent, int id, const std::string& stored) {
   auto* d = new QDateEdit(QDate::currentDate(), parent);
   plat::set_control_id(d, id);
   d->setCalendarPopup(true);
+  d->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
   int y = 0, m = 0, day = 0;
   if (parse_date(stored, y, m, day) == 3 && QDate(y, m, day).isValid()) d->setDate(QDate(y, m, day));
   return d;

@@ -171,6 +171,21 @@ TEST_F(SheetDialogWindowsTest, CommandCancelRestoresListAndCurrent) {
   EXPECT_EQ(sheet_state().modified, 1);
   EXPECT_EQ(sheet_state().current->name, current_name);
   EXPECT_GT(sheet_settings().process_widths[0], 2);  // widths stored by OK
+
+  // An empty open date gets the picker's date, today, and marks the sheet.
+  sheet_state().header.open_date.clear();
+  sheet_state().modified = 0;
+  const QDate day_before = QDate::currentDate();
+  EXPECT_TRUE(run_sheet_data_command(sheet_state(), nullptr, [](CSheetDataDlg& d) {
+    d.accept();
+    return d.result() == QDialog::Accepted;
+  }));
+  const QDate day_after = QDate::currentDate();  // a run across midnight may take either day
+  const std::string& stored = sheet_state().header.open_date;
+  EXPECT_TRUE(stored == date_text(day_before.year(), day_before.month(), day_before.day()) ||
+              stored == date_text(day_after.year(), day_after.month(), day_after.day()))
+      << stored;
+  EXPECT_EQ(sheet_state().modified, 1);
 }
 
 }  // namespace
