@@ -1,28 +1,33 @@
 #!/usr/bin/env bash
-# Builds the suite and starts a program in the sample home folder data/: the NC simulator with a
-# sample program (bash scripts/run.sh [program]), or the nesting program on a sample nest
-# (bash scripts/run.sh kloma [nest]).
+# Builds one program of the suite (and the launcher) and starts it in the sample home folder
+# data/: the NC simulator with a sample program (bash scripts/run.sh [rund] [program]), or the
+# nesting program on a sample nest (bash scripts/run.sh kloma [nest]). JOBS sets the number of
+# compile jobs (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+program=rund
+case "${1:-}" in
+  rund | kloma) program=$1; shift ;;
+esac
+case $program in
+  rund) target=simulator/rund ;;
+  kloma) target=nesting/kloma ;;
+esac
 bash scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ >/dev/null
-cmake --build build -j "$(nproc)"
-if [ "${1:-}" = kloma ]; then
-  shift
-  if [ ! -x build/nesting/kloma ]; then
-    echo "build/nesting/kloma was not built." >&2
-    exit 1
-  fi
+# The same build folder and type as the test command, so that neither rebuilds the other's work.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ >/dev/null
+cmake --build build -j "${JOBS:-$(nproc)}" --target "$program" launcher
+if [ ! -x "build/$target" ]; then
+  echo "build/$target was not built." >&2
+  exit 1
+fi
+if [ "$program" = kloma ]; then
   cd data
   nest=${1:-nests/sample.kpf}
   # Without the sample nest the program starts on an empty sheet.
   if [ -f "$nest" ]; then exec ../build/nesting/kloma "$nest"; fi
   if [ $# -gt 0 ]; then echo "$nest: no such nest file" >&2; exit 1; fi
   exec ../build/nesting/kloma
-fi
-if [ ! -x build/simulator/rund ]; then
-  echo "build/simulator/rund was not built." >&2
-  exit 1
 fi
 # The program keeps its settings in data/rundenv.cfg and writes them when it closes; a fresh
 # checkout starts from the sample settings.

@@ -30,4 +30,10 @@ int rgb_to_color_index(plat::Color colour) {
   return 0;
 }
 
+plat::Color printer_color(plat::Color colour, bool printing, plat::Color background) {
+  if (printing) return (colour & 0xFFFFFF) == 0xFFFFFF ? 0 : colour;
+  if ((colour & 0xFFFFFF) != (background & 0xFFFFFF)) return colour;
+  return (background & 0xFFFFFF) == 0 ? 0xFFFFFF : 0;
+}
+
 }  // namespace core

@@ -1,4 +1,5 @@
-// The 16-colour palette of part-drawing and shape files and its COLORREF conversions.
+// The 16-colour palette of part-drawing and shape files, its COLORREF conversions and the colour
+// fix-up for the device drawn on.
 #pragma once
 #include <cstdint>
 
@@ -11,5 +12,9 @@ namespace core {
 plat::Color color_index_to_rgb(std::int16_t index);
 // The index of a colour equal to a palette entry; any other colour gives 0.
 int rgb_to_color_index(plat::Color colour);
+
+// The colour for a device: on a printer white becomes black; on the screen a colour equal to the
+// background becomes black, or white on a black background.
+plat::Color printer_color(plat::Color colour, bool printing, plat::Color background);
 
 }  // namespace core

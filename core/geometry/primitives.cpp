@@ -373,4 +373,12 @@ void draw_elements_fitted(const plat::IRect& rect, const ElementList& list, doub
   for (int i = 0; i < list.count && n; ++i, n = n->next) draw_element_transformed(*n, m, fitted);
 }
 
+int print_text_at(std::string_view text, double x, double y, DrawContext& dc) {
+  plat::DeviceContext& device = dc.device();
+  const int horizontal = device.text_align() & (plat::kAlignCenter | plat::kAlignRight);
+  if (device.text_align() != (horizontal | plat::kAlignTop)) device.set_text_align(horizontal | plat::kAlignTop);
+  device.text_out(world_to_device_x(x, dc.view), world_to_device_y(y, dc.view), text);
+  return 1;
+}
+
 }  // namespace core

@@ -7,6 +7,7 @@
 // ellipse in the box (px - R, py - R, px + R, py + R).
 #pragma once
 #include <span>
+#include <string_view>
 
 #include "core/geometry/affine.h"
 #include "core/geometry/elements.h"
@@ -38,6 +39,9 @@ void draw_filled_quad(const Point2D& p1, const Point2D& p2, const Point2D& p3, c
 int draw_arc(double sx, double sy, double ex, double ey, double cx, double cy, int type,
              DrawContext& dc);
 void draw_rect_outline(double x1, double y1, double x2, double y2, DrawContext& dc);
+// A printed text at world (x, y): its top edge at the point, the device context's own horizontal
+// alignment kept (the vertical one is set to top). Returns 1.
+int print_text_at(std::string_view text, double x, double y, DrawContext& dc);
 
 // Rubber bands; the raster mode stays set afterwards, as the callers expect.
 void draw_xor_rect(int left, int top, int right, int bottom, DrawContext& dc);

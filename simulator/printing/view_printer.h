@@ -1,7 +1,9 @@
-// The graphic view's print, print direct and print preview on a QPrinter: the print dialog, the
-// printer as set up, or the preview window, each drawing the pages through a PainterDC.
+// The graphic view's print, print direct and print preview: the view's pages, or the turret
+// report's, given to the suite's print driver.
 #pragma once
 #include <functional>
+
+#include "platform/print_driver.h"
 
 class QPagedPaintDevice;
 class QPrinter;
@@ -9,13 +11,9 @@ class QWidget;
 
 namespace sim {
 
-enum class PrintCommand { Print, PrintDirect, Preview };
-
-// The box of print direct when there is nowhere to print.
-constexpr const char* kNoPrinterText = "沒有可用的印表機";
-
-// The printer has somewhere to print to: a printer's name, or a file for PDF.
-bool printer_has_output(const QPrinter& printer);
+using plat::kNoPrinterText;
+using plat::PrintCommand;
+using plat::printer_has_output;
 
 // Draws pages from..to (from 1; 0, 0 for all) of the view, or of the turret report, on the device.
 // The number of pages drawn; 0 when the device could not be opened.

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/geometry/colours.h"
 #include "core/geometry/primitives.h"
 #include "nesting/engine/drawing/placed_curves.h"
 #include "nesting/engine/graphics/drag_interrupt.h"
@@ -172,7 +173,7 @@ int draw_nest_within(NestRecord& nest, NestDrawContext& c, const ViewBounds& b, 
   }
   int drawn = 0;
   for (const ContourNode* k = nest.part->contour_head; k; k = k->next) {
-    if (state == kDrawNormal) c.pen.pen_colour = printer_color(k->colour, printing, c.pen.background_colour);
+    if (state == kDrawNormal) c.pen.pen_colour = core::printer_color(k->colour, printing, c.pen.background_colour);
     select_contour_line_type(*k, c);
     for (const EntityNode* e = k->entities.head; e; e = e->next) {
       if (drag && !draw_interrupt_check(drawn, c.view_state)) {
@@ -182,7 +183,7 @@ int draw_nest_within(NestRecord& nest, NestDrawContext& c, const ViewBounds& b, 
       if (state == kDrawNormal && marked_line_or_arc(*e)) {
         c.pen.pen_colour = colours.remaining;
         draw(*e, nest.placement, mirrored, drag, c, b);
-        c.pen.pen_colour = printer_color(k->colour, printing, c.pen.background_colour);
+        c.pen.pen_colour = core::printer_color(k->colour, printing, c.pen.background_colour);
       } else {
         draw(*e, nest.placement, mirrored, drag, c, b);
       }
@@ -330,6 +331,34 @@ void draw_nests(NestDrawContext& c) {
 
 int draw_nest(NestRecord& nest, NestDrawContext& c) { return draw_nest_within(nest, c, view_bounds(c), nullptr); }
 
+int draw_drag_image(const std::vector<NestRecord*>& nests, bool interruptible, NestDrawContext& c) {
+  if (nests.empty()) return 1;
+  CrossHairHidden hidden(c);
+  c.device().set_raster_mode(core::xor_raster_mode(c.pen.background_colour));
+  c.pen.pen_colour = nest_colours().drag;
+  c.pen.pen_style = plat::PenStyle::Solid;
+  c.line_type = 0;
+  c.dash_pattern.clear();
+  const ViewBounds bounds = view_bounds(c);
+  int drawn = 0;
+  for (NestRecord* n : nests) {
+    if (!n || !n->part) continue;
+    if (!(n->part->flags & kPartEnvelopeBuilt)) build_part_envelope(*n->part);
+    const bool mirrored = (n->flags & kNestMirrored) != 0;
+    for (const ContourNode* k = n->part->contour_head; k; k = k->next) {
+      for (const EntityNode* e = k->entities.head; e; e = e->next) {
+        const int kind = entity_kind(e->type);
+        if (kind == kEntityPoint || kind == kEntityBezier) continue;
+        if (interruptible && !draw_interrupt_check(drawn, c.view_state)) return 0;
+        draw_entity(*e, n->placement, mirrored, true, c, bounds);
+        ++drawn;
+      }
+    }
+  }
+  finish_drag_drawing(drawn);
+  return 1;
+}
+
 void draw_nests_print(NestDrawContext& c) {
   SheetRecord* sheet = current_sheet();
   if (!sheet) return;
@@ -340,7 +369,7 @@ void draw_nests_print(NestDrawContext& c) {
     if (!nest_may_meet_window(*n, c.view) || !n->part) continue;
     const bool mirrored = (n->flags & kNestMirrored) != 0;
     for (const ContourNode* k = n->part->contour_head; k; k = k->next) {
-      if (!plotter) c.pen.pen_colour = printer_color(k->colour, printing, c.pen.background_colour);
+      if (!plotter) c.pen.pen_colour = core::printer_color(k->colour, printing, c.pen.background_colour);
       select_contour_line_type(*k, c);
       for (const EntityNode* e = k->entities.head; e; e = e->next)
         draw_entity(*e, n->placement, mirrored, false, c, bounds);

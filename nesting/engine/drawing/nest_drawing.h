@@ -1,6 +1,7 @@
 // Drawing the current sheet: background, grid, outline, clamps, placed parts (nests) in their
 // drawing states, division lines and sequence numbers, on the screen, a printer or a plotter.
 #pragma once
+#include <vector>
 
 #include "nesting/engine/graphics/nest_primitives.h"
 #include "nesting/engine/graphics/sheet_drawing.h"
@@ -39,6 +40,12 @@ int draw_sequence_numbers(NestDrawContext& c);
 void draw_nests(NestDrawContext& c);
 // The nest in its drawing state; 0 when a drag drawing gave way to the mouse, else 1.
 int draw_nest(NestRecord& nest, NestDrawContext& c);
+
+// The XOR drag image of several nests as one drawing (a selection's working copies): drag colour,
+// solid; texts as their boxes, points and Beziers left out. Interruptible, the cursor check counts
+// the entities across all the nests, so the drawing that erases an interrupted one stops where it
+// stopped. 0 when the drawing gave way to the mouse, else 1.
+int draw_drag_image(const std::vector<NestRecord*>& nests, bool interruptible, NestDrawContext& c);
 
 // The print drawing's parts.
 void draw_nests_print(NestDrawContext& c);

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "core/geometry/bezier.h"
+#include "core/geometry/colours.h"
 #include "platform/text_codec.h"
 
 namespace nest {
@@ -153,13 +154,7 @@ void draw_text_entity(TextEntity& t, NestDrawContext& c) {
 }
 
 plat::Color printer_color(plat::Color colour, const NestDrawContext& c) {
-  return printer_color(colour, c.device().caps().is_printer, c.pen.background_colour);
-}
-
-plat::Color printer_color(plat::Color colour, bool printing, plat::Color background) {
-  if (printing) return (colour & 0xFFFFFF) == 0xFFFFFF ? 0 : colour;
-  if ((colour & 0xFFFFFF) != (background & 0xFFFFFF)) return colour;
-  return (background & 0xFFFFFF) == 0 ? 0xFFFFFF : 0;
+  return core::printer_color(colour, c.device().caps().is_printer, c.pen.background_colour);
 }
 
 }  // namespace nest

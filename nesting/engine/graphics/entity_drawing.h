@@ -59,10 +59,7 @@ void draw_text_box(const TextEntity& t, NestDrawContext& c);
 // Tenths of a degree of a text angle: the whole degrees, times 10.
 int text_escapement(double angle);
 
-// The colour for the device: on a printer white becomes black; on the screen a colour equal to
-// the background becomes black, or white on a black background.
+// The colour for the context's device (core::printer_color).
 plat::Color printer_color(plat::Color colour, const NestDrawContext& c);
-// The same for a device already known to print or not (drawing loops ask the device once).
-plat::Color printer_color(plat::Color colour, bool printing, plat::Color background);
 
 }  // namespace nest

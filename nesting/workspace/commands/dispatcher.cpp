@@ -108,6 +108,20 @@ void suspend_active_command(plat::DeviceContext& dc) {
   if (command_state().active != 0) dispatch_command_event(EV_SUSPEND, dc);
 }
 
+void end_running_commands(plat::DeviceContext& dc) {
+  CommandState& s = command_state();
+  if (s.active != 0) dispatch_command_event(EV_END, dc);
+  if (s.resume_pending) {
+    s.resume_pending = false;
+    if (s.suspended != 0 && s.suspended != s.active) {
+      s.active = s.suspended;
+      s.step = s.suspended_step;
+      dispatch_command_event(EV_END, dc);
+    }
+  }
+  s.active = 0;
+}
+
 void start_transparent_command(int id, plat::DeviceContext& dc) {
   suspend_active_command(dc);
   command_state().active = id;

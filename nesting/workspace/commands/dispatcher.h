@@ -64,6 +64,10 @@ void resume_after_paint(plat::DeviceContext& dc);
 bool repeat_last_command(plat::DeviceContext& dc);
 // What the view does before it scrolls, pans, zooms or repaints under a command.
 void suspend_active_command(plat::DeviceContext& dc);
+// Before the sheets change under the commands: the running command receives EV_END on the device,
+// and so does one waiting to resume after a paint (under a transparent zoom, or a pan); no command
+// is active afterwards.
+void end_running_commands(plat::DeviceContext& dc);
 
 // A transparent command (the zoom window, the previous view): the running one is suspended, the
 // last command stays.

@@ -14,6 +14,10 @@ NestOpenChoice NestDialogs::open_nest_file(const NestOpenSetup& setup) {
   return NestOpenChoice{std::nullopt, setup.preview};
 }
 
+int NestDialogs::sheet_manager(SheetManagerForm&) { return plat::IDCANCEL; }
+
+std::optional<int> NestDialogs::clear_nests(int) { return std::nullopt; }
+
 namespace {
 plat::InstalledHost<NestDialogs>& installed_dialogs() {
   static plat::InstalledHost<NestDialogs> dialogs;

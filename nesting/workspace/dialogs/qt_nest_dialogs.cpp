@@ -8,6 +8,7 @@
 #include "nesting/workspace/dialogs/qt_nest_open_dialog.h"
 #include "nesting/workspace/dialogs/qt_nest_start_dialog.h"
 #include "nesting/workspace/dialogs/qt_schedule_dialog.h"
+#include "nesting/workspace/dialogs/qt_sheet_dialogs.h"
 #include "platform/ui.h"
 
 namespace nest {
@@ -31,6 +32,17 @@ class QtNestDialogs : public NestDialogs {
   NestOpenChoice open_nest_file(const NestOpenSetup& setup) override {
     CNestFileOpenDlg dlg(parent, setup);
     return dlg.run();
+  }
+
+  int sheet_manager(SheetManagerForm& form) override {
+    CSheetManagerDlg dlg(parent, form);
+    return dlg.exec() == QDialog::Accepted ? plat::IDOK : plat::IDCANCEL;
+  }
+
+  std::optional<int> clear_nests(int initial) override {
+    CClearNestsDlg dlg(parent, initial);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.value();
   }
 };
 

@@ -14,7 +14,7 @@
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/undo.h"
 #include "nesting/workspace/document/nest_document.h"
-#include "nesting/workspace/support/path_helpers.h"
+#include "core/support/path_helpers.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
@@ -297,8 +297,8 @@ int schedule_add(ScheduleValues& v, const GrpOpenChoice& choice) {
 
   if (choice.add_all) {
     std::string folder = choice.add_all_folder;
-    change_dir(plat::map_path(folder));
-    append_backslash(folder);
+    core::change_dir(plat::map_path(folder));
+    core::append_backslash(folder);
     bool first = true;
     for (const std::string& name : plat::list_dir(plat::map_path(choice.add_all_folder), "*.grp")) {
       const std::string path = folder + name;

@@ -23,7 +23,7 @@
 #include "nesting/workspace/handoff/hand_off.h"
 #include "nesting/workspace/settings/cfg_file.h"
 #include "nesting/workspace/status/status_line.h"
-#include "nesting/workspace/support/path_helpers.h"
+#include "core/support/path_helpers.h"
 #include "platform/files.h"
 #include "platform/frame.h"
 #include "platform/global_state.h"
@@ -117,31 +117,22 @@ int merge_nest_file(const std::string& path) {
 // waiting to resume after a paint (under a transparent zoom, or a pan); the file command's id is then
 // active, so that the save question is captioned with its text.
 void end_running_command_for(int id, plat::DeviceContext& dc) {
-  CommandState& s = command_state();
-  if (s.active != 0) dispatch_command_event(EV_END, dc);
-  if (s.resume_pending) {
-    s.resume_pending = false;
-    if (s.suspended != 0 && s.suspended != s.active) {
-      s.active = s.suspended;
-      s.step = s.suspended_step;
-      dispatch_command_event(EV_END, dc);
-    }
-  }
-  s.active = id;
+  end_running_commands(dc);
+  command_state().active = id;
 }
 
 // The close question "儲存修改到 <path>?"; false when the program goes on: Cancel, a save dialog
 // left without a name, or a write that failed (reported by the writer).
 bool save_before_close() {
   const bool named = !document_names().path.empty();
-  std::string path = named ? document_names().path : join_path_ext(work_folder(), kUntitledName, kNestExtension);
+  std::string path = named ? document_names().path : core::join_path_ext(work_folder(), kUntitledName, kNestExtension);
   const std::string text = nest_text(kMsgSaveChangesTo) + " " + path + "?";
   const int answer = ask_yes_no_cancel(document_names().app_title, text);
   if (answer == -1) return false;
   if (answer == 2) return true;
   // An untitled job from an earlier run is not replaced without the user's say.
   if (!named && plat::file_exists(path)) {
-    change_dir(work_folder());
+    core::change_dir(work_folder());
     if (run_save_file_dialog(path, kNestExtension) != 2) return false;
   }
   if (write_nest_file(path) != 1) return false;
@@ -204,7 +195,7 @@ std::string temp_nest_file_path() { return temp_nest_path(program_folder()); }
 // ---- the nesting commands ----
 
 int cmd_nest_build(int, plat::DeviceContext&) {
-  change_dir(work_folder());
+  core::change_dir(work_folder());
   const NestSettings& s = settings();
   ScheduleDialogSetup setup;
   setup.preview = s.part_dialog_preview != 0;
@@ -216,7 +207,7 @@ int cmd_nest_build(int, plat::DeviceContext&) {
 }
 
 int cmd_nest_execute(int, plat::DeviceContext&) {
-  change_dir(program_folder());
+  core::change_dir(program_folder());
   if (plan().count == 0) {
     show_error(nest_text(kMsgNoPlan));
     return 0;
@@ -278,7 +269,7 @@ int ask_save_nest() {
   const int answer = ask_yes_no_cancel(caption, nest_text(kMsgSaveNest));
   if (answer == -1) return -1;
   if (answer == 2) return 1;
-  change_dir(work_folder());
+  core::change_dir(work_folder());
   std::string path = document_names().path.empty() ? "*" + std::string(kNestExtension) : document_names().path;
   if (run_save_file_dialog(path, kNestExtension) == 2) {
     // The command that asked would go on over work that is in no file: it stops instead.
@@ -321,7 +312,7 @@ int open_nest_file() {
     return 0;
   }
   const std::string folder = work_folder();
-  change_dir(folder);
+  core::change_dir(folder);
   NestOpenSetup setup;
   setup.folder = folder;
   setup.proposed_name = proposed_nest_name();
@@ -331,12 +322,12 @@ int open_nest_file() {
   set_nest_file_preview(false);
   settings().open_dialog_preview = choice.preview ? 1 : 0;
   if (!choice.path) {
-    change_dir(program_folder());
+    core::change_dir(program_folder());
     s.active = 0;
     return 0;
   }
   const int result = merge_nest_file(*choice.path);
-  change_dir(program_folder());
+  core::change_dir(program_folder());
   free_undo_records();
   s.active = 0;
   show_status_line();
@@ -358,7 +349,7 @@ void file_save_command() {
     file_save_as_command();
     return;
   }
-  change_dir(work_folder());
+  core::change_dir(work_folder());
   if (write_nest_file(path) == 1) job().modified = false;
 }
 
@@ -367,7 +358,7 @@ void file_save_as_command() {
     show_no_nest();
     return;
   }
-  change_dir(work_folder());
+  core::change_dir(work_folder());
   std::string path = proposed_nest_name();
   if (run_save_file_dialog(path, kNestExtension) != 2) return;
   if (write_nest_file(path) != 1) return;
@@ -388,7 +379,7 @@ int load_startup_nest(const std::vector<std::string>& args) {
     const std::optional<std::string> handed = parse_file_switch(args);
     if (!handed) return 0;
     const std::string path = absolute_path(plat::map_path(*handed));
-    change_dir(plat::parent_folder(path));
+    core::change_dir(plat::parent_folder(path));
     if (!ends_with_nocase(path, kNestExtension)) return 0;
     // The handed-over nest is a temporary file that the next start deletes: it is read as the job
     // but does not become the document, which keeps the name it was handed.
@@ -402,10 +393,10 @@ int load_startup_nest(const std::vector<std::string>& args) {
   if (!arg.empty() && arg.back() == '"') arg.pop_back();
   if (arg.empty()) return 0;
   const std::string path = absolute_path(plat::map_path(arg));
-  change_dir(plat::parent_folder(path));
+  core::change_dir(plat::parent_folder(path));
   if (read_nest_file(sheet_list(), plan(), path) != 1) return 0;
   const std::filesystem::path p(path);
-  names.path = change_extension(path, kNestExtension);
+  names.path = core::change_extension(path, kNestExtension);
   names.folder = p.parent_path().string();
   names.name = p.stem().string();
   return 1;
@@ -438,9 +429,9 @@ void open_recent_file(const std::string& path, plat::DeviceContext& dc) {
   end_running_command_for(ID_FILE_OPEN, dc);
   if (ask_save_nest() != -1) {
     const std::string host = absolute_path(plat::map_path(path));
-    change_dir(plat::parent_folder(host));
+    core::change_dir(plat::parent_folder(host));
     merge_nest_file(host);
-    change_dir(program_folder());
+    core::change_dir(program_folder());
     free_undo_records();
     show_status_line();
   }
@@ -458,7 +449,7 @@ bool close_nest_document(bool hand_off_pending) {
   } else {
     plat::remove_file(temp);
   }
-  change_dir(program_folder());
+  core::change_dir(program_folder());
   write_cfg_file();
   free_job();
   return true;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "nesting/engine/drawing/nest_drawing.h"
+#include "nesting/engine/drawing/picking.h"
 #include "nesting/engine/graphics/line_types.h"
 #include "nesting/engine/model/material_list.h"
 #include "nesting/engine/model/nest_settings.h"
@@ -56,6 +57,26 @@ void set_last_input_point(double x, double y) {
   v.last_point_x = x;
   v.last_point_y = y;
   command_state().last_point_valid = true;
+}
+
+NestDrawContext& command_draw_context(plat::DeviceContext& dc) {
+  NestDrawContext& c = nest_view_record().screen;
+  c.attach(dc);
+  return c;
+}
+
+core::Point2D cursor_world() {
+  const NestDrawContext& c = nest_view_record().screen;
+  core::Point2D p;
+  cursor_world_point(c.view_state, c.view, nest_grid_rounding(), p.x, p.y);
+  return p;
+}
+
+int command_input_point(int event, core::Point2D& p) {
+  const NestViewRecord& v = nest_view_record();
+  const core::Point2D reference{v.last_point_x, v.last_point_y};
+  return input_point(event, command_state().typed_text, reference, v.screen.view_state, v.screen.view,
+                     nest_grid_rounding(), p.x, p.y);
 }
 
 void set_rubber_band(int mode, const plat::IPoint& start) {

@@ -261,6 +261,18 @@ TEST_F(PrimitivesTest, FilledPolygonsAndRectangles) {
                              "line_to 100,430", "move_to 100,430", "line_to 0,430", "pen solid 1 000000"}));
 }
 
+TEST_F(PrimitivesTest, PrintedTextsHangFromTheirPointWithTheirOwnHorizontalAlignment) {
+  // Right-aligned and baseline: the right alignment stays, the text's top goes to the point.
+  rec.set_text_align(plat::kAlignRight | plat::kAlignBaseline);
+  rec.clear();
+  EXPECT_EQ(core::print_text_at("頁數 1/2", 100.4, 50, dc), 1);
+  EXPECT_EQ(rec.calls, (Calls{"text_align 2", "text_out 100,430 頁數 1/2"}));
+  // Already top-aligned: nothing set again.
+  rec.clear();
+  core::print_text_at("x", 0, 0, dc);
+  EXPECT_EQ(rec.calls, (Calls{"text_out 0,480 x"}));
+}
+
 TEST_F(PrimitivesTest, RubberBands) {
   auto& s = dc.pen;
   s.background_colour = 0xC0C0C0;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -691,6 +692,30 @@ TEST_F(AppFrameTest, ScheduleNestSaveAndOpenAgain) {
   ASSERT_NE(job().current, nullptr);
   EXPECT_EQ(job().current->nest_count(), nests);
   EXPECT_FALSE(job().modified);
+}
+
+TEST_F(AppFrameTest, PageKeysInTheViewChangeTheSheetAndTheSheetCommandsAreOn) {
+  start();
+  EXPECT_TRUE(frame()->action(ID_NEST_SHEET)->isEnabled());
+  EXPECT_TRUE(frame()->action(ID_NEST_CLEAR)->isEnabled());
+  SheetRecord* second = new_sheet(sheet_list());
+  ASSERT_NE(second, nullptr);
+  second->size_x = 3000;
+  second->size_y = 1500;
+  SheetRecord* first = current_sheet();
+  QWidget* view = frame()->view();
+  const auto press = [view](Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+  };
+  press(Qt::Key_PageDown);
+  EXPECT_EQ(current_sheet(), second);
+  EXPECT_EQ(settings().sheet_size_x, 3000);
+  EXPECT_NE(frame()->prompt_text().find("NEST-2/2"), std::string::npos);
+  press(Qt::Key_PageDown);
+  EXPECT_EQ(ui_.beeps.size(), 1u);
+  press(Qt::Key_Home);
+  EXPECT_EQ(current_sheet(), first);
 }
 
 }  // namespace

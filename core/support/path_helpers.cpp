@@ -1,10 +1,10 @@
 // Folder separators, joined names and extensions on host paths.
-#include "nesting/workspace/support/path_helpers.h"
+#include "core/support/path_helpers.h"
 
 #include "platform/files.h"
 #include "platform/text_codec.h"
 
-namespace nest {
+namespace core {
 namespace {
 
 constexpr auto char_len = plat::lead_byte_char_len;
@@ -51,4 +51,4 @@ std::string change_extension(std::string_view path, std::string_view extension) 
 
 int change_dir(const std::string& folder) { return !folder.empty() && plat::change_dir(folder) ? 1 : 0; }
 
-}  // namespace nest
+}  // namespace core

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace nest {
+namespace core {
 
 // Appends '/' unless the path is empty or its last character is a one-byte '/'; 1 when appended.
 int append_backslash(std::string& path);
@@ -15,4 +15,4 @@ std::string change_extension(std::string_view path, std::string_view extension);
 // 1 when the current folder was changed to the folder, 0 otherwise.
 int change_dir(const std::string& folder);
 
-}  // namespace nest
+}  // namespace core

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace plat {
 
 // A decimal integer with an optional sign and blanks around it; none for anything else (an empty
 // text, letters, a value beyond the int range).
@@ -29,4 +29,4 @@ std::optional<FieldError> read_int_field(int control_id, std::string_view text, 
 std::optional<FieldError> read_double_field(int control_id, std::string_view text, double lo, double hi,
                                             double& out);
 
-}  // namespace sim
+}  // namespace plat

@@ -1,0 +1,43 @@
+// The sheet program's message table and boxes.
+#include "sheets/support/sheet_messages.h"
+
+#include <map>
+
+#include "platform/ui.h"
+
+namespace sheets {
+namespace {
+
+const std::map<int, std::string>& text_table() {
+  static const std::map<int, std::string> table = [] {
+    std::map<int, std::string> t;
+    for (const auto& file : sheet_message_files())
+      for (const auto& row : file.rows) t[row.id] = row.text;
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+const std::vector<core::MessageTextFile>& sheet_message_files() {
+  static const std::vector<core::MessageTextFile> files = {
+      {"boxes.inc", {
+#include "sheets/support/texts/boxes.inc"
+                    }},
+  };
+  return files;
+}
+
+const std::string& sheet_text(int id) {
+  static const std::string empty;
+  const auto& t = text_table();
+  const auto it = t.find(id);
+  return it == t.end() ? empty : it->second;
+}
+
+int show_ok_message(const std::string& text) {
+  return plat::message_box(text, "", plat::Buttons::Ok, plat::Icon::None);
+}
+
+}  // namespace sheets

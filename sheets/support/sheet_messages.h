@@ -1,0 +1,21 @@
+// The instruction-sheet program's texts by string id and its message boxes.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/messages/message_texts.h"
+
+namespace sheets {
+
+constexpr int kMsgErrorCaption = 32001;  // "錯誤"
+constexpr int kMsgOutOfMemory = 32002;   // "記憶體不足"
+
+// The text of a string id (UTF-8); empty for an id the program does not have.
+const std::string& sheet_text(int id);
+// The built-in rows, topic file by topic file.
+const std::vector<core::MessageTextFile>& sheet_message_files();
+
+// An OK box with the text and no caption, as the drawing readers report a fault; the box's answer.
+int show_ok_message(const std::string& text);
+
+}  // namespace sheets
