@@ -12,6 +12,7 @@
 #include "nesting/engine/previews/dialog_previews.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/commands/undo.h"
 #include "nesting/workspace/dialogs/nest_dialogs.h"
 #include "nesting/workspace/dialogs/sheet_manager_rules.h"
@@ -32,14 +33,6 @@ SheetRecord* sheet_for_key(int key) {
     case kKeyHome: return sheet_list().head;
     default: return nullptr;
   }
-}
-
-void mark_counts_changed() {
-  if (document_hooks().counts_changed) document_hooks().counts_changed();
-}
-
-void mark_plan_changed() {
-  if (document_hooks().plan_changed) document_hooks().plan_changed();
 }
 
 struct SheetNames {

@@ -8,6 +8,7 @@
 namespace nest {
 
 struct SheetManagerForm;
+struct ClampDialogValues;
 
 // The schedule dialog's start: its preview check, the row chosen at first (-1 none) and the gaps
 // that new parts get.
@@ -55,6 +56,8 @@ class NestDialogs {
   virtual int sheet_manager(SheetManagerForm& form);
   // Dialog "全部清除": 0 every sheet, 1 the sheets after the current one; nullopt on Cancel.
   virtual std::optional<int> clear_nests(int initial);
+  // Dialog "夾具" over the current clamp size and edge; nullopt on Cancel.
+  virtual std::optional<ClampDialogValues> clamp(const ClampDialogValues& current);
 };
 
 NestDialogs& nest_dialogs();

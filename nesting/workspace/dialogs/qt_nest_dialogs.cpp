@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "nesting/workspace/dialogs/nest_dialogs.h"
+#include "nesting/workspace/dialogs/qt_clamp_dialog.h"
 #include "nesting/workspace/dialogs/qt_nest_open_dialog.h"
 #include "nesting/workspace/dialogs/qt_nest_start_dialog.h"
 #include "nesting/workspace/dialogs/qt_schedule_dialog.h"
@@ -43,6 +44,12 @@ class QtNestDialogs : public NestDialogs {
     CClearNestsDlg dlg(parent, initial);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return dlg.value();
+  }
+
+  std::optional<ClampDialogValues> clamp(const ClampDialogValues& current) override {
+    CClampDlg dlg(parent, current);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.result();
   }
 };
 

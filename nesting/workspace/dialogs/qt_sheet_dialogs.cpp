@@ -16,6 +16,7 @@
 
 #include "nesting/workspace/commands/sheet_commands.h"
 #include "nesting/workspace/dialogs/qt_preview_box.h"
+#include "platform/dialog_widgets.h"
 #include "platform/text_codec.h"
 
 namespace nest {
@@ -24,9 +25,9 @@ namespace {
 QString from_cp950(const std::string& bytes) { return QString::fromStdString(plat::cp950_to_utf8(bytes)); }
 std::string to_cp950(const QString& text) { return plat::utf8_to_cp950(text.toStdString()); }
 
-QPushButton* button(const char* text, const char* name, QWidget* parent) {
+QPushButton* button(const char* text, int control_id, QWidget* parent) {
   auto* b = new QPushButton(QString::fromUtf8(text), parent);
-  b->setObjectName(QString::fromLatin1(name));
+  plat::set_control_id(b, control_id);
   b->setAutoDefault(false);
   return b;
 }
@@ -36,11 +37,11 @@ QPushButton* button(const char* text, const char* name, QWidget* parent) {
 CSheetManagerDlg::CSheetManagerDlg(QWidget* parent, SheetManagerForm& form) : QDialog(parent), form_(form) {
   setWindowTitle(QString::fromUtf8("版料管理"));
   list_ = new QListWidget(this);
-  list_->setObjectName(QStringLiteral("control1114"));
+  plat::set_control_id(list_, 1114);
   list_->setMinimumWidth(110);
   list_->setMaximumWidth(140);
   auto* frame = new QGroupBox(this);
-  frame->setObjectName(QStringLiteral("control1068"));
+  plat::set_control_id(frame, 1068);
   auto* frame_layout = new QVBoxLayout(frame);
   frame_layout->setContentsMargins(2, 2, 2, 2);
   preview_ = new CPreviewBox(frame);
@@ -48,10 +49,10 @@ CSheetManagerDlg::CSheetManagerDlg(QWidget* parent, SheetManagerForm& form) : QD
   frame_layout->addWidget(preview_);
 
   program_name_ = new QLineEdit(this);
-  program_name_->setObjectName(QStringLiteral("control1141"));
+  plat::set_control_id(program_name_, 1141);
   material_ = new QComboBox(this);
-  material_->setObjectName(QStringLiteral("control1143"));
-  auto* for_all = button("...", "control1144", this);
+  plat::set_control_id(material_, 1143);
+  auto* for_all = button("...", 1144, this);
   for_all->setFixedWidth(28);
   auto* fields = new QGridLayout;
   fields->addWidget(new QLabel(QString::fromUtf8("程式名稱:"), this), 0, 0);
@@ -64,11 +65,11 @@ CSheetManagerDlg::CSheetManagerDlg(QWidget* parent, SheetManagerForm& form) : QD
   middle->addWidget(frame, 1);
   middle->addLayout(fields);
 
-  auto* ok = button("確定", "control1", this);
+  auto* ok = button("確定", 1, this);
   ok->setDefault(true);
-  auto* cancel = button("取消", "control2", this);
-  auto* add = button("新增", "control3", this);
-  auto* remove = button("刪除", "control4", this);
+  auto* cancel = button("取消", 2, this);
+  auto* add = button("新增", 3, this);
+  auto* remove = button("刪除", 4, this);
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
@@ -144,9 +145,9 @@ void CSheetManagerDlg::OnOK() {
 CClearNestsDlg::CClearNestsDlg(QWidget* parent, int initial) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8("全部清除"));
   choice_[0] = new QRadioButton(QString::fromUtf8("全部排版"), this);
-  choice_[0]->setObjectName(QStringLiteral("control1103"));
+  plat::set_control_id(choice_[0], 1103);
   choice_[1] = new QRadioButton(QString::fromUtf8("後面之排版"), this);
-  choice_[1]->setObjectName(QStringLiteral("control1104"));
+  plat::set_control_id(choice_[1], 1104);
   auto* group = new QButtonGroup(this);
   group->addButton(choice_[0], 0);
   group->addButton(choice_[1], 1);
@@ -155,9 +156,9 @@ CClearNestsDlg::CClearNestsDlg(QWidget* parent, int initial) : QDialog(parent) {
   choices->addWidget(choice_[0]);
   choices->addWidget(choice_[1]);
   choices->addStretch(1);
-  auto* ok = button("確定", "control1", this);
+  auto* ok = button("確定", 1, this);
   ok->setDefault(true);
-  auto* cancel = button("取消", "control2", this);
+  auto* cancel = button("取消", 2, this);
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(ok);
   buttons->addWidget(cancel);

@@ -15,6 +15,7 @@
 #include "nesting/engine/support/text_utils.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/commands/file_new.h"
 #include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/undo.h"
@@ -50,10 +51,6 @@ struct DocumentState {
 DocumentState& document_state() { return plat::state<DocumentState>(); }
 
 void set_prompt_utf8(const std::string& utf8) { set_prompt_text(plat::utf8_to_cp950(utf8)); }
-
-void mark_plan_changed() {
-  if (document_hooks().plan_changed) document_hooks().plan_changed();
-}
 
 bool sheet_has_nests(const SheetRecord* sheet) { return sheet && sheet->nest_count() > 0; }
 
@@ -240,7 +237,7 @@ int cmd_nest_execute(int, plat::DeviceContext&) {
   run_nest_sheet_loop(draw);
   nest_driver().candidate_list.clear();
   block_nesting().candidates.clear();
-  if (document_hooks().counts_changed) document_hooks().counts_changed();
+  mark_counts_changed();
   restore_cursor();
   s.nest_gap = gap;
   s.half_gap = half_gap;

@@ -13,6 +13,7 @@
 #include "nesting/engine/model/sheets.h"
 #include "nesting/workspace/commands/command_ids.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/selection_set.h"
 #include "nesting/workspace/handoff/command_line.h"
 #include "nesting/workspace/handoff/mode_menu.h"
 #include "nesting/workspace/settings/cfg_file.h"
@@ -45,8 +46,23 @@ void register_prompt_refresh(int id, std::function<void()> refresh) {
 }
 
 void refresh_command_prompt() {
+  const CommandState& s = command_state();
+  switch (s.active) {
+    case ID_NEST_ADD:
+      prompt_nest_move();
+      return;
+    case ID_NEST_DELETE:
+      if (s.delete_pick_mode == ID_DELETE_PICK_FIRST) prompt_nest_delete();
+      return;
+    case ID_NEST_MOVE:
+    case ID_NEST_COPY:
+      if (s.move_pick_mode == ID_MOVE_PICK_FIRST) prompt_nest_delete();
+      return;
+    default:
+      break;
+  }
   const auto& table = plat::state<PromptRefreshTable>().entries;
-  const auto it = table.find(command_state().active);
+  const auto it = table.find(s.active);
   if (it != table.end() && it->second) it->second();
 }
 

@@ -86,7 +86,9 @@ void set_rubber_band(int mode, const plat::IPoint& start);
 // The prompt a command writes again after a snap-mode choice, by command id; the view installs
 // refresh_command_prompt as the dispatcher's hook.
 void register_prompt_refresh(int id, std::function<void()> refresh);
-// Rewrites the active command's prompt; nothing for a command without one.
+// Rewrites the active command's prompt: add the placement prompt, delete in its nest pick mode and
+// move and copy in theirs the selection prompt, the others what they registered; nothing for a
+// command without one.
 void refresh_command_prompt();
 
 // Start-up, before the window exists: the program folder is the current folder, where the

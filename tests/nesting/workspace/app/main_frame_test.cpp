@@ -250,7 +250,7 @@ TEST_F(AppFrameTest, MenuCommandsReachTheDispatcherOnTheViewsDeviceContext) {
   register_command(ID_NEST_UNDO, recorder("undo"), true);
   frame()->RefreshCommandStates();
   EXPECT_TRUE(frame()->action(ID_NEST_DELETE)->isEnabled());
-  EXPECT_FALSE(frame()->action(ID_NEST_MOVE)->isEnabled());  // no handler yet: disabled
+  EXPECT_FALSE(frame()->action(ID_FILE_IMPORT)->isEnabled());  // no handler: disabled
   const struct {
     const char* caption;
     int command;
@@ -260,7 +260,7 @@ TEST_F(AppFrameTest, MenuCommandsReachTheDispatcherOnTheViewsDeviceContext) {
       {"a command starts", ID_NEST_DELETE, {"delete 39169"}, ID_NEST_DELETE},
       {"another one ends it first", ID_NEST_UNDO, {"delete 16", "undo 39169"}, 0},
       {"a pick mode starts its command", ID_DELETE_PICK_SECOND, {"delete 39169"}, ID_NEST_DELETE},
-      {"a disabled command does nothing", ID_NEST_MOVE, {}, ID_NEST_DELETE},
+      {"a disabled command does nothing", ID_FILE_IMPORT, {}, ID_NEST_DELETE},
       {"New ends the running command, then beeps on an empty plan", ID_FILE_NEW, {"delete 16"}, 0},
   };
   for (const auto& c : kCases) {

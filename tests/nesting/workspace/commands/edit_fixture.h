@@ -25,6 +25,7 @@
 #include "platform/frame.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/kloma_cfg_bytes.h"
 #include "tests/nesting/engine/part_geometry_fixture.h"
 #include "tests/support/view_setup.h"
 #include "tests/support/xor_layer.h"
@@ -52,7 +53,8 @@ class EditTest : public ::testing::Test {
     nest::reset_sheet_list();
     plat::reset_all_state();
     previous_reader_ = nest::set_part_geometry_reader(&contour_reader);
-    nest::default_settings(nest::settings());
+    // The settings as shipped in data/, on a sheet of the view's size.
+    ASSERT_EQ(nest::read_cfg_bytes(fixtures::sample_kloma_cfg(), nest::settings()), 1);
     nest::settings().sheet_size_x = kViewSize;
     nest::settings().sheet_size_y = kViewSize;
     ASSERT_EQ(nest::reset_sheet_list(), 1);

@@ -15,6 +15,7 @@
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/nest_host.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/commands/undo.h"
 #include "nesting/workspace/dialogs/nest_dialogs.h"
 #include "nesting/workspace/dialogs/sheet_manager_rules.h"
@@ -60,8 +61,6 @@ class SheetCommandsTest : public ::testing::Test {
     s.material = "SPCC";
     s.thickness = 1.6;
     register_sheet_commands();
-    document_hooks().plan_changed = [this] { ++plan_marks_; };
-    document_hooks().counts_changed = [this] { ++count_marks_; };
     // The view's device window: 400 x 300 pixels.
     core::ViewTransform& t = nest_view_record().screen.view;
     t.left = 0;
@@ -146,7 +145,6 @@ class SheetCommandsTest : public ::testing::Test {
   plat::ScopedRecordingFrame frame_;
   plat::RecordingDC dc_;
   PartRecord a_, b_;
-  int plan_marks_ = 0, count_marks_ = 0;
 
  private:
   NestDialogs* previous_dialogs_ = nullptr;
@@ -395,7 +393,7 @@ TEST_F(SheetCommandsTest, Clear) {
     ui_.beeps.clear();
     dialogs_.clear_answer = c.answer;
     dialogs_.clear_initials.clear();
-    plan_marks_ = 0;
+    part_view_marks().plan_changed = false;
     host_.repaints = 0;
     start_command(ID_NEST_CLEAR, dc_);
     EXPECT_EQ(ui_.beeps.size(), 1u);
@@ -410,7 +408,7 @@ TEST_F(SheetCommandsTest, Clear) {
     const bool cleared = c.answer.has_value();
     EXPECT_EQ(job().modified, cleared);
     EXPECT_EQ(undo_state().newest == nullptr, cleared);
-    EXPECT_EQ(plan_marks_, cleared ? 1 : 0);
+    EXPECT_EQ(part_view_marks().plan_changed, cleared);
     // The current sheet's size is the settings' one.
     EXPECT_EQ(settings().sheet_size_x, current_sheet()->size_x);
   }

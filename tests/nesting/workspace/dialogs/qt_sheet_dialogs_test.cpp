@@ -21,6 +21,7 @@
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/workspace/dialogs/qt_preview_box.h"
 #include "nesting/workspace/dialogs/qt_sheet_dialogs.h"
+#include "platform/dialog_widgets.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
@@ -45,7 +46,7 @@ void save_shot(QWidget& w, const char* name) {
   EXPECT_TRUE(w.grab().save(QString::fromStdString(std::string(folder) + "/" + name)));
 }
 
-QPushButton* button(QWidget& dialog, const char* name) { return dialog.findChild<QPushButton*>(name); }
+QPushButton* button(QWidget& dialog, int id) { return plat::find_control<QPushButton>(&dialog, id); }
 
 class QtSheetDialogs : public ::testing::Test {
  protected:
@@ -76,9 +77,9 @@ TEST_F(QtSheetDialogs, SheetManagerButtonsWorkOnTheSheets) {
   nest::CSheetManagerDlg dlg(nullptr, form);
   dlg.resize(560, 300);
   dlg.show();
-  auto* list = dlg.findChild<QListWidget*>("control1114");
-  auto* name = dlg.findChild<QLineEdit*>("control1141");
-  auto* material = dlg.findChild<QComboBox*>("control1143");
+  auto* list = dlg.findChild<QListWidget*>(plat::control_name(1114));
+  auto* name = dlg.findChild<QLineEdit*>(plat::control_name(1141));
+  auto* material = dlg.findChild<QComboBox*>(plat::control_name(1143));
   ASSERT_TRUE(list && name && material);
   EXPECT_EQ(list->count(), 3);
   EXPECT_EQ(list->item(1)->text().toStdString(), "NEST-2(x1)");
@@ -94,17 +95,17 @@ TEST_F(QtSheetDialogs, SheetManagerButtonsWorkOnTheSheets) {
   EXPECT_EQ(nest::sheet_list().head->program_name, "PLATE-1");
   EXPECT_GT(drawn_pixels(dlg), first);
   save_shot(dlg, "sheet_manager.png");
-  button(dlg, "control3")->click();
+  button(dlg, 3)->click();
   EXPECT_EQ(list->count(), 4);
   EXPECT_EQ(nest::sheet_list().count, 4);
   list->setCurrentRow(0);
-  button(dlg, "control4")->click();
+  button(dlg, 4)->click();
   EXPECT_EQ(list->count(), 3);
   EXPECT_EQ(list->item(0)->text().toStdString(), "NEST-1(x1)");
   EXPECT_EQ(name->text().toStdString(), "PREVIEW-2");
   // Deleted lines are marked only: the job still holds four sheets until OK.
   EXPECT_EQ(nest::sheet_list().count, 4);
-  button(dlg, "control1")->click();
+  button(dlg, 1)->click();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   nest::sheet_manager_ok(form);
   EXPECT_EQ(nest::sheet_list().count, 3);
@@ -117,15 +118,15 @@ TEST_F(QtSheetDialogs, EverySheetDeletedClearsThePreview) {
   nest::CSheetManagerDlg dlg(nullptr, form);
   dlg.resize(560, 300);
   dlg.show();
-  for (int i = 0; i < 3; ++i) button(dlg, "control4")->click();
-  EXPECT_EQ(dlg.findChild<QListWidget*>("control1114")->count(), 0);
+  for (int i = 0; i < 3; ++i) button(dlg, 4)->click();
+  EXPECT_EQ(dlg.findChild<QListWidget*>(plat::control_name(1114))->count(), 0);
   EXPECT_EQ(drawn_pixels(dlg), 0);
   // "..." without a material: the error box.
-  dlg.findChild<QComboBox*>("control1143")->setCurrentIndex(-1);
-  button(dlg, "control1144")->click();
+  dlg.findChild<QComboBox*>(plat::control_name(1143))->setCurrentIndex(-1);
+  button(dlg, 1144)->click();
   ASSERT_EQ(ui_.boxes.size(), 1u);
   EXPECT_EQ(ui_.boxes[0].text, "請先選取欲重設之材質");
-  button(dlg, "control2")->click();
+  button(dlg, 2)->click();
   EXPECT_EQ(dlg.result(), QDialog::Rejected);
   nest::sheet_manager_cancel(form);
   EXPECT_EQ(nest::sheet_list().count, 3);
@@ -135,10 +136,10 @@ TEST_F(QtSheetDialogs, ClearDialogChoices) {
   for (int initial : {0, 1}) {
     nest::CClearNestsDlg dlg(nullptr, initial);
     EXPECT_EQ(dlg.value(), initial);
-    dlg.findChild<QRadioButton*>(initial == 0 ? "control1104" : "control1103")->click();
+    plat::find_control<QRadioButton>(&dlg, initial == 0 ? 1104 : 1103)->click();
     EXPECT_EQ(dlg.value(), 1 - initial);
     if (initial == 0) {
-      dlg.findChild<QRadioButton*>("control1103")->click();
+      dlg.findChild<QRadioButton*>(plat::control_name(1103))->click();
       dlg.show();
       save_shot(dlg, "clear_nests.png");
     }
