@@ -1,6 +1,7 @@
 // The editing and view commands' rows of the dispatcher's table.
 #include "nesting/workspace/commands/edit_commands.h"
 
+#include "nesting/workspace/commands/add_parts.h"
 #include "nesting/workspace/commands/command_ids.h"
 #include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/commands/move_copy.h"
@@ -10,6 +11,7 @@
 namespace nest {
 
 void register_edit_commands() {
+  register_command(ID_NEST_ADD, cmd_nest_add);
   register_command(ID_NEST_MOVE, cmd_nest_move_copy);
   register_command(ID_NEST_COPY, cmd_nest_move_copy);
   register_command(ID_DISPLAY_ZOOMIN, cmd_display_zoomin);

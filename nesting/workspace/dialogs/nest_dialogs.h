@@ -41,6 +41,14 @@ struct NestOpenChoice {
   bool preview = false;             // the preview check as the dialog was left
 };
 
+// Dialog "加入" as it was left: OK or Cancel, the row chosen (-1 none: the plan's first part) and
+// the preview check (a setting, kept whichever button closed the dialog).
+struct AddPartsChoice {
+  bool ok = false;
+  int row = -1;
+  bool preview = false;
+};
+
 class NestDialogs {
  public:
   virtual ~NestDialogs() = default;
@@ -56,6 +64,8 @@ class NestDialogs {
   virtual int sheet_manager(SheetManagerForm& form);
   // Dialog "全部清除": 0 every sheet, 1 the sheets after the current one; nullopt on Cancel.
   virtual std::optional<int> clear_nests(int initial);
+  // Dialog "加入" over the plan, with the preview check as given.
+  virtual AddPartsChoice add_parts(bool preview);
   // Dialog "夾具" over the current clamp size and edge; nullopt on Cancel.
   virtual std::optional<ClampDialogValues> clamp(const ClampDialogValues& current);
 };

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "nesting/workspace/dialogs/nest_dialogs.h"
+#include "nesting/workspace/dialogs/qt_add_parts_dialog.h"
 #include "nesting/workspace/dialogs/qt_clamp_dialog.h"
 #include "nesting/workspace/dialogs/qt_nest_open_dialog.h"
 #include "nesting/workspace/dialogs/qt_nest_start_dialog.h"
@@ -44,6 +45,12 @@ class QtNestDialogs : public NestDialogs {
     CClearNestsDlg dlg(parent, initial);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return dlg.value();
+  }
+
+  AddPartsChoice add_parts(bool preview) override {
+    CAddPartsDlg dlg(parent, preview);
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    return AddPartsChoice{ok, dlg.values().chosen, dlg.values().preview};
   }
 
   std::optional<ClampDialogValues> clamp(const ClampDialogValues& current) override {
