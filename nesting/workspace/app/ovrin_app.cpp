@@ -6,6 +6,8 @@
 #include "nesting/workspace/commands/clamp_command.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/edit_commands.h"
+#include "nesting/workspace/commands/nest_delete.h"
+#include "nesting/workspace/commands/sheet_copy.h"
 #include "nesting/workspace/commands/sheet_commands.h"
 #include "nesting/workspace/dialogs/nest_dialogs.h"
 #include "nesting/workspace/dialogs/qt_nest_dialogs.h"
@@ -66,6 +68,8 @@ bool COvrinApp::InitInstance(const std::vector<std::string>& argv) {
   register_edit_commands();
   register_sheet_commands();
   register_clamp_command();
+  register_nest_delete();
+  register_sheet_copy();
   document_names().app_title = frame_->windowTitle().toStdString();
   frame_->RefreshCommandStates();
   frame_->show();

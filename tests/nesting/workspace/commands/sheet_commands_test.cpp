@@ -212,8 +212,10 @@ TEST_F(SheetCommandsTest, PageKeys) {
 
 // One click on the dialog, as its button runs it.
 struct Click {
-  enum Kind { kSelect, kNew, kDelete, kName, kMaterial, kMaterialForAll } kind;
-  int value = 0;
+  enum Kind { kSelect, kNew, kDelete, kName, kMaterial, kMaterialForAll };
+  Click(Kind k, int v = 0, std::string t = {}) : kind(k), value(v), text(std::move(t)) {}
+  Kind kind;
+  int value;
   std::string text;
 };
 
