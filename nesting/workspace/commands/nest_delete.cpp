@@ -172,6 +172,4 @@ void cmd_nest_delete(int event, plat::DeviceContext& dc) {
   }
 }
 
-void register_nest_delete() { register_command(ID_NEST_DELETE, cmd_nest_delete); }
-
 }  // namespace nest

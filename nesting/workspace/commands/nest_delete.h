@@ -10,6 +10,5 @@ class DeviceContext;
 namespace nest {
 
 void cmd_nest_delete(int event, plat::DeviceContext& dc);
-void register_nest_delete();
 
 }  // namespace nest

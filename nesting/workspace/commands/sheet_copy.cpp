@@ -120,6 +120,4 @@ void cmd_nest_sheetcopy(int event, plat::DeviceContext& dc) {
   }
 }
 
-void register_sheet_copy() { register_command(ID_NEST_SHEETCOPY, cmd_nest_sheetcopy); }
-
 }  // namespace nest

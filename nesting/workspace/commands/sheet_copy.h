@@ -18,6 +18,5 @@ int typed_copy_count(const char* text);
 void prompt_sheet_copy();
 
 void cmd_nest_sheetcopy(int event, plat::DeviceContext& dc);
-void register_sheet_copy();
 
 }  // namespace nest

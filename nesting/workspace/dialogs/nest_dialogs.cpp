@@ -22,6 +22,8 @@ std::optional<int> NestDialogs::clear_nests(int) { return std::nullopt; }
 
 AddPartsChoice NestDialogs::add_parts(bool preview) { return AddPartsChoice{false, -1, preview}; }
 
+void NestDialogs::distance(const DistanceValues&) {}
+
 std::optional<ClampDialogValues> NestDialogs::clamp(const ClampDialogValues&) { return std::nullopt; }
 
 namespace {

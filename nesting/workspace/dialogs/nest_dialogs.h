@@ -8,6 +8,7 @@
 namespace nest {
 
 struct SheetManagerForm;
+struct DistanceValues;
 struct ClampDialogValues;
 
 // The schedule dialog's start: its preview check, the row chosen at first (-1 none) and the gaps
@@ -66,6 +67,8 @@ class NestDialogs {
   virtual std::optional<int> clear_nests(int initial);
   // Dialog "加入" over the plan, with the preview check as given.
   virtual AddPartsChoice add_parts(bool preview);
+  // Dialog "距離" showing the values until its OK.
+  virtual void distance(const DistanceValues& values);
   // Dialog "夾具" over the current clamp size and edge; nullopt on Cancel.
   virtual std::optional<ClampDialogValues> clamp(const ClampDialogValues& current);
 };

@@ -6,6 +6,7 @@
 
 #include "nesting/workspace/dialogs/nest_dialogs.h"
 #include "nesting/workspace/dialogs/qt_add_parts_dialog.h"
+#include "nesting/workspace/dialogs/qt_distance_dialog.h"
 #include "nesting/workspace/dialogs/qt_clamp_dialog.h"
 #include "nesting/workspace/dialogs/qt_nest_open_dialog.h"
 #include "nesting/workspace/dialogs/qt_nest_start_dialog.h"
@@ -51,6 +52,11 @@ class QtNestDialogs : public NestDialogs {
     CAddPartsDlg dlg(parent, preview);
     const bool ok = dlg.exec() == QDialog::Accepted;
     return AddPartsChoice{ok, dlg.values().chosen, dlg.values().preview};
+  }
+
+  void distance(const DistanceValues& values) override {
+    CDistanceDlg dlg(parent, values);
+    dlg.exec();
   }
 
   std::optional<ClampDialogValues> clamp(const ClampDialogValues& current) override {

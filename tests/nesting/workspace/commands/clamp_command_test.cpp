@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "nesting/workspace/commands/edit_commands.h"
+
 #include <optional>
 #include <vector>
 
@@ -53,7 +55,7 @@ class ClampTest : public edit_test::EditTest {
   void SetUp() override {
     EditTest::SetUp();
     frame_.menu[ID_SET_CLAMP] = "夾具";
-    register_clamp_command();
+    register_edit_commands();
     previous_ = set_nest_dialogs(&dialogs_);
     NestSettings& s = settings();
     s.clamp_side = kClampLeft;

@@ -2,6 +2,8 @@
 // one undo step, Escape, division lines, and the copies of the current sheet with their proposal.
 #include <gtest/gtest.h>
 
+#include "nesting/workspace/commands/edit_commands.h"
+
 #include <climits>
 #include <string>
 #include <vector>
@@ -21,9 +23,7 @@ class DeleteTest : public edit_test::EditTest {
   void SetUp() override {
     EditTest::SetUp();
     frame_.menu[ID_NEST_SHEETCOPY] = "整版複製";
-    register_nest_delete();
-    register_sheet_copy();
-    register_command(ID_NEST_UNDO, undo_last_step, true);
+    register_edit_commands();
     square_ = square_part("square", 50);
   }
   void layout() {

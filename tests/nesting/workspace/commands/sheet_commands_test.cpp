@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "nesting/workspace/commands/edit_commands.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,7 +62,7 @@ class SheetCommandsTest : public ::testing::Test {
     NestSettings& s = settings();
     s.material = "SPCC";
     s.thickness = 1.6;
-    register_sheet_commands();
+    register_edit_commands();
     // The view's device window: 400 x 300 pixels.
     core::ViewTransform& t = nest_view_record().screen.view;
     t.left = 0;
