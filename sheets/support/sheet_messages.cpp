@@ -25,6 +25,9 @@ const std::vector<core::MessageTextFile>& sheet_message_files() {
       {"boxes.inc", {
 #include "sheets/support/texts/boxes.inc"
                     }},
+      {"settings.inc", {
+#include "sheets/support/texts/settings.inc"
+                       }},
   };
   return files;
 }
