@@ -28,6 +28,9 @@ const std::vector<core::MessageTextFile>& sheet_message_files() {
       {"settings.inc", {
 #include "sheets/support/texts/settings.inc"
                        }},
+      {"print.inc", {
+#include "sheets/support/texts/print.inc"
+                    }},
   };
   return files;
 }

@@ -12,7 +12,7 @@
 #include "nesting/engine/drawing/placed_curves.h"
 #include "nesting/engine/graphics/drag_interrupt.h"
 #include "nesting/engine/graphics/entity_drawing.h"
-#include "nesting/engine/graphics/line_types.h"
+#include "core/geometry/line_types.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/nest_host.h"
 #include "nesting/engine/parts/part_envelope.h"
@@ -33,7 +33,7 @@ void select_contour_line_type(const ContourNode& contour, NestDrawContext& c) {
     return;
   }
   c.line_type = contour.line_type;
-  line_type_pattern(line_type_tables().main, contour.line_type, c.dash_pattern);
+  core::line_type_pattern(core::line_type_tables().main, contour.line_type, c.dash_pattern);
 }
 
 using core::Point2D;
@@ -62,7 +62,7 @@ void draw_entity(const EntityNode& e, const core::Affine2D& m, bool mirrored, bo
       break;
     case kEntityText:
       if (const auto* r = e.as<core::TextRecord>()) {
-        TextEntity t = placed_text_entity(*r, m, mirrored);
+        core::TextEntity t = placed_text_entity(*r, m, mirrored);
         if (drag)
           draw_text_box(t, c);
         else
@@ -320,7 +320,7 @@ int draw_sequence_numbers(NestDrawContext& c) {
 }
 
 void draw_nests(NestDrawContext& c) {
-  rescale_line_types(line_type_tables().main, c.view);
+  core::rescale_line_types(core::line_type_tables().main, c.view);
   SheetRecord* sheet = current_sheet();
   if (!sheet) return;
   const ViewBounds bounds = view_bounds(c);

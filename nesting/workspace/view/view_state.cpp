@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <map>
 
+#include "core/geometry/line_types.h"
 #include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/drawing/picking.h"
-#include "nesting/engine/graphics/line_types.h"
 #include "nesting/engine/model/material_list.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
@@ -146,7 +146,7 @@ void view_start_up(const std::vector<std::string>& args, int screen_width, int s
   c.distance_mode = ID_DISTANCE_POINTS;
   c.delete_pick_mode = ID_DELETE_PICK_FIRST;
   c.move_pick_mode = ID_MOVE_PICK_FIRST;
-  init_line_types();
+  core::init_line_types();
 }
 
 ViewWindow current_view_window() {
