@@ -1,5 +1,5 @@
 // Strict number reading and range checks of dialog fields.
-#include "simulator/dialogs/field_rules.h"
+#include "core/support/field_rules.h"
 
 #include <cerrno>
 #include <climits>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace sim {
+namespace core {
 namespace {
 
 std::string_view trim_blanks(std::string_view text) {
@@ -78,4 +78,4 @@ std::optional<FieldError> read_double_field(int control_id, std::string_view tex
   return std::nullopt;
 }
 
-}  // namespace sim
+}  // namespace core
