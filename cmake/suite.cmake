@@ -23,11 +23,19 @@ function(suite_test_binary name dir)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
+  # The checkout's folders reach the tests through one small file (tests/support/suite_paths.*), so
+  # the test sources compile alike in every checkout.
+  set(paths ${PROJECT_SOURCE_DIR}/tests/support/suite_paths.cpp)
+  set_source_files_properties(${paths} PROPERTIES COMPILE_DEFINITIONS
+      "SUITE_FIXTURES_DIR=\"${PROJECT_SOURCE_DIR}/tests/fixtures\";SUITE_DATA_DIR=\"${PROJECT_SOURCE_DIR}/data\"")
+  add_executable(${name} ${srcs} ${paths})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE SUITE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-                                             SUITE_DATA="${PROJECT_SOURCE_DIR}/data"
-                                             SUITE_TEST_BINARY="${name}")
+  target_compile_definitions(${name} PRIVATE SUITE_TEST_BINARY="${name}")
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/suite_paths.h)
+  # Test code itself needs no deep optimisation: the libraries under test keep the build's level.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "simulator/dialogs/appearance_dialog.h"
-#include "simulator/dialogs/dialog_widgets.h"
+#include "platform/dialog_widgets.h"
 
 namespace sim {
 
@@ -33,7 +33,7 @@ CAppearanceDlg::CAppearanceDlg(std::function<void(int)> set_style, QWidget* pare
   int column = 0;
   for (const auto& b : kButtons) {
     auto* button = new QPushButton(QString::fromUtf8(b.text), this);
-    set_control_id(button, b.id);
+    plat::set_control_id(button, b.id);
     const int id = b.id;
     connect(button, &QPushButton::clicked, this, [this, id] { OnStyleButton(id); });
     styles->addWidget(button, 0, column++);
@@ -45,7 +45,7 @@ CAppearanceDlg::CAppearanceDlg(std::function<void(int)> set_style, QWidget* pare
     auto* button = new QPushButton(QString::fromUtf8(text), this);
     connect(button, &QPushButton::clicked, this, [this, id] { OnColourSwatch(id); });
     auto* swatch = new QLabel(this);
-    set_control_id(swatch, id);
+    plat::set_control_id(swatch, id);
     swatch->setFixedSize(60, 20);
     swatch->setFrameShape(QFrame::Box);
     swatch->setAutoFillBackground(true);

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "simulator/dialogs/dialog_widgets.h"
+#include "platform/dialog_widgets.h"
 #include "simulator/dialogs/environment_dialog.h"
 
 namespace sim {
@@ -23,13 +23,13 @@ CEnvironmentDlg::CEnvironmentDlg(const EnvironmentValues& v, FolderPicker picker
   auto* layout = new QVBoxLayout(this);
   auto add_check = [&](int id, const char* text, bool on) {
     auto* box = new QCheckBox(QString::fromUtf8(text), this);
-    set_control_id(box, id);
+    plat::set_control_id(box, id);
     box->setChecked(on);
     return box;
   };
   auto add_edit = [&](int id, const std::string& text, int width) {
-    auto* e = new QLineEdit(qs(text), this);
-    set_control_id(e, id);
+    auto* e = new QLineEdit(plat::qs(text), this);
+    plat::set_control_id(e, id);
     if (width > 0) e->setMaximumWidth(width);
     return e;
   };
@@ -59,42 +59,42 @@ CEnvironmentDlg::CEnvironmentDlg(const EnvironmentValues& v, FolderPicker picker
   folder->addWidget(new QLabel(QStringLiteral("資料路徑: "), this));
   folder->addWidget(add_edit(kIdcDataFolder, v.data_folder, 0), 1);
   auto* browse = new QPushButton(QStringLiteral("..."), this);
-  set_control_id(browse, kIdcBrowseFolder);
+  plat::set_control_id(browse, kIdcBrowseFolder);
   browse->setMaximumWidth(32);
   connect(browse, &QPushButton::clicked, this, &CEnvironmentDlg::OnBrowse);
   folder->addWidget(browse);
   layout->addLayout(folder);
 
-  auto* buttons = ok_cancel_buttons(this);
+  auto* buttons = plat::ok_cancel_buttons(this);
   layout->addWidget(buttons);
 }
 
-QCheckBox* CEnvironmentDlg::check(int id) const { return find_control<QCheckBox>(this, id); }
-QLineEdit* CEnvironmentDlg::edit(int id) const { return find_control<QLineEdit>(this, id); }
+QCheckBox* CEnvironmentDlg::check(int id) const { return plat::find_control<QCheckBox>(this, id); }
+QLineEdit* CEnvironmentDlg::edit(int id) const { return plat::find_control<QLineEdit>(this, id); }
 
 EnvironmentValues CEnvironmentDlg::values() const {
   EnvironmentValues v;
   v.ignore_slash = check(kIdcIgnoreSlash)->isChecked();
-  for (std::size_t i = 0; i < 4; ++i) v.clamps[i] = to_utf8(edit(kIdcClampIds[i])->text());
+  for (std::size_t i = 0; i < 4; ++i) v.clamps[i] = plat::to_utf8(edit(kIdcClampIds[i])->text());
   v.danger_zone_display = check(kIdcDangerZone)->isChecked();
-  v.sheet_height = to_utf8(edit(kIdcSheetHeight)->text());
-  v.sheet_width = to_utf8(edit(kIdcSheetWidth)->text());
+  v.sheet_height = plat::to_utf8(edit(kIdcSheetHeight)->text());
+  v.sheet_width = plat::to_utf8(edit(kIdcSheetWidth)->text());
   v.online_check = check(kIdcOnlineCheck)->isChecked();
-  v.data_folder = to_utf8(edit(kIdcDataFolder)->text());
+  v.data_folder = plat::to_utf8(edit(kIdcDataFolder)->text());
   v.online_help = check(kIdcOnlineHelp)->isChecked();
   v.graphic_display = check(kIdcGraphicDisplay)->isChecked();
   return v;
 }
 
 void CEnvironmentDlg::accept() {
-  if (!report_field_error(this, read_environment_values(values(), choice_))) return;
+  if (!plat::report_field_error(this, read_environment_values(values(), choice_), "CNC模擬器")) return;
   QDialog::accept();
 }
 
 void CEnvironmentDlg::OnBrowse() {
   if (!picker_) return;
-  const std::string initial = to_utf8(edit(kIdcDataFolder)->text());
-  if (const auto chosen = picker_(initial)) edit(kIdcDataFolder)->setText(qs(*chosen));
+  const std::string initial = plat::to_utf8(edit(kIdcDataFolder)->text());
+  if (const auto chosen = picker_(initial)) edit(kIdcDataFolder)->setText(plat::qs(*chosen));
 }
 
 int run_environment_dialog(QWidget* parent, const EnvironmentHooks& hooks) {

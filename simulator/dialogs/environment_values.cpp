@@ -16,11 +16,11 @@ std::string number_text(double v) {
   return buffer;
 }
 
-std::optional<FieldError> read_sheet_size(int id, const std::string& text, double& out) {
-  const std::optional<double> v = parse_double_text(text);
-  if (!v) return FieldError{id, not_a_number_message()};
+std::optional<plat::FieldError> read_sheet_size(int id, const std::string& text, double& out) {
+  const std::optional<double> v = plat::parse_double_text(text);
+  if (!v) return plat::FieldError{id, plat::not_a_number_message()};
   if (!(*v > 0) || *v > kSheetSizeMax)
-    return FieldError{id, "材料尺寸必須大於 0 且不大於 " + number_text(kSheetSizeMax) + "。"};
+    return plat::FieldError{id, "材料尺寸必須大於 0 且不大於 " + number_text(kSheetSizeMax) + "。"};
   out = *v;
   return std::nullopt;
 }
@@ -41,11 +41,11 @@ EnvironmentValues environment_values(const core::EnvSettings& env) {
   return v;
 }
 
-std::optional<FieldError> read_environment_values(const EnvironmentValues& values, EnvironmentChoice& out) {
+std::optional<plat::FieldError> read_environment_values(const EnvironmentValues& values, EnvironmentChoice& out) {
   EnvironmentChoice c;
   c.ignore_slash = values.ignore_slash;
   for (std::size_t i = 0; i < 4; ++i)
-    if (auto e = read_double_field(kIdcClampIds[i], values.clamps[i], 0, kClampPositionMax, c.clamps[i])) return e;
+    if (auto e = plat::read_double_field(kIdcClampIds[i], values.clamps[i], 0, kClampPositionMax, c.clamps[i])) return e;
   c.danger_zone_display = values.danger_zone_display;
   if (auto e = read_sheet_size(kIdcSheetHeight, values.sheet_height, c.sheet_height)) return e;
   if (auto e = read_sheet_size(kIdcSheetWidth, values.sheet_width, c.sheet_width)) return e;

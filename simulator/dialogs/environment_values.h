@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/machine/settings.h"
-#include "simulator/dialogs/field_rules.h"
+#include "platform/field_rules.h"
 
 namespace sim {
 
@@ -53,7 +53,7 @@ struct EnvironmentChoice {
 
 EnvironmentValues environment_values(const core::EnvSettings& env);
 // In the order of the data exchange: clamps 0..10000, sheet sizes above 0 and up to the maximum.
-std::optional<FieldError> read_environment_values(const EnvironmentValues& values, EnvironmentChoice& out);
+std::optional<plat::FieldError> read_environment_values(const EnvironmentValues& values, EnvironmentChoice& out);
 
 enum class DataFolderResult { Set, Missing, TooLong };
 struct EnvironmentEffects {

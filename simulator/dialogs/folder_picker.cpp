@@ -12,7 +12,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "simulator/dialogs/dialog_widgets.h"
+#include "platform/dialog_widgets.h"
 #include "simulator/dialogs/folder_picker.h"
 
 namespace sim {
@@ -30,13 +30,13 @@ CFolderPicker::CFolderPicker(const QString& caption, const QString& prompt, cons
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(prompt, this));
   edit_ = new QLineEdit(this);
-  set_control_id(edit_, kIdcFolderEdit);
+  plat::set_control_id(edit_, kIdcFolderEdit);
   layout->addWidget(edit_);
   model_ = new QFileSystemModel(this);
   model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   model_->setRootPath(QStringLiteral("/"));
   tree_ = new QTreeView(this);
-  set_control_id(tree_, kIdcFolderTree);
+  plat::set_control_id(tree_, kIdcFolderTree);
   tree_->setModel(model_);
   for (int c = 1; c < model_->columnCount(); ++c) tree_->hideColumn(c);
   tree_->header()->hide();

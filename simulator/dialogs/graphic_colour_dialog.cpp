@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "simulator/dialogs/dialog_widgets.h"
+#include "platform/dialog_widgets.h"
 #include "simulator/dialogs/graphic_colour_dialog.h"
 
 namespace sim {
@@ -33,7 +33,7 @@ plat::IRect to_irect(const QRect& r) { return {r.left(), r.top(), r.right() + 1,
 class CGraphicColorDlg::PaletteFrame : public QWidget {
  public:
   PaletteFrame(CGraphicColorDlg* dialog) : QWidget(dialog), dialog_(dialog) {
-    set_control_id(this, kIdcPaletteFrame);
+    plat::set_control_id(this, kIdcPaletteFrame);
     setFixedSize(84, 164);
   }
 
@@ -69,10 +69,10 @@ CGraphicColorDlg::CGraphicColorDlg(const GraphicColourValues& values, QWidget* p
   auto* grid = new QGridLayout;
   for (int i = 0; i < 8; ++i) {
     auto* button = new QPushButton(QString::fromUtf8(kLabels[i]), this);
-    set_control_id(button, kIdcColourButtons[i]);
+    plat::set_control_id(button, kIdcColourButtons[i]);
     connect(button, &QPushButton::clicked, this, [this, i] { OnColourButton(i); });
     auto* swatch = new QLabel(this);
-    set_control_id(swatch, kIdcColourSwatches[i]);
+    plat::set_control_id(swatch, kIdcColourSwatches[i]);
     swatch->setFixedSize(40, 20);
     swatch->setFrameShape(QFrame::Box);
     swatches_[static_cast<std::size_t>(i)] = swatch;
@@ -82,7 +82,7 @@ CGraphicColorDlg::CGraphicColorDlg(const GraphicColourValues& values, QWidget* p
   layout->addLayout(grid);
   palette_ = new PaletteFrame(this);
   layout->addWidget(palette_, 0, Qt::AlignTop);
-  auto* buttons = ok_cancel_buttons(this, Qt::Vertical);
+  auto* buttons = plat::ok_cancel_buttons(this, Qt::Vertical);
   layout->addWidget(buttons);
   update_swatches();
 }

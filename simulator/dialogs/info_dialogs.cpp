@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "simulator/dialogs/dialog_widgets.h"
+#include "platform/dialog_widgets.h"
 #include "simulator/dialogs/info_dialogs.h"
 
 namespace sim {
@@ -20,7 +20,7 @@ std::string version_line() { return std::string("Simulation Version ") + kVersio
 CFunctionKeyDlg::CFunctionKeyDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("功能鍵"));
   auto* layout = new QVBoxLayout(this);
-  for (const std::string& line : function_key_lines()) layout->addWidget(new QLabel(qs(line), this));
+  for (const std::string& line : function_key_lines()) layout->addWidget(new QLabel(plat::qs(line), this));
   auto* close = new QPushButton(QStringLiteral("離開"), this);
   close->setDefault(true);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -30,8 +30,8 @@ CFunctionKeyDlg::CFunctionKeyDlg(QWidget* parent) : QDialog(parent) {
 CVersionDlg::CVersionDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("關於本版"));
   auto* layout = new QVBoxLayout(this);
-  auto* text = new QLabel(qs(version_line()), this);
-  set_control_id(text, 1057);
+  auto* text = new QLabel(plat::qs(version_line()), this);
+  plat::set_control_id(text, 1057);
   layout->addWidget(text);
   auto* ok = new QPushButton(QStringLiteral("確定"), this);
   ok->setDefault(true);

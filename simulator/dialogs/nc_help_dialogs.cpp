@@ -17,7 +17,7 @@
 
 #include <cstdio>
 
-#include "simulator/dialogs/dialog_widgets.h"
+#include "platform/dialog_widgets.h"
 #include "simulator/dialogs/nc_help_dialogs.h"
 
 namespace sim {
@@ -30,7 +30,7 @@ struct GotoLineState {
 // A list view in report mode with the given columns.
 QTreeWidget* make_report_list(QWidget* parent, int control_id, const std::vector<std::pair<QString, int>>& columns) {
   auto* list = new QTreeWidget(parent);
-  set_control_id(list, control_id);
+  plat::set_control_id(list, control_id);
   list->setRootIsDecorated(false);
   list->setUniformRowHeights(true);
   list->setColumnCount(static_cast<int>(columns.size()));
@@ -43,7 +43,7 @@ QTreeWidget* make_report_list(QWidget* parent, int control_id, const std::vector
 
 void fill_lines(QTreeWidget* list, const std::vector<std::string>& lines) {
   list->clear();
-  for (const std::string& line : lines) list->addTopLevelItem(new QTreeWidgetItem(QStringList{qs(line)}));
+  for (const std::string& line : lines) list->addTopLevelItem(new QTreeWidgetItem(QStringList{plat::qs(line)}));
 }
 
 }  // namespace
@@ -62,9 +62,9 @@ CErrorListDlg::CErrorListDlg(const std::vector<CNcErrorRecord>& records, QWidget
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   list_ = make_report_list(this, kIdcErrorList,
-                           {{qs(core::message_text(33713)), 60},
-                            {qs(core::message_text(33714)), 180},
-                            {qs(core::message_text(33715)), 250}});
+                           {{plat::qs(core::message_text(33713)), 60},
+                            {plat::qs(core::message_text(33714)), 180},
+                            {plat::qs(core::message_text(33715)), 250}});
   layout->addWidget(list_);
   resize(520, 260);
 }
@@ -75,7 +75,7 @@ void CErrorListDlg::showEvent(QShowEvent* event) {
     filled_ = true;
     for (const CNcErrorRecord& r : records_) {
       QStringList cells;
-      for (const std::string& cell : error_list_row(r)) cells << qs(cell);
+      for (const std::string& cell : error_list_row(r)) cells << plat::qs(cell);
       list_->addTopLevelItem(new QTreeWidgetItem(cells));
     }
   }
@@ -102,17 +102,17 @@ CGotoLineDlg::CGotoLineDlg(int line, QWidget* parent) : QDialog(parent), line_(l
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("到達行數: "), this));
   edit_ = new QLineEdit(QString::number(line), this);
-  set_control_id(edit_, kIdcGoToLine);
+  plat::set_control_id(edit_, kIdcGoToLine);
   edit_->selectAll();
   row->addWidget(edit_);
   layout->addLayout(row);
-  auto* buttons = ok_cancel_buttons(this);
+  auto* buttons = plat::ok_cancel_buttons(this);
   layout->addWidget(buttons);
 }
 
 void CGotoLineDlg::accept() {
   int line = 0;
-  if (!report_field_error(this, read_int_field(kIdcGoToLine, to_utf8(edit_->text()), 1, 100000, line))) return;
+  if (!plat::report_field_error(this, plat::read_int_field(kIdcGoToLine, plat::to_utf8(edit_->text()), 1, 100000, line), "CNC模擬器")) return;
   line_ = line;
   QDialog::accept();
 }
@@ -132,7 +132,7 @@ CCommandRefDlg::CCommandRefDlg(QWidget* parent) : QDialog(parent) {
   commands_ = make_report_list(this, kIdcCommandList, {{QStringLiteral("指令說明"), 250}});
   contents_ = make_report_list(this, kIdcCommandText, {{QStringLiteral("指令內容"), 500}});
   for (int row = 0; row < core::kCommandReferenceRows; ++row)
-    commands_->addTopLevelItem(new QTreeWidgetItem(QStringList{qs(core::command_reference_row(row))}));
+    commands_->addTopLevelItem(new QTreeWidgetItem(QStringList{plat::qs(core::command_reference_row(row))}));
   commands_->setMinimumWidth(260);
   contents_->setMinimumWidth(420);
   layout->addWidget(commands_);
@@ -213,7 +213,7 @@ void COnlineHelpDlg::DestroyWindow() {
 std::vector<std::string> COnlineHelpDlg::lines() const {
   std::vector<std::string> out;
   if (!window_ || !list_) return out;
-  for (int i = 0; i < list_->topLevelItemCount(); ++i) out.push_back(to_utf8(list_->topLevelItem(i)->text(0)));
+  for (int i = 0; i < list_->topLevelItemCount(); ++i) out.push_back(plat::to_utf8(list_->topLevelItem(i)->text(0)));
   return out;
 }
 

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/machine/settings.h"
-#include "simulator/dialogs/dialog_widgets.h"
+#include "platform/dialog_widgets.h"
 
 namespace sim {
 namespace {
@@ -51,7 +51,7 @@ CPrintFormatDlg::CPrintFormatDlg(const PrintFormatValues& values, QWidget* paren
   grid->addWidget(pen_width_, 3, 1);
   grid->addWidget(new QLabel(QStringLiteral("MM"), this), 3, 2);
 
-  auto* buttons = ok_cancel_buttons(this);
+  auto* buttons = plat::ok_cancel_buttons(this);
   connect(fill_, &QRadioButton::clicked, this, &CPrintFormatDlg::OnFill);
   connect(ratio_, &QRadioButton::clicked, this, &CPrintFormatDlg::OnRatio);
 

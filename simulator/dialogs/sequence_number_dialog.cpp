@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "simulator/dialogs/dialog_widgets.h"
+#include "platform/dialog_widgets.h"
 
 namespace sim {
 
@@ -21,8 +21,8 @@ CSequenceNumberDlg::CSequenceNumberDlg(const SequenceNumbering& kept, QWidget* p
   auto* grid = new QGridLayout;
   renumber_ = new QRadioButton(QStringLiteral("重定序號"), this);
   delete_ = new QRadioButton(QStringLiteral("刪除序號"), this);
-  set_control_id(renumber_, kIdcRenumber);
-  set_control_id(delete_, kIdcDeleteNumbers);
+  plat::set_control_id(renumber_, kIdcRenumber);
+  plat::set_control_id(delete_, kIdcDeleteNumbers);
   auto* group = new QButtonGroup(this);
   group->addButton(renumber_, 0);
   group->addButton(delete_, 1);
@@ -31,8 +31,8 @@ CSequenceNumberDlg::CSequenceNumberDlg(const SequenceNumbering& kept, QWidget* p
   grid->addWidget(delete_, 0, 1);
 
   auto add_edit = [&](int row, const char* label, int id, const std::string& text) {
-    auto* edit = new QLineEdit(qs(text), this);
-    set_control_id(edit, id);
+    auto* edit = new QLineEdit(plat::qs(text), this);
+    plat::set_control_id(edit, id);
     grid->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
     grid->addWidget(edit, row, 1);
     return edit;
@@ -42,7 +42,7 @@ CSequenceNumberDlg::CSequenceNumberDlg(const SequenceNumbering& kept, QWidget* p
   digits_ = add_edit(3, "序號位數: ", kIdcSequenceDigits, v.digits);
   layout->addLayout(grid);
 
-  auto* buttons = ok_cancel_buttons(this);
+  auto* buttons = plat::ok_cancel_buttons(this);
   layout->addWidget(buttons);
 
   connect(renumber_, &QRadioButton::toggled, this, [this](bool) { update_enabled(); });
@@ -52,9 +52,9 @@ CSequenceNumberDlg::CSequenceNumberDlg(const SequenceNumbering& kept, QWidget* p
 SequenceDialogValues CSequenceNumberDlg::values() const {
   SequenceDialogValues v;
   v.mode = delete_->isChecked() ? 1 : 0;
-  v.start = to_utf8(start_->text());
-  v.increment = to_utf8(increment_->text());
-  v.digits = to_utf8(digits_->text());
+  v.start = plat::to_utf8(start_->text());
+  v.increment = plat::to_utf8(increment_->text());
+  v.digits = plat::to_utf8(digits_->text());
   return v;
 }
 
@@ -64,7 +64,7 @@ void CSequenceNumberDlg::update_enabled() {
 }
 
 void CSequenceNumberDlg::accept() {
-  if (!report_field_error(this, read_sequence_values(values(), choice_))) return;
+  if (!plat::report_field_error(this, read_sequence_values(values(), choice_), "CNC模擬器")) return;
   QDialog::accept();
 }
 

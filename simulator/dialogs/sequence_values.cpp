@@ -25,13 +25,13 @@ SequenceDialogValues sequence_dialog_values(const SequenceNumbering& kept) {
 
 bool sequence_edits_enabled(int mode) { return mode != 1; }
 
-std::optional<FieldError> read_sequence_values(const SequenceDialogValues& values, SequenceNumbering& out) {
+std::optional<plat::FieldError> read_sequence_values(const SequenceDialogValues& values, SequenceNumbering& out) {
   SequenceNumbering n;
   n.mode = values.mode == 1 ? 1 : 0;
   // In the order of the dialog's data exchange.
-  if (auto e = read_int_field(kIdcSequenceStart, values.start, 1, 1000000, n.start)) return e;
-  if (auto e = read_int_field(kIdcSequenceIncrement, values.increment, 1, 1000000, n.increment)) return e;
-  if (auto e = read_int_field(kIdcSequenceDigits, values.digits, 1, 6, n.digits)) return e;
+  if (auto e = plat::read_int_field(kIdcSequenceStart, values.start, 1, 1000000, n.start)) return e;
+  if (auto e = plat::read_int_field(kIdcSequenceIncrement, values.increment, 1, 1000000, n.increment)) return e;
+  if (auto e = plat::read_int_field(kIdcSequenceDigits, values.digits, 1, 6, n.digits)) return e;
   out = n;
   return std::nullopt;
 }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "simulator/dialogs/field_rules.h"
+#include "platform/field_rules.h"
 #include "simulator/editor/nc_passes.h"
 
 namespace sim {
@@ -30,6 +30,6 @@ SequenceDialogValues sequence_dialog_values(const SequenceNumbering& kept);
 bool sequence_edits_enabled(int mode);
 // The data exchange on OK: the first field out of range (start and increment 1..1000000, digits
 // 1..6), or the choice.
-std::optional<FieldError> read_sequence_values(const SequenceDialogValues& values, SequenceNumbering& out);
+std::optional<plat::FieldError> read_sequence_values(const SequenceDialogValues& values, SequenceNumbering& out);
 
 }  // namespace sim

@@ -17,7 +17,7 @@
 
 #include "core/machine/settings.h"
 #include "platform/qt_text.h"
-#include "simulator/dialogs/dialog_widgets.h"
+#include "platform/dialog_widgets.h"
 #include "simulator/simulation/simulation_state.h"
 
 namespace sim {
@@ -134,7 +134,7 @@ CSimulationParamDlg::CSimulationParamDlg(const SimulationParamValues& values, QW
   tools->addLayout(captions);
   tools->addWidget(list_, 1);
 
-  auto* buttons = ok_cancel_buttons(this);
+  auto* buttons = plat::ok_cancel_buttons(this);
 
   auto* top = new QHBoxLayout;
   top->addLayout(options);

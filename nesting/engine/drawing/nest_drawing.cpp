@@ -339,6 +339,34 @@ void draw_nests(NestDrawContext& c) {
 
 int draw_nest(NestRecord& nest, NestDrawContext& c) { return draw_nest_within(nest, c, view_bounds(c), nullptr); }
 
+int draw_drag_image(const std::vector<NestRecord*>& nests, bool interruptible, NestDrawContext& c) {
+  if (nests.empty()) return 1;
+  CrossHairHidden hidden(c);
+  c.device().set_raster_mode(core::xor_raster_mode(c.pen.background_colour));
+  c.pen.pen_colour = nest_colours().drag;
+  c.pen.pen_style = plat::PenStyle::Solid;
+  c.line_type = 0;
+  c.dash_pattern.clear();
+  const ViewBounds bounds = view_bounds(c);
+  int drawn = 0;
+  for (NestRecord* n : nests) {
+    if (!n || !n->part) continue;
+    if (!(n->part->flags & kPartEnvelopeBuilt)) build_part_envelope(*n->part);
+    const bool mirrored = (n->flags & kNestMirrored) != 0;
+    for (const ContourNode* k = n->part->contour_head; k; k = k->next) {
+      for (const EntityNode* e = k->entities.head; e; e = e->next) {
+        const int kind = entity_kind(e->type);
+        if (kind == kEntityPoint || kind == kEntityBezier) continue;
+        if (interruptible && !draw_interrupt_check(drawn, c.view_state)) return 0;
+        draw_entity(*e, n->placement, mirrored, true, c, bounds);
+        ++drawn;
+      }
+    }
+  }
+  finish_drag_drawing(drawn);
+  return 1;
+}
+
 void draw_nests_print(NestDrawContext& c) {
   SheetRecord* sheet = current_sheet();
   if (!sheet) return;

@@ -1,6 +1,7 @@
 // Drawing the current sheet: background, grid, outline, clamps, placed parts (nests) in their
 // drawing states, division lines and sequence numbers, on the screen, a printer or a plotter.
 #pragma once
+#include <vector>
 
 #include "nesting/engine/graphics/nest_primitives.h"
 #include "nesting/engine/graphics/sheet_drawing.h"
@@ -45,6 +46,12 @@ int draw_nest(NestRecord& nest, NestDrawContext& c);
 // follow it). Each contour in its colour for the device and its line type; the line type ends
 // continuous.
 void draw_nest_mapped(const NestRecord& nest, const core::Affine2D& picture, double scale, NestDrawContext& c);
+
+// The XOR drag image of several nests as one drawing (a selection's working copies): drag colour,
+// solid; texts as their boxes, points and Beziers left out. Interruptible, the cursor check counts
+// the entities across all the nests, so the drawing that erases an interrupted one stops where it
+// stopped. 0 when the drawing gave way to the mouse, else 1.
+int draw_drag_image(const std::vector<NestRecord*>& nests, bool interruptible, NestDrawContext& c);
 
 // The print drawing's parts.
 void draw_nests_print(NestDrawContext& c);

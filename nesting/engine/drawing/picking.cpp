@@ -192,11 +192,15 @@ int point_in_nest_box(const NestRecord& n, double x, double y, double tolerance)
              : 0;
 }
 
-NestRecord* nest_at_point(double x, double y, int pick_filter, double tolerance) {
+namespace {
+
+// The first nest of the current sheet the filter admits with a line, arc or circle under the point.
+template <class Admits>
+NestRecord* first_nest_under(double x, double y, double tolerance, Admits&& admits) {
   SheetRecord* sheet = current_sheet();
   if (!sheet) return nullptr;
   for (NestRecord* n = sheet->nests.head; n; n = n->next) {
-    if (!filter_admits(*n, pick_filter) || !point_in_nest_box(*n, x, y, tolerance) || !n->part) continue;
+    if (!admits(*n) || !point_in_nest_box(*n, x, y, tolerance) || !n->part) continue;
     const bool mirrored = (n->flags & kNestMirrored) != 0;
     for (const ContourNode* k = n->part->contour_head; k; k = k->next) {
       for (const EntityNode* e = k->entities.head; e; e = e->next) {
@@ -219,6 +223,19 @@ NestRecord* nest_at_point(double x, double y, int pick_filter, double tolerance)
     }
   }
   return nullptr;
+}
+
+}  // namespace
+
+NestRecord* nest_at_point(double x, double y, int pick_filter, double tolerance) {
+  return first_nest_under(x, y, tolerance, [&](const NestRecord& n) { return filter_admits(n, pick_filter); });
+}
+
+NestRecord* torch_pick_nest(double x, double y, int mark_mode, double tolerance) {
+  return first_nest_under(x, y, tolerance, [&](const NestRecord& n) {
+    const bool marked = (n.flags & kNestOtherTorch) != 0;
+    return mark_mode == 0 ? marked : !marked;
+  });
 }
 
 DivisionHit& division_hit() { return plat::state<DivisionHit>(); }

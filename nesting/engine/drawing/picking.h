@@ -35,6 +35,9 @@ int point_in_nest_box(const NestRecord& nest, double x, double y, double toleran
 // The first nest of the current sheet that the filter admits with a line, arc or circle under the
 // point; null when none.
 NestRecord* nest_at_point(double x, double y, int pick_filter, double tolerance);
+// The multi-torch pick: the first nest whose other-torch mark is set (mode 0, clearing marks) or
+// clear (mode 1, setting them) with a line, arc or circle under the point; null when none.
+NestRecord* torch_pick_nest(double x, double y, int mark_mode, double tolerance);
 
 // The segment that division_line_at_point hit for the move command, and whether it is vertical.
 struct DivisionHit {

@@ -37,37 +37,6 @@ std::string layer_name(const std::array<char, 10>& name) {
   return std::string(name.data(), strnlen(name.data(), name.size()));
 }
 
-void read_layers(core::GrpCursor& in, int version) {
-  std::vector<core::GrpLayer> layers;
-  if (!core::read_grp_layer_table(in, version, layers) || layers.empty()) return;
-  auto& table = active_part_tables().layers;
-  table.clear();
-  for (const core::GrpLayer& l : layers)
-    table.push_back({true, l.line_type, core::color_index_to_rgb(l.colour), layer_name(l.name)});
-}
-
-void read_line_types(core::GrpCursor& in) {
-  PartLineTypes& table = active_part_tables().line_types;
-  core::GrpCursor peek = in;
-  peek.i32();
-  const std::int16_t n = peek.i16();
-  if (!peek.ok()) {
-    in = peek;
-    return;
-  }
-  if (n >= 0 && static_cast<std::size_t>(n) < table.held) {
-    in.skip_counted();
-    return;
-  }
-  std::vector<core::GrpLineType> records;
-  if (!core::read_grp_line_type_table(in, records)) return;
-  table.records = std::move(records);
-  table.held = table.records.size();
-  // The drawing's indexes name entries of the drawing tables too, so its dashes draw as defined;
-  // the pixel lengths are converted again whenever a view draws.
-  replace_line_types(active_line_types(part_reader_state().preview_mode), table.records, core::ViewTransform{});
-}
-
 // A group record opens a contour with its layer, colour and line type.
 ContourNode* open_contour(PartRecord& part, const core::GrpGroupBeginRecord& g) {
   ContourNode* c = new_contour();
@@ -188,8 +157,8 @@ bool common_file_record(core::GrpCursor& in, std::uint8_t tag, int version) {
     case 12:
     case 13: core::skip_grp_file_record(in, tag, version); return true;
     case 33: return true;
-    case core::kGrpLayerTable: read_layers(in, version); return true;
-    case core::kGrpLineTypeTable: read_line_types(in); return true;
+    case core::kGrpLayerTable: read_grp_layers(in, version); return true;
+    case core::kGrpLineTypeTable: read_grp_linetypes(in); return true;
     default: return false;
   }
 }
@@ -227,6 +196,38 @@ int read_part_entities(PartRecord& part, core::GrpCursor& in, int version, bool&
 }
 
 }  // namespace
+
+void read_grp_layers(core::GrpCursor& in, int version) {
+  std::vector<core::GrpLayer> layers;
+  if (!core::read_grp_layer_table(in, version, layers) || layers.empty()) return;
+  auto& table = active_part_tables().layers;
+  table.clear();
+  for (const core::GrpLayer& l : layers)
+    table.push_back({true, l.line_type, core::color_index_to_rgb(l.colour), layer_name(l.name)});
+}
+
+void read_grp_linetypes(core::GrpCursor& in) {
+  PartLineTypes& table = active_part_tables().line_types;
+  core::GrpCursor peek = in;
+  peek.i32();
+  const std::int16_t n = peek.i16();
+  if (!peek.ok()) {
+    in = peek;
+    return;
+  }
+  if (n >= 0 && static_cast<std::size_t>(n) < table.held) {
+    in.skip_counted();
+    return;
+  }
+  std::vector<core::GrpLineType> records;
+  if (!core::read_grp_line_type_table(in, records)) return;
+  table.records = std::move(records);
+  table.held = table.records.size();
+  // The drawing's indexes name entries of the drawing tables too, so its dashes draw as defined;
+  // the pixel lengths are converted again whenever a view draws.
+  replace_line_types(active_line_types(part_reader_state().preview_mode), table.records, core::ViewTransform{});
+}
+
 
 PartReaderState& part_reader_state() { return plat::state<PartReaderState>(); }
 

@@ -61,6 +61,11 @@ int read_grp_part_entities(PartRecord& part, core::GrpCursor& in, int version);
 // centroid, envelope (the box alone under the preview flag). 1, or 0 when nothing can be nested.
 int finish_part(PartRecord& part);
 
+// The drawing's layer table (record 50) and line-type table (record 51) into the active tables; a
+// line-type table holding fewer types than the tables already hold is passed over.
+void read_grp_layers(core::GrpCursor& in, int version);
+void read_grp_linetypes(core::GrpCursor& in);
+
 // Installs read_grp_part as the plan's geometry reader; returns the one it replaces.
 PartGeometryReader install_grp_part_reader();
 

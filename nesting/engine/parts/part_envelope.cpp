@@ -447,4 +447,8 @@ int scanline_centroid(const PartRecord& part, double& cx, double& cy) {
   return 1;
 }
 
+void rebuild_part_envelopes() {
+  for (PartRecord* p = plan().head; p; p = p->next) build_part_envelope(*p);
+}
+
 }  // namespace nest

@@ -9,6 +9,8 @@ namespace nest {
 // Builds every closed contour's offset outline into its polygon list, the envelope box and area.
 // Always sets the part's envelope flag. 1.
 int build_part_envelope(PartRecord& part);
+// The envelope of every part of the plan built again, in plan order: after the nest gap changed.
+void rebuild_part_envelopes();
 
 // The contour as a polygon (lines, or its single circle) into `result`; the result may be empty.
 // 1.

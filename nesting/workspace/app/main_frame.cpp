@@ -10,6 +10,7 @@
 #include "nesting/workspace/commands/command_ids.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/sheet_commands.h"
 #include "nesting/workspace/dialogs/settings_runner.h"
 #include "nesting/workspace/document/nest_document.h"
 #include "nesting/workspace/handoff/command_line.h"
@@ -245,6 +246,7 @@ void CMainFrame::create_client(const std::vector<std::string>& argv) {
   view_->start_up(argv);
   NestViewServices services;
   services.launch_mode = [this](int entry) { LaunchModeEntry(entry); };
+  services.sheet_key = [this](int key) { change_sheet(key, view_->dc()); };
   services.refresh_commands = [this] { RefreshCommandStates(); };
   services.settings_dialog = [this](int id) { run_settings_dialog(id, settings_view()); };
   services.function_key_dialog = [this] { run_settings_dialog(ID_DISPLAY_FUNCTIONKEY, settings_view()); };

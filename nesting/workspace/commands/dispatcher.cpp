@@ -13,13 +13,6 @@ struct CommandTable {
   std::map<int, CommandEntry> entries;
 };
 
-void release_capture() {
-  CommandState& s = command_state();
-  if (!s.mouse_captured) return;
-  if (release_capture_hook()) release_capture_hook()();
-  s.mouse_captured = false;
-}
-
 bool is_started_by_router(int id) {
   return (id >= ID_FILE_IMPORT && id <= ID_FILE_POST) || (id >= ID_NEST_BUILD && id <= ID_NEST_SHEET) ||
          (id >= ID_DISPLAY_DISTANCE && id <= ID_DISPLAY_POINT) || id == ID_SET_CLAMP;
@@ -33,6 +26,26 @@ std::function<void()>& release_capture_hook() {
     std::function<void()> f;
   };
   return plat::state<Hook>().f;
+}
+std::function<void()>& capture_cursor_hook() {
+  struct Hook {
+    std::function<void()> f;
+  };
+  return plat::state<Hook>().f;
+}
+
+void clip_cursor_to_view() {
+  CommandState& s = command_state();
+  if (s.mouse_captured) return;
+  if (capture_cursor_hook()) capture_cursor_hook()();
+  s.mouse_captured = true;
+}
+
+void release_cursor_clip() {
+  CommandState& s = command_state();
+  if (!s.mouse_captured) return;
+  if (release_capture_hook()) release_capture_hook()();
+  s.mouse_captured = false;
 }
 
 std::map<int, CommandEntry>& command_table() { return plat::state<CommandTable>().entries; }
@@ -75,8 +88,16 @@ void end_command(plat::DeviceContext&) {
   s.last = s.active;
   s.active = 0;
   s.typed_input = false;
-  release_capture();
+  release_cursor_clip();
   s.last_point_valid = false;
+}
+
+void end_transparent_command(plat::DeviceContext& dc, bool resume_now) {
+  CommandState& s = command_state();
+  const int last = s.last;
+  end_command(dc);
+  s.last = last;
+  if (resume_now) resume_suspended_command(dc);
 }
 
 void remember_last_command() {
@@ -84,10 +105,10 @@ void remember_last_command() {
   s.suspended = s.active;
   s.suspended_step = s.step;
   s.resume_pending = true;
-  release_capture();
+  release_cursor_clip();
 }
 
-void resume_after_paint(plat::DeviceContext& dc) {
+void resume_suspended_command(plat::DeviceContext& dc) {
   CommandState& s = command_state();
   if (!s.resume_pending) return;
   s.active = s.suspended;
@@ -95,6 +116,8 @@ void resume_after_paint(plat::DeviceContext& dc) {
   s.resume_pending = false;
   dispatch_command_event(EV_RESUME, dc);
 }
+
+void resume_after_paint(plat::DeviceContext& dc) { resume_suspended_command(dc); }
 
 bool repeat_last_command(plat::DeviceContext& dc) {
   CommandState& s = command_state();
@@ -106,6 +129,20 @@ bool repeat_last_command(plat::DeviceContext& dc) {
 
 void suspend_active_command(plat::DeviceContext& dc) {
   if (command_state().active != 0) dispatch_command_event(EV_SUSPEND, dc);
+}
+
+void end_running_commands(plat::DeviceContext& dc) {
+  CommandState& s = command_state();
+  if (s.active != 0) dispatch_command_event(EV_END, dc);
+  if (s.resume_pending) {
+    s.resume_pending = false;
+    if (s.suspended != 0 && s.suspended != s.active) {
+      s.active = s.suspended;
+      s.step = s.suspended_step;
+      dispatch_command_event(EV_END, dc);
+    }
+  }
+  s.active = 0;
 }
 
 void start_transparent_command(int id, plat::DeviceContext& dc) {
@@ -155,11 +192,10 @@ bool route_command(int id, plat::DeviceContext& dc) {
   }
 }
 
-void choose_snap_mode(int mode_id) {
-  CommandState& s = command_state();
+bool snap_mode_accepted(int command, int step, int mode_id) {
   const int last_of_six = ID_SNAP_PERPENDICULAR - 1;
-  int accepted_last = 0;  // the last mode id the active command takes
-  switch (s.active) {
+  int accepted_last = 0;  // the last mode id the command takes
+  switch (command) {
     case ID_NEST_MULTITORCH:
     case ID_NEST_MOVE:
     case ID_NEST_COPY:
@@ -167,33 +203,39 @@ void choose_snap_mode(int mode_id) {
       accepted_last = last_of_six;
       break;
     case ID_DISPLAY_DISTANCE:
-      accepted_last = s.step == 1 ? last_of_six : ID_SNAP_PERPENDICULAR;
+      accepted_last = step == 1 ? last_of_six : ID_SNAP_PERPENDICULAR;
       break;
     default:
       break;
   }
-  if (mode_id < ID_SNAP_NONE || mode_id > accepted_last) {
+  return mode_id >= ID_SNAP_NONE && mode_id <= accepted_last;
+}
+
+int* check_snap_mode(int command, int step, int mode_id) {
+  if (!snap_mode_accepted(command, step, mode_id)) return nullptr;
+  CommandState& s = command_state();
+  switch (command) {
+    case ID_NEST_MULTITORCH:
+      return &s.placement_snap;
+    case ID_NEST_MOVE:
+    case ID_NEST_COPY:
+      return s.move_pick_mode == ID_MOVE_PICK_SECOND && step == 2 ? &s.placement_snap : nullptr;
+    case ID_DISPLAY_DISTANCE:
+      return step == 1 ? &s.point_snap : &s.distance_snap;
+    case ID_DISPLAY_POINT:
+      return &s.point_snap;
+    default:
+      return nullptr;
+  }
+}
+
+void choose_snap_mode(int mode_id) {
+  CommandState& s = command_state();
+  if (!snap_mode_accepted(s.active, s.step, mode_id)) {
     beep();
     return;
   }
-  int* slot = nullptr;
-  switch (s.active) {
-    case ID_NEST_MULTITORCH:
-      slot = &s.placement_snap;
-      break;
-    case ID_NEST_MOVE:
-    case ID_NEST_COPY:
-      if (s.move_pick_mode == ID_MOVE_PICK_SECOND && s.step == 2) slot = &s.placement_snap;
-      break;
-    case ID_DISPLAY_DISTANCE:
-      slot = s.step == 1 ? &s.point_snap : &s.distance_snap;
-      break;
-    case ID_DISPLAY_POINT:
-      slot = &s.point_snap;
-      break;
-    default:
-      break;
-  }
+  int* slot = check_snap_mode(s.active, s.step, mode_id);
   if (!slot) return;
   *slot = mode_id;
   if (refresh_prompt_hook()) refresh_prompt_hook()();

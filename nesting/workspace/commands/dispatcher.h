@@ -56,14 +56,29 @@ void start_command(int id, plat::DeviceContext& dc);
 // Ends the active command: step 0, it becomes the last command, typed input off, capture
 // released, no last point.
 void end_command(plat::DeviceContext& dc);
+// Ends a transparent command (the zoom window): like end_command, but the last command stays. With
+// resume_now the command it suspended comes back at once (a cancelled zoom repaints nothing);
+// else it waits for the repaint that follows.
+void end_transparent_command(plat::DeviceContext& dc, bool resume_now);
 // Saves the active command for the resume after the next paint and releases the capture.
 void remember_last_command();
-// The end of a model redraw: a suspended command becomes active again and receives EV_RESUME.
+// The suspended command and its step become active again and receive EV_RESUME; nothing when none
+// is pending.
+void resume_suspended_command(plat::DeviceContext& dc);
+// The end of a model redraw: a suspended command comes back (resume_suspended_command).
 void resume_after_paint(plat::DeviceContext& dc);
+// Captures the mouse for the view and keeps the cursor inside it, once; end_command and
+// remember_last_command release both.
+void clip_cursor_to_view();
+void release_cursor_clip();
 // Enter or a right click with no active command: the last command starts again; false when none.
 bool repeat_last_command(plat::DeviceContext& dc);
 // What the view does before it scrolls, pans, zooms or repaints under a command.
 void suspend_active_command(plat::DeviceContext& dc);
+// Before the sheets change under the commands: the running command receives EV_END on the device,
+// and so does one waiting to resume after a paint (under a transparent zoom, or a pan); no command
+// is active afterwards.
+void end_running_commands(plat::DeviceContext& dc);
 
 // A transparent command (the zoom window, the previous view): the running one is suspended, the
 // last command stays.
@@ -73,6 +88,12 @@ void start_transparent_command(int id, plat::DeviceContext& dc);
 // the id was one of them.
 bool route_command(int id, plat::DeviceContext& dc);
 
+// Whether the command in its step takes the snap mode: the first six for multi-torch, move, copy
+// and point, for the distance the first six in its first step and all seven after it.
+bool snap_mode_accepted(int command, int step, int mode_id);
+// The snap slot a choice of the mode changes while the command runs in its step; null when none
+// (a mode the command does not take, or move and copy outside their snap-picking step).
+int* check_snap_mode(int command, int step, int mode_id);
 // Snap-mode choice 32806-32812: the slot it sets, or a beep when the active command does not take
 // the mode; nothing for move and copy outside their snap-picking step.
 void choose_snap_mode(int mode_id);
@@ -85,8 +106,9 @@ void handle_typed_char(unsigned char byte, bool shift, plat::DeviceContext& dc);
 // without one the last command starts again.
 void press_enter(plat::DeviceContext& dc);
 
-// What the view installs: releasing the mouse capture and cursor clip, and rewriting the active
-// command's prompt after a snap-mode choice.
+// What the view installs: taking and releasing the mouse capture and cursor clip, and rewriting
+// the active command's prompt after a snap-mode choice.
+std::function<void()>& capture_cursor_hook();
 std::function<void()>& release_capture_hook();
 std::function<void()>& refresh_prompt_hook();
 

@@ -4,6 +4,7 @@
 #include "nesting/workspace/commands/command_ids.h"
 #include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/handoff/mode_menu.h"
+#include "platform/global_state.h"
 
 namespace nest {
 namespace {
@@ -21,6 +22,24 @@ void suspend_and_clear(plat::DeviceContext& dc) {
 
 }  // namespace
 
+RouterHooks& view_hooks() { return plat::state<RouterHooks>(); }
+
+int zoom_extent(const RouterHooks& view) {
+  const auto window = push_extent_window();
+  if (!window) return 0;
+  call(view.center_scroll_position);
+  call(view.show_window, *window);
+  return 1;
+}
+
+void zoom_previous_view(plat::DeviceContext&, const RouterHooks& view) {
+  if (const auto window = pop_previous_view()) {
+    call(view.show_window, *window);
+    call(view.repaint);
+  }
+  command_state().active = 0;
+}
+
 void on_command_range(int id, plat::DeviceContext& dc, const RouterHooks& hooks) {
   if (id < ID_FILE_IMPORT || id > kCmdModeButton2) return;
   if (route_command(id, dc)) return;
@@ -35,7 +54,7 @@ void on_command_range(int id, plat::DeviceContext& dc, const RouterHooks& hooks)
   switch (id) {
     case ID_DISPLAY_ZOOMALL: {
       suspend_and_clear(dc);
-      call(hooks.center_scroll);
+      call(hooks.center_scroll_position);
       const ViewWindow base = hooks.sheet_view ? hooks.sheet_view() : view_history().entries[0];
       set_base_view(base);
       call(hooks.show_window, base);
@@ -43,10 +62,7 @@ void on_command_range(int id, plat::DeviceContext& dc, const RouterHooks& hooks)
       return;
     }
     case ID_DISPLAY_ZOOMEXTENT: {
-      const auto window = push_extent_window();
-      if (!window) return;
-      call(hooks.center_scroll);
-      call(hooks.show_window, *window);
+      if (!zoom_extent(hooks)) return;
       suspend_active_command(dc);
       call(hooks.repaint);
       end_command(dc);

@@ -13,7 +13,7 @@ namespace nest {
 
 struct RouterHooks {
   std::function<void()> repaint;                       // mark the picture for a redraw at the next paint
-  std::function<void()> center_scroll;                 // scroll bars to the middle of their range
+  std::function<void()> center_scroll_position;        // scroll bars to the middle of their range
   std::function<ViewWindow()> sheet_view;              // the whole sheet with its margin
   std::function<void(const ViewWindow&)> show_window;  // the view window := this window
   std::function<void()> toggle_coordinates;            // 32795
@@ -24,7 +24,18 @@ struct RouterHooks {
   std::function<void(int entry)> launch_mode;          // mode-menu entry from 1
 };
 
+// The hooks the view installs once; the router and the view commands (zoom window, previous view)
+// act through them.
+RouterHooks& view_hooks();
+
 // OnCommandRange: ids outside 32771-32898 and those it does not list do nothing.
 void on_command_range(int id, plat::DeviceContext& dc, const RouterHooks& hooks);
+
+// The nests' extent with its margin pushed on the view history and shown, the scroll bars centred:
+// 1, or 0 (nothing changed) for a sheet without nests.
+int zoom_extent(const RouterHooks& view);
+// The previous view: with a window pushed, the history steps back, its top is shown and the view
+// repainted (a suspended command comes back there); with none nothing. No active command either way.
+void zoom_previous_view(plat::DeviceContext& dc, const RouterHooks& view);
 
 }  // namespace nest

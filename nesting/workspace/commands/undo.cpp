@@ -5,7 +5,11 @@
 
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/support/nest_messages.h"
+#include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/part_view_marks.h"
+#include "nesting/workspace/status/status_line.h"
+#include "nesting/workspace/view/view_state.h"
 #include "platform/global_state.h"
 
 namespace nest {
@@ -81,6 +85,8 @@ UndoState::~UndoState() { free_all(*this); }
 
 UndoState& undo_state() { return plat::state<UndoState>(); }
 
+PartViewMarks& part_view_marks() { return plat::state<PartViewMarks>(); }
+
 UndoRecord* push_undo_record(int kind) {
   UndoState& u = undo_state();
   UndoRecord* r = nullptr;
@@ -116,12 +122,17 @@ void remove_nest_to_undo(UndoRecord& record, NestRecord* nest) {
   if (NestRecord* n = detach_nest(nest)) append_undo_nest(record, n);
 }
 
-void remove_nests_of_step(int step, plat::DeviceContext&) {
+void remove_nests_of_step(int step, plat::DeviceContext& dc) {
   SheetRecord* sheet = current_sheet();
   if (!sheet) return;
+  NestDrawContext& c = command_draw_context(dc);
   for (NestRecord* n = sheet->nests.head; n;) {
     NestRecord* next = n->next;
-    if (n->undo_stamp == step) remove_nest(n);
+    if (n->undo_stamp == step) {
+      set_nest_draw_state(*n, kDrawErased);
+      draw_nest(*n, c);
+      remove_nest(n);
+    }
     n = next;
   }
 }
@@ -141,9 +152,12 @@ int undo_last_step(int, plat::DeviceContext& dc) {
     if (r->kind == kUndoAdded) {
       remove_nests_of_step(step, dc);
     } else {
+      NestDrawContext& c = command_draw_context(dc);
       for (NestRecord* n = r->head; n;) {
         NestRecord* next = n->next;
         restore_nest(n);
+        set_nest_draw_state(*n, kDrawNormal);
+        draw_nest(*n, c);
         n = next;
       }
       r->head = r->tail = nullptr;
@@ -157,6 +171,8 @@ int undo_last_step(int, plat::DeviceContext& dc) {
   recount_steps(u);
   j.modified = true;
   end_command(dc);
+  show_status_line();
+  mark_counts_changed();
   return 1;
 }
 

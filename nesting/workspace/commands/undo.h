@@ -44,8 +44,9 @@ void append_undo_nest(UndoRecord& record, NestRecord* nest);
 // Takes the nest off the current sheet into the record (a delete or the first half of a move).
 void remove_nest_to_undo(UndoRecord& record, NestRecord* nest);
 
-// The handler of "復原": undoes the newest step whole (newest record first); with nothing to undo a
-// beep. Ends the command either way; 1 when a step was undone.
+// The handler of "復原": undoes the newest step whole (newest record first), erasing the nests it
+// takes off and drawing those it puts back; with nothing to undo a beep. Ends the command either
+// way, with the status line after an undo; 1 when a step was undone.
 int undo_last_step(int event, plat::DeviceContext& dc);
 // Removes the current sheet's nests stamped with the step.
 void remove_nests_of_step(int step, plat::DeviceContext& dc);

@@ -1,6 +1,8 @@
 // The installed nesting dialogs, or the ones that cancel.
 #include "nesting/workspace/dialogs/nest_dialogs.h"
 
+#include "nesting/workspace/dialogs/clamp_dialog_rules.h"
+
 #include "platform/installed_host.h"
 #include "platform/ui.h"
 
@@ -13,6 +15,12 @@ std::optional<NestStartValues> NestDialogs::nest_start(const NestStartValues&) {
 NestOpenChoice NestDialogs::open_nest_file(const NestOpenSetup& setup) {
   return NestOpenChoice{std::nullopt, setup.preview};
 }
+
+int NestDialogs::sheet_manager(SheetManagerForm&) { return plat::IDCANCEL; }
+
+std::optional<int> NestDialogs::clear_nests(int) { return std::nullopt; }
+
+std::optional<ClampDialogValues> NestDialogs::clamp(const ClampDialogValues&) { return std::nullopt; }
 
 namespace {
 plat::InstalledHost<NestDialogs>& installed_dialogs() {

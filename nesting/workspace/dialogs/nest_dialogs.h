@@ -7,6 +7,9 @@
 
 namespace nest {
 
+struct SheetManagerForm;
+struct ClampDialogValues;
+
 // The schedule dialog's start: its preview check, the row chosen at first (-1 none) and the gaps
 // that new parts get.
 struct ScheduleDialogSetup {
@@ -47,6 +50,14 @@ class NestDialogs {
   virtual std::optional<NestStartValues> nest_start(const NestStartValues& /*current*/);
   // The nest-file open dialog with its sheet preview.
   virtual NestOpenChoice open_nest_file(const NestOpenSetup& setup);
+  // The sheet manager "版料管理" over a form from sheet_manager_init; its buttons apply the form's
+  // rules to the sheets at once and the form holds the edit and the drop-down as they were left.
+  // IDOK or IDCANCEL: the command settles OK and Cancel.
+  virtual int sheet_manager(SheetManagerForm& form);
+  // Dialog "全部清除": 0 every sheet, 1 the sheets after the current one; nullopt on Cancel.
+  virtual std::optional<int> clear_nests(int initial);
+  // Dialog "夾具" over the current clamp size and edge; nullopt on Cancel.
+  virtual std::optional<ClampDialogValues> clamp(const ClampDialogValues& current);
 };
 
 NestDialogs& nest_dialogs();

@@ -5,9 +5,11 @@
 #include <QWidget>
 
 #include "nesting/workspace/dialogs/nest_dialogs.h"
+#include "nesting/workspace/dialogs/qt_clamp_dialog.h"
 #include "nesting/workspace/dialogs/qt_nest_open_dialog.h"
 #include "nesting/workspace/dialogs/qt_nest_start_dialog.h"
 #include "nesting/workspace/dialogs/qt_schedule_dialog.h"
+#include "nesting/workspace/dialogs/qt_sheet_dialogs.h"
 #include "platform/ui.h"
 
 namespace nest {
@@ -31,6 +33,23 @@ class QtNestDialogs : public NestDialogs {
   NestOpenChoice open_nest_file(const NestOpenSetup& setup) override {
     CNestFileOpenDlg dlg(parent, setup);
     return dlg.run();
+  }
+
+  int sheet_manager(SheetManagerForm& form) override {
+    CSheetManagerDlg dlg(parent, form);
+    return dlg.exec() == QDialog::Accepted ? plat::IDOK : plat::IDCANCEL;
+  }
+
+  std::optional<int> clear_nests(int initial) override {
+    CClearNestsDlg dlg(parent, initial);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.value();
+  }
+
+  std::optional<ClampDialogValues> clamp(const ClampDialogValues& current) override {
+    CClampDlg dlg(parent, current);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.result();
   }
 };
 

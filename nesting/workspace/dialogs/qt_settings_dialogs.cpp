@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/dialog_widgets.h"
 #include "platform/ui.h"
 
 namespace nest {
@@ -44,7 +45,7 @@ QLineEdit* SettingsDialogBase::edit(int control_id) {
   QLineEdit*& e = edits_[control_id];
   if (!e) {
     e = new QLineEdit(this);
-    e->setObjectName(QStringLiteral("control%1").arg(control_id));
+    plat::set_control_id(e, control_id);
   }
   return e;
 }
@@ -67,14 +68,8 @@ void SettingsDialogBase::finish_layout(QLayout* body) {
   connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-bool SettingsDialogBase::accept_check(const std::optional<core::FieldError>& error) {
-  if (!error) return true;
-  plat::message_box(error->message, document_names().app_title, plat::Buttons::Ok, plat::Icon::Warning);
-  if (const auto it = edits_.find(error->control_id); it != edits_.end() && it->second) {
-    it->second->setFocus();
-    it->second->selectAll();
-  }
-  return false;
+bool SettingsDialogBase::accept_check(const std::optional<plat::FieldError>& error) {
+  return plat::report_field_error(this, error, document_names().app_title);
 }
 
 // ---- "作業環境" ----
@@ -259,7 +254,7 @@ CMaterialDlg::CMaterialDlg(QWidget* parent, const MaterialForm& form)
     : SettingsDialogBase(parent, "材料"), shown_(form) {
   auto* body = new QVBoxLayout;
   list_ = new QListWidget(this);
-  list_->setObjectName(QStringLiteral("control1032"));
+  plat::set_control_id(list_, 1032);
   for (const std::string& name : form.names) list_->addItem(q(name));
   if (form.selected >= 0 && form.selected < list_->count()) list_->setCurrentRow(form.selected);
   else list_->setCurrentRow(-1);
@@ -296,7 +291,7 @@ CColorsDlg::CColorsDlg(QWidget* parent, const DialogColours& colours, std::funct
   auto* body = new QGridLayout;
   for (int i = 0; i < 6; ++i) {
     auto* button = new QPushButton(q(labels[i]), this);
-    button->setObjectName(QStringLiteral("control%1").arg(ids[i]));
+    plat::set_control_id(button, ids[i]);
     button->setAutoDefault(false);
     auto* swatch = new QLabel(this);
     swatch->setFrameShape(QFrame::Box);

@@ -32,7 +32,7 @@ class SettingsDialogBase : public QDialog {
   // OK and Cancel in a column at the right of the body.
   void finish_layout(QLayout* body);
   // Shows the error and puts the caret in its field; true when there was none.
-  bool accept_check(const std::optional<core::FieldError>& error);
+  bool accept_check(const std::optional<plat::FieldError>& error);
   virtual void on_ok() = 0;
 
   std::map<int, QLineEdit*> edits_;

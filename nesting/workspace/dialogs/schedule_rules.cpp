@@ -13,6 +13,7 @@
 #include "nesting/engine/support/text_utils.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/document/nest_document.h"
 #include "core/support/path_helpers.h"
 #include "platform/files.h"
@@ -375,7 +376,7 @@ bool schedule_ok(ScheduleValues& v) {
   v.added.clear();
   v.deleted.clear();
   job().modified = true;
-  if (const auto& plan_changed = document_hooks().plan_changed) plan_changed();
+  mark_plan_changed();
   return true;
 }
 

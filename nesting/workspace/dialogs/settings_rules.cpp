@@ -37,16 +37,16 @@ constexpr unsigned char kHiddenMessage[] = {
     0x3b, 0xcd, 0x05, 0x51, 0xcf, 0x35, 0x09, 0xc9, 0x7b, 0x7f, 0xcf, 0x29, 0x51, 0xc7, 0x01, 0x05,
     0x00};
 
-std::optional<core::FieldError> read_double(int control, const std::string& text, double lo, double hi,
+std::optional<plat::FieldError> read_double(int control, const std::string& text, double lo, double hi,
                                             double& out) {
-  return core::read_double_field(control, text, lo, hi, out);
+  return plat::read_double_field(control, text, lo, hi, out);
 }
 
 // A size above the minimum: the range check's words with the minimum named.
-std::optional<core::FieldError> read_sheet_size(int control, const std::string& text, double& out) {
-  const std::optional<double> v = core::parse_double_text(text);
-  if (!v) return core::FieldError{control, core::not_a_number_message()};
-  if (!(*v > kSheetSizeMin)) return core::FieldError{control, "請輸入大於 0.01 的數字。"};
+std::optional<plat::FieldError> read_sheet_size(int control, const std::string& text, double& out) {
+  const std::optional<double> v = plat::parse_double_text(text);
+  if (!v) return plat::FieldError{control, plat::not_a_number_message()};
+  if (!(*v > kSheetSizeMin)) return plat::FieldError{control, "請輸入大於 0.01 的數字。"};
   out = *v;
   return std::nullopt;
 }
@@ -115,7 +115,7 @@ EnvironmentForm environment_form(NestSettings& s) {
   return f;
 }
 
-std::optional<core::FieldError> check_environment(const EnvironmentForm& f, EnvironmentValues& v) {
+std::optional<plat::FieldError> check_environment(const EnvironmentForm& f, EnvironmentValues& v) {
   // In the order of the dialog's controls.
   if (auto e = read_double(kCtlGridStep, f.grid_step, kStepMin, kStepMax, v.grid_step)) return e;
   if (auto e = read_double(kCtlSnapStep, f.snap_step, kStepMin, kStepMax, v.snap_step)) return e;
@@ -126,7 +126,7 @@ std::optional<core::FieldError> check_environment(const EnvironmentForm& f, Envi
   if (auto e = read_sheet_size(kCtlSheetX, f.sheet_x, v.sheet_x)) return e;
   if (auto e = read_sheet_size(kCtlSheetY, f.sheet_y, v.sheet_y)) return e;
   if (auto e = read_double(kCtlNestGap, f.nest_gap, -kHuge, kHuge, v.nest_gap)) return e;
-  if (auto e = core::read_int_field(kCtlRotationStep, f.rotation_step, 1, kRotationStepMax, v.rotation_step)) return e;
+  if (auto e = plat::read_int_field(kCtlRotationStep, f.rotation_step, 1, kRotationStepMax, v.rotation_step)) return e;
   v.grid_shown = f.grid_shown;
   v.snap_to_grid = f.snap_to_grid;
   v.orthogonal = f.orthogonal;
@@ -217,7 +217,7 @@ AutoBumpForm auto_bump_form(const NestSettings& s) {
   return f;
 }
 
-std::optional<core::FieldError> check_auto_bump(const AutoBumpForm& f) {
+std::optional<plat::FieldError> check_auto_bump(const AutoBumpForm& f) {
   if (!f.separate_gaps) return std::nullopt;
   double v = 0;
   if (auto e = read_double(kCtlGapVertical, f.gap_vertical, -kHuge, kHuge, v)) return e;
@@ -233,8 +233,8 @@ void apply_auto_bump(const AutoBumpForm& f, NestSettings& s) {
   s.auto_bump = first != kBumpNone ? 1 : 0;
   s.separate_gaps = f.separate_gaps ? 1 : 0;
   if (!f.separate_gaps) return;
-  if (const auto v = core::parse_double_text(f.gap_vertical)) s.gap_y = *v;
-  if (const auto h = core::parse_double_text(f.gap_horizontal)) s.gap_x = *h;
+  if (const auto v = plat::parse_double_text(f.gap_vertical)) s.gap_y = *v;
+  if (const auto h = plat::parse_double_text(f.gap_horizontal)) s.gap_x = *h;
 }
 
 // ---- material ----
@@ -251,7 +251,7 @@ MaterialForm material_form(const NestSettings& s, const std::vector<std::string>
   return f;
 }
 
-std::optional<core::FieldError> check_material(const MaterialForm& f) {
+std::optional<plat::FieldError> check_material(const MaterialForm& f) {
   double t = 0;
   return read_double(kCtlThickness, f.thickness, -kHuge, kHuge, t);
 }
@@ -259,7 +259,7 @@ std::optional<core::FieldError> check_material(const MaterialForm& f) {
 void apply_material(const MaterialForm& f, NestSettings& s) {
   if (f.selected >= 0 && f.selected < static_cast<int>(f.names.size()))
     s.material = cut_text(plat::utf8_to_cp950(f.names[static_cast<std::size_t>(f.selected)]), kMaterialNameMax);
-  if (const auto t = core::parse_double_text(f.thickness)) s.thickness = *t;
+  if (const auto t = plat::parse_double_text(f.thickness)) s.thickness = *t;
 }
 
 // ---- colours ----
@@ -297,7 +297,7 @@ PrintFormatForm print_format_form(const NestSettings& s) {
   return f;
 }
 
-std::optional<core::FieldError> check_print_format(const PrintFormatForm& f) {
+std::optional<plat::FieldError> check_print_format(const PrintFormatForm& f) {
   double w = 0;
   return read_double(kCtlPenWidth, f.pen_width, kPenWidthMin, kPenWidthMax, w);
 }
@@ -306,7 +306,7 @@ void apply_print_format(const PrintFormatForm& f, NestSettings& s) {
   s.print_listing = f.listing ? 1 : 0;
   s.print_full_pages = f.full_pages ? 1 : 0;
   s.customer = cut_text(plat::utf8_to_cp950(f.customer), kCustomerNameMax);
-  if (const auto w = core::parse_double_text(f.pen_width)) s.print_pen_width = *w;
+  if (const auto w = plat::parse_double_text(f.pen_width)) s.print_pen_width = *w;
 }
 
 }  // namespace nest

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/support/field_rules.h"
+#include "platform/field_rules.h"
 #include "nesting/engine/model/nest_settings.h"
 
 namespace nest {
@@ -69,7 +69,7 @@ struct EnvironmentValues {
 EnvironmentForm environment_form(NestSettings& s);
 // Grid and snap steps 0.00001..10000, the sheet's sizes above 0.01, a rotation step of at least 1;
 // the first field that fails gives its error.
-std::optional<core::FieldError> check_environment(const EnvironmentForm& form, EnvironmentValues& values);
+std::optional<plat::FieldError> check_environment(const EnvironmentForm& form, EnvironmentValues& values);
 
 // What an OK of the environment dialog changed, for the runner to redraw.
 struct EnvironmentChanges {
@@ -104,7 +104,7 @@ AutoBumpForm auto_bump_form(const NestSettings& s);
 // The two gap edits are open to typing only while the separate-gaps box is checked.
 inline bool auto_bump_gaps_enabled(const AutoBumpForm& form) { return form.separate_gaps; }
 // The gaps are numbers when the box is checked (else they are not read).
-std::optional<core::FieldError> check_auto_bump(const AutoBumpForm& form);
+std::optional<plat::FieldError> check_auto_bump(const AutoBumpForm& form);
 // A second direction equal or opposite to the first becomes none; auto-bump is on with a first
 // direction; the gaps are stored only with the box checked. Call after check_auto_bump.
 void apply_auto_bump(const AutoBumpForm& form, NestSettings& s);
@@ -121,7 +121,7 @@ struct MaterialForm {
 // begins with the current material's name (its file-name part without folder and extension),
 // letters in any case.
 MaterialForm material_form(const NestSettings& s, const std::vector<std::string>& material_names);
-std::optional<core::FieldError> check_material(const MaterialForm& form);
+std::optional<plat::FieldError> check_material(const MaterialForm& form);
 // The current material := the chosen entry's plain name (none chosen keeps the old one); the
 // thickness := the dialog's.
 void apply_material(const MaterialForm& form, NestSettings& s);
@@ -155,7 +155,7 @@ struct PrintFormatForm {
 };
 PrintFormatForm print_format_form(const NestSettings& s);
 // The pen width 0.00001..1e10.
-std::optional<core::FieldError> check_print_format(const PrintFormatForm& form);
+std::optional<plat::FieldError> check_print_format(const PrintFormatForm& form);
 // The two flags, the customer name (cut to 255 bytes at a character boundary) and the pen width.
 void apply_print_format(const PrintFormatForm& form, NestSettings& s);
 

@@ -15,6 +15,7 @@
 #include "nesting/engine/support/text_utils.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/commands/file_new.h"
 #include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/undo.h"
@@ -50,10 +51,6 @@ struct DocumentState {
 DocumentState& document_state() { return plat::state<DocumentState>(); }
 
 void set_prompt_utf8(const std::string& utf8) { set_prompt_text(plat::utf8_to_cp950(utf8)); }
-
-void mark_plan_changed() {
-  if (document_hooks().plan_changed) document_hooks().plan_changed();
-}
 
 bool sheet_has_nests(const SheetRecord* sheet) { return sheet && sheet->nest_count() > 0; }
 
@@ -117,17 +114,8 @@ int merge_nest_file(const std::string& path) {
 // waiting to resume after a paint (under a transparent zoom, or a pan); the file command's id is then
 // active, so that the save question is captioned with its text.
 void end_running_command_for(int id, plat::DeviceContext& dc) {
-  CommandState& s = command_state();
-  if (s.active != 0) dispatch_command_event(EV_END, dc);
-  if (s.resume_pending) {
-    s.resume_pending = false;
-    if (s.suspended != 0 && s.suspended != s.active) {
-      s.active = s.suspended;
-      s.step = s.suspended_step;
-      dispatch_command_event(EV_END, dc);
-    }
-  }
-  s.active = id;
+  end_running_commands(dc);
+  command_state().active = id;
 }
 
 // The close question "儲存修改到 <path>?"; false when the program goes on: Cancel, a save dialog
@@ -249,7 +237,7 @@ int cmd_nest_execute(int, plat::DeviceContext&) {
   run_nest_sheet_loop(draw);
   nest_driver().candidate_list.clear();
   block_nesting().candidates.clear();
-  if (document_hooks().counts_changed) document_hooks().counts_changed();
+  mark_counts_changed();
   restore_cursor();
   s.nest_gap = gap;
   s.half_gap = half_gap;

@@ -59,8 +59,6 @@ std::function<void(const std::string&)>& add_recent_file_hook();
 struct DocumentHooks {
   std::function<void()> show_whole_sheet;                // view window := the current sheet, as a sheet change does
   std::function<NestDrawContext*()> draw_context;        // the view's, for drawing while the nesting runs
-  std::function<void()> plan_changed;                    // the part view panel's plan-changed mark
-  std::function<void()> counts_changed;                  // its counts-changed mark
 };
 DocumentHooks& document_hooks();
 

@@ -89,14 +89,18 @@ COvrinView::COvrinView(QWidget* parent)
 }
 
 COvrinView::~COvrinView() {
+  capture_cursor_hook() = nullptr;
   release_capture_hook() = nullptr;
+  view_hooks() = RouterHooks{};
   refresh_prompt_hook() = nullptr;
 }
 
 void COvrinView::set_services(NestViewServices services) { services_ = std::move(services); }
 
 void COvrinView::install_hooks() {
+  capture_cursor_hook() = [this] { capture_mouse(); };
   release_capture_hook() = [this] { release_mouse(); };
+  install_router_hooks();
   refresh_prompt_hook() = [] { refresh_command_prompt(); };
 }
 
@@ -119,7 +123,7 @@ void COvrinView::initial_update() {
   client_width_ = std::max(1, viewport()->width());
   client_height_ = std::max(1, viewport()->height());
   set_scroll_ranges();
-  center_scroll();
+  center_scroll_position();
   ensure_buffer();
   show_base_view(client_width_, client_height_);
   if (auto folder = parse_work_folder_switch(program_arguments().args)) settings().work_folder = *folder;
@@ -202,7 +206,7 @@ void COvrinView::set_scroll_ranges() {
   quiet_scroll_ = false;
 }
 
-void COvrinView::center_scroll() {
+void COvrinView::center_scroll_position() {
   // The picture stays where it is: only the scroll bars move to the middle of their range.
   quiet_scroll_ = true;
   for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
@@ -308,11 +312,7 @@ void COvrinView::mouse_moved(int x, int y) {
   v.cross_hair_point = v.cursor_point;
   c.view_state.cursor = v.cursor_point;
   if (v.rubber_mode == kRubberLine || v.rubber_mode == kRubberBox) {
-    CommandState& s = nest::command_state();
-    if (!s.mouse_captured) {
-      s.mouse_captured = true;
-      capture_mouse();
-    }
+    clip_cursor_to_view();
     if (v.rubber_mode == kRubberLine) {
       rubber_line(v.rubber_start, v.rubber_end, c);
       rubber_line(v.rubber_start, v.cursor_point, c);
@@ -621,10 +621,10 @@ void COvrinView::press_function_key(int number) {
 
 // ---- Commands ----
 
-void COvrinView::on_command(int id) {
-  RouterHooks hooks;
+void COvrinView::install_router_hooks() {
+  RouterHooks& hooks = view_hooks();
   hooks.repaint = [this] { repaint_model(); };
-  hooks.center_scroll = [this] { center_scroll(); };
+  hooks.center_scroll_position = [this] { center_scroll_position(); };
   hooks.sheet_view = [this] {
     return show_base_view(std::max(1, viewport()->width()), std::max(1, viewport()->height()));
   };
@@ -633,7 +633,9 @@ void COvrinView::on_command(int id) {
     NestViewRecord& v = nest_view_record();
     v.coordinate_readout = !v.coordinate_readout;
   };
-  hooks.toggle_part_view = services_.toggle_part_view;
+  hooks.toggle_part_view = [this] {
+    if (services_.toggle_part_view) services_.toggle_part_view();
+  };
   hooks.toggle_sequence = [this] {
     NestDrawingState& d = nest_drawing_state();
     d.sequence_numbers = !d.sequence_numbers;
@@ -643,10 +645,21 @@ void COvrinView::on_command(int id) {
     else
       repaint_model();
   };
-  hooks.settings_dialog = services_.settings_dialog;
-  hooks.function_key_dialog = services_.function_key_dialog;
-  hooks.launch_mode = services_.launch_mode;
-  on_command_range(id, dc(), hooks);
+  hooks.settings_dialog = [this](int id) {
+    if (services_.settings_dialog) services_.settings_dialog(id);
+  };
+  hooks.function_key_dialog = [this] {
+    if (services_.function_key_dialog) services_.function_key_dialog();
+  };
+  hooks.launch_mode = [this](int entry) {
+    if (services_.launch_mode) services_.launch_mode(entry);
+  };
+}
+
+void COvrinView::on_command(int id) {
+  // A fresh program state (tests start one) has no hooks yet.
+  if (!view_hooks().repaint) install_hooks();
+  on_command_range(id, dc(), view_hooks());
   if (services_.refresh_commands) services_.refresh_commands();
   after_input();
 }

@@ -93,8 +93,9 @@ class COvrinView : public QAbstractScrollArea {
   void redraw_model();
   void ensure_buffer();
   void install_hooks();
+  void install_router_hooks();
   void set_scroll_ranges();
-  void center_scroll();
+  void center_scroll_position();
   void scroll_view(int dx, int dy);
   void move_cursor_to(int x, int y);
   void mouse_moved(int x, int y);

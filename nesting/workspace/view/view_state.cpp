@@ -6,12 +6,14 @@
 #include <map>
 
 #include "nesting/engine/drawing/nest_drawing.h"
+#include "nesting/engine/drawing/picking.h"
 #include "nesting/engine/graphics/line_types.h"
 #include "nesting/engine/model/material_list.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/workspace/commands/command_ids.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/selection_set.h"
 #include "nesting/workspace/handoff/command_line.h"
 #include "nesting/workspace/handoff/mode_menu.h"
 #include "nesting/workspace/settings/cfg_file.h"
@@ -44,8 +46,23 @@ void register_prompt_refresh(int id, std::function<void()> refresh) {
 }
 
 void refresh_command_prompt() {
+  const CommandState& s = command_state();
+  switch (s.active) {
+    case ID_NEST_ADD:
+      prompt_nest_move();
+      return;
+    case ID_NEST_DELETE:
+      if (s.delete_pick_mode == ID_DELETE_PICK_FIRST) prompt_nest_delete();
+      return;
+    case ID_NEST_MOVE:
+    case ID_NEST_COPY:
+      if (s.move_pick_mode == ID_MOVE_PICK_FIRST) prompt_nest_delete();
+      return;
+    default:
+      break;
+  }
   const auto& table = plat::state<PromptRefreshTable>().entries;
-  const auto it = table.find(command_state().active);
+  const auto it = table.find(s.active);
   if (it != table.end() && it->second) it->second();
 }
 
@@ -56,6 +73,26 @@ void set_last_input_point(double x, double y) {
   v.last_point_x = x;
   v.last_point_y = y;
   command_state().last_point_valid = true;
+}
+
+NestDrawContext& command_draw_context(plat::DeviceContext& dc) {
+  NestDrawContext& c = nest_view_record().screen;
+  c.attach(dc);
+  return c;
+}
+
+core::Point2D cursor_world() {
+  const NestDrawContext& c = nest_view_record().screen;
+  core::Point2D p;
+  cursor_world_point(c.view_state, c.view, nest_grid_rounding(), p.x, p.y);
+  return p;
+}
+
+int command_input_point(int event, core::Point2D& p) {
+  const NestViewRecord& v = nest_view_record();
+  const core::Point2D reference{v.last_point_x, v.last_point_y};
+  return input_point(event, command_state().typed_text, reference, v.screen.view_state, v.screen.view,
+                     nest_grid_rounding(), p.x, p.y);
 }
 
 void set_rubber_band(int mode, const plat::IPoint& start) {

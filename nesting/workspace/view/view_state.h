@@ -73,13 +73,22 @@ NestViewRecord& nest_view_record();
 
 // The input point the read-out measures from; the command's last point becomes valid.
 void set_last_input_point(double x, double y);
+// The view's drawing context on the device a command event carries.
+NestDrawContext& command_draw_context(plat::DeviceContext& dc);
+// The cursor's world point as the view last saw it, rounded to the snap step while snapping.
+core::Point2D cursor_world();
+// A command event's point: the typed text (EV_TEXT; relative forms from the last input point) or
+// the cursor's world point. 1 with the point, 0 for an empty text, -1 when the text is no point.
+int command_input_point(int event, core::Point2D& p);
 // Rubber band for the view to drag from the start point to the cursor: a command sets it.
 void set_rubber_band(int mode, const plat::IPoint& start);
 
 // The prompt a command writes again after a snap-mode choice, by command id; the view installs
 // refresh_command_prompt as the dispatcher's hook.
 void register_prompt_refresh(int id, std::function<void()> refresh);
-// Rewrites the active command's prompt; nothing for a command without one.
+// Rewrites the active command's prompt: add the placement prompt, delete in its nest pick mode and
+// move and copy in theirs the selection prompt, the others what they registered; nothing for a
+// command without one.
 void refresh_command_prompt();
 
 // Start-up, before the window exists: the program folder is the current folder, where the

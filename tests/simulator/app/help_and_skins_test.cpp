@@ -14,7 +14,7 @@
 
 #include "core/geometry/colours.h"
 #include "core/machine/settings.h"
-#include "simulator/dialogs/dialog_widgets.h"
+#include "platform/dialog_widgets.h"
 #include "platform/skins/skin_styles.h"
 #include "simulator/dialogs/appearance_dialog.h"
 #include "simulator/dialogs/folder_picker.h"
@@ -46,7 +46,7 @@ void on_next_modal(std::function<void(QDialog*)> step, int tries = 0) {
   });
 }
 
-void set_edit(QDialog* d, int id, const QString& text) { d->findChild<QLineEdit*>(control_name(id))->setText(text); }
+void set_edit(QDialog* d, int id, const QString& text) { d->findChild<QLineEdit*>(plat::control_name(id))->setText(text); }
 
 void press_ok(QDialog* d) {
   for (QPushButton* b : d->findChildren<QPushButton*>())

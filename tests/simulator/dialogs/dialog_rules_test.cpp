@@ -13,7 +13,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
-#include "simulator/dialogs/field_rules.h"
+#include "platform/field_rules.h"
 #include "simulator/dialogs/folder_paths.h"
 #include "simulator/dialogs/sequence_values.h"
 #include "simulator/dialogs/environment_values.h"
@@ -45,26 +45,6 @@ class DialogRulesTest : public ::testing::Test {
   test_support::TempDir dir_;
   std::string saved_dir_;
 };
-
-TEST_F(DialogRulesTest, TypedNumbers) {
-  struct Case {
-    const char* text;
-    std::optional<int> integer;
-    std::optional<double> number;
-  } cases[] = {
-      {"12", 12, 12.0},      {" -7 ", -7, -7.0},          {"+3", 3, 3.0},       {"1.5", std::nullopt, 1.5},
-      {"1e3", std::nullopt, 1000.0},                      {"", std::nullopt, std::nullopt},
-      {"abc", std::nullopt, std::nullopt},                {"12x", std::nullopt, std::nullopt},
-      {"99999999999", std::nullopt, 99999999999.0},      {"inf", std::nullopt, std::nullopt},
-      {"nan", std::nullopt, std::nullopt},                {"0x10", std::nullopt, std::nullopt},
-      {"1e999", std::nullopt, std::nullopt},              {"-", std::nullopt, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(parse_int_text(c.text), c.integer);
-    EXPECT_EQ(parse_double_text(c.text), c.number);
-  }
-}
 
 TEST_F(DialogRulesTest, SequenceValuesAndEnableStates) {
   struct Case {

@@ -25,7 +25,7 @@
 #include "platform/skins/skin_choice.h"
 #include "platform/ui.h"
 #include "simulator/dialogs/appearance_dialog.h"
-#include "simulator/dialogs/dialog_widgets.h"
+#include "platform/dialog_widgets.h"
 #include "simulator/dialogs/folder_picker.h"
 #include "simulator/dialogs/nc_help_dialogs.h"
 #include "simulator/dialogs/sequence_number_dialog.h"
@@ -72,18 +72,18 @@ class ModalScript {
 };
 
 void click(QWidget* dialog, int control_id) {
-  auto* button = find_control<QAbstractButton>(dialog, control_id);
+  auto* button = plat::find_control<QAbstractButton>(dialog, control_id);
   ASSERT_NE(button, nullptr) << control_id;
   button->click();
 }
 
 void set_text(QWidget* dialog, int control_id, const char* text) {
-  auto* edit = find_control<QLineEdit>(dialog, control_id);
+  auto* edit = plat::find_control<QLineEdit>(dialog, control_id);
   ASSERT_NE(edit, nullptr) << control_id;
   edit->setText(QString::fromUtf8(text));
 }
 
-bool edit_enabled(QWidget* dialog, int control_id) { return find_control<QLineEdit>(dialog, control_id)->isEnabled(); }
+bool edit_enabled(QWidget* dialog, int control_id) { return plat::find_control<QLineEdit>(dialog, control_id)->isEnabled(); }
 
 void press_ok(QDialog* dialog) {
   for (QPushButton* b : dialog->findChildren<QPushButton*>())
@@ -146,7 +146,7 @@ TEST_F(DialogWindowsTest, SequenceDialogEnablesEditsAndKeepsValuesOnlyOnOk) {
 
   // Cancel after changes keeps what the last OK stored.
   ModalScript cancel({[&](QDialog* d) {
-    EXPECT_EQ(find_control<QLineEdit>(d, kIdcSequenceStart)->text(), QStringLiteral("100"));
+    EXPECT_EQ(plat::find_control<QLineEdit>(d, kIdcSequenceStart)->text(), QStringLiteral("100"));
     click(d, kIdcDeleteNumbers);
     set_text(d, kIdcSequenceDigits, "2");
     d->reject();
@@ -159,7 +159,7 @@ TEST_F(DialogWindowsTest, SequenceDialogEnablesEditsAndKeepsValuesOnlyOnOk) {
 TEST_F(DialogWindowsTest, GoToLineKeepsTheLastNumber) {
   std::string first_text;
   ModalScript script({[&](QDialog* d) {
-    first_text = find_control<QLineEdit>(d, kIdcGoToLine)->text().toStdString();
+    first_text = plat::find_control<QLineEdit>(d, kIdcGoToLine)->text().toStdString();
     set_text(d, kIdcGoToLine, "100001");
     press_ok(d);
     set_text(d, kIdcGoToLine, "25");
@@ -169,7 +169,7 @@ TEST_F(DialogWindowsTest, GoToLineKeepsTheLastNumber) {
   EXPECT_EQ(first_text, "10");
   EXPECT_EQ(ui_.boxes.size(), 1u);
   ModalScript again({[&](QDialog* d) {
-    first_text = find_control<QLineEdit>(d, kIdcGoToLine)->text().toStdString();
+    first_text = plat::find_control<QLineEdit>(d, kIdcGoToLine)->text().toStdString();
     d->reject();
   }});
   EXPECT_EQ(run_goto_line_dialog(nullptr), std::nullopt);
@@ -221,20 +221,20 @@ TEST_F(DialogWindowsTest, EnvironmentDialogBrowsesAndChecksRanges) {
     picked_from.push_back(initial);
     return std::optional<std::string>("/picked/folder");
   });
-  EXPECT_TRUE(find_control<QCheckBox>(&dialog, kIdcOnlineHelp)->isChecked());
-  EXPECT_EQ(find_control<QLineEdit>(&dialog, kIdcSheetWidth)->text(), QStringLiteral("1219"));
+  EXPECT_TRUE(plat::find_control<QCheckBox>(&dialog, kIdcOnlineHelp)->isChecked());
+  EXPECT_EQ(plat::find_control<QLineEdit>(&dialog, kIdcSheetWidth)->text(), QStringLiteral("1219"));
   click(&dialog, kIdcBrowseFolder);
   EXPECT_EQ(picked_from, (std::vector<std::string>{"/old"}));
-  EXPECT_EQ(find_control<QLineEdit>(&dialog, kIdcDataFolder)->text(), QStringLiteral("/picked/folder"));
+  EXPECT_EQ(plat::find_control<QLineEdit>(&dialog, kIdcDataFolder)->text(), QStringLiteral("/picked/folder"));
 
   dialog.show();
   set_text(&dialog, kIdcSheetWidth, "0");
   press_ok(&dialog);
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_TRUE(find_control<QLineEdit>(&dialog, kIdcSheetWidth)->hasSelectedText());
+  EXPECT_TRUE(plat::find_control<QLineEdit>(&dialog, kIdcSheetWidth)->hasSelectedText());
   set_text(&dialog, kIdcSheetWidth, "1500");
-  find_control<QCheckBox>(&dialog, kIdcDangerZone)->setChecked(true);
+  plat::find_control<QCheckBox>(&dialog, kIdcDangerZone)->setChecked(true);
   press_ok(&dialog);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.choice().sheet_width, 1500);
@@ -250,7 +250,7 @@ TEST_F(DialogWindowsTest, EnvironmentOkWritesTheSettingsAndReportsAMissingFolder
   int sheet_calls = 0, redraws = 0, flag_calls = 0;
   EnvironmentHooks hooks{[&] { ++sheet_calls; }, [&] { ++redraws; }, [&] { ++flag_calls; }};
   ModalScript script({[&](QDialog* d) {
-    find_control<QCheckBox>(d, kIdcOnlineCheck)->setChecked(true);
+    plat::find_control<QCheckBox>(d, kIdcOnlineCheck)->setChecked(true);
     set_text(d, kIdcDataFolder, (dir_.path() + "/missing").c_str());
     press_ok(d);
   }});
@@ -284,7 +284,7 @@ TEST_F(DialogWindowsTest, ColourDialogPaletteAndButtons) {
     QApplication::sendEvent(frame, &press);
     EXPECT_EQ(dialog->values().selected, 10);
     click(d, kIdcColourButtons[6]);  // "工作區顏色"
-    const QColor swatch = find_control<QLabel>(d, kIdcColourSwatches[6])->palette().color(QPalette::Window);
+    const QColor swatch = plat::find_control<QLabel>(d, kIdcColourSwatches[6])->palette().color(QPalette::Window);
     const plat::Color expected = core::color_index_to_rgb(10);
     EXPECT_EQ(swatch, QColor(plat::red_of(expected), plat::green_of(expected), plat::blue_of(expected)));
     press_ok(d);
@@ -331,7 +331,7 @@ TEST_F(DialogWindowsTest, FunctionKeysAndVersionShowTheirTexts) {
   for (QLabel* l : keys.findChildren<QLabel*>()) labels.push_back(l->text().toStdString());
   EXPECT_EQ(labels, function_key_lines());
   CVersionDlg version;
-  EXPECT_EQ(find_control<QLabel>(&version, 1057)->text(), QStringLiteral("Simulation Version 2.1.03(2007-11-1)"));
+  EXPECT_EQ(plat::find_control<QLabel>(&version, 1057)->text(), QStringLiteral("Simulation Version 2.1.03(2007-11-1)"));
 }
 
 TEST_F(DialogWindowsTest, AppearanceDialogSwitchesAtOnceAndAppliesTheChosenStyleOnLeaving) {
@@ -348,7 +348,7 @@ TEST_F(DialogWindowsTest, AppearanceDialogSwitchesAtOnceAndAppliesTheChosenStyle
     auto* dialog = static_cast<CAppearanceDlg*>(d);
     click(d, kIdcStyleMac);
     dialog->OnColourSwatch(kIdcGradientTo);
-    const QColor to = find_control<QLabel>(d, kIdcGradientTo)->palette().color(QPalette::Window);
+    const QColor to = plat::find_control<QLabel>(d, kIdcGradientTo)->palette().color(QPalette::Window);
     EXPECT_EQ(to, QColor(10, 20, 30));
     click(d, kIdcStyleGradient);
     d->accept();

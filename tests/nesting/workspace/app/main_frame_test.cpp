@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -249,7 +250,7 @@ TEST_F(AppFrameTest, MenuCommandsReachTheDispatcherOnTheViewsDeviceContext) {
   register_command(ID_NEST_UNDO, recorder("undo"), true);
   frame()->RefreshCommandStates();
   EXPECT_TRUE(frame()->action(ID_NEST_DELETE)->isEnabled());
-  EXPECT_FALSE(frame()->action(ID_NEST_MOVE)->isEnabled());  // no handler yet: disabled
+  EXPECT_FALSE(frame()->action(ID_FILE_IMPORT)->isEnabled());  // no handler: disabled
   const struct {
     const char* caption;
     int command;
@@ -259,7 +260,7 @@ TEST_F(AppFrameTest, MenuCommandsReachTheDispatcherOnTheViewsDeviceContext) {
       {"a command starts", ID_NEST_DELETE, {"delete 39169"}, ID_NEST_DELETE},
       {"another one ends it first", ID_NEST_UNDO, {"delete 16", "undo 39169"}, 0},
       {"a pick mode starts its command", ID_DELETE_PICK_SECOND, {"delete 39169"}, ID_NEST_DELETE},
-      {"a disabled command does nothing", ID_NEST_MOVE, {}, ID_NEST_DELETE},
+      {"a disabled command does nothing", ID_FILE_IMPORT, {}, ID_NEST_DELETE},
       {"New ends the running command, then beeps on an empty plan", ID_FILE_NEW, {"delete 16"}, 0},
   };
   for (const auto& c : kCases) {
@@ -691,6 +692,30 @@ TEST_F(AppFrameTest, ScheduleNestSaveAndOpenAgain) {
   ASSERT_NE(job().current, nullptr);
   EXPECT_EQ(job().current->nest_count(), nests);
   EXPECT_FALSE(job().modified);
+}
+
+TEST_F(AppFrameTest, PageKeysInTheViewChangeTheSheetAndTheSheetCommandsAreOn) {
+  start();
+  EXPECT_TRUE(frame()->action(ID_NEST_SHEET)->isEnabled());
+  EXPECT_TRUE(frame()->action(ID_NEST_CLEAR)->isEnabled());
+  SheetRecord* second = new_sheet(sheet_list());
+  ASSERT_NE(second, nullptr);
+  second->size_x = 3000;
+  second->size_y = 1500;
+  SheetRecord* first = current_sheet();
+  QWidget* view = frame()->view();
+  const auto press = [view](Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+  };
+  press(Qt::Key_PageDown);
+  EXPECT_EQ(current_sheet(), second);
+  EXPECT_EQ(settings().sheet_size_x, 3000);
+  EXPECT_NE(frame()->prompt_text().find("NEST-2/2"), std::string::npos);
+  press(Qt::Key_PageDown);
+  EXPECT_EQ(ui_.beeps.size(), 1u);
+  press(Qt::Key_Home);
+  EXPECT_EQ(current_sheet(), first);
 }
 
 }  // namespace

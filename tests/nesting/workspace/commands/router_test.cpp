@@ -67,7 +67,7 @@ TEST(RouterTest, IdsAndTheirActions) {
     log.clear();
     RouterHooks hooks;
     hooks.repaint = [&log] { log.push_back("repaint"); };
-    hooks.center_scroll = [&log] { log.push_back("center"); };
+    hooks.center_scroll_position = [&log] { log.push_back("center"); };
     hooks.sheet_view = [] { return ViewWindow{0, 0, 100, 50}; };
     hooks.show_window = [&log](const ViewWindow& w) {
       char text[64];

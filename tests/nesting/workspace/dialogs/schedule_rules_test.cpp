@@ -1,5 +1,6 @@
 // The schedule dialog through its values: rows of the plan, Add, Delete, Disable, the Update walk,
 // and OK and Cancel settling the provisional marks.
+#include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/dialogs/schedule_rules.h"
 
 #include <gtest/gtest.h>
@@ -58,16 +59,14 @@ class ScheduleRules : public nest_test::NestTest {
     setup.x_gap = 2.5;
     setup.y_gap = 3;
     nest::schedule_open(v_, setup);
-    nest::document_hooks().plan_changed = [this] { ++plan_marks_; };
+    nest::part_view_marks().plan_changed = false;
   }
   void TearDown() override {
-    nest::document_hooks().plan_changed = nullptr;
     plat::change_dir(cwd_);
     NestTest::TearDown();
   }
 
   std::string cwd_;
-  int plan_marks_ = 0;
   nest::PartRecord *a_ = nullptr, *b_ = nullptr, *c_ = nullptr;
   nest::ScheduleValues v_;
 };
@@ -219,7 +218,7 @@ TEST_F(ScheduleRules, DeletedAndAddedAgainAreTwoRecordsUntilOk) {
   for (const nest::PartRecord* p = nest::plan().head; p; p = p->next)
     EXPECT_EQ(p->flags & (nest::kPartUnconfirmed | nest::kPartUnusable), 0u) << p->name;
   EXPECT_TRUE(nest::job().modified);
-  EXPECT_EQ(plan_marks_, 1);
+  EXPECT_TRUE(nest::part_view_marks().plan_changed);
 }
 
 TEST_F(ScheduleRules, DisableMarksTheRowAndReachesThePartAtOk) {
@@ -293,7 +292,7 @@ TEST_F(ScheduleRules, CancelLeavesThePlanAsBefore) {
   nest::schedule_cancel(v_);
   EXPECT_EQ(plan_snapshot(), before);
   EXPECT_FALSE(nest::job().modified);
-  EXPECT_EQ(plan_marks_, 0);
+  EXPECT_FALSE(nest::part_view_marks().plan_changed);
 }
 
 // A value out of range refuses OK before anything changes: the marks stay provisional and Cancel

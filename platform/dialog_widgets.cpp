@@ -1,11 +1,11 @@
 // The dialogs' OK and Cancel buttons, and showing a field's range error with the focus back in it.
-#include "platform/ui.h"
+#include "platform/dialog_widgets.h"
 
 #include <QPushButton>
 
-#include "simulator/dialogs/dialog_widgets.h"
+#include "platform/ui.h"
 
-namespace sim {
+namespace plat {
 
 QDialogButtonBox* ok_cancel_buttons(QDialog* dialog, Qt::Orientation orientation) {
   auto* buttons = new QDialogButtonBox(orientation, dialog);
@@ -19,9 +19,9 @@ QDialogButtonBox* ok_cancel_buttons(QDialog* dialog, Qt::Orientation orientation
   return buttons;
 }
 
-bool report_field_error(const QWidget* dialog, const std::optional<FieldError>& error) {
+bool report_field_error(const QWidget* dialog, const std::optional<FieldError>& error, const std::string& caption) {
   if (!error) return true;
-  plat::message_box(error->message, "CNC模擬器", plat::Buttons::Ok, plat::Icon::Warning);
+  message_box(error->message, caption, Buttons::Ok, Icon::Warning);
   if (auto* edit = find_control<QLineEdit>(dialog, error->control_id)) {
     edit->setFocus();
     edit->selectAll();
@@ -29,4 +29,4 @@ bool report_field_error(const QWidget* dialog, const std::optional<FieldError>& 
   return false;
 }
 
-}  // namespace sim
+}  // namespace plat

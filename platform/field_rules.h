@@ -1,12 +1,11 @@
 // Reading typed numbers out of dialog edits the way the dialogs' data exchange does: a strict
 // integer or number, checked against its range, with the message the user sees when it fails.
-// Every program's dialogs read their fields so.
 #pragma once
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace core {
+namespace plat {
 
 // A decimal integer with an optional sign and blanks around it; none for anything else (an empty
 // text, letters, a value beyond the int range).
@@ -30,4 +29,4 @@ std::optional<FieldError> read_int_field(int control_id, std::string_view text, 
 std::optional<FieldError> read_double_field(int control_id, std::string_view text, double lo, double hi,
                                             double& out);
 
-}  // namespace core
+}  // namespace plat

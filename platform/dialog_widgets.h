@@ -1,4 +1,4 @@
-// Small Qt helpers the simulator's dialogs share: control ids on widgets (so the frame and tests
+// Small Qt helpers the programs' dialogs share: control ids on widgets (so the frame and tests
 // find a control by the id the program has always used), the OK and Cancel buttons, and showing a
 // field's range error.
 #pragma once
@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "simulator/dialogs/field_rules.h"
+#include "platform/field_rules.h"
 
-namespace sim {
+namespace plat {
 
 inline QString control_name(int control_id) { return QStringLiteral("ctl%1").arg(control_id); }
 
@@ -34,8 +34,9 @@ inline std::string to_utf8(const QString& text) { return text.toStdString(); }
 // and reject; the caller places the box.
 QDialogButtonBox* ok_cancel_buttons(QDialog* dialog, Qt::Orientation orientation = Qt::Horizontal);
 
-// The range message in a box over the dialog, then the field gets the focus with its text selected,
-// as the dialogs' data exchange has always done. False when there was an error.
-bool report_field_error(const QWidget* dialog, const std::optional<FieldError>& error);
+// The range message in a box over the dialog, under the program's caption, then the field gets the
+// focus with its text selected, as the dialogs' data exchange has always done. False when there was
+// an error.
+bool report_field_error(const QWidget* dialog, const std::optional<FieldError>& error, const std::string& caption);
 
-}  // namespace sim
+}  // namespace plat

@@ -1,0 +1,9 @@
+// Registers the hand-editing and view commands of the nesting view in the dispatcher's table: the
+// zoom window and previous view, the queries, add, move and copy.
+#pragma once
+
+namespace nest {
+
+void register_edit_commands();
+
+}  // namespace nest

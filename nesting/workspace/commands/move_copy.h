@@ -1,0 +1,16 @@
+// Move and copy ("移動", "複製"): the selection is dragged as one XOR image, turned and mirrored by
+// the placement keys or a typed angle, and put down at a click or typed point, with auto-bump
+// unless put down by a right click. Move replaces the nests in their places in the sheet's list;
+// copy adds a group of copies at every put-down. Each put-down is one undo step. Move in the
+// division-line pick mode shifts one segment of a multi-torch division line instead.
+#pragma once
+
+namespace plat {
+class DeviceContext;
+}
+
+namespace nest {
+
+void cmd_nest_move_copy(int event, plat::DeviceContext& dc);
+
+}  // namespace nest

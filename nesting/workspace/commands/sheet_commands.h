@@ -1,0 +1,41 @@
+// The sheet commands: paging through the sheets from the keyboard, the sheet manager ("版料管理")
+// and clearing sheets ("全部清除").
+#pragma once
+
+namespace plat {
+class DeviceContext;
+struct IRect;
+}
+
+namespace nest {
+
+struct SheetRecord;
+
+// Page Up (33) the previous sheet, Page Down (34) the next, End (35) the last, Home (36) the
+// first: 1 when the current sheet changed, else 0 after a beep. A running command ends first.
+int change_sheet(int key, plat::DeviceContext& dc);
+// Makes the sheet current as a sheet change does: its size becomes the settings' and the view shows
+// it whole; the material and thickness stay.
+void show_sheet(SheetRecord* sheet);
+
+// The sheet on line `index` of the sheet manager's list, counting the sheets not marked for
+// deletion; an index beyond them gives the list's last sheet, marked or not. Null for a negative
+// index or an empty list.
+SheetRecord* sheet_at_list_index(int index);
+// The preview of that sheet in the rectangle: 1, or 0 when there is no such sheet.
+int draw_sheet_at_list_index(int index, const plat::IRect& rect, plat::DeviceContext& dc);
+
+// The handlers of "版料管理" (one-shot: the dialog runs whatever the event) and "全部清除".
+void cmd_nest_sheet(int event, plat::DeviceContext& dc);
+void cmd_nest_clear(int event, plat::DeviceContext& dc);
+
+// The clear itself: 0 every sheet (the first stays, emptied, with its clamps), 1 the sheets after
+// the current one.
+constexpr int kClearAllSheets = 0;
+constexpr int kClearLaterSheets = 1;
+void clear_sheets(int which);
+
+// Registers the two commands with the dispatcher.
+void register_sheet_commands();
+
+}  // namespace nest
