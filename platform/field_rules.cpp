@@ -1,9 +1,5 @@
 // Strict number reading and range checks of dialog fields.
-<<<<<<<< HEAD:core/support/field_rules.cpp
-#include "core/support/field_rules.h"
-========
 #include "platform/field_rules.h"
->>>>>>>> main:platform/field_rules.cpp
 
 #include <cerrno>
 #include <climits>
@@ -11,11 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-<<<<<<<< HEAD:core/support/field_rules.cpp
-namespace core {
-========
 namespace plat {
->>>>>>>> main:platform/field_rules.cpp
 namespace {
 
 std::string_view trim_blanks(std::string_view text) {
@@ -86,8 +78,4 @@ std::optional<FieldError> read_double_field(int control_id, std::string_view tex
   return std::nullopt;
 }
 
-<<<<<<<< HEAD:core/support/field_rules.cpp
-}  // namespace core
-========
 }  // namespace plat
->>>>>>>> main:platform/field_rules.cpp
