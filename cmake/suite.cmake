@@ -1,7 +1,8 @@
 # Helpers: one static library per folder, sources found by glob so new files need no list edits.
-# suite_library(name dir [EXCLUDE subfolder...]): subfolders that are libraries of their own stay out.
+# suite_library(name dir [EXCLUDE subfolder...] [PCH QT]): subfolders that are libraries of their own
+# stay out; PCH QT precompiles the Qt widget headers too (for libraries with windows).
 function(suite_library name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCLUDE")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCLUDE;PCH")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   foreach(sub ${arg_EXCLUDE})
@@ -15,6 +16,7 @@ function(suite_library name dir)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  suite_precompile(${name} ${arg_PCH})
 endfunction()
 
 # One GoogleTest binary per tested folder; every .cpp below tests/<dir> belongs to it.
@@ -32,6 +34,7 @@ function(suite_test_binary name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE SUITE_TEST_BINARY="${name}")
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/suite_paths.h)
+  suite_precompile(${name} QT TEST)
   # Test code itself needs no deep optimisation: the libraries under test keep the build's level.
   if(CMAKE_BUILD_TYPE STREQUAL "Release")
     target_compile_options(${name} PRIVATE -O1)

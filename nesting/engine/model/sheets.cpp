@@ -185,6 +185,16 @@ void give_back_quantities(SheetRecord& sheet) {
   note_nest_change();
 }
 
+void free_torch_division(DivisionPolyline* line) {
+  JobState& j = job();
+  SheetRecord* sheet = j.current;
+  if (!sheet || !line) return;
+  if (j.picked_division == line) j.picked_division = nullptr;
+  core::unlink_from(sheet->division_lines, line);
+  delete line;
+  j.modified = true;
+}
+
 int add_nest(const NestRecord& templ, int draw, NestDrawContext* dc) {
   JobState& j = job();
   SheetRecord* sheet = j.current;

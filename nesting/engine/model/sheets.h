@@ -183,6 +183,8 @@ SheetRecord* new_sheet(SheetList& list);
 int delete_sheet(SheetRecord* sheet, SheetRecord* new_current = nullptr);
 // Gives the sheet's nests back to their parts' nested counts (never below 0) and empties the sheet.
 void give_back_quantities(SheetRecord& sheet);
+// Takes a division polyline off the current sheet and frees it; the job is modified.
+void free_torch_division(DivisionPolyline* line);
 
 // Appends a copy of the template to the current sheet: its part, placement and mirrored bit, the
 // current undo step; drawn on the context when draw is 1. 1, or 0 without a current sheet or after

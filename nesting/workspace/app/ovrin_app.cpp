@@ -3,10 +3,8 @@
 #include "nesting/engine/nest_host.h"
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/workspace/app/ovrin_app.h"
-#include "nesting/workspace/commands/clamp_command.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/edit_commands.h"
-#include "nesting/workspace/commands/sheet_commands.h"
 #include "nesting/workspace/dialogs/nest_dialogs.h"
 #include "nesting/workspace/dialogs/qt_nest_dialogs.h"
 #include "nesting/workspace/document/nest_document.h"
@@ -64,8 +62,6 @@ bool COvrinApp::InitInstance(const std::vector<std::string>& argv) {
   // The nesting commands, and New with the document's reset.
   register_nest_commands();
   register_edit_commands();
-  register_sheet_commands();
-  register_clamp_command();
   document_names().app_title = frame_->windowTitle().toStdString();
   frame_->RefreshCommandStates();
   frame_->show();

@@ -281,6 +281,4 @@ void cmd_set_clamp(int event, plat::DeviceContext& dc) {
   }
 }
 
-void register_clamp_command() { register_command(ID_SET_CLAMP, cmd_set_clamp); }
-
 }  // namespace nest

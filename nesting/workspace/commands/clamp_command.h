@@ -48,6 +48,5 @@ int run_clamp_dialog(NestDrawContext& c);
 void prompt_clamp();
 
 void cmd_set_clamp(int event, plat::DeviceContext& dc);
-void register_clamp_command();
 
 }  // namespace nest

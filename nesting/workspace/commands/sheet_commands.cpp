@@ -180,9 +180,5 @@ void cmd_nest_clear(int event, plat::DeviceContext&) {
   clear_sheets(*which == kClearLaterSheets ? kClearLaterSheets : kClearAllSheets);
 }
 
-void register_sheet_commands() {
-  register_command(ID_NEST_SHEET, cmd_nest_sheet, true);
-  register_command(ID_NEST_CLEAR, cmd_nest_clear, true);
-}
 
 }  // namespace nest

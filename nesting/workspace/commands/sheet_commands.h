@@ -25,7 +25,8 @@ SheetRecord* sheet_at_list_index(int index);
 // The preview of that sheet in the rectangle: 1, or 0 when there is no such sheet.
 int draw_sheet_at_list_index(int index, const plat::IRect& rect, plat::DeviceContext& dc);
 
-// The handlers of "版料管理" (one-shot: the dialog runs whatever the event) and "全部清除".
+// The handlers of "版料管理" and "全部清除", one-shot commands: the sheet manager runs whatever the
+// event.
 void cmd_nest_sheet(int event, plat::DeviceContext& dc);
 void cmd_nest_clear(int event, plat::DeviceContext& dc);
 
@@ -34,8 +35,5 @@ void cmd_nest_clear(int event, plat::DeviceContext& dc);
 constexpr int kClearAllSheets = 0;
 constexpr int kClearLaterSheets = 1;
 void clear_sheets(int which);
-
-// Registers the two commands with the dispatcher.
-void register_sheet_commands();
 
 }  // namespace nest

@@ -20,6 +20,10 @@ int NestDialogs::sheet_manager(SheetManagerForm&) { return plat::IDCANCEL; }
 
 std::optional<int> NestDialogs::clear_nests(int) { return std::nullopt; }
 
+AddPartsChoice NestDialogs::add_parts(bool preview) { return AddPartsChoice{false, -1, preview}; }
+
+void NestDialogs::distance(const DistanceValues&) {}
+
 std::optional<ClampDialogValues> NestDialogs::clamp(const ClampDialogValues&) { return std::nullopt; }
 
 namespace {

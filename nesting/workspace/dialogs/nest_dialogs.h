@@ -8,6 +8,7 @@
 namespace nest {
 
 struct SheetManagerForm;
+struct DistanceValues;
 struct ClampDialogValues;
 
 // The schedule dialog's start: its preview check, the row chosen at first (-1 none) and the gaps
@@ -41,6 +42,14 @@ struct NestOpenChoice {
   bool preview = false;             // the preview check as the dialog was left
 };
 
+// Dialog "加入" as it was left: OK or Cancel, the row chosen (-1 none: the plan's first part) and
+// the preview check (a setting, kept whichever button closed the dialog).
+struct AddPartsChoice {
+  bool ok = false;
+  int row = -1;
+  bool preview = false;
+};
+
 class NestDialogs {
  public:
   virtual ~NestDialogs() = default;
@@ -56,6 +65,10 @@ class NestDialogs {
   virtual int sheet_manager(SheetManagerForm& form);
   // Dialog "全部清除": 0 every sheet, 1 the sheets after the current one; nullopt on Cancel.
   virtual std::optional<int> clear_nests(int initial);
+  // Dialog "加入" over the plan, with the preview check as given.
+  virtual AddPartsChoice add_parts(bool preview);
+  // Dialog "距離" showing the values until its OK.
+  virtual void distance(const DistanceValues& values);
   // Dialog "夾具" over the current clamp size and edge; nullopt on Cancel.
   virtual std::optional<ClampDialogValues> clamp(const ClampDialogValues& current);
 };

@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include "nesting/workspace/dialogs/nest_dialogs.h"
+#include "nesting/workspace/dialogs/qt_add_parts_dialog.h"
+#include "nesting/workspace/dialogs/qt_distance_dialog.h"
 #include "nesting/workspace/dialogs/qt_clamp_dialog.h"
 #include "nesting/workspace/dialogs/qt_nest_open_dialog.h"
 #include "nesting/workspace/dialogs/qt_nest_start_dialog.h"
@@ -44,6 +46,17 @@ class QtNestDialogs : public NestDialogs {
     CClearNestsDlg dlg(parent, initial);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return dlg.value();
+  }
+
+  AddPartsChoice add_parts(bool preview) override {
+    CAddPartsDlg dlg(parent, preview);
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    return AddPartsChoice{ok, dlg.values().chosen, dlg.values().preview};
+  }
+
+  void distance(const DistanceValues& values) override {
+    CDistanceDlg dlg(parent, values);
+    dlg.exec();
   }
 
   std::optional<ClampDialogValues> clamp(const ClampDialogValues& current) override {

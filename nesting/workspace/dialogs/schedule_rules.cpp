@@ -160,7 +160,7 @@ std::string schedule_number_text(double value) {
   return s;
 }
 
-std::string schedule_part_name(const PartRecord& part) {
+std::string part_file_name(const PartRecord& part) {
   std::string name = part.name.substr(name_start(part.name));
   // The extension: from the name's last '.' (a one-byte character).
   std::size_t dot = std::string::npos;
@@ -170,7 +170,11 @@ std::string schedule_part_name(const PartRecord& part) {
     i += len;
   }
   if (dot != std::string::npos) name.resize(dot);
-  std::string text = plat::cp950_to_utf8(name);
+  return plat::cp950_to_utf8(name);
+}
+
+std::string schedule_part_name(const PartRecord& part) {
+  std::string text = part_file_name(part);
   if (part_kind(part) == kPartOfMultiPartFile) text += "(" + std::to_string(part.part_number) + ")";
   return text;
 }

@@ -73,6 +73,8 @@ struct GrpOpenChoice {
 
 // A gap as the list shows it: "%.3f" with trailing zeros and point cut.
 std::string schedule_number_text(double value);
+// The file name of a part's drawing without folder and extension (UTF-8).
+std::string part_file_name(const PartRecord& part);
 // The name cell of a part: base name without folder and extension, "(n)" for a part of a
 // multi-part file (UTF-8).
 std::string schedule_part_name(const PartRecord& part);

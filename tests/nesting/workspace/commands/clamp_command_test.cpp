@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "nesting/workspace/commands/edit_commands.h"
+
 #include <optional>
 #include <vector>
 
@@ -53,7 +55,7 @@ class ClampTest : public edit_test::EditTest {
   void SetUp() override {
     EditTest::SetUp();
     frame_.menu[ID_SET_CLAMP] = "夾具";
-    register_clamp_command();
+    register_edit_commands();
     previous_ = set_nest_dialogs(&dialogs_);
     NestSettings& s = settings();
     s.clamp_side = kClampLeft;
@@ -78,8 +80,9 @@ class ClampTest : public edit_test::EditTest {
 TEST_F(ClampTest, AddAndRemove) {
   // Events: 'c' click at (x, y), 't' typed text, 'k' key, 'r' right click, 'm' move.
   struct Step {
+    Step(char w, double px = 0, double py = 0, std::string t = {}) : what(w), x(px), y(py), text(std::move(t)) {}
     char what;
-    double x = 0, y = 0;
+    double x, y;
     std::string text;
   };
   const struct {
@@ -199,8 +202,11 @@ TEST(ClampDialogRules, RangeAndEdges) {
     ClampDialogValues v;
     const std::optional<plat::FieldError> e = clamp_dialog_values(c.form, v);
     EXPECT_EQ(e.has_value(), !c.values.has_value());
-    if (e) EXPECT_EQ(e->control_id, c.wrong_field);
-    else EXPECT_EQ(v, *c.values);
+    if (e) {
+      EXPECT_EQ(e->control_id, c.wrong_field);
+    } else {
+      EXPECT_EQ(v, *c.values);
+    }
   }
   const ClampForm shown = clamp_form({80, 12.5, 1});
   EXPECT_EQ(shown.width, "80");

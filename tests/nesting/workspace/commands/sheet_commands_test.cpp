@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "nesting/workspace/commands/edit_commands.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,7 +62,7 @@ class SheetCommandsTest : public ::testing::Test {
     NestSettings& s = settings();
     s.material = "SPCC";
     s.thickness = 1.6;
-    register_sheet_commands();
+    register_edit_commands();
     // The view's device window: 400 x 300 pixels.
     core::ViewTransform& t = nest_view_record().screen.view;
     t.left = 0;
@@ -212,8 +214,10 @@ TEST_F(SheetCommandsTest, PageKeys) {
 
 // One click on the dialog, as its button runs it.
 struct Click {
-  enum Kind { kSelect, kNew, kDelete, kName, kMaterial, kMaterialForAll } kind;
-  int value = 0;
+  enum Kind { kSelect, kNew, kDelete, kName, kMaterial, kMaterialForAll };
+  Click(Kind k, int v = 0, std::string t = {}) : kind(k), value(v), text(std::move(t)) {}
+  Kind kind;
+  int value;
   std::string text;
 };
 

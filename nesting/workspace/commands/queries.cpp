@@ -1,0 +1,431 @@
+// The nest query, the distance and the point command.
+#include "nesting/workspace/commands/queries.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "nesting/engine/drawing/nest_drawing.h"
+#include "nesting/engine/drawing/picking.h"
+#include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/model/plan.h"
+#include "nesting/engine/parts/clearance.h"
+#include "nesting/engine/support/nest_messages.h"
+#include "nesting/workspace/commands/command_ids.h"
+#include "nesting/workspace/commands/command_texts.h"
+#include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/prompt_line.h"
+#include "nesting/workspace/commands/selection_set.h"
+#include "nesting/workspace/dialogs/distance_rules.h"
+#include "nesting/workspace/dialogs/nest_dialogs.h"
+#include "nesting/workspace/dialogs/schedule_rules.h"
+#include "nesting/workspace/status/status_line.h"
+#include "nesting/workspace/view/view_state.h"
+#include "platform/global_state.h"
+#include "platform/text_codec.h"
+#include "platform/ui.h"
+
+namespace nest {
+namespace {
+
+constexpr int kMsgSelectNests = 40132;  // "選取排版"
+constexpr int kMsgQuantity = 40133;     // "數量"
+constexpr int kMsgNested = 40134;       // "完成"
+constexpr int kMsgRotate = 40135;       // "旋轉"
+constexpr int kMsgOverlap = 40136;      // "排版重疊"
+constexpr int kMsgSecondPoint = 40138;  // "第二點"
+constexpr const char* kFirstPoint = "第一點";
+constexpr int kDivisionLinesShown = 15;
+
+std::string command_text() {
+  std::string text;
+  menu_text_of_command(text, command_state().active);
+  return text;
+}
+
+void set_prompt_utf8(const std::string& utf8) { set_prompt_text(plat::utf8_to_cp950(utf8)); }
+
+void show_box(const std::string& text) {
+  plat::message_box(text, command_text(), plat::Buttons::Ok, plat::Icon::None);
+}
+
+void end_query(plat::DeviceContext& dc) {
+  end_command(dc);
+  show_status_line();
+}
+
+double pick_tolerance() { return nest_view_record().screen.view_state.pick_tolerance; }
+
+void default_snap(int& slot) {
+  if (slot == 0) slot = ID_SNAP_NONE;
+}
+
+// ---- Nest query ----
+
+void query_at(const core::Point2D& at, NestDrawContext& c) {
+  if (DivisionPolyline* line = division_line_at_point(at.x, at.y, pick_tolerance(), false)) {
+    draw_division_polyline(2, *line, c);
+    show_box(division_info_text(*line));
+    draw_division_polyline(2, *line, c);
+  } else if (NestRecord* nest = nest_at_point(at.x, at.y, kPickUnselected, pick_tolerance())) {
+    highlight_nest(*nest, c);
+    show_box(nest_info_text(*nest));
+    unhighlight_nest(*nest, c);
+  } else {
+    beep();
+  }
+  prompt_nest_query();
+}
+
+// ---- Distance ----
+
+struct DistanceState {
+  NestRecord* first = nullptr;
+  bool marker_shown = false;
+  bool segment_shown = false;
+};
+DistanceState& distance_state() { return plat::state<DistanceState>(); }
+
+bool nest_mode() { return command_state().distance_mode == ID_DISTANCE_NESTS; }
+
+void toggle_marker(NestDrawContext& c) {
+  const SelectionPick& p = selection_pick();
+  rubber_point_marker(p.current.x, p.current.y, c);
+  distance_state().marker_shown = !distance_state().marker_shown;
+}
+void toggle_segment(NestDrawContext& c) {
+  const SelectionPick& p = selection_pick();
+  rubber_segment_xor(p.current.x, p.current.y, p.corner.x, p.corner.y, c);
+  distance_state().segment_shown = !distance_state().segment_shown;
+}
+void erase_rubber(NestDrawContext& c) {
+  if (distance_state().segment_shown) toggle_segment(c);
+  if (distance_state().marker_shown) toggle_marker(c);
+}
+
+// The cursor point for the second point's rubber segment: orthogonal to the first point while the
+// orthogonal mode is on and no snap mode is set.
+core::Point2D moving_corner(bool with_snap_rule) {
+  core::Point2D q = cursor_world();
+  const SelectionPick& p = selection_pick();
+  const bool ortho = settings().orthogonal_mode != 0 &&
+                     (!with_snap_rule || command_state().distance_snap == ID_SNAP_NONE);
+  if (ortho) ortho_point(p.current.x, p.current.y, q.x, q.y);
+  return q;
+}
+
+void distance_point(core::Point2D at, plat::DeviceContext& dc) {
+  NestDrawContext& c = command_draw_context(dc);
+  CommandState& s = command_state();
+  SelectionPick& p = selection_pick();
+  if (s.step == 1) {
+    p.current = p.corner = at;
+    toggle_marker(c);
+    toggle_segment(c);
+    s.step = 2;
+    prompt_display_distance();
+    set_last_input_point(at.x, at.y);
+    return;
+  }
+  erase_rubber(c);
+  if (settings().orthogonal_mode && s.distance_snap == ID_SNAP_NONE) ortho_point(p.current.x, p.current.y, at.x, at.y);
+  p.corner = at;
+  clear_prompt_text();
+  nest_dialogs().distance(distance_values(p.current, p.corner));
+  end_query(dc);
+}
+
+void distance_points_event(int event, plat::DeviceContext& dc) {
+  NestDrawContext& c = command_draw_context(dc);
+  CommandState& s = command_state();
+  SelectionPick& p = selection_pick();
+  switch (event) {
+    case EV_LBUTTON: {
+      const core::Point2D at = cursor_world();
+      core::Point2D snapped;
+      const int mode = s.step == 1 ? s.point_snap : s.distance_snap;
+      if (!snap_on_nests(snapped, at.x, at.y, mode, pick_tolerance(), p.current)) {
+        beep();
+        return;
+      }
+      distance_point(snapped, dc);
+      return;
+    }
+    case EV_TEXT: {
+      if (s.typed_text.empty()) {
+        erase_rubber(c);
+        end_query(dc);
+        return;
+      }
+      core::Point2D at;
+      if (command_input_point(event, at) != 1) {
+        beep();
+        prompt_display_distance();
+        return;
+      }
+      distance_point(at, dc);
+      return;
+    }
+    case EV_MOUSE_MOVE:
+      if (s.step != 2) return;
+      if (distance_state().segment_shown) toggle_segment(c);
+      p.corner = moving_corner(false);
+      toggle_segment(c);
+      return;
+    case EV_SUSPEND:
+      remember_last_command();
+      erase_rubber(c);
+      return;
+    case EV_RESUME:
+      prompt_display_distance();
+      distance_state().marker_shown = distance_state().segment_shown = false;
+      if (s.step == 2) {
+        toggle_marker(c);
+        p.corner = moving_corner(true);
+        toggle_segment(c);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void distance_nests_event(int event, plat::DeviceContext& dc) {
+  NestDrawContext& c = command_draw_context(dc);
+  CommandState& s = command_state();
+  DistanceState& d = distance_state();
+  if (event == EV_RESUME) {
+    prompt_display_distance();
+    return;
+  }
+  if (event == EV_SUSPEND) {
+    remember_last_command();
+    return;
+  }
+  if (event != EV_LBUTTON) return;
+  const core::Point2D at = cursor_world();
+  NestRecord* nest = nest_at_point(at.x, at.y, kPickUnselected, pick_tolerance());
+  if (!nest) {
+    beep();
+    prompt_display_distance();
+    return;
+  }
+  highlight_nest(*nest, c);
+  if (s.step == 1) {
+    d.first = nest;
+    s.step = 2;
+    prompt_display_distance();
+    return;
+  }
+  const double clearance = nest_clearance(*d.first, *nest);
+  std::string result;
+  if (clearance >= 0) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%s= %.4f", command_text().c_str(), clearance);
+    result = text;
+  } else {
+    result = nest_text(kMsgOverlap);
+  }
+  // Both go back to their own colours: nothing stays in XOR once the command has ended.
+  unhighlight_nest(*d.first, c);
+  unhighlight_nest(*nest, c);
+  d.first = nullptr;
+  end_command(dc);
+  set_prompt_utf8(result);
+}
+
+// ---- Point ----
+
+void point_found(plat::DeviceContext& dc) {
+  const SelectionPick& p = selection_pick();
+  char text[160];
+  std::snprintf(text, sizeof text, "X= %.4f\nY= %.4f", p.current.x, p.current.y);
+  show_box(text);
+  end_query(dc);
+}
+
+}  // namespace
+
+std::string ensure_trailing_space(std::string text) {
+  if (!text.empty() && text.back() != ' ') text += ' ';
+  return text;
+}
+
+void prompt_with_snap_mode(const std::string& text, int snap_mode) {
+  std::string prompt = text + ":";
+  std::string name;
+  const bool none = snap_mode == 0 || snap_mode == ID_SNAP_NONE;
+  if (!none && snap_mode_name(snap_mode, name) && !name.empty()) prompt += " " + name;
+  set_prompt_utf8(prompt);
+  set_cursor_shape(none ? kCursorCrossHair : kCursorNestedSquares);
+  command_state().typed_input = none;
+}
+
+void prompt_nest_query() {
+  set_prompt_utf8(command_text() + " " + nest_text(kMsgSelectNests) + ": ");
+  set_cursor_shape(kCursorNestedSquares);
+  command_state().typed_input = true;
+}
+
+void prompt_display_distance() {
+  const CommandState& s = command_state();
+  if (nest_mode()) {
+    set_prompt_utf8(command_text() + " " + nest_text(kMsgSelectNests) + ": ");
+    set_cursor_shape(kCursorNestedSquares);
+    command_state().typed_input = false;
+    return;
+  }
+  const std::string point = s.step == 1 ? std::string(kFirstPoint) : nest_text(kMsgSecondPoint);
+  prompt_with_snap_mode(ensure_trailing_space(command_text()) + point, s.step == 1 ? s.point_snap : s.distance_snap);
+}
+
+void prompt_display_point() { prompt_with_snap_mode(command_text(), command_state().point_snap); }
+
+std::string nest_info_text(const NestRecord& nest) {
+  if (!nest.part) return {};
+  const PartRecord& part = *nest.part;
+  char text[512];
+  std::snprintf(text, sizeof text, "  %s\n  %s : %d  %s  %s : %d%s  %s : %d", schedule_part_name(part).c_str(),
+                nest_text(kMsgQuantity).c_str(), part.quantity, "\n", nest_text(kMsgNested).c_str(), part.nested, "\n",
+                nest_text(kMsgRotate).c_str(), part.rotate);
+  return text;
+}
+
+std::string division_info_text(const DivisionPolyline& line) {
+  const auto& segs = line.segments;
+  if (segs.size() < 2) return {};
+  const bool vertical = std::fabs(segs[0].x1 - segs[0].x2) < 0.01;
+  std::string text;
+  for (std::size_t i = 0; i + 1 < segs.size() && i < kDivisionLinesShown; ++i) {
+    const double spacing = vertical ? segs[i + 1].x1 - segs[i].x1 : segs[i + 1].y1 - segs[i].y1;
+    char row[64];
+    std::snprintf(row, sizeof row, "%d: %.3f", static_cast<int>(i + 2), spacing);
+    if (!text.empty()) text += "\n";
+    text += row;
+  }
+  return text;
+}
+
+void cmd_display_objectlist(int event, plat::DeviceContext& dc) {
+  NestDrawContext& c = command_draw_context(dc);
+  switch (event) {
+    case EV_START:
+      selection_pick().mode = kSelectAdd;
+      prompt_nest_query();
+      return;
+    case EV_RESUME:
+      prompt_nest_query();
+      return;
+    case EV_SUSPEND:
+      remember_last_command();
+      return;
+    case EV_LBUTTON:
+      query_at(cursor_world(), c);
+      return;
+    case EV_TEXT: {
+      if (command_state().typed_text.empty()) {
+        end_query(dc);
+        return;
+      }
+      core::Point2D at;
+      if (command_input_point(event, at) != 1) {
+        beep();
+        prompt_nest_query();
+        return;
+      }
+      query_at(at, c);
+      return;
+    }
+    case EV_RBUTTON:
+    case EV_END:
+    case EV_ESCAPE:
+      end_query(dc);
+      return;
+    default:
+      return;
+  }
+}
+
+void cmd_display_distance(int event, plat::DeviceContext& dc) {
+  CommandState& s = command_state();
+  NestDrawContext& c = command_draw_context(dc);
+  DistanceState& d = distance_state();
+  switch (event) {
+    case EV_START:
+      default_snap(s.point_snap);
+      default_snap(s.distance_snap);
+      selection_pick().mode = kSelectAdd;
+      d = {};
+      s.step = 1;
+      prompt_display_distance();
+      return;
+    case EV_F1:
+      if (s.step != 1) return;
+      s.distance_mode = nest_mode() ? ID_DISTANCE_POINTS : ID_DISTANCE_NESTS;
+      prompt_display_distance();
+      return;
+    case EV_RBUTTON:
+    case EV_END:
+    case EV_ESCAPE:
+      if (d.first) unhighlight_nest(*d.first, c);
+      d.first = nullptr;
+      erase_rubber(c);
+      end_query(dc);
+      return;
+    default:
+      if (nest_mode())
+        distance_nests_event(event, dc);
+      else
+        distance_points_event(event, dc);
+      return;
+  }
+}
+
+void cmd_display_point(int event, plat::DeviceContext& dc) {
+  CommandState& s = command_state();
+  SelectionPick& p = selection_pick();
+  switch (event) {
+    case EV_START:
+      default_snap(s.point_snap);
+      prompt_display_point();
+      return;
+    case EV_RESUME:
+      prompt_display_point();
+      return;
+    case EV_SUSPEND:
+      remember_last_command();
+      return;
+    case EV_LBUTTON: {
+      const core::Point2D at = cursor_world();
+      if (!snap_on_nests(p.current, at.x, at.y, s.point_snap, pick_tolerance(), p.current)) {
+        beep();
+        return;
+      }
+      point_found(dc);
+      return;
+    }
+    case EV_TEXT: {
+      if (s.typed_text.empty()) {
+        end_query(dc);
+        return;
+      }
+      core::Point2D at;
+      if (command_input_point(event, at) != 1) {
+        beep();
+        prompt_display_point();
+        return;
+      }
+      p.current = at;
+      point_found(dc);
+      return;
+    }
+    case EV_RBUTTON:
+    case EV_END:
+    case EV_ESCAPE:
+      end_query(dc);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace nest

@@ -1,0 +1,35 @@
+// The read-only commands of the nesting view: the nest query "排版查詢" (a box with the picked part's
+// data or a division line's spacings), the distance "距離" between two points (dialog "距離") or
+// two nests (the clearance on the prompt line), and the point "點座標". None changes the sheet.
+#pragma once
+#include <string>
+
+namespace plat {
+class DeviceContext;
+}
+
+namespace nest {
+
+struct NestRecord;
+struct DivisionPolyline;
+
+void cmd_display_objectlist(int event, plat::DeviceContext& dc);
+void cmd_display_distance(int event, plat::DeviceContext& dc);
+void cmd_display_point(int event, plat::DeviceContext& dc);
+
+// The prompts, also for refresh_command_prompt after a snap-mode choice.
+void prompt_nest_query();
+void prompt_display_distance();
+void prompt_display_point();
+// text + ":" and the snap mode's name when one other than none is set; none gives the drawn
+// cross-hair and typed input, a mode the pick box and no typed input.
+void prompt_with_snap_mode(const std::string& text, int snap_mode);
+// A blank after a non-empty text that does not end in one.
+std::string ensure_trailing_space(std::string text);
+
+// The boxes' texts: the part's name, quantity, nested count and rotation; a division line's
+// spacings (at most 15 lines, numbered from 2).
+std::string nest_info_text(const NestRecord& nest);
+std::string division_info_text(const DivisionPolyline& line);
+
+}  // namespace nest
