@@ -180,6 +180,10 @@ bool dir_exists(const std::string& host_path) {
   return ::stat(host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool dir_enterable(const std::string& host_path) {
+  return dir_exists(host_path) && ::access(host_path.c_str(), X_OK) == 0;
+}
+
 bool read_file(const std::string& host_path, std::string& bytes, std::string* error) {
   bytes.clear();
   int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

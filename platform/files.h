@@ -20,6 +20,9 @@ std::string parent_folder(const std::string& host_path);
 
 bool file_exists(const std::string& host_path);
 bool dir_exists(const std::string& host_path);
+// A folder the process could make its current folder (it exists and may be entered), found out
+// without changing the current folder.
+bool dir_enterable(const std::string& host_path);
 
 // Whole-file read; false (and *error set to a short reason) when the file cannot be read.
 bool read_file(const std::string& host_path, std::string& bytes, std::string* error = nullptr);

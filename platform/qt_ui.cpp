@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "platform/folder_browser.h"
 #include "platform/qt_access.h"
 #include "platform/qt_text.h"
 
@@ -124,10 +125,11 @@ std::optional<FileDialogResult> QtUi::file_dialog(const FileDialogRequest& reque
 }
 
 std::optional<std::string> QtUi::folder_dialog(const std::string& title, const std::string& initial) {
-  const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), q(title), q_path(initial),
-                                                        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-  if (dir.isEmpty()) return std::nullopt;
-  return host_path(dir);
+  FolderBrowser browser(title, initial, QApplication::activeWindow());
+  if (browser.exec() != QDialog::Accepted) return std::nullopt;
+  const std::string chosen = browser.chosen();
+  if (chosen.empty()) return std::nullopt;
+  return chosen;
 }
 
 std::optional<Color> QtUi::color_dialog(Color initial) {

@@ -25,6 +25,12 @@ const std::vector<core::MessageTextFile>& sheet_message_files() {
       {"boxes.inc", {
 #include "sheets/support/texts/boxes.inc"
                     }},
+      {"settings.inc", {
+#include "sheets/support/texts/settings.inc"
+                       }},
+      {"print.inc", {
+#include "sheets/support/texts/print.inc"
+                    }},
   };
   return files;
 }

@@ -9,6 +9,10 @@ namespace sheets {
 
 constexpr int kMsgErrorCaption = 32001;  // "錯誤"
 constexpr int kMsgOutOfMemory = 32002;   // "記憶體不足"
+constexpr int kMsgFolderBrowserTitle = 32006;  // "目前選取資料夾:"
+constexpr int kMsgNewPassword = 32007;         // the password dialog's text when a new one is set
+constexpr int kMsgWrongPassword = 32008;       // "密碼錯誤!"
+constexpr int kMsgAppTitle = 57344;            // "Harlen"
 
 // The text of a string id (UTF-8); empty for an id the program does not have.
 const std::string& sheet_text(int id);

@@ -2,6 +2,7 @@
 #include "nesting/engine/parts/clearance.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -248,49 +249,66 @@ double entity_distance(const EntityNode& a, const EntityNode& b) {
   return kClearanceNone;
 }
 
-ContourNode* transform_contour(const NestRecord& nest, const ContourNode& contour) {
-  auto* out = new (std::nothrow) ContourNode;
-  if (!out) return nullptr;
-  out->flags = contour.flags;
+namespace {
+
+// The contour's lines, arcs and circles placed by the nest, in order, handed to the sink: a marked
+// arc piece after a marked chord lengthens that chord (sink.extend_marked_chord), any other marked
+// arc piece stands as a marked chord. The sink's add returns false to stop (no memory).
+template <class Sink>
+void place_contour_entities(const NestRecord& nest, const ContourNode& contour, Sink& sink) {
   const core::Affine2D& m = nest.placement;
   const bool mirrored = (nest.flags & kNestMirrored) != 0;
   for (const EntityNode* e = contour.entities.head; e; e = e->next) {
     const int kind = entity_kind(e->type);
-    EntityNode* n = nullptr;
     if (const auto* l = e->as<core::LineData>(); l && kind == kEntityLine) {
-      n = new_entity(e->type);
-      if (!n) break;
       const Point2D p1 = place(m, l->x1, l->y1), p2 = place(m, l->x2, l->y2);
-      *n->as<core::LineData>() = {p1.x, p1.y, p2.x, p2.y};
+      if (!sink.add(e->type, core::LineData{p1.x, p1.y, p2.x, p2.y})) return;
     } else if (const auto* a = e->as<core::ArcData>(); a && (kind == kEntityArcCw || kind == kEntityArcCcw)) {
       const Point2D s = place(m, a->sx, a->sy), en = place(m, a->ex, a->ey);
       if (e->type & kEntityMark16) {
-        // A marked arc piece stands as a chord: it lengthens a marked chord before it.
-        EntityNode* last = out->entities.tail;
-        if (last && (last->type & kEntityMark16) && last->as<core::LineData>()) {
-          last->as<core::LineData>()->x2 = en.x;
-          last->as<core::LineData>()->y2 = en.y;
-          continue;
-        }
-        n = new_entity(kEntityLine | kEntityMark16);
-        if (!n) break;
-        *n->as<core::LineData>() = {s.x, s.y, en.x, en.y};
+        if (sink.extend_marked_chord(en)) continue;
+        if (!sink.add(kEntityLine | kEntityMark16, core::LineData{s.x, s.y, en.x, en.y})) return;
       } else {
         int type = e->type;
         if (mirrored) type = (type & ~7) | (kind == kEntityArcCw ? kEntityArcCcw : kEntityArcCw);
-        n = new_entity(type);
-        if (!n) break;
         const Point2D c = place(m, a->cx, a->cy);
-        *n->as<core::ArcData>() = {s.x, s.y, en.x, en.y, c.x, c.y};
+        if (!sink.add(type, core::ArcData{s.x, s.y, en.x, en.y, c.x, c.y})) return;
       }
     } else if (const auto* c = e->as<core::CircleData>(); c && kind == kEntityCircle) {
-      n = new_entity(kEntityCircle);
-      if (!n) break;
       const Point2D p = place(m, c->cx, c->cy);
-      *n->as<core::CircleData>() = {p.x, p.y, c->r};
+      if (!sink.add(kEntityCircle, core::CircleData{p.x, p.y, c->r})) return;
     }
-    if (n) append_entity(*out, n);
   }
+}
+
+// Into a contour of its own, as entity nodes.
+struct ContourSink {
+  ContourNode& out;
+  bool extend_marked_chord(const Point2D& to) {
+    EntityNode* last = out.entities.tail;
+    if (!last || !(last->type & kEntityMark16) || !last->as<core::LineData>()) return false;
+    last->as<core::LineData>()->x2 = to.x;
+    last->as<core::LineData>()->y2 = to.y;
+    return true;
+  }
+  template <class Data>
+  bool add(int type, const Data& data) {
+    EntityNode* n = new_entity(type);
+    if (!n) return false;
+    n->data = data;
+    append_entity(out, n);
+    return true;
+  }
+};
+
+}  // namespace
+
+ContourNode* transform_contour(const NestRecord& nest, const ContourNode& contour) {
+  auto* out = new (std::nothrow) ContourNode;
+  if (!out) return nullptr;
+  out->flags = contour.flags;
+  ContourSink sink{*out};
+  place_contour_entities(nest, contour, sink);
   return out;
 }
 
@@ -349,6 +367,179 @@ int nearest_entity_pair(const ContourNode& a, const ContourNode& b, const Entity
       }
     }
   return ea ? 1 : 0;
+}
+
+namespace {
+
+// The entity's box; false for an entity the gap tests leave out.
+bool entity_box(const EntityNode& e, double& x0, double& y0, double& x1, double& y1) {
+  const int kind = entity_kind(e.type);
+  if (const auto* l = e.as<core::LineData>(); l && kind == kEntityLine) {
+    x0 = std::min(l->x1, l->x2);
+    x1 = std::max(l->x1, l->x2);
+    y0 = std::min(l->y1, l->y2);
+    y1 = std::max(l->y1, l->y2);
+    return true;
+  }
+  if (const auto* a = e.as<core::ArcData>(); a && (kind == kEntityArcCw || kind == kEntityArcCcw)) {
+    arc_extents(kind, a->sx, a->sy, a->ex, a->ey, a->cx, a->cy, x0, y0, x1, y1);
+    return true;
+  }
+  if (const auto* c = e.as<core::CircleData>(); c && kind == kEntityCircle) {
+    x0 = c->cx - c->r;
+    x1 = c->cx + c->r;
+    y0 = c->cy - c->r;
+    y1 = c->cy + c->r;
+    return true;
+  }
+  return false;
+}
+
+// The item as an entity, moved by (dx, dy).
+EntityNode item_entity(const PlacedOutline::Item& it, double dx, double dy) {
+  EntityNode e;
+  e.type = static_cast<std::int16_t>(it.type);
+  const double* v = it.v;
+  switch (entity_kind(it.type)) {
+    case kEntityLine: e.data = core::LineData{v[0] + dx, v[1] + dy, v[2] + dx, v[3] + dy}; break;
+    case kEntityCircle: e.data = core::CircleData{v[0] + dx, v[1] + dy, v[2]}; break;
+    default: e.data = core::ArcData{v[0] + dx, v[1] + dy, v[2] + dx, v[3] + dy, v[4] + dx, v[5] + dy}; break;
+  }
+  return e;
+}
+
+constexpr int kOutlineLeafItems = 4;
+
+int build_outline_tree(PlacedOutline& o, int first, int last) {
+  PlacedOutline::Node node;
+  node.first = first;
+  node.last = last;
+  for (int i = first; i < last; ++i) {
+    const PlacedOutline::Item& it = o.items[static_cast<std::size_t>(i)];
+    node.x0 = std::min(node.x0, it.x0);
+    node.y0 = std::min(node.y0, it.y0);
+    node.x1 = std::max(node.x1, it.x1);
+    node.y1 = std::max(node.y1, it.y1);
+  }
+  const int index = static_cast<int>(o.tree.size());
+  o.tree.push_back(node);
+  if (last - first > kOutlineLeafItems) {
+    const int middle = first + (last - first) / 2;
+    const int left = build_outline_tree(o, first, middle);
+    const int right = build_outline_tree(o, middle, last);
+    o.tree[static_cast<std::size_t>(index)].left = left;
+    o.tree[static_cast<std::size_t>(index)].right = right;
+  }
+  return index;
+}
+
+// Walks both trees where their boxes come nearer than the gap; b is moved by (tx, ty).
+struct GapWalk {
+  const PlacedOutline& a;
+  const PlacedOutline& b;
+  double tx, ty, gap;
+
+  bool boxes_apart(const PlacedOutline::Node& p, const PlacedOutline::Node& q) const {
+    const double dx = std::max({0.0, q.x0 + tx - p.x1, p.x0 - (q.x1 + tx)});
+    const double dy = std::max({0.0, q.y0 + ty - p.y1, p.y0 - (q.y1 + ty)});
+    // Boxes that touch may hold crossing entities, even for a gap of 0.
+    return (dx > 0 || dy > 0) && dx * dx + dy * dy >= gap * gap;
+  }
+  bool kept(int na, int nb) const {
+    const PlacedOutline::Node& p = a.tree[static_cast<std::size_t>(na)];
+    const PlacedOutline::Node& q = b.tree[static_cast<std::size_t>(nb)];
+    if (boxes_apart(p, q)) return true;
+    const bool p_leaf = p.left < 0, q_leaf = q.left < 0;
+    if (p_leaf && q_leaf) {
+      for (int i = p.first; i < p.last; ++i)
+        for (int j = q.first; j < q.last; ++j) {
+          const auto& ea = a.items[static_cast<std::size_t>(i)];
+          const auto& eb = b.items[static_cast<std::size_t>(j)];
+          if (boxes_apart(PlacedOutline::Node{ea.x0, ea.y0, ea.x1, ea.y1}, PlacedOutline::Node{eb.x0, eb.y0, eb.x1, eb.y1}))
+            continue;
+          const double d = entity_distance(item_entity(ea, 0, 0), item_entity(eb, tx, ty));
+          if (d < kClearanceCrossLimit || d < gap) return false;
+        }
+      return true;
+    }
+    // The larger run is split.
+    if (q_leaf || (!p_leaf && p.last - p.first >= q.last - q.first)) return kept(p.left, nb) && kept(p.right, nb);
+    return kept(na, q.left) && kept(na, q.right);
+  }
+};
+
+}  // namespace
+
+PlacedOutline place_outline(const NestRecord& nest) {
+  // Into the outline's items: lines, arcs and circles with their boxes, made after the last chord
+  // has its end.
+  struct ItemSink {
+    PlacedOutline& out;
+    bool extend_marked_chord(const Point2D& to) {
+      if (out.items.empty() || !(out.items.back().type & kEntityMark16) || entity_kind(out.items.back().type) != kEntityLine)
+        return false;
+      out.items.back().v[2] = to.x;
+      out.items.back().v[3] = to.y;
+      return true;
+    }
+    bool add(int type, const core::LineData& l) { return push(type, {l.x1, l.y1, l.x2, l.y2, 0, 0}); }
+    bool add(int type, const core::ArcData& a) { return push(type, {a.sx, a.sy, a.ex, a.ey, a.cx, a.cy}); }
+    bool add(int type, const core::CircleData& c) { return push(type, {c.cx, c.cy, c.r, 0, 0, 0}); }
+    bool push(int type, std::array<double, 6> v) {
+      PlacedOutline::Item it;
+      it.type = type;
+      std::copy(v.begin(), v.end(), it.v);
+      out.items.push_back(it);
+      return true;
+    }
+  };
+  PlacedOutline out;
+  if (!nest.part) return out;
+  for (const ContourNode* k = nest.part->contour_head; k; k = k->next) {
+    if (!(k->flags & kContourOuter)) continue;
+    out.items.reserve(out.items.size() + static_cast<std::size_t>(k->entities.count));
+    ItemSink sink{out};
+    place_contour_entities(nest, *k, sink);
+  }
+  // Boxes; a degenerate entity the gap test leaves out goes.
+  std::erase_if(out.items, [](PlacedOutline::Item& it) {
+    return !entity_box(item_entity(it, 0, 0), it.x0, it.y0, it.x1, it.y1);
+  });
+  if (!out.items.empty()) build_outline_tree(out, 0, static_cast<int>(out.items.size()));
+  return out;
+}
+
+bool outlines_keep_gap(const PlacedOutline& a, const core::Point2D& offset_a, const PlacedOutline& b,
+                       const core::Point2D& offset_b, double gap) {
+  if (a.tree.empty() || b.tree.empty()) return true;
+  const GapWalk walk{a, b, offset_b.x - offset_a.x, offset_b.y - offset_a.y, std::max(gap, 0.0)};
+  return walk.kept(0, 0);
+}
+
+const OutlineClearance::Entry& OutlineClearance::entry(const NestRecord& nest) {
+  const core::Affine2D& m = nest.placement;
+  const bool mirrored = (nest.flags & kNestMirrored) != 0;
+  for (const auto& e : entries_)
+    if (e->part == nest.part && e->a == m.a && e->b == m.b && e->c == m.c && e->d == m.d && e->mirrored == mirrored)
+      return *e;
+  auto e = std::make_unique<Entry>();
+  e->part = nest.part;
+  e->a = m.a;
+  e->b = m.b;
+  e->c = m.c;
+  e->d = m.d;
+  e->mirrored = mirrored;
+  e->at = {m.e, m.f};
+  e->outline = place_outline(nest);
+  entries_.push_back(std::move(e));
+  return *entries_.back();
+}
+
+bool OutlineClearance::keeps_gap(const NestRecord& a, const NestRecord& b) {
+  const Entry& ea = entry(a);
+  const Entry& eb = entry(b);
+  return outlines_keep_gap(ea.outline, {a.placement.e - ea.at.x, a.placement.f - ea.at.y}, eb.outline,
+                           {b.placement.e - eb.at.x, b.placement.f - eb.at.y}, gap_);
 }
 
 }  // namespace nest

@@ -9,6 +9,7 @@
 #include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/commands/move_copy.h"
 #include "nesting/workspace/commands/nest_delete.h"
+#include "nesting/workspace/commands/pattern_nest.h"
 #include "nesting/workspace/commands/queries.h"
 #include "nesting/workspace/commands/sheet_commands.h"
 #include "nesting/workspace/commands/sheet_copy.h"
@@ -32,6 +33,8 @@ void register_edit_commands() {
   register_command(ID_NEST_DELETE, cmd_nest_delete);
   register_command(ID_NEST_SHEETCOPY, cmd_nest_sheetcopy);
   register_command(ID_NEST_ARRAYCOPY, cmd_nest_arraycopy);
+  register_command(ID_NEST_DENSENEST, cmd_nest_dense);
+  register_command(ID_NEST_MULTIPLENEST, cmd_nest_multiple);
   register_command(ID_BUMP_DIRECTION, cmd_bump_direction);
   register_command(ID_SET_CLAMP, cmd_set_clamp);
   register_command(ID_NEST_SHEET, cmd_nest_sheet, true);

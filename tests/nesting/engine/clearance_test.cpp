@@ -204,3 +204,61 @@ TEST(NearestEntityPair, PolygonListsAndCrossings) {
 }
 
 }  // namespace
+
+// The gap test of the pitch searches gives nest_clearance's answer for every placement of a table
+// of pairs: lines, arcs and circles, turned and mirrored, at offsets that sweep through the gap.
+TEST(OutlineClearance, SameAnswerAsNestClearance) {
+  using nest_test::Piece;
+  std::unique_ptr<nest::PartRecord> square(square_part(10));
+  // A slot 40 x 10 with round ends.
+  nest::PartRecord slot;
+  nest::append_contour(slot, contour_of({5, 0}, {{nest::kEntityLine, {35, 0}, {}},
+                                                 {nest::kEntityArcCcw, {35, 10}, {35, 5}},
+                                                 {nest::kEntityLine, {5, 10}, {}},
+                                                 {nest::kEntityArcCcw, {5, 0}, {5, 5}}},
+                                         nest::kContourOuter));
+  nest::PartRecord disc;
+  nest::append_contour(disc, circle_contour(0, 0, 6, nest::kContourOuter));
+  const auto turned = [](nest::PartRecord* part, double degrees, bool mirror) {
+    nest::NestRecord n;
+    n.part = part;
+    if (mirror) {
+      core::matrix_mirror_x(n.placement);
+      n.flags |= nest::kNestMirrored;
+    }
+    core::matrix_rotate(degrees * std::numbers::pi / 180, n.placement);
+    return n;
+  };
+  const struct {
+    const char* caption;
+    nest::NestRecord fixed, moving;
+  } pairs[] = {
+      {"square against square", turned(square.get(), 0, false), turned(square.get(), 0, false)},
+      {"slot turned 30 degrees against a square", turned(&slot, 30, false), turned(square.get(), 0, false)},
+      {"mirrored slot against a disc", turned(&slot, -60, true), turned(&disc, 0, false)},
+      {"disc against disc", turned(&disc, 0, false), turned(&disc, 0, false)},
+  };
+  int checked = 0, kept = 0;
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(p.caption);
+    for (double gap : {0.0, 2.0, 5.0}) {
+      nest::OutlineClearance test(gap);
+      for (double dx = -30; dx <= 50; dx += 1.37) {
+        for (double dy = -25; dy <= 30; dy += 1.73) {
+          nest::NestRecord m = p.moving;
+          m.placement.e += dx;
+          m.placement.f += dy;
+          const double d = nest::nest_clearance(p.fixed, m);
+          const bool expected = d != nest::kClearanceCross && d >= gap;
+          if (std::fabs(d - gap) < 1e-7) continue;  // on the gap itself either answer is fair
+          ASSERT_EQ(test.keeps_gap(p.fixed, m), expected) << "gap " << gap << " at " << dx << "," << dy << ": " << d;
+          ++checked;
+          kept += expected;
+        }
+      }
+    }
+  }
+  // The table reaches both answers plenty of times.
+  EXPECT_GT(kept, 1000);
+  EXPECT_GT(checked - kept, 1000);
+}

@@ -1,0 +1,601 @@
+// Dense and multiple nesting.
+#include "nesting/workspace/commands/pattern_nest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+#include <utility>
+
+#include "core/geometry/affine.h"
+#include "core/support/typed_entry.h"
+#include "nesting/engine/drawing/nest_drawing.h"
+#include "nesting/engine/graphics/nest_expression.h"
+#include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/parts/clearance.h"
+#include "nesting/engine/support/nest_messages.h"
+#include "nesting/workspace/commands/array_copy.h"
+#include "nesting/workspace/commands/command_texts.h"
+#include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/part_view_marks.h"
+#include "nesting/workspace/commands/prompt_line.h"
+#include "nesting/workspace/commands/selection_set.h"
+#include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/status/status_line.h"
+#include "nesting/workspace/view/view_state.h"
+#include "platform/global_state.h"
+#include "platform/text_codec.h"
+
+namespace nest {
+namespace {
+
+// Places in one row or column of a fit, before the whole is held below kArrayCopiesMax.
+constexpr int kPatternLineMax = 10000;
+constexpr int kMaxDenseAngle = 90;
+
+enum Axis { kAlongX, kAlongY };
+using NestPairs = std::vector<std::pair<const NestRecord*, const NestRecord*>>;
+
+// The whole part, toward zero, of a count worked out from the sheet; 0 for a value that is no
+// finite number, held within +-kPatternLineMax.
+int whole_part(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int>(std::clamp(std::trunc(v), -double(kPatternLineMax), double(kPatternLineMax)));
+}
+
+double along(const NestRecord& n, Axis axis) { return axis == kAlongX ? n.placement.e : n.placement.f; }
+
+// The copies at `offset` from their nests along the axis (their translation only).
+void move_to_offset(std::vector<NestRecord*>& copies, const std::vector<NestRecord*>& nests, Axis axis,
+                    double offset) {
+  for (std::size_t k = 0; k < copies.size(); ++k) {
+    const double by = along(*nests[k], axis) + offset - along(*copies[k], axis);
+    if (axis == kAlongX) shift_nest_x(*copies[k], by);
+    else shift_nest_y(*copies[k], by);
+  }
+}
+
+void take_placements(std::vector<NestRecord*>& copies, const std::vector<NestRecord*>& nests) {
+  for (std::size_t k = 0; k < copies.size(); ++k) {
+    copies[k]->placement = nests[k]->placement;
+    nest_extents(*copies[k]);
+  }
+}
+
+ExtentsRect box_of(const std::vector<NestRecord*>& list) {
+  ExtentsRect r;
+  for (NestRecord* n : list) {
+    nest_extents(*n);
+    r.xmin = std::min(r.xmin, n->xmin);
+    r.ymin = std::min(r.ymin, n->ymin);
+    r.xmax = std::max(r.xmax, n->xmax);
+    r.ymax = std::max(r.ymax, n->ymax);
+  }
+  return r;
+}
+
+void turn(std::vector<NestRecord*>& list, double cx, double cy, double radians) {
+  for (NestRecord* n : list) {
+    core::matrix_rotate_about(cx, cy, radians, n->placement);
+    nest_extents(*n);
+  }
+}
+
+// Every pair of the two lists, first against second.
+void add_pairs(NestPairs& pairs, const std::vector<NestRecord*>& first, const std::vector<NestRecord*>& second) {
+  for (const NestRecord* a : first)
+    for (const NestRecord* b : second) pairs.emplace_back(a, b);
+}
+
+// One search of the pattern: the copies start E + g away from their nests on the sigma side and
+// come nearer while every pair keeps the gap.
+struct Searcher {
+  double gap = 0;
+  double tolerance = 0;
+  const GapTest& keeps_gap;
+  int steps = 0;
+
+  double run(std::vector<NestRecord*>& copies, const std::vector<NestRecord*>& nests, Axis axis, double sigma,
+             double extent, const NestPairs& pairs) {
+    const double accepted = sigma * (extent + gap);
+    move_to_offset(copies, nests, axis, accepted);
+    const SearchResult r = search_offset(accepted, sigma * 2 * gap, tolerance, [&](double offset) {
+      move_to_offset(copies, nests, axis, offset);
+      for (const auto& [a, b] : pairs)
+        if (!keeps_gap(*a, *b)) return false;
+      return true;
+    });
+    move_to_offset(copies, nests, axis, r.offset);
+    steps += r.steps;
+    return r.offset;
+  }
+};
+
+double width(const ExtentsRect& r) { return r.xmax - r.xmin; }
+double height(const ExtentsRect& r) { return r.ymax - r.ymin; }
+
+// ---- The commands' state ----
+
+struct PatternState {
+  PatternPitches pitches;
+  PatternFit fit;
+  bool preview_shown = false;
+  int proposed = 0;  // dense
+  int rows = 0, columns = 0;  // multiple
+};
+PatternState& pattern_state() { return plat::state<PatternState>(); }
+
+enum Step : int { kPicking = 1, kWindow = 2, kThird = 3, kFourth = 4 };
+
+bool dense() { return command_state().active == ID_NEST_DENSENEST; }
+
+PatternSheet current_pattern_sheet() {
+  const NestSettings& s = settings();
+  return {s.sheet_size_x, s.sheet_size_y, s.sheet_origin_x, s.sheet_origin_y, s.nest_gap};
+}
+
+PatternGroup selection_group() {
+  PatternGroup g;
+  for (SelectionNode* s = selection_set().head; s; s = s->next) {
+    if (!s->nest || !s->working_copy || !s->saved_copy) continue;
+    g.nests.push_back(s->nest);
+    g.working.push_back(s->working_copy.get());
+    g.saved.push_back(s->saved_copy.get());
+  }
+  return g;
+}
+
+// A place of the pattern: every selected nest moved by the offset, drawn as the copies are (XOR in
+// the drag colour: the nests are selected) or added to the sheet.
+void draw_place(const core::Point2D& d, NestDrawContext& c) {
+  for (SelectionNode* s = selection_set().head; s; s = s->next) {
+    if (!s->nest) continue;
+    NestRecord copy = *s->nest;
+    copy.prev = copy.next = nullptr;
+    shift_nest_x(copy, d.x);
+    shift_nest_y(copy, d.y);
+    draw_nest(copy, c);
+  }
+}
+
+bool add_place(const core::Point2D& d, NestDrawContext& c) {
+  for (SelectionNode* s = selection_set().head; s; s = s->next) {
+    if (!s->nest) continue;
+    NestRecord copy = *s->nest;
+    copy.placement.e += d.x;
+    copy.placement.f += d.y;
+    if (!add_nest(copy, 1, &c)) return false;
+  }
+  return true;
+}
+
+void toggle_preview(NestDrawContext& c) {
+  PatternState& st = pattern_state();
+  const std::vector<core::Point2D> places = preview_offsets(st.pitches, st.fit);
+  for (std::size_t k = 1; k < places.size(); ++k) draw_place(places[k], c);
+  st.preview_shown = !st.preview_shown;
+}
+void show_preview(NestDrawContext& c) {
+  if (!pattern_state().preview_shown) toggle_preview(c);
+}
+void erase_preview(NestDrawContext& c) {
+  if (pattern_state().preview_shown) toggle_preview(c);
+}
+
+void end_pattern_nest_command(plat::DeviceContext& dc) {
+  erase_preview(command_draw_context(dc));
+  end_selection_command(dc);
+}
+
+// The pitch search on the selection and the preview of what fits; false after a beep and the end
+// when the group gives no usable pitch.
+bool search_and_preview(plat::DeviceContext& dc) {
+  PatternState& st = pattern_state();
+  NestDrawContext& c = command_draw_context(dc);
+  erase_preview(c);
+  if (!copy_selection(kCopyWorking | kCopySaved)) {
+    end_pattern_nest_command(dc);
+    return false;
+  }
+  PatternSetup setup;
+  setup.gap = settings().nest_gap;
+  setup.angle = dense() ? settings().dense_angle : 0;
+  if (!dense()) pattern_directions(setup.h, setup.v);
+  PatternGroup group = selection_group();
+  OutlineClearance clearance(setup.gap);
+  st.pitches = pattern_pitches(group, setup, [&](const NestRecord& a, const NestRecord& b) {
+    return clearance.keeps_gap(a, b);
+  });
+  if (!pitches_usable(st.pitches)) {
+    beep();
+    end_pattern_nest_command(dc);
+    return false;
+  }
+  st.fit = pattern_fit(st.pitches, current_pattern_sheet(), setup.h, setup.v, dense());
+  st.proposed = st.fit.count;
+  st.rows = st.fit.rows;
+  st.columns = st.fit.columns;
+  show_preview(c);
+  return true;
+}
+
+void finish(plat::DeviceContext& dc) {
+  end_command(dc);
+  clear_prompt_text();
+}
+
+void commit_dense_nest(plat::DeviceContext& dc) {
+  PatternState& st = pattern_state();
+  NestDrawContext& c = command_draw_context(dc);
+  erase_preview(c);
+  unhighlight_selection(c);
+  if (st.proposed > 1 && push_undo_record(kUndoAdded)) {
+    const std::vector<core::Point2D> places = dense_offsets(st.pitches, current_pattern_sheet(), st.proposed);
+    for (std::size_t k = 1; k < places.size(); ++k)
+      if (!add_place(places[k], c)) break;
+    ++job().undo_step;
+    mark_counts_changed();
+  }
+  free_selection();
+  finish(dc);
+}
+
+void commit_multiple_nest(plat::DeviceContext& dc) {
+  PatternState& st = pattern_state();
+  NestDrawContext& c = command_draw_context(dc);
+  erase_preview(c);
+  unhighlight_selection(c);
+  if ((st.rows > 1 || st.columns > 1) && push_undo_record(kUndoAdded)) {
+    const std::vector<core::Point2D> places = grid_offsets(st.pitches, st.rows, st.columns);
+    for (std::size_t k = 1; k < places.size(); ++k)
+      if (!add_place(places[k], c)) break;
+    ++job().undo_step;
+    mark_counts_changed();
+  }
+  free_selection();
+  finish(dc);
+}
+
+// A typed count: the text's value as a whole count from 0 to the limit; false after a beep when it
+// is no number. An empty text keeps the count.
+bool typed_count(int& count, int limit) {
+  const std::string& text = command_state().typed_text;
+  if (text.empty()) return true;
+  double value = 0;
+  const int whole = core::parse_typed_value(text, eval_nest_expression, value) > 0 ? whole_count(value, limit) : -1;
+  if (whole < 0) {
+    beep();
+    return false;
+  }
+  count = whole;
+  return true;
+}
+
+void end_with_status() {
+  show_status_line();
+  selection_pick().pick_window = false;
+}
+
+// Dense step 3: the angle, then the search and the preview.
+void dense_angle_event(int event, plat::DeviceContext& dc) {
+  CommandState& s = command_state();
+  if (event == EV_TEXT && !s.typed_text.empty()) {
+    double value = 0;
+    if (core::parse_typed_value(s.typed_text, eval_nest_expression, value) <= 0) {
+      beep();
+      prompt_nest_dense();
+      return;
+    }
+    if (value < -0.01) {
+      settings().dense_angle = 0;
+    } else if (!(value < kMaxDenseAngle)) {
+      beep();
+      prompt_nest_dense();
+      return;
+    } else {
+      settings().dense_angle = static_cast<std::int16_t>(std::trunc(value));
+    }
+  }
+  if (!search_and_preview(dc)) return;
+  s.step = kFourth;
+  prompt_nest_dense();
+}
+
+void dense_count_event(int event, plat::DeviceContext& dc) {
+  PatternState& st = pattern_state();
+  if (event == EV_TEXT) {
+    const int limit = std::min(st.fit.count + kPatternCountAllowance, kArrayCopiesMax);
+    if (!typed_count(st.proposed, limit)) {
+      prompt_nest_dense();
+      return;
+    }
+  }
+  commit_dense_nest(dc);
+  end_with_status();
+}
+
+void multiple_count_event(int event, plat::DeviceContext& dc) {
+  CommandState& s = command_state();
+  PatternState& st = pattern_state();
+  if (s.step == kThird) {
+    if (event == EV_TEXT && !typed_count(st.rows, st.fit.rows + kPatternCountAllowance)) {
+      prompt_nest_multiple();
+      return;
+    }
+    s.step = kFourth;
+    prompt_nest_multiple();
+    return;
+  }
+  if (event == EV_TEXT && !typed_count(st.columns, st.fit.columns + kPatternCountAllowance)) {
+    prompt_nest_multiple();
+    return;
+  }
+  if (static_cast<long long>(st.rows) * st.columns > kArrayCopiesMax) {
+    // More places than one command may add: the counts are asked again.
+    beep();
+    s.step = kThird;
+    prompt_nest_multiple();
+    return;
+  }
+  commit_multiple_nest(dc);
+  end_with_status();
+}
+
+void prompt_counting(const char* what, int value) {
+  std::string text;
+  menu_text_of_command(text, command_state().active);
+  char line[300];
+  std::snprintf(line, sizeof line, "%s %s<%d>: ", text.c_str(), what, value);
+  set_prompt_text(plat::utf8_to_cp950(line));
+  set_cursor_shape(kCursorCrossHair);
+  command_state().typed_input = true;
+}
+
+void cmd_pattern(int event, plat::DeviceContext& dc) {
+  CommandState& s = command_state();
+  if (event == EV_START) {
+    const SheetRecord* sheet = current_sheet();
+    if (!sheet || sheet->nest_count() == 0) {
+      show_no_nest();
+      end_command(dc);
+      return;
+    }
+    pattern_state().preview_shown = false;
+    start_selection_phase();
+    return;
+  }
+  if (s.step == kPicking || s.step == kWindow) {
+    if (selection_phase_event(event, dc) != SelectionOutcome::Selected) return;
+    if (dense()) {
+      s.step = kThird;
+      prompt_nest_dense();
+      return;
+    }
+    if (!search_and_preview(dc)) return;
+    s.step = kThird;
+    prompt_nest_multiple();
+    return;
+  }
+  NestDrawContext& c = command_draw_context(dc);
+  switch (event) {
+    case EV_TEXT:
+    case EV_RBUTTON:
+      if (!dense()) multiple_count_event(event, dc);
+      else if (s.step == kThird) dense_angle_event(event, dc);
+      else dense_count_event(event, dc);
+      return;
+    case EV_END:
+    case EV_ESCAPE:
+      end_pattern_nest_command(dc);
+      return;
+    case EV_SUSPEND:
+      // Off the screen before the view moves under it; drawn again on the resume.
+      erase_preview(c);
+      selection_pick().pick_window = false;
+      remember_last_command();
+      return;
+    case EV_RESUME:
+      selection_pick().pick_window = true;
+      if (dense()) prompt_nest_dense();
+      else prompt_nest_multiple();
+      if (!dense() || s.step == kFourth) show_preview(c);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+SearchResult search_offset(double accepted, double refused, double tolerance,
+                           const std::function<bool(double offset)>& keeps_gap) {
+  SearchResult r;
+  do {
+    const double m = (accepted + refused) / 2;
+    if (keeps_gap(m)) accepted = m;
+    else refused = m;
+    ++r.steps;
+  } while (std::fabs(accepted - refused) >= tolerance && r.steps < kMaxSearchSteps);
+  r.offset = accepted;
+  return r;
+}
+
+PatternPitches pattern_pitches(PatternGroup& group, const PatternSetup& setup, const GapTest& keeps_gap) {
+  PatternPitches p;
+  Searcher search{setup.gap, std::max(setup.gap * 0.01, 0.001), keeps_gap};
+  std::vector<NestRecord*>& nests = group.nests;
+  if (nests.empty()) return p;
+  if (setup.angle < 1) {
+    p.mode = kPatternGrid;
+    p.b0 = box_of(nests);
+    take_placements(group.working, nests);
+    NestPairs across;
+    add_pairs(across, nests, group.working);
+    p.column_pitch = search.run(group.working, nests, kAlongX, setup.h == 1 ? -1 : 1, width(p.b0), across);
+    take_placements(group.saved, nests);
+    NestPairs up;
+    add_pairs(up, group.saved, nests);
+    add_pairs(up, group.saved, group.working);
+    p.row_pitch = search.run(group.saved, nests, kAlongY, setup.v == 4 ? -1 : 1, height(p.b0), up);
+    p.steps = search.steps;
+    return p;
+  }
+  p.mode = kPatternPairs;
+  const double radians = setup.angle * std::numbers::pi / 180;
+  // The nests turned for a moment: the partner's distance is found beside them along X.
+  std::vector<NestRecord> snapshot;
+  for (NestRecord* n : nests) snapshot.push_back(*n);
+  p.b0 = box_of(nests);
+  const double cx = (p.b0.xmin + p.b0.xmax) / 2, cy = (p.b0.ymin + p.b0.ymax) / 2;
+  turn(nests, cx, cy, -radians);
+  p.b0 = box_of(nests);
+  take_placements(group.working, nests);
+  NestPairs beside;
+  add_pairs(beside, nests, group.working);
+  search.run(group.working, nests, kAlongX, 1, width(p.b0), beside);
+  for (std::size_t k = 0; k < nests.size(); ++k) {
+    nests[k]->placement = snapshot[k].placement;
+    nests[k]->xmin = snapshot[k].xmin;
+    nests[k]->ymin = snapshot[k].ymin;
+    nests[k]->xmax = snapshot[k].xmax;
+    nests[k]->ymax = snapshot[k].ymax;
+  }
+  p.b0 = box_of(nests);
+  turn(group.working, cx, cy, radians);
+  p.b1 = box_of(group.working);
+  // The next pair along X.
+  take_placements(group.saved, nests);
+  NestPairs next;
+  add_pairs(next, nests, group.saved);
+  add_pairs(next, group.working, group.saved);
+  p.column_pitch = group.working[0]->placement.e - nests[0]->placement.e;
+  p.partner_y = group.working[0]->placement.f - nests[0]->placement.f;
+  p.pair_pitch = search.run(group.saved, nests, kAlongX, 1, p.b1.xmax - p.b0.xmin, next);
+  // The next row.
+  take_placements(group.saved, nests);
+  NestPairs up;
+  add_pairs(up, group.saved, nests);
+  add_pairs(up, group.saved, group.working);
+  p.pair_row_pitch = search.run(group.saved, nests, kAlongY, 1, p.b1.ymax - p.b0.ymin, up);
+  p.steps = search.steps;
+  return p;
+}
+
+bool pitches_usable(const PatternPitches& p) {
+  const auto big = [](double v) { return std::isfinite(v) && std::fabs(v) >= kMinPatternPitch; };
+  if (p.mode == kPatternPairs) return big(p.pair_pitch) && big(p.pair_row_pitch);
+  return big(p.column_pitch) && big(p.row_pitch);
+}
+
+PatternFit pattern_fit(const PatternPitches& p, const PatternSheet& sheet, int h, int v, bool dense_fit) {
+  PatternFit f;
+  const double g = sheet.gap;
+  const ExtentsRect& b = p.b0;
+  if (p.mode == kPatternPairs) {
+    const int n = std::max(0, whole_part((sheet.size_y - g - b.ymax - p.partner_y) / p.pair_row_pitch) + 1);
+    f.t = std::max(0, whole_part((sheet.size_x - g - b.xmax) / p.pair_pitch + 1));
+    f.u = std::max(0, whole_part((sheet.size_x - g - b.xmax - p.column_pitch) / p.pair_pitch + 1));
+    f.rows = n;
+    f.extra_row = sheet.size_y - g >= b.ymax + n * p.pair_row_pitch;
+    // Held below the most places one command may add, whole rows first.
+    const long long per_row = std::max(1, f.t + f.u);
+    if (static_cast<long long>(f.rows) * per_row > kArrayCopiesMax) {
+      f.rows = static_cast<int>(kArrayCopiesMax / per_row);
+      f.extra_row = false;
+    }
+    f.count = f.rows * (f.t + f.u) + (f.extra_row ? f.t : 0);
+    return f;
+  }
+  const bool right = dense_fit || h != 1, up = dense_fit || v != 4;
+  f.columns = std::max(0, whole_part(right ? (sheet.size_x - g - b.xmax) / p.column_pitch + 1
+                                           : (sheet.origin_x + g - b.xmin) / p.column_pitch + 1));
+  f.rows = std::max(0, whole_part(up ? (sheet.size_y - g - b.ymax) / p.row_pitch + 1
+                                     : (sheet.origin_y + g - b.ymin) / p.row_pitch + 1));
+  if (f.columns > 0 && static_cast<long long>(f.rows) * f.columns > kArrayCopiesMax)
+    f.rows = kArrayCopiesMax / f.columns;
+  f.count = f.rows * f.columns;
+  return f;
+}
+
+std::vector<core::Point2D> preview_offsets(const PatternPitches& p, const PatternFit& fit) {
+  std::vector<core::Point2D> out;
+  if (p.mode == kPatternPairs) {
+    for (int i = 0; i < fit.rows; ++i) {
+      for (int k = 0; k < fit.t; ++k) out.push_back({k * p.pair_pitch, i * p.pair_row_pitch});
+      for (int k = 0; k < fit.u; ++k) out.push_back({p.column_pitch + k * p.pair_pitch, p.partner_y + i * p.pair_row_pitch});
+    }
+    if (fit.extra_row)
+      for (int k = 0; k < fit.t; ++k) out.push_back({k * p.pair_pitch, fit.rows * p.pair_row_pitch});
+    // The group's own place stands first: it is not drawn.
+    if (out.empty() || out.front().x != 0 || out.front().y != 0) out.insert(out.begin(), core::Point2D{0, 0});
+    return out;
+  }
+  return grid_offsets(p, std::max(fit.rows, 1), std::max(fit.columns, 1));
+}
+
+std::vector<core::Point2D> dense_offsets(const PatternPitches& p, const PatternSheet& sheet, int count) {
+  std::vector<core::Point2D> out;
+  count = std::clamp(count, 0, kArrayCopiesMax);
+  const double x = sheet.size_x - sheet.gap - p.b0.xmax;
+  if (p.mode == kPatternPairs) {
+    int t = std::max(0, whole_part(x / p.pair_pitch + 1));
+    const int u = std::max(0, whole_part((x - p.column_pitch) / p.pair_pitch + 1));
+    // Not one place fits across: the rows hold the group alone, one above the other.
+    if (t + u == 0) t = 1;
+    for (int i = 0; static_cast<int>(out.size()) < count; ++i) {
+      for (int k = 0; k < t && static_cast<int>(out.size()) < count; ++k)
+        out.push_back({k * p.pair_pitch, i * p.pair_row_pitch});
+      for (int k = 0; k < u && static_cast<int>(out.size()) < count; ++k)
+        out.push_back({p.column_pitch + k * p.pair_pitch, p.partner_y + i * p.pair_row_pitch});
+    }
+    return out;
+  }
+  const int d = std::max(1, whole_part(x / p.column_pitch + 1));
+  for (int i = 0; static_cast<int>(out.size()) < count; ++i)
+    for (int j = 0; j < d && static_cast<int>(out.size()) < count; ++j) out.push_back({j * p.column_pitch, i * p.row_pitch});
+  return out;
+}
+
+std::vector<core::Point2D> grid_offsets(const PatternPitches& p, int rows, int columns) {
+  std::vector<core::Point2D> out;
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < columns; ++j) out.push_back({j * p.column_pitch, i * p.row_pitch});
+  return out;
+}
+
+void pattern_directions(int& h, int& v) {
+  h = kBumpRight;
+  v = kBumpUp;
+  for (int d : {int(settings().bump_first), int(settings().bump_second)}) {
+    if (d == kBumpLeft) h = kBumpRight;
+    else if (d == kBumpRight) h = kBumpLeft;
+    else if (d == kBumpUp) v = kBumpDown;
+    else if (d == kBumpDown) v = kBumpUp;
+  }
+}
+
+void prompt_nest_dense() {
+  const CommandState& s = command_state();
+  if (s.step == kPicking || s.step == kWindow) {
+    prompt_nest_delete();
+    return;
+  }
+  if (s.step == kThird) prompt_counting("角度", settings().dense_angle);
+  else prompt_counting("排版數量", pattern_state().proposed);
+}
+
+void prompt_nest_multiple() {
+  const CommandState& s = command_state();
+  if (s.step == kPicking || s.step == kWindow) {
+    prompt_nest_delete();
+    return;
+  }
+  if (s.step == kThird) prompt_counting("垂直方向數量(---)", pattern_state().rows);
+  else prompt_counting("水平方向數量(|||)", pattern_state().columns);
+}
+
+void cmd_nest_dense(int event, plat::DeviceContext& dc) { cmd_pattern(event, dc); }
+void cmd_nest_multiple(int event, plat::DeviceContext& dc) { cmd_pattern(event, dc); }
+
+}  // namespace nest

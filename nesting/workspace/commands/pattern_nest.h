@@ -1,0 +1,101 @@
+// Dense nesting "密排" and multiple nesting "多數取": copies of a group of selected nests packed as
+// tightly as the nest gap allows, in a straight grid or in rows of pairs, found by bisections on
+// the gap test, previewed where they fit on the sheet and added as one undo step.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "core/geometry/geom2d.h"
+#include "nesting/engine/model/sheets.h"
+
+namespace plat {
+class DeviceContext;
+}
+
+namespace nest {
+
+class NestDrawContext;
+
+enum PatternMode : int { kPatternGrid = 2, kPatternPairs = 3 };
+
+// Pitches below this are refused: a pattern of them would never leave its first place.
+constexpr double kMinPatternPitch = 0.01;
+// A search never takes more steps than this, whatever its ends.
+constexpr int kMaxSearchSteps = 200;
+
+// One bisection between the offset known to keep the gap and the one refused: `keeps_gap(offset)`
+// moves the searched copies to that offset and answers for every listed pair. At least one step;
+// it stops when the two ends are closer than the tolerance.
+struct SearchResult {
+  double offset = 0;
+  int steps = 0;
+};
+SearchResult search_offset(double accepted, double refused, double tolerance,
+                           const std::function<bool(double offset)>& keeps_gap);
+
+// Whether two placed nests keep the nest gap: OutlineClearance in the program, a fake in tests.
+using GapTest = std::function<bool(const NestRecord& a, const NestRecord& b)>;
+
+// The group the searches move: the selected nests and their working and saved copies, index by
+// index (not owned).
+struct PatternGroup {
+  std::vector<NestRecord*> nests, working, saved;
+};
+
+struct PatternSetup {
+  double gap = 0;
+  int angle = 0;     // degrees; 1 or more makes rows of pairs
+  int h = 2, v = 3;  // growth: 1 left, 2 right; 3 up, 4 down
+};
+
+struct PatternPitches {
+  int mode = kPatternGrid;
+  double column_pitch = 0;  // grid: X offset between columns; pairs: the partner's X offset
+  double partner_y = 0;
+  double pair_pitch = 0;
+  double row_pitch = 0;
+  double pair_row_pitch = 0;
+  ExtentsRect b0, b1;       // the nests' box; the working copies' box (pairs)
+  int steps = 0;            // bisection steps of all searches
+};
+
+// The searches of the pattern (the nests are turned for a moment for rows of pairs and put back);
+// the copies stay where the searches left them.
+PatternPitches pattern_pitches(PatternGroup& group, const PatternSetup& setup, const GapTest& keeps_gap);
+// Every pitch that divides the sheet is at least kMinPatternPitch in size.
+bool pitches_usable(const PatternPitches& p);
+
+// The sheet a pattern fills.
+struct PatternSheet {
+  double size_x = 0, size_y = 0;
+  double origin_x = 0, origin_y = 0;
+  double gap = 0;
+};
+// What fits: grid rows and columns, or for rows of pairs the rows, the group's places (t) and the
+// partners' places (u) a row, and the extra row of the group alone. `count` is the places in all,
+// the group's own included. Every count is range checked and the whole held below
+// kArrayCopiesMax places.
+struct PatternFit {
+  int rows = 0, columns = 0;
+  int t = 0, u = 0;
+  bool extra_row = false;
+  int count = 0;
+};
+PatternFit pattern_fit(const PatternPitches& p, const PatternSheet& sheet, int h, int v, bool dense);
+// The offsets from the group of the places a fit shows (the group's own first).
+std::vector<core::Point2D> preview_offsets(const PatternPitches& p, const PatternFit& fit);
+// The offsets of the dense commit: places row after row upward until `count` are visited (the
+// group's own first), each row as many as fit across the sheet, at least one.
+std::vector<core::Point2D> dense_offsets(const PatternPitches& p, const PatternSheet& sheet, int count);
+// Multiple nesting: rows x columns of the grid.
+std::vector<core::Point2D> grid_offsets(const PatternPitches& p, int rows, int columns);
+
+// The growth directions of multiple nesting from the bump directions.
+void pattern_directions(int& h, int& v);
+
+void prompt_nest_dense();
+void prompt_nest_multiple();
+void cmd_nest_dense(int event, plat::DeviceContext& dc);
+void cmd_nest_multiple(int event, plat::DeviceContext& dc);
+
+}  // namespace nest

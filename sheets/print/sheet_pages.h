@@ -1,0 +1,66 @@
+// The printed instruction sheet: the page frame in millimetres, the layout pass that every page
+// runs again from the top of page 1, the page header with the barcode, the four sections (header
+// grid, process table, drawing boxes, tool table) and the page count from that same pass.
+#pragma once
+
+#include <climits>
+#include <functional>
+
+#include "core/geometry/draw_context.h"
+#include "sheets/drawing/drawing_model.h"
+#include "sheets/print/sheet_barcode.h"
+#include "sheets/settings/sheet_settings.h"
+#include "sheets/sheet/sheet_state.h"
+
+namespace sheets {
+
+constexpr double kSheetTextHeight = 3.5;  // t, mm
+constexpr double kProcessRow = 8.333;     // process table band, mm
+constexpr double kToolRow = 4.5;          // tool table band, mm
+constexpr double kDrawingBoxHeight = 69;
+constexpr double kContinuationGap = 11;   // a continued section starts at top - 11
+constexpr int kCountOnly = INT_MAX;       // "page" of a pass that lays out and draws nothing
+
+// What a print job prints, and how a drawing is drawn fitted into a box (the program's entity
+// drawing: x, y the box's bottom-left in mm, turned by a quarter turn when asked).
+struct SheetPrintJob {
+  const SheetState* sheet = nullptr;
+  const SheetSettings* settings = nullptr;
+  const ToolList* tools = nullptr;
+  BarcodeDrawer* barcode = nullptr;  // none: the barcode field stays empty
+  std::function<void(const PartDrawing&, double x, double y, double width, double height,
+                     bool turned, core::DrawContext&)>
+      draw_drawing;
+};
+
+// One layout pass.
+struct SheetLayout {
+  double top = 0, bottom = 0, left = 0, right = 0;  // the page frame, mm, Y up
+  double line_height = 1.2 * kSheetTextHeight;
+  double cursor = 0;      // where the next section begins
+  int virtual_page = 1;   // the page the layout stands on
+  int page = 1;           // the page being printed, or kCountOnly
+  int page_count = 1;
+  bool ended = false;     // a frame too small for one table row: nothing more is laid out
+  bool drawing() const { return virtual_page == page; }
+};
+
+// The frame inside the device window of the print view, less the settings' margins; the bottom
+// is raised by one line.
+SheetLayout sheet_page_frame(const core::DrawContext& dc, const SheetSettings& settings);
+
+// The pages of the job: the layout run without drawing, plus the 2D drawing's page when asked
+// for. Pages and their count therefore always agree.
+int count_sheet_pages(const SheetPrintJob& job, core::DrawContext& dc);
+// Draws one page (from 1) of page_count. Returns 1.
+int print_sheet_page(const SheetPrintJob& job, int page, int page_count, core::DrawContext& dc);
+
+// The sections, in page order; each moves the layout's cursor and virtual page and draws only
+// what falls on the page being printed. 1 tells the page renderer to add no further section.
+void print_page_header(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc);
+int print_header_grid(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc);
+int print_process_table(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc);
+int print_drawing_boxes(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc);
+int print_tool_table(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc);
+
+}  // namespace sheets

@@ -1,0 +1,76 @@
+// The program's settings and the file "VexlorHR.cfg" that keeps them from one run to the next,
+// together with the names, folders and header of the sheet that was open last. The file lies in the
+// start folder; it is read once at start-up and written once at exit.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "sheets/sheet/sheet_state.h"
+
+namespace sheets {
+
+constexpr std::string_view kSettingsFileName = "VexlorHR.cfg";  // also the file's first 12 bytes
+
+enum SettingsTag : int {
+  kCfgProcessWidths = 0x1001,  // 7 x i32
+  kCfgToolWidths = 0x1002,     // 11 x i32
+  kCfgLastQuantity = 0x1003,
+  kCfgLastTime = 0x1004,
+  kCfgLastDate = 0x1005,
+  kCfgFolder2d = 0x1006,
+  kCfgSheetName = 0x1007,
+  kCfgDrawingExt = 0x1008,
+  kCfgFolder3d = 0x1009,
+  kCfgFolderNc = 0x100A,
+  kCfgSheetFolder = 0x100B,
+  kCfgPrint2d = 0x100C,  // u32, bit 0
+  kCfgMargins = 0x100D,  // 4 doubles: top, bottom, left, right
+  kCfgCompany = 0x100E,
+  kCfgPassword = 0x100F,
+};
+
+struct SheetSettings {
+  std::array<std::int32_t, 7> process_widths{};  // pixels; 0: the dialog works out its own
+  std::array<std::int32_t, 11> tool_widths{};
+  std::int32_t last_quantity = 0;  // defaults of the next process
+  std::string last_time;
+  std::string last_date;           // "%d/%d/%d"
+  int print_2d = 0;                // 1: the print ends with a page of the 2D drawing
+  double margin_top = 0, margin_bottom = 0, margin_left = 0, margin_right = 0;  // mm
+  std::string company;             // CP950, printed in the page header
+  // The password record's body: empty for none, the stored form, or the clear text an earlier
+  // version wrote (see settings_password.h).
+  std::string password;
+  std::string start_folder;        // host path: the folder current at start-up; not stored
+};
+SheetSettings& sheet_settings();
+
+// The settings and the sheet's part of them as the file holds them.
+std::string config_file_bytes(const SheetSettings& settings, const SheetState& sheet);
+// Reads the records after the file's name into the settings and the sheet; a record cut by the end
+// of the bytes, or an unknown one running past it, ends the reading with what was read. 0 when the
+// bytes do not begin with the file's name (nothing read).
+int read_config_bytes(std::string_view bytes, SheetSettings& settings, SheetState& sheet);
+
+// Clears the sheet's folders and name, the last processing time and finish date and the current
+// process, then reads "VexlorHR.cfg" (found whatever its letter case) of the current folder, opened
+// for reading only. 1 when read; 0 when missing or foreign, the defaults then standing.
+int read_sheet_config();
+// Writes "VexlorHR.cfg" into the start folder, atomically, under the name an existing file has
+// there; a password kept in the clear is stored digested from then on. 1, or 0 with the old file
+// kept; no message either way.
+int write_sheet_config();
+
+// Folders are kept as the files store them (CP950 bytes, maybe written on the shop's old machines
+// as "D:\..."); this is the host folder one stands for: relative folders lie in the start folder,
+// an empty one is the start folder itself.
+std::string folder_host_path(std::string_view folder);
+// The host path of a file named name + extension in a stored folder.
+std::string folder_file_path(std::string_view folder, std::string_view name, std::string_view extension);
+// The stored form of a host folder: relative to the start folder when it lies inside it, in CP950.
+// Empty when the path has characters CP950 cannot hold or does not fit a folder field.
+std::string stored_folder(const std::string& host_folder);
+
+}  // namespace sheets

@@ -1,0 +1,372 @@
+// Dense and multiple nesting: the bisection over a fake gap test, the pitches of a rectangle straight
+// and in rows of pairs, the fit counts, the places of the commits, the growth directions, and the
+// commands through the dispatcher (angles, counts, undo, refused pitches, bounded commits).
+#include "nesting/workspace/commands/pattern_nest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "nesting/engine/parts/clearance.h"
+#include "nesting/workspace/commands/array_copy.h"
+#include "nesting/workspace/commands/edit_commands.h"
+#include "nesting/workspace/commands/selection_set.h"
+#include "tests/nesting/workspace/commands/edit_fixture.h"
+
+namespace nest {
+namespace {
+
+using Places = std::vector<std::pair<double, double>>;
+
+Places rounded(const std::vector<core::Point2D>& points) {
+  Places out;
+  for (const core::Point2D& p : points) out.push_back({std::round(p.x * 100) / 100, std::round(p.y * 100) / 100});
+  return out;
+}
+
+TEST(SearchOffset, BisectionOverAFakeGap) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* caption;
+    double accepted, refused, tolerance, limit;  // the fake keeps the gap from `limit` on
+    double low, high;                            // where the offset must end
+    int max_steps;
+  } cases[] = {
+      {"comes down to the limit from above", 60, 10, 0.05, 37.3, 37.3, 37.35, 10},
+      {"and up to it from below, for a negative side", -60, -10, 0.05, -37.3, -37.35, -37.3, 10},
+      {"nothing nearer keeps the gap: the start stays", 105, 10, 0.05, 105, 105, 105, 11},
+      {"equal ends: one step", 0, 0, 0.001, 0, 0, 0, 1},
+      {"ends that are no numbers still stop", nan, 10, 0.05, 0, 0, 0, kMaxSearchSteps},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    int asked = 0;
+    const SearchResult r = search_offset(c.accepted, c.refused, c.tolerance, [&](double o) {
+      ++asked;
+      return c.limit >= 0 ? o >= c.limit : o <= c.limit;
+    });
+    EXPECT_EQ(r.steps, asked);
+    EXPECT_GE(r.steps, 1);
+    EXPECT_LE(r.steps, c.max_steps);
+    if (std::isnan(c.accepted)) continue;
+    EXPECT_GE(r.offset, c.low);
+    EXPECT_LE(r.offset, c.high);
+  }
+}
+
+TEST(PatternFit, CountsPlacesAndDirections) {
+  PatternPitches grid;
+  grid.b0 = {0, 0, 100, 50};
+  grid.column_pitch = 105;
+  grid.row_pitch = 55;
+  const PatternSheet sheet{1000, 500, 0, 0, 5};
+  PatternFit f = pattern_fit(grid, sheet, 2, 3, true);
+  EXPECT_EQ(f.columns, 9);  // (1000 - 5 - 100) / 105 + 1 = 9.5
+  EXPECT_EQ(f.rows, 9);     // (500 - 5 - 50) / 55 + 1 = 9.1
+  EXPECT_EQ(f.count, 81);
+  // Multiple nesting growing left and down from a group at the right top, against the origin.
+  PatternPitches back = grid;
+  back.b0 = {800, 400, 900, 450};
+  back.column_pitch = -105;
+  back.row_pitch = -55;
+  f = pattern_fit(back, {1000, 500, 100, 50, 5}, 1, 4, false);
+  EXPECT_EQ(f.columns, 7);  // (100 + 5 - 800) / -105 + 1 = 7.6
+  EXPECT_EQ(f.rows, 7);     // (50 + 5 - 400) / -55 + 1 = 7.3
+  EXPECT_EQ(rounded(grid_offsets(back, 2, 2)), (Places{{0, 0}, {-105, 0}, {0, -55}, {-105, -55}}));
+  // A pitch that is no number fits nothing; a huge fit is held below what one command may add.
+  PatternPitches odd = grid;
+  odd.column_pitch = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(pattern_fit(odd, sheet, 2, 3, true).count, 0);
+  odd.column_pitch = odd.row_pitch = 0.02;
+  f = pattern_fit(odd, {5000, 5000, 0, 0, 0}, 2, 3, true);
+  EXPECT_LE(f.count, kArrayCopiesMax);
+  EXPECT_GT(f.count, 0);
+
+  PatternPitches pairs;
+  pairs.mode = kPatternPairs;
+  pairs.b0 = {0, 0, 100, 50};
+  pairs.column_pitch = 60;  // the partner's offset
+  pairs.partner_y = 40;
+  pairs.pair_pitch = 170;
+  pairs.pair_row_pitch = 100;
+  f = pattern_fit(pairs, sheet, 2, 3, true);
+  EXPECT_EQ(f.rows, 5);  // whole((500 - 5 - 50 - 40) / 100) + 1
+  EXPECT_EQ(f.t, 6);     // (895) / 170 + 1 = 6.26
+  EXPECT_EQ(f.u, 5);     // (835) / 170 + 1 = 5.9
+  EXPECT_FALSE(f.extra_row);
+  EXPECT_EQ(f.count, f.rows * 11);
+}
+
+TEST(PatternFit, DenseCommitPlaces) {
+  PatternPitches grid;
+  grid.b0 = {0, 0, 100, 50};
+  grid.column_pitch = 105;
+  grid.row_pitch = 55;
+  // Three a row fit; seven places go on to the rows above.
+  EXPECT_EQ(rounded(dense_offsets(grid, {320, 100, 0, 0, 5}, 7)),
+            (Places{{0, 0}, {105, 0}, {210, 0}, {0, 55}, {105, 55}, {210, 55}, {0, 110}}));
+  // A group beyond the sheet's right edge: not one place fits across, the places stack upward and
+  // the count bounds the loop.
+  PatternPitches beyond = grid;
+  beyond.b0 = {2000, 0, 2100, 50};
+  EXPECT_EQ(rounded(dense_offsets(beyond, {1000, 500, 0, 0, 5}, 3)), (Places{{0, 0}, {0, 55}, {0, 110}}));
+  PatternPitches pairs;
+  pairs.mode = kPatternPairs;
+  pairs.b0 = {0, 0, 100, 50};
+  pairs.column_pitch = 60;
+  pairs.partner_y = 40;
+  pairs.pair_pitch = 170;
+  pairs.pair_row_pitch = 100;
+  EXPECT_EQ(rounded(dense_offsets(pairs, {300, 500, 0, 0, 5}, 5)),
+            (Places{{0, 0}, {170, 0}, {60, 40}, {0, 100}, {170, 100}}));
+  beyond = pairs;
+  beyond.b0 = {2000, 0, 2100, 50};
+  EXPECT_EQ(dense_offsets(beyond, {1000, 500, 0, 0, 5}, 4).size(), 4u);
+  EXPECT_TRUE(dense_offsets(pairs, {300, 500, 0, 0, 5}, -3).empty());
+}
+
+TEST(PatternDirections, AwayFromTheBump) {
+  const struct {
+    int first, second, h, v;
+  } cases[] = {
+      {kBumpRight, kBumpUp, kBumpLeft, kBumpDown},
+      {kBumpLeft, kBumpDown, kBumpRight, kBumpUp},
+      {kBumpNone, kBumpNone, kBumpRight, kBumpUp},
+      {kBumpDown, kBumpRight, kBumpLeft, kBumpUp},
+  };
+  plat::reset_all_state();
+  for (const auto& c : cases) {
+    settings().bump_first = static_cast<std::int16_t>(c.first);
+    settings().bump_second = static_cast<std::int16_t>(c.second);
+    int h = 0, v = 0;
+    pattern_directions(h, v);
+    EXPECT_EQ(h, c.h);
+    EXPECT_EQ(v, c.v);
+  }
+  plat::reset_all_state();
+}
+
+class PatternTest : public edit_test::EditTest {
+ protected:
+  void SetUp() override {
+    EditTest::SetUp();
+    register_edit_commands();
+    frame_.menu[ID_NEST_DENSENEST] = "密排";
+    frame_.menu[ID_NEST_MULTIPLENEST] = "多數取";
+    settings().nest_gap = 5;
+    settings().dense_angle = 60;
+    plate_ = plan_part("plate", {nest_test::rect_cw(0, 0, 100, 50)}, 1000);
+  }
+  // One plate at (x, y), selected, the selection ended: the command is at its step 3.
+  void select_plate(int command, double x, double y) {
+    current_sheet()->nests.clear();
+    plate_->nested = 0;
+    current_sheet()->part_area_sum = current_sheet()->envelope_area_sum = 0;
+    place(plate_, x, y);
+    free_undo_records();
+    dc_.clear();
+    ui_.beeps.clear();
+    start(command);
+    click(x, y + 25);
+    send(EV_RBUTTON);
+  }
+  int nests() const { return current_sheet()->nest_count(); }
+  PartRecord* plate_ = nullptr;
+};
+
+// The pitches of a group on its own, with the real gap test.
+PatternPitches pitches_of(NestRecord& nest, const PatternSetup& setup) {
+  NestRecord working = nest, saved = nest;
+  PatternGroup g{{&nest}, {&working}, {&saved}};
+  OutlineClearance clearance(setup.gap);
+  return pattern_pitches(g, setup, [&](const NestRecord& a, const NestRecord& b) { return clearance.keeps_gap(a, b); });
+}
+
+TEST_F(PatternTest, RectanglePitchesStraightAndInPairs) {
+  NestRecord* n = place(plate_, 10, 10);
+  PatternSetup setup;
+  setup.gap = 5;
+  PatternPitches p = pitches_of(*n, setup);
+  EXPECT_EQ(p.mode, kPatternGrid);
+  EXPECT_DOUBLE_EQ(p.column_pitch, 105);
+  EXPECT_DOUBLE_EQ(p.row_pitch, 55);
+  EXPECT_GT(p.steps, 2);
+  // Growing left and down: the same distances, negative.
+  setup.h = 1;
+  setup.v = 4;
+  p = pitches_of(*n, setup);
+  EXPECT_DOUBLE_EQ(p.column_pitch, -105);
+  EXPECT_DOUBLE_EQ(p.row_pitch, -55);
+  // The same with a fake test on the boxes: the search does not depend on the geometry's own test.
+  NestRecord working = *n, saved = *n;
+  PatternGroup g{{n}, {&working}, {&saved}};
+  const GapTest boxes = [](const NestRecord& a, const NestRecord& b) {
+    const double dx = std::max(b.xmin - a.xmax, a.xmin - b.xmax), dy = std::max(b.ymin - a.ymax, a.ymin - b.ymax);
+    return std::max(dx, dy) >= 5;
+  };
+  p = pattern_pitches(g, PatternSetup{5, 0, 2, 3}, boxes);
+  EXPECT_DOUBLE_EQ(p.column_pitch, 105);
+  EXPECT_DOUBLE_EQ(p.row_pitch, 55);
+
+  // Rows of pairs at 60 degrees: the partner stands along 60 degrees, 5 from the plate within the
+  // tolerance, and the next pair and the next row keep 5 from both.
+  setup = PatternSetup{5, 60, 2, 3};
+  const core::Affine2D placed_before = n->placement;
+  p = pitches_of(*n, setup);
+  EXPECT_EQ(p.mode, kPatternPairs);
+  EXPECT_EQ(n->placement.e, placed_before.e) << "the nest is back where it was";
+  EXPECT_NEAR(std::atan2(p.partner_y, p.column_pitch) * 180 / std::numbers::pi, 60, 1e-9);
+  NestRecord partner = *n, next_pair = *n, next_row = *n, next_partner = *n;
+  partner.placement.e += p.column_pitch;
+  partner.placement.f += p.partner_y;
+  next_pair.placement.e += p.pair_pitch;
+  next_row.placement.f += p.pair_row_pitch;
+  next_partner = partner;
+  next_partner.placement.f += p.pair_row_pitch;
+  const double to_partner = nest_clearance(*n, partner);
+  EXPECT_GE(to_partner, 5);
+  EXPECT_LT(to_partner, 5.05);
+  for (const NestRecord* other : {&next_pair, &next_row, &next_partner}) {
+    EXPECT_GE(nest_clearance(*n, *other), 5);
+    EXPECT_GE(nest_clearance(partner, *other), 5);
+  }
+}
+
+TEST_F(PatternTest, DenseAnglesAndCounts) {
+  const struct {
+    const char* caption;
+    std::vector<std::string> angles;  // typed at the angle prompt, in turn
+    int angle_after;
+    int beeps;
+  } cases[] = {
+      {"90 beeps and asks again", {"90", "0"}, 0, 1},
+      {"-5 is 0", {"-5"}, 0, 0},
+      {"45.7 is 45", {"45.7"}, 45, 0},
+      {"an empty entry keeps the angle", {""}, 60, 0},
+      {"a text that is no number beeps", {"abc", ""}, 60, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    settings().dense_angle = 60;
+    select_plate(ID_NEST_DENSENEST, 10, 10);
+    ASSERT_EQ(command_state().step, 3);
+    EXPECT_EQ(frame_.last_prompt(), "密排 角度<60>: ");
+    for (const std::string& a : c.angles) type(a);
+    EXPECT_EQ(settings().dense_angle, c.angle_after);
+    EXPECT_EQ(ui_.beeps.size(), static_cast<std::size_t>(c.beeps));
+    EXPECT_EQ(command_state().step, 4);
+    // Escape at the count prompt: nothing added, the preview gone, the plate in its own colours.
+    send(EV_ESCAPE);
+    EXPECT_EQ(nests(), 1);
+    EXPECT_EQ(nest_draw_state(*current_sheet()->nests.head), kDrawNormal);
+    expect_xor_layer_empty();
+  }
+}
+
+TEST_F(PatternTest, DenseCommitUndoAndMoreThanFits) {
+  select_plate(ID_NEST_DENSENEST, 10, 10);
+  type("0");
+  // 1000 x 1000 sheet, gap 5: (1000 - 5 - 110) / 105 + 1 = 9 across, (1000 - 5 - 60) / 55 + 1 = 18 up.
+  EXPECT_EQ(frame_.last_prompt(), "密排 排版數量<162>: ");
+  send(EV_RBUTTON);
+  EXPECT_EQ(command_state().active, 0);
+  EXPECT_EQ(nests(), 162);
+  EXPECT_EQ(plate_->nested, 162);
+  expect_xor_layer_empty();
+  start(ID_NEST_UNDO);
+  EXPECT_EQ(nests(), 1);
+
+  // Three more than fit: a row above the sheet's top edge.
+  select_plate(ID_NEST_DENSENEST, 10, 10);
+  type("0");
+  type("165");
+  ASSERT_EQ(nests(), 165);
+  double top = 0;
+  for (const NestRecord* n = current_sheet()->nests.head; n; n = n->next) top = std::max(top, n->ymax);
+  EXPECT_GT(top, 1000);
+  // A huge count is held: what fits and a fixed allowance.
+  select_plate(ID_NEST_DENSENEST, 10, 10);
+  type("0");
+  type("1000000000000");
+  EXPECT_EQ(nests(), 162 + kPatternCountAllowance);
+  // 1 or less adds nothing.
+  select_plate(ID_NEST_DENSENEST, 10, 10);
+  type("0");
+  type("1");
+  EXPECT_EQ(nests(), 1);
+  EXPECT_EQ(undo_state().newest, nullptr);
+  expect_xor_layer_empty();
+}
+
+TEST_F(PatternTest, DensePairsFillTheSheetWithoutOverlap) {
+  select_plate(ID_NEST_DENSENEST, 10, 10);
+  type("30");
+  send(EV_RBUTTON);
+  ASSERT_GT(nests(), 100);
+  // Every copy keeps the gap to every other (a sample of neighbours: each against the next ten).
+  std::vector<const NestRecord*> all;
+  for (const NestRecord* n = current_sheet()->nests.head; n; n = n->next) all.push_back(n);
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t j = i + 1; j < std::min(all.size(), i + 10); ++j) {
+      const double d = nest_clearance(*all[i], *all[j]);
+      EXPECT_TRUE(d == kClearanceNone || d >= 5 - 1e-9) << i << " " << j << ": " << d;
+    }
+  expect_xor_layer_empty();
+}
+
+TEST_F(PatternTest, MultipleGrowsAwayFromTheBump) {
+  settings().bump_first = kBumpRight;
+  settings().bump_second = kBumpUp;
+  select_plate(ID_NEST_MULTIPLENEST, 700, 800);
+  // Left: (0 + 5 - 700) / -105 + 1 = 7.6; down: (0 + 5 - 800) / -55 + 1 = 15.4.
+  EXPECT_EQ(frame_.last_prompt(), "多數取 垂直方向數量(---)<15>: ");
+  type("2");
+  EXPECT_EQ(frame_.last_prompt(), "多數取 水平方向數量(|||)<7>: ");
+  type("3");
+  EXPECT_EQ(command_state().active, 0);
+  EXPECT_EQ(corners(), (std::vector<std::pair<double, double>>{
+                           {700, 800}, {595, 800}, {490, 800}, {700, 745}, {595, 745}, {490, 745}}));
+  expect_xor_layer_empty();
+  start(ID_NEST_UNDO);
+  EXPECT_EQ(nests(), 1);
+  // Rows 1 and columns 1 add nothing; a right click takes the counts shown.
+  select_plate(ID_NEST_MULTIPLENEST, 700, 800);
+  type("1");
+  type("1");
+  EXPECT_EQ(nests(), 1);
+  select_plate(ID_NEST_MULTIPLENEST, 700, 800);
+  send(EV_RBUTTON);
+  send(EV_RBUTTON);
+  EXPECT_EQ(nests(), 15 * 7);
+  expect_xor_layer_empty();
+}
+
+TEST_F(PatternTest, PitchBelowTheMinimumIsRefused) {
+  // A part that is one straight line along X with no gap: rows would never move up.
+  PartRecord* line = plan_part("line", {nest_test::polygon_contour({{0, 0}, {100, 0}})}, 100);
+  settings().nest_gap = 0;
+  current_sheet()->nests.clear();
+  place(line, 100, 100);
+  start(ID_NEST_MULTIPLENEST);
+  click(150, 100);
+  send(EV_RBUTTON);
+  EXPECT_EQ(ui_.beeps.size(), 1u);
+  EXPECT_EQ(command_state().active, 0);
+  EXPECT_EQ(selection_set().count, 0);
+  EXPECT_EQ(nests(), 1);
+  expect_xor_layer_empty();
+}
+
+TEST_F(PatternTest, EmptySheetShowsTheBox) {
+  start(ID_NEST_DENSENEST);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "無排版");
+  EXPECT_EQ(command_state().active, 0);
+}
+
+}  // namespace
+}  // namespace nest

@@ -1,0 +1,204 @@
+// The process-name library: sorted inserts and lookups ignoring case (Big5 names exactly), the
+// list operations, the file's exact bytes, damaged files and the file in the start folder.
+#include "sheets/library/process_library.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/global_state.h"
+#include "platform/ui.h"
+#include "sheets/settings/sheet_settings.h"
+#include "tests/fixtures/harlen_files.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using fixtures::big5;
+using fixtures::TaggedBytes;
+
+class ProcessLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::reset_all_state();
+    ASSERT_TRUE(dir_.create("process_library_"));
+    sheets::sheet_settings().start_folder = dir_.path();
+  }
+  void TearDown() override { plat::reset_all_state(); }
+  std::string in_dir(const std::string& name) const { return dir_.path() + "/" + name; }
+
+  plat::ScopedScriptedUi ui_;
+  test_support::TempDir dir_;
+};
+
+sheets::ProcessNameRecord entry(const std::string& name, const std::string& description = "") {
+  sheets::ProcessNameRecord r;
+  r.name = name;
+  r.description = description;
+  return r;
+}
+
+std::vector<std::string> names() {
+  std::vector<std::string> out;
+  const sheets::ProcessNameLibrary& lib = sheets::process_library();
+  int n = 0;
+  const sheets::ProcessNameEntry* prev = nullptr;
+  for (const sheets::ProcessNameEntry* e = lib.head; e; e = e->next, ++n) {
+    EXPECT_EQ(e->prev, prev);
+    prev = e;
+    out.push_back(e->name);
+  }
+  EXPECT_EQ(lib.tail, prev);
+  EXPECT_EQ(lib.count, n);
+  return out;
+}
+
+TEST_F(ProcessLibraryTest, SortedInsertIgnoresTheCaseOfLettersOnly) {
+  // "下" is A4 55 and "工" A4 75: folding the trail byte as a letter would make them one name.
+  const std::string xia = big5("下料"), gong = big5("工料");
+  struct Step {
+    const char* caption;
+    std::string name;
+    bool sorted;
+    std::vector<std::string> after;
+  };
+  const Step steps[] = {
+      {"into the empty library", "bend", true, {"bend"}},
+      {"greater than all: at the tail", "weld", true, {"bend", "weld"}},
+      {"before the first greater", "cut", true, {"bend", "cut", "weld"}},
+      {"before a name differing only in case", "CUT", true, {"bend", "CUT", "cut", "weld"}},
+      {"smaller than all: at the head", "Assemble", true, {"Assemble", "bend", "CUT", "cut", "weld"}},
+      {"unsorted: at the tail", "aaa", false, {"Assemble", "bend", "CUT", "cut", "weld", "aaa"}},
+      {"Big5 after every ASCII letter", gong, true, {"Assemble", "bend", "CUT", "cut", "weld", "aaa", gong}},
+      {"a trail byte is no letter", xia, true, {"Assemble", "bend", "CUT", "cut", "weld", "aaa", xia, gong}},
+      {"a letter beside Big5 still folds", "NC" + gong, true, {"Assemble", "bend", "CUT", "cut", "NC" + gong, "weld",
+                                                               "aaa", xia, gong}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.caption);
+    ASSERT_EQ(sheets::insert_process_name(entry(s.name), s.sorted), 1);
+    EXPECT_EQ(names(), s.after);
+  }
+  EXPECT_EQ(sheets::find_process_name(big5("下料"))->name, xia);
+  EXPECT_EQ(sheets::find_process_name(big5("工料"))->name, gong);
+  EXPECT_EQ(sheets::find_process_name("nc" + gong)->name, "NC" + gong);
+  EXPECT_EQ(sheets::find_process_name("WELD")->name, "weld");
+  EXPECT_EQ(sheets::find_process_name("cut")->name, "CUT");  // the first from the head
+  EXPECT_EQ(sheets::find_process_name("drill"), nullptr);
+  sheets::find_process_name("CUT")->flags = sheets::kNameMarkedForDeletion;
+  EXPECT_EQ(sheets::find_process_name("cut")->name, "cut");  // a marked entry is passed over
+}
+
+TEST_F(ProcessLibraryTest, UnlinkAndFree) {
+  for (const char* n : {"a", "b", "c"}) ASSERT_EQ(sheets::insert_process_name(entry(n), false), 1);
+  sheets::ProcessNameLibrary& lib = sheets::process_library();
+  sheets::unlink_process_name(lib.tail);
+  sheets::unlink_process_name(lib.head);
+  EXPECT_EQ(names(), (std::vector<std::string>{"b"}));
+  sheets::unlink_process_name(lib.head);
+  EXPECT_EQ(lib.head, nullptr);
+  EXPECT_EQ(lib.tail, nullptr);
+  EXPECT_EQ(lib.count, 0);
+  for (const char* n : {"a", "b"}) ASSERT_EQ(sheets::insert_process_name(entry(n), false), 1);
+  sheets::free_process_names();
+  EXPECT_EQ(names(), std::vector<std::string>{});
+}
+
+TEST_F(ProcessLibraryTest, WriterGivesTheFileByteForByte) {
+  sheets::ProcessNameLibrary& lib = sheets::process_library();
+  EXPECT_EQ(sheets::process_library_bytes(lib), std::string("VEXLOR PSL V100\0", 16));
+
+  sheets::insert_process_name(entry("A", "B"), false);
+  EXPECT_EQ(sheets::process_library_bytes(lib),
+            std::string("VEXLOR PSL V100\0" "\x0a\x15\x01\x00" "A" "\x16\x01\x00" "B" "\x0b", 26));
+
+  sheets::free_process_names();
+  for (const fixtures::PslEntry& e : fixtures::sample_psl_entries())
+    ASSERT_EQ(sheets::insert_process_name({0, e.name, e.description, e.subcontractor, e.operator_name}, false), 1);
+  sheets::insert_process_name(entry("", "never written"), false);
+  lib.head->next->flags = sheets::kNameMarkedForDeletion;  // marks are not stored
+  EXPECT_EQ(sheets::process_library_bytes(lib), fixtures::psl_file(fixtures::sample_psl_entries()));
+
+  ASSERT_EQ(sheets::write_process_library(), 1);
+  EXPECT_EQ(test_support::read_bytes(in_dir("vexlor.psl")), fixtures::psl_file(fixtures::sample_psl_entries()));
+}
+
+TEST_F(ProcessLibraryTest, ReadsBackInFileOrder) {
+  std::vector<fixtures::PslEntry> entries = fixtures::sample_psl_entries();
+  entries.push_back(entries.front());  // a name twice: both stay
+  ASSERT_TRUE(plat::write_file_atomic(in_dir("vexlor.psl"), fixtures::psl_file(entries)));
+  sheets::process_library().changed = 1;
+  ASSERT_EQ(sheets::read_process_library(), 1);
+  EXPECT_EQ(sheets::process_library().changed, 0);
+  std::vector<std::string> expected;
+  for (const auto& e : entries) expected.push_back(e.name);
+  EXPECT_EQ(names(), expected);
+  const sheets::ProcessNameEntry* coat = sheets::find_process_name(big5("粉體塗裝"));
+  ASSERT_TRUE(coat);
+  EXPECT_EQ(coat->description, big5("依圖面顏色"));
+  EXPECT_EQ(coat->subcontractor, big5("大同烤漆"));
+  EXPECT_EQ(coat->operator_name, "");
+  EXPECT_EQ(coat->flags, 0u);
+}
+
+TEST_F(ProcessLibraryTest, DamagedFiles) {
+  const std::string header = fixtures::psl_header();
+  auto text = [](int tag, const std::string& s) {
+    TaggedBytes b;
+    fixtures::psl_text(b, tag, s);
+    return b.str();
+  };
+  const std::string long_name = std::string(78, 'n') + big5("工序");
+  struct Case {
+    const char* caption;
+    std::string bytes;
+    int result;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"short header", header.substr(0, 12), 0, {}},
+      {"wrong magic", fixtures::hrf_header() + "\x0a" + text(21, "A") + "\x0b", 0, {}},
+      {"header alone", header, 1, {}},
+      {"over-long name cut at a character, the next tag read in step",
+       header + "\x0a" + text(21, long_name) + text(22, "d") + "\x0b", 1, {std::string(78, 'n')}},
+      {"unknown tag between entries skipped",
+       header + "\x0a" + text(21, "A") + "\x0b" + text(99, "junk") + "\x0a" + text(21, "B") + "\x0b", 1, {"A", "B"}},
+      {"unknown tag running past the end ends the reading",
+       header + "\x0a" + text(21, "A") + "\x0b" + std::string("\x63\x40\x00zz", 5), 1, {"A"}},
+      {"entry cut by the end of the file", header + "\x0a" + text(21, "A") + "\x0b\x0a" + text(21, "B"), 1, {"A"}},
+      {"text cut by the end of the file", header + "\x0a" + text(21, "A") + "\x0b\x0a\x15\x09\x00" "BB", 1, {"A"}},
+      {"texts without an entry start keep the working entry",
+       header + "\x0a" + text(21, "A") + "\x0b" + text(22, "d") + "\x0b", 1, {"A", "A"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    sheets::insert_process_name(entry("stale"), false);
+    EXPECT_EQ(sheets::read_process_library_bytes(c.bytes), c.result);
+    EXPECT_EQ(names(), c.names);
+  }
+
+  // A read-only library is read; a missing one leaves the library empty.
+  plat::reset_all_state();
+  sheets::sheet_settings().start_folder = dir_.path();
+  ASSERT_TRUE(plat::write_file_atomic(in_dir("VEXLOR.PSL"), header + "\x0a" + text(21, "RO") + "\x0b"));
+  ASSERT_EQ(::chmod(in_dir("VEXLOR.PSL").c_str(), 0444), 0);
+  EXPECT_EQ(sheets::read_process_library(), 1);  // found whatever its letter case
+  EXPECT_EQ(names(), std::vector<std::string>{"RO"});
+  // The write goes to the name found, and a failed one keeps the old file.
+  EXPECT_EQ(sheets::write_process_library(), 0);
+  EXPECT_EQ(test_support::read_bytes(in_dir("VEXLOR.PSL")), header + "\x0a" + text(21, "RO") + "\x0b");
+  ASSERT_EQ(::chmod(in_dir("VEXLOR.PSL").c_str(), 0644), 0);
+  sheets::insert_process_name(entry("new"), true);
+  EXPECT_EQ(sheets::write_process_library(), 1);
+  EXPECT_EQ(plat::list_dir(dir_.path(), "*"), std::vector<std::string>{"VEXLOR.PSL"});
+  ASSERT_TRUE(plat::remove_file(in_dir("VEXLOR.PSL")));
+  EXPECT_EQ(sheets::read_process_library(), 0);
+  EXPECT_EQ(names(), std::vector<std::string>{});
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The printed sheet's pages laid out on an A4 page at 600 dpi in a recording context: every process
+// and tool row is printed once, numbering runs on across pages, the count matches the pages drawn
+// (also when a table just overfills a page), the drawing boxes move whole, the 2D drawing's page.
+#include "sheets/print/sheet_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A4 whole-page printable at 600 dpi, world millimetres with Y up.
+core::ViewTransform a4_view() {
+  core::ViewTransform v;
+  core::set_unit_view(v, 0, 0, 4960, 7016);
+  v.scale_x = v.scale_y = 25.4 / 600;
+  return v;
+}
+
+struct DrawnBox {
+  int page;
+  double x, y, w, h;
+  bool turned;
+};
+
+// A sheet with n processes, m tools (in the shared tool list), and the drawings asked for.
+class SheetPagesTest : public ::testing::Test {
+ protected:
+  void TearDown() override { sheets::free_tool_list(); }
+
+  void make_sheet(int processes, int tools, bool nc, bool with_2d, int print_2d) {
+    sheet_->sheet_name = "P100";
+    for (int i = 0; i < processes; ++i) {
+      sheets::ProcessRecord r;
+      r.name = "op" + std::to_string(i + 1);
+      r.quantity = i + 1;
+      ASSERT_EQ(sheets::insert_process_node(sheet_->processes, sheet_->processes.tail, r), 1);
+    }
+    for (int i = 0; i < tools; ++i) {
+      sheets::ToolEntry t{};
+      const std::string number = std::to_string(100 + i);
+      std::copy(number.begin(), number.end(), t.t_number.begin());
+      ASSERT_EQ(sheets::append_tool_entry(t), 1);
+    }
+    if (nc) add_line(sheet_->nc_picture, 100, 50);
+    if (with_2d) add_line(sheet_->drawing_2d, 300, 100);
+    settings_.print_2d = print_2d;
+    settings_.margin_top = settings_.margin_bottom = settings_.margin_left = settings_.margin_right = 10;
+  }
+
+  static void add_line(sheets::PartDrawing& d, double w, double h) {
+    auto e = sheets::new_drawing_entity(1);
+    e->data = core::LineData{0, 0, w, h};
+    sheets::append_drawing_entity(d, std::move(e));
+    d.max_x = w;
+    d.max_y = h;
+  }
+
+  sheets::SheetPrintJob job() {
+    sheets::SheetPrintJob j;
+    j.sheet = sheet_.get();
+    j.settings = &settings_;
+    j.tools = &sheets::drawing_state().tools;
+    j.draw_drawing = [this](const sheets::PartDrawing&, double x, double y, double w, double h, bool turned,
+                            core::DrawContext&) { boxes_.push_back({page_, x, y, w, h, turned}); };
+    return j;
+  }
+
+  // Prints every page; the texts of each page (UTF-8), from 1.
+  std::map<int, std::vector<std::string>> print_all(int& count) {
+    plat::RecordingDC device({4960, 7016, 210, 297, 600, 600, true, false});
+    core::DrawContext dc(device, a4_view(), {});
+    const sheets::SheetPrintJob j = job();
+    count = sheets::count_sheet_pages(j, dc);
+    EXPECT_TRUE(device.calls.empty() || std::all_of(device.calls.begin(), device.calls.end(), [](const std::string& c) {
+                  return c.rfind("text_out", 0) != 0 && c.rfind("line_to", 0) != 0 && c.rfind("rectangle", 0) != 0;
+                })) << "counting draws nothing";
+    std::map<int, std::vector<std::string>> pages;
+    for (page_ = 1; page_ <= count; ++page_) {
+      device.clear();
+      sheets::print_sheet_page(j, page_, count, dc);
+      for (const std::string& c : device.calls)
+        if (c.rfind("text_out ", 0) == 0) pages[page_].push_back(c.substr(c.find(' ', 9) + 1));
+    }
+    return pages;
+  }
+
+  std::unique_ptr<sheets::SheetState> sheet_ = std::make_unique<sheets::SheetState>();
+  sheets::SheetSettings settings_;
+  std::vector<DrawnBox> boxes_;
+  int page_ = 0;
+};
+
+// The process rows ("<n>.op<n>") and tool rows (T numbers) of the pages, each with its page.
+std::multimap<std::string, int> rows_of(const std::map<int, std::vector<std::string>>& pages) {
+  std::multimap<std::string, int> rows;
+  const std::regex process(R"(^(\d+)\.op(\d+)$)"), tool(R"(^1\d\d$)");
+  for (const auto& [page, texts] : pages)
+    for (const std::string& t : texts) {
+      std::smatch m;
+      if (std::regex_match(t, m, process)) {
+        EXPECT_EQ(m[1], m[2]) << "numbering runs on: " << t;
+        rows.insert({t, page});
+      } else if (std::regex_match(t, tool)) {
+        rows.insert({t, page});
+      }
+    }
+  return rows;
+}
+
+TEST_F(SheetPagesTest, EveryRowPrintsOnceAndTheCountMatchesThePages) {
+  struct Case {
+    const char* caption;
+    int processes, tools;
+    bool nc;
+    int pages;
+  };
+  // Page 1 holds 25 process rows below the grid; a continuation page 30 (below its label band).
+  const Case cases[] = {
+      {"header and grid only", 0, 0, false, 1},
+      {"processes that fit, boxes below them on the same page", 5, 3, true, 1},
+      {"a full first page pushes the boxes to page 2", 25, 2, true, 2},
+      {"one process more than page 1 holds", 26, 0, false, 2},
+      {"three pages of processes, the boxes and tools on a fourth", 80, 40, true, 4},
+      {"tools alone over two pages", 0, 70, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    TearDown();
+    sheet_ = std::make_unique<sheets::SheetState>();
+    make_sheet(c.processes, c.tools, c.nc, false, 0);
+    int count = 0;
+    const auto pages = print_all(count);
+    EXPECT_EQ(count, c.pages);
+    const auto rows = rows_of(pages);
+    EXPECT_EQ(static_cast<int>(rows.size()), c.processes + c.tools) << "every row once";
+    for (const auto& [row, page] : rows) EXPECT_EQ(rows.count(row), 1u) << row;
+    for (int p = 1; p <= count; ++p) {
+      ASSERT_FALSE(pages.at(p).empty());
+      const std::string title = count == 1 ? "作業指示書" : "作業指示書" + std::to_string(p) + "/" + std::to_string(count);
+      EXPECT_EQ(pages.at(p).front(), title);
+      EXPECT_GT(pages.at(p).size(), 1u) << "page " << p << " shows more than its title";
+    }
+  }
+}
+
+TEST_F(SheetPagesTest, DrawingBoxesMoveWholeAndThe2DPageComesLast) {
+  make_sheet(25, 0, true, true, 1);
+  int count = 0;
+  print_all(count);
+  EXPECT_EQ(count, 3);
+  // Page 1: the 2D drawing in the grid; page 2: the NC picture at the top; page 3: the 2D page.
+  ASSERT_EQ(boxes_.size(), 3u);
+  EXPECT_EQ(boxes_[0].page, 1);
+  EXPECT_NEAR(boxes_[0].h, 40, 1e-9);
+  EXPECT_EQ(boxes_[1].page, 2);
+  const double top = 297.0133 - 10;
+  EXPECT_NEAR(boxes_[1].y + 67 + 1, top - 11, 0.01) << "moved whole to the top of page 2";
+  EXPECT_EQ(boxes_[2].page, 3);
+  EXPECT_TRUE(boxes_[2].turned) << "wider than tall: a quarter turn";
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+// The settings file "VexlorHR.cfg": the writer's exact bytes, reading back, damaged files, the
+// file found whatever its letter case, and the password with its stored form.
+#include "sheets/settings/sheet_settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/global_state.h"
+#include "platform/password.h"
+#include "platform/ui.h"
+#include "sheets/settings/settings_password.h"
+#include "tests/fixtures/harlen_files.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using fixtures::big5;
+using fixtures::TaggedBytes;
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::reset_all_state();
+    saved_dir_ = plat::current_dir();
+    ASSERT_TRUE(dir_.create("sheet_settings_"));
+    ASSERT_TRUE(plat::change_dir(dir_.path()));
+  }
+  void TearDown() override {
+    plat::change_dir(saved_dir_);
+    plat::reset_all_state();
+  }
+  std::string in_dir(const std::string& name) const { return dir_.path() + "/" + name; }
+
+  plat::ScopedScriptedUi ui_;
+  test_support::TempDir dir_;
+  std::string saved_dir_;
+};
+
+// Settings and sheet values matching fixtures::sample_cfg().
+void fill_sample(sheets::SheetSettings& c, sheets::SheetState& s) {
+  c.process_widths = {110, 56, 70, 84, 210, 96, 70};
+  c.tool_widths = {36, 44, 72, 56, 56, 56, 64, 64, 56, 44, 56};
+  c.last_quantity = 500;
+  c.last_time = "0.5 hr";
+  c.last_date = "2026/12/17";
+  s.folder_2d = "drawings";
+  s.sheet_name = "P100";
+  s.drawing_ext = ".grp";
+  s.folder_3d = "drawings";
+  s.folder_nc = "samples";
+  s.sheet_folder = "sheets";
+  c.margin_top = c.margin_bottom = c.margin_left = c.margin_right = 10;
+  c.company = big5("宏達精密鈑金有限公司");
+  s.header.customer = big5("東昇機械");
+  s.header.customer_part = "TS-4471-02";
+  s.header.drawing_number = "DWG-P100-A";
+  s.header.product = big5("控制箱側板 SPCC 1.6t");
+  s.header.open_date = "2026/12/1";
+  s.header.finish_date = "2026/12/18";
+  s.header.order_quantity = 500;
+  s.header.production_quantity = 520;
+  s.header.material = "SPCC";
+  s.header.blank_size = "1219x2438";
+  s.header.thickness = "1.6";
+  s.header.clamp_position = "80, 600";
+  s.header.reference_offset = "0, 0";
+  s.header.dossier = "K-2026-118";
+  s.header.prepared_by = big5("林志明");
+}
+
+std::string hex_bytes(const char* hex) {
+  std::string out;
+  for (std::size_t i = 0; hex[i] && hex[i + 1]; i += 2) out += static_cast<char>(std::stoi(std::string(hex + i, 2), nullptr, 16));
+  return out;
+}
+
+// Form 1, salt "0123456789abcdef", and the digest of "passwd" (10000 iterations) from an
+// implementation of PBKDF2-HMAC-SHA-256 other than ours.
+std::string known_stored_passwd() {
+  return "\x01" "0123456789abcdef" + hex_bytes("c06e2cef620c9777e1e67751341a8b19f1db16f6a0ebd4c7a5f60cfa4fde455c");
+}
+
+TEST_F(SettingsFileTest, WriterGivesTheFileByteForByte) {
+  sheets::SheetSettings& c = sheets::sheet_settings();
+  sheets::SheetState& s = sheets::sheet_state();
+  // A first run with nothing set.
+  const std::string first_run = sheets::config_file_bytes(c, s);
+  EXPECT_EQ(first_run.size(), 162u);
+  EXPECT_EQ(first_run, fixtures::cfg_file(fixtures::CfgValues{}));
+
+  fill_sample(c, s);
+  EXPECT_EQ(sheets::config_file_bytes(c, s), fixtures::cfg_file(fixtures::sample_cfg()));
+
+  // A stored password and printing of the 2D drawing on.
+  c.password = known_stored_passwd();
+  c.print_2d = 1;
+  fixtures::CfgValues v = fixtures::sample_cfg();
+  v.password_body = known_stored_passwd();
+  v.print_2d = true;
+  EXPECT_EQ(sheets::config_file_bytes(c, s), fixtures::cfg_file(v));
+
+  c.start_folder = dir_.path();
+  ASSERT_EQ(sheets::write_sheet_config(), 1);
+  EXPECT_EQ(test_support::read_bytes(in_dir("VexlorHR.cfg")), fixtures::cfg_file(v));
+}
+
+TEST_F(SettingsFileTest, ReadsBackWhatWasWritten) {
+  fixtures::CfgValues v = fixtures::sample_cfg();
+  v.password_body = known_stored_passwd();
+  v.print_2d = true;
+  v.margins[0] = 12.5;
+  v.margins[3] = -1;
+  ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), fixtures::cfg_file(v)));
+  sheets::SheetState& s = sheets::sheet_state();
+  s.current = reinterpret_cast<sheets::ProcessNode*>(&s);  // cleared before reading
+  ASSERT_EQ(sheets::read_sheet_config(), 1);
+
+  sheets::SheetSettings expected_c;
+  sheets::SheetState expected_s;
+  fill_sample(expected_c, expected_s);
+  const sheets::SheetSettings& c = sheets::sheet_settings();
+  EXPECT_EQ(c.process_widths, expected_c.process_widths);
+  EXPECT_EQ(c.tool_widths, expected_c.tool_widths);
+  EXPECT_EQ(c.last_quantity, 500);
+  EXPECT_EQ(c.last_time, "0.5 hr");
+  EXPECT_EQ(c.last_date, "2026/12/17");
+  EXPECT_EQ(c.print_2d, 1);
+  EXPECT_EQ(c.margin_top, 12.5);
+  EXPECT_EQ(c.margin_bottom, 10);
+  EXPECT_EQ(c.margin_left, 10);
+  EXPECT_EQ(c.margin_right, -1);
+  EXPECT_EQ(c.company, expected_c.company);
+  EXPECT_EQ(c.password, known_stored_passwd());
+  EXPECT_EQ(s.folder_2d, "drawings");
+  EXPECT_EQ(s.sheet_name, "P100");
+  EXPECT_EQ(s.drawing_ext, ".grp");
+  EXPECT_EQ(s.folder_3d, "drawings");
+  EXPECT_EQ(s.folder_nc, "samples");
+  EXPECT_EQ(s.sheet_folder, "sheets");
+  EXPECT_EQ(s.header, expected_s.header);
+  EXPECT_EQ(s.current, nullptr);
+}
+
+TEST_F(SettingsFileTest, DamagedFiles) {
+  const std::string name = "VexlorHR.cfg";
+  struct Case {
+    const char* caption;
+    std::string bytes;
+    int result;
+    std::int32_t width0, width1, width6;  // process widths 1, 2 and 7
+    std::string company;
+    double margin_right;
+    std::int32_t last_quantity;
+  };
+  const Case cases[] = {
+      {"short header", name.substr(0, 11), 0, 0, 0, 0, "", 0, 0},
+      {"wrong magic", "VEXLORHR.CFG" + TaggedBytes().text(0x100E, "X").end().str(), 0, 0, 0, 0, "", 0, 0},
+      {"name alone: the defaults", name, 1, 0, 0, 0, "", 0, 0},
+      {"over-long company cut, the next record read in step",
+       name + TaggedBytes().text(0x100E, std::string(90, 'x')).i32_record(0x1003, 7).end().str(), 1, 0, 0, 0,
+       std::string(79, 'x'), 0, 7},
+      {"width record longer than the widths: the rest passed over",
+       name + TaggedBytes().head(0x1001, 36).i32(1).i32(2).i32(3).i32(4).i32(5).i32(6).i32(7).i32(8).i32(9)
+                  .i32_record(0x1003, 7).end().str(),
+       1, 1, 2, 7, "", 0, 7},
+      {"width record of 6 bytes fills the first width and half the second",
+       name + TaggedBytes().head(0x1001, 6).i32(0x11).u16(0x22).i32_record(0x1003, 7).end().str(), 1, 0x11, 0x22, 0,
+       "", 0, 7},
+      {"quantity of length 2: four bytes read, the rest taken as the next record",
+       name + TaggedBytes().head(0x1003, 2).u16(5).head(0x100E, 1).raw("Z").end().str(), 1, 0, 0, 0, "", 0,
+       0x100E0005},
+      {"margins read as 32 bytes whatever the length",
+       name + TaggedBytes().head(0x100D, 8).f64(1).f64(2).f64(3).f64(4).text(0x100E, "C").end().str(), 1, 0, 0, 0,
+       "C", 4, 0},
+      {"unknown tag skipped", name + TaggedBytes().text(0x4444, "abc").text(0x100E, "C").end().str(), 1, 0, 0, 0, "C",
+       0, 0},
+      {"body cut by the end of the file",
+       name + TaggedBytes().text(0x100E, "C").head(0x1001, 28).i32(5).str(), 1, 0, 0, 0, "C", 0, 0},
+      {"margins cut", name + TaggedBytes().head(0x100D, 32).f64(1).f64(2).str(), 1, 0, 0, 0, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    sheets::sheet_state().folder_2d = "before";
+    sheets::sheet_settings().last_time = "before";
+    ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), c.bytes));
+    EXPECT_EQ(sheets::read_sheet_config(), c.result);
+    const sheets::SheetSettings& s = sheets::sheet_settings();
+    EXPECT_EQ(s.process_widths[0], c.width0);
+    EXPECT_EQ(s.process_widths[1], c.width1);
+    EXPECT_EQ(s.process_widths[6], c.width6);
+    EXPECT_EQ(s.company, c.company);
+    EXPECT_EQ(s.margin_right, c.margin_right);
+    EXPECT_EQ(s.last_quantity, c.last_quantity);
+    EXPECT_EQ(sheets::sheet_state().folder_2d, "");  // cleared whatever the file holds
+    EXPECT_EQ(s.last_time, "");
+  }
+
+  // A read-only settings file is read; a missing one leaves the defaults.
+  plat::reset_all_state();
+  ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), name + TaggedBytes().text(0x100E, "RO").end().str()));
+  ASSERT_EQ(::chmod(in_dir("VexlorHR.cfg").c_str(), 0444), 0);
+  EXPECT_EQ(sheets::read_sheet_config(), 1);
+  EXPECT_EQ(sheets::sheet_settings().company, "RO");
+  ASSERT_TRUE(plat::remove_file(in_dir("VexlorHR.cfg")));
+  plat::reset_all_state();
+  EXPECT_EQ(sheets::read_sheet_config(), 0);
+  EXPECT_EQ(sheets::sheet_settings().company, "");
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+TEST_F(SettingsFileTest, FoundWhateverItsLetterCaseAndRewrittenUnderThatName) {
+  ASSERT_TRUE(plat::write_file_atomic(in_dir("vexlorhr.CFG"), fixtures::cfg_file(fixtures::sample_cfg())));
+  ASSERT_EQ(sheets::read_sheet_config(), 1);
+  EXPECT_EQ(sheets::sheet_state().sheet_name, "P100");
+  sheets::sheet_settings().start_folder = dir_.path();
+  sheets::sheet_state().sheet_name = "P200";
+  ASSERT_EQ(sheets::write_sheet_config(), 1);
+  EXPECT_EQ(plat::list_dir(dir_.path(), "*"), (std::vector<std::string>{"vexlorhr.CFG"}));
+
+  // A write that fails keeps the old file and its password.
+  ASSERT_EQ(::chmod(in_dir("vexlorhr.CFG").c_str(), 0444), 0);
+  const std::string before = test_support::read_bytes(in_dir("vexlorhr.CFG"));
+  sheets::sheet_settings().company = "changed";
+  EXPECT_EQ(sheets::write_sheet_config(), 0);
+  EXPECT_EQ(test_support::read_bytes(in_dir("vexlorhr.CFG")), before);
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+TEST_F(SettingsFileTest, PasswordChecks) {
+  const std::string big5_word = big5("工序");
+  struct Case {
+    const char* caption;
+    std::string body;
+    std::string entry;
+    int result;
+  };
+  const Case cases[] = {
+      {"no password, empty entry", "", "", 1},
+      {"no password, any text", "", "x", 0},
+      {"stored, right", sheets::stored_password("secret"), "secret", 1},
+      {"stored, wrong letter case", sheets::stored_password("secret"), "Secret", 0},
+      {"stored, empty entry", sheets::stored_password("secret"), "", 0},
+      {"stored, longer entry", sheets::stored_password("secret"), "secret!", 0},
+      {"stored Big5 password", sheets::stored_password(big5_word), big5_word, 1},
+      {"known digest, right", known_stored_passwd(), "passwd", 1},
+      {"known digest, wrong", known_stored_passwd(), "passwe", 0},
+      {"clear text of an old file, right", "abc", "abc", 1},
+      {"clear text of an old file, wrong", "abc", "abd", 0},
+      {"clear text 49 bytes long not beginning with form 1", std::string(49, 'p'), std::string(49, 'p'), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    EXPECT_EQ(sheets::check_settings_password(c.body, c.entry), c.result);
+  }
+  // Each stored form has its own salt.
+  const std::string a = sheets::stored_password("secret"), b = sheets::stored_password("secret");
+  EXPECT_TRUE(sheets::is_stored_password(a));
+  EXPECT_NE(a.substr(1, 16), b.substr(1, 16));
+  EXPECT_EQ(sheets::stored_password(""), "");
+}
+
+TEST_F(SettingsFileTest, ClearTextPasswordOfAnOldFileOpensAndIsStoredDigested) {
+  fixtures::CfgValues v;
+  v.password_body = "open sesame";
+  ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), fixtures::cfg_file(v)));
+  ASSERT_EQ(sheets::read_sheet_config(), 1);
+  EXPECT_EQ(sheets::check_settings_password(sheets::sheet_settings().password, "open sesame"), 1);
+  sheets::sheet_settings().start_folder = dir_.path();
+  ASSERT_EQ(sheets::write_sheet_config(), 1);
+
+  const std::string written = test_support::read_bytes(in_dir("VexlorHR.cfg"));
+  EXPECT_EQ(written.find("open sesame"), std::string::npos);
+  EXPECT_EQ(written.size(), fixtures::cfg_file(fixtures::CfgValues{}).size() + 4 + 49);
+  plat::reset_all_state();
+  ASSERT_EQ(sheets::read_sheet_config(), 1);
+  const std::string& body = sheets::sheet_settings().password;
+  EXPECT_TRUE(sheets::is_stored_password(body));
+  EXPECT_EQ(sheets::check_settings_password(body, "open sesame"), 1);
+  EXPECT_EQ(sheets::check_settings_password(body, "open"), 0);
+
+  // An over-long clear text keeps its first 79 bytes, and those open.
+  v.password_body = std::string(100, 'k');
+  ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), fixtures::cfg_file(v)));
+  ASSERT_EQ(sheets::read_sheet_config(), 1);
+  EXPECT_EQ(sheets::check_settings_password(sheets::sheet_settings().password, std::string(79, 'k')), 1);
+}
+
+TEST_F(SettingsFileTest, StoredFoldersReachTheDiskThroughTheStartFolder) {
+  std::filesystem::create_directories(in_dir("Sheets"));
+  std::filesystem::create_directories(in_dir("圖檔"));
+  sheets::sheet_settings().start_folder = dir_.path();
+  EXPECT_EQ(sheets::folder_host_path(""), dir_.path());
+  EXPECT_EQ(sheets::folder_host_path("sheets"), in_dir("Sheets"));
+  EXPECT_EQ(sheets::folder_host_path(big5("圖檔")), in_dir("圖檔"));
+  EXPECT_EQ(sheets::folder_file_path("SHEETS\\", "P100", ".hrf"), in_dir("Sheets/P100.hrf"));
+  EXPECT_EQ(sheets::folder_file_path("", "P100", ".hrf"), in_dir("P100.hrf"));
+  // A folder written on the shop's old machines: the drive goes, the rest is taken from the root.
+  EXPECT_EQ(sheets::folder_host_path("D:\\shop\\nc"), "/shop/nc");
+
+  EXPECT_EQ(sheets::stored_folder(in_dir("Sheets")), "Sheets");
+  EXPECT_EQ(sheets::stored_folder(in_dir("圖檔") + "/"), big5("圖檔"));
+  EXPECT_EQ(sheets::stored_folder(dir_.path()), ".");
+  EXPECT_EQ(sheets::stored_folder("/elsewhere/nc"), "/elsewhere/nc");
+  EXPECT_EQ(sheets::stored_folder("/elsewhere/\xF0\x9F\x98\x80"), "");  // no CP950 for it
+  EXPECT_EQ(sheets::stored_folder("/" + std::string(300, 'd')), "");     // longer than a folder field
+}
+
+}  // namespace
