@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "nesting/engine/drawing/nest_drawing.h"
-#include "nesting/engine/graphics/line_types.h"
+#include "core/geometry/line_types.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "platform/device_context.h"
@@ -112,11 +112,11 @@ Sheet make_sheet(bool dashed) {
   plat::reset_all_state();
   nest::reset_sheet_list();
   nest::set_cursor_shape(nest::kCursorCrossHair);
-  nest::init_line_types();
-  nest::LineTypeDefinition dash = nest::solid_line_type();
+  core::init_line_types();
+  core::LineTypeDefinition dash = core::solid_line_type();
   dash.name = "Dash";
   dash.dash_lengths = {6, -3};
-  nest::line_type_tables().main.push_back(nest::make_line_type(dash, core::ViewTransform{}));
+  core::line_type_tables().main.push_back(core::make_line_type(dash, core::ViewTransform{}));
   Sheet s;
   s.part = nest_fixture::busy_part(kEntities);
   if (dashed)

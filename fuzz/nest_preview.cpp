@@ -62,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   fuzz_support::make_offscreen_app();
   plat::reset_all_state();
-  nest::init_line_types();
-  nest::LineTypeDefinition dash = nest::solid_line_type();
+  core::init_line_types();
+  core::LineTypeDefinition dash = core::solid_line_type();
   dash.dash_lengths = {3, -1, 0.5, -1};
-  nest::line_type_tables().preview.push_back(nest::make_line_type(dash, core::ViewTransform{}));
+  core::line_type_tables().preview.push_back(core::make_line_type(dash, core::ViewTransform{}));
   nest::set_part_geometry_reader(&load_part);
   nest::set_part_file_reader(&load_parts);
   nest::set_nest_file_preview(true);

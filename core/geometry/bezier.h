@@ -1,6 +1,10 @@
-// The cubic Bezier curve point, shared by every program's Bezier drawing.
+// The cubic Bezier curve point and the number of pieces a curve is drawn in, shared by every
+// program's Bezier drawing.
 #pragma once
 #include <array>
+
+#include "core/geometry/geom2d.h"
+#include "core/geometry/view_transform.h"
 
 namespace core {
 
@@ -8,5 +12,9 @@ namespace core {
 std::array<double, 2> bezier_point(const std::array<double, 2>& p0, const std::array<double, 2>& p1,
                                    const std::array<double, 2>& p2, const std::array<double, 2>& p3,
                                    double t);
+
+// The nesting and sheet programs draw a curve as one straight piece a 3 pixels of the distance
+// between its ends, at least 1 and at most 50.
+int bezier_steps(const Point2D& p0, const Point2D& p3, const ViewTransform& v);
 
 }  // namespace core

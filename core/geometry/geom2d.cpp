@@ -83,6 +83,12 @@ double angle_0_2pi(double y, double x) {
   return a;
 }
 
+Point2D rotate_point(const Point2D& p, const Point2D& centre, double angle) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double dx = p.x - centre.x, dy = p.y - centre.y;
+  return {centre.x + c * dx - s * dy, centre.y + s * dx + c * dy};
+}
+
 double vector_angle(double ax, double ay, double bx, double by) {
   const int cross = cross_sign(ax, ay, bx, by);
   if (cross == 0) return dot_sign(ax, ay, bx, by) == 1 ? 0.0 : kPi;

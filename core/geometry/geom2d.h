@@ -32,6 +32,8 @@ int perpendicular_vector(double x, double y, int mode, Point2D& out);
 double vector_angle(double ax, double ay, double bx, double by);
 // atan2 of (y, x) brought into [0, 2pi).
 double angle_0_2pi(double y, double x);
+// The point turned about the centre by the angle (radians, counter-clockwise).
+Point2D rotate_point(const Point2D& p, const Point2D& centre, double angle);
 
 // ---- Lines ----
 int line_through_points(double x1, double y1, double x2, double y2, Line2D& out);

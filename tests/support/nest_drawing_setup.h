@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "nesting/engine/graphics/line_types.h"
+#include "core/geometry/line_types.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/engine/support/nest_messages.h"
@@ -23,11 +23,11 @@ inline void reset_nest_drawing(double sheet_x, double sheet_y) {
   nest::set_cursor_shape(nest::kCursorCrossHair);
   nest::current_sheet()->size_x = sheet_x;
   nest::current_sheet()->size_y = sheet_y;
-  nest::init_line_types();
-  nest::LineTypeDefinition dash = nest::solid_line_type();
+  core::init_line_types();
+  core::LineTypeDefinition dash = core::solid_line_type();
   dash.name = "Dash";
   dash.dash_lengths = {4, -2};
-  nest::line_type_tables().main.push_back(nest::make_line_type(dash, unit_view()));
+  core::line_type_tables().main.push_back(core::make_line_type(dash, unit_view()));
 }
 
 // The sheets go before the rest of the state.

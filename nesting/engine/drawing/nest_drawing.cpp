@@ -12,7 +12,7 @@
 #include "nesting/engine/drawing/placed_curves.h"
 #include "nesting/engine/graphics/drag_interrupt.h"
 #include "nesting/engine/graphics/entity_drawing.h"
-#include "nesting/engine/graphics/line_types.h"
+#include "core/geometry/line_types.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/nest_host.h"
 #include "nesting/engine/parts/part_envelope.h"
@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kMsgGridTooDense = 40128;  // "格點太密"
 constexpr plat::Color kBlack = 0;
+constexpr int kDragCursorCheckEvery = 64;
 
 // The contour's line type on the pen: texts (open contours of kind 2) are never dashed.
 void select_contour_line_type(const ContourNode& contour, NestDrawContext& c) {
@@ -33,7 +34,7 @@ void select_contour_line_type(const ContourNode& contour, NestDrawContext& c) {
     return;
   }
   c.line_type = contour.line_type;
-  line_type_pattern(line_type_tables().main, contour.line_type, c.dash_pattern);
+  core::line_type_pattern(core::line_type_tables().main, contour.line_type, c.dash_pattern);
 }
 
 using core::Point2D;
@@ -64,7 +65,7 @@ void draw_entity_scaled(const EntityNode& e, const core::Affine2D& m, bool mirro
       break;
     case kEntityText:
       if (const auto* r = e.as<core::TextRecord>()) {
-        TextEntity t = placed_text_entity(*r, m, mirrored);
+        core::TextEntity t = placed_text_entity(*r, m, mirrored);
         t.height *= scale;
         if (drag)
           draw_text_box(t, c);
@@ -328,7 +329,7 @@ int draw_sequence_numbers(NestDrawContext& c) {
 }
 
 void draw_nests(NestDrawContext& c) {
-  rescale_line_types(line_type_tables().main, c.view);
+  core::rescale_line_types(core::line_type_tables().main, c.view);
   SheetRecord* sheet = current_sheet();
   if (!sheet) return;
   const ViewBounds bounds = view_bounds(c);
@@ -357,7 +358,10 @@ int draw_drag_image(const std::vector<NestRecord*>& nests, bool interruptible, N
       for (const EntityNode* e = k->entities.head; e; e = e->next) {
         const int kind = entity_kind(e->type);
         if (kind == kEntityPoint || kind == kEntityBezier) continue;
-        if (interruptible && !draw_interrupt_check(drawn, c.view_state)) return 0;
+        // The cursor is asked once in kDragCursorCheckEvery entities (asking costs more than a short
+        // segment); the drawing that erases a stopped one counts every entity.
+        const bool ask = drag_stop().pending || drawn % kDragCursorCheckEvery == 0;
+        if (interruptible && ask && !draw_interrupt_check(drawn, c.view_state)) return 0;
         draw_entity(*e, n->placement, mirrored, true, c, bounds);
         ++drawn;
       }

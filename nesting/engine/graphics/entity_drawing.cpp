@@ -25,21 +25,14 @@ int vector_angle_2pi(double& angle, const core::Affine2D& m) {
 }
 
 void rotate_point_about(double angle, double& x, double& y, double cx, double cy) {
-  const core::Point2D p = rotate_point({x, y}, {cx, cy}, angle);
+  const core::Point2D p = core::rotate_point({x, y}, {cx, cy}, angle);
   x = p.x;
   y = p.y;
 }
 
-int bezier_steps(const core::Point2D& p0, const core::Point2D& p3, const core::ViewTransform& v) {
-  const double pixels = std::hypot(p3.x - p0.x, p3.y - p0.y) / v.scale_x;
-  if (!(pixels < 150.0 * 3)) return std::isnan(pixels) ? 1 : 50;
-  const int steps = static_cast<int>(pixels) / 3;
-  return std::clamp(steps, 1, 50);
-}
-
 void draw_bezier(const core::Point2D& p0, const core::Point2D& p1, const core::Point2D& p2,
                  const core::Point2D& p3, NestDrawContext& c) {
-  const int steps = bezier_steps(p0, p3, c.view);
+  const int steps = core::bezier_steps(p0, p3, c.view);
   core::Point2D from = p0;
   for (int i = 1; i < steps; ++i) {
     const auto q = core::bezier_point({p0.x, p0.y}, {p1.x, p1.y}, {p2.x, p2.y}, {p3.x, p3.y},
@@ -50,35 +43,8 @@ void draw_bezier(const core::Point2D& p0, const core::Point2D& p1, const core::P
   draw_segment_clipped(from.x, from.y, p3.x, p3.y, c);
 }
 
-namespace {
-
-// A NUL-terminated text field; one that fills its field ends with it.
-template <std::size_t N>
-std::string field_text(const std::array<char, N>& field) {
-  return std::string(field.data(), strnlen(field.data(), N));
-}
-
-}  // namespace
-
-TextEntity text_entity_of(const core::TextRecord& r) {
-  TextEntity t;
-  // The core keeps the record's first eight layout bytes as two int32 words: together, low word
-  // first, they are the insertion point's x.
-  const std::uint64_t x_bits = static_cast<std::uint32_t>(r.layout_i4) |
-                               static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.layout_i8)) << 32;
-  t.x = std::bit_cast<double>(x_bits);
-  t.y = r.layout_d12;
-  t.height = r.layout_d36;
-  t.angle = r.layout_d52;
-  t.measured_width = r.tail_doubles[2];
-  t.measured_height = r.tail_doubles[3];
-  t.text = field_text(r.text);
-  t.face = field_text(r.tail_text);
-  return t;
-}
-
-TextEntity placed_text_entity(const core::TextRecord& record, const core::Affine2D& m, bool mirrored) {
-  TextEntity t = text_entity_of(record);
+core::TextEntity placed_text_entity(const core::TextRecord& record, const core::Affine2D& m, bool mirrored) {
+  core::TextEntity t = core::text_entity_of(record);
   double rotation = 0;
   vector_angle_2pi(rotation, m);
   const core::Point2D p = transform_point({t.x, t.y}, m);
@@ -89,9 +55,9 @@ TextEntity placed_text_entity(const core::TextRecord& record, const core::Affine
   return t;
 }
 
-void draw_text_box(const TextEntity& t, NestDrawContext& c) {
+void draw_text_box(const core::TextEntity& t, NestDrawContext& c) {
   core::Point2D p1, p2, p3, p4;
-  text_entity_box(t, p1, p2, p3, p4);
+  core::text_entity_box(t, p1, p2, p3, p4);
   if (t.angle == 0) {
     draw_rectangle(p1.x, p1.y, p4.x, p4.y, c);
     return;
@@ -102,40 +68,14 @@ void draw_text_box(const TextEntity& t, NestDrawContext& c) {
   draw_segment_clipped(p3.x, p3.y, p1.x, p1.y, c);
 }
 
-void text_entity_box(const TextEntity& t, core::Point2D& p1, core::Point2D& p2, core::Point2D& p3,
-                     core::Point2D& p4) {
-  const double w = t.measured_width, h = t.measured_height;
-  if (t.mirrored) {
-    p3 = {t.x, t.y};
-    p4 = {t.x + w, t.y};
-    p1 = {t.x, t.y - h};
-    p2 = {t.x + w, t.y - h};
-  } else {
-    p1 = {t.x, t.y};
-    p2 = {t.x + w, t.y};
-    p3 = {t.x, t.y + h};
-    p4 = {t.x + w, t.y + h};
-  }
-  if (t.angle == 0) return;
-  const core::Point2D origin{t.x, t.y};
-  for (core::Point2D* p : {&p1, &p2, &p3, &p4})
-    if (!(*p == origin)) *p = rotate_point(*p, origin, t.angle);
-}
-
-int text_escapement(double angle) {
-  const double degrees = std::trunc(angle * 57.29577951308232);
-  if (!(std::fabs(degrees) < 1e8)) return 0;
-  return static_cast<int>(degrees) * 10;
-}
-
-void draw_text_entity(TextEntity& t, NestDrawContext& c) {
+void draw_text_entity(core::TextEntity& t, NestDrawContext& c) {
   plat::Font font;
   font.face = plat::cp950_to_utf8(t.face);
   font.height = core::world_to_device_length(t.height, c.view);
   // A font taller than the range the device draws safely cannot be shown whole anyway.
   if (font.height > kSafeDeviceMargin) return;
   font.weight = 400;
-  font.escapement = text_escapement(t.angle);
+  font.escapement = core::text_escapement(t.angle);
   const std::string text = plat::cp950_to_utf8(t.text);
   // The caller's labels after this text keep their own font, colour and alignment.
   const plat::TextScope keep_text(c.device());
@@ -145,7 +85,7 @@ void draw_text_entity(TextEntity& t, NestDrawContext& c) {
   t.measured_width = core::device_to_world_length(extent.x, c.view);
   t.measured_height = core::device_to_world_length(extent.y, c.view);
   core::Point2D p1, p2, p3, p4;
-  text_entity_box(t, p1, p2, p3, p4);
+  core::text_entity_box(t, p1, p2, p3, p4);
   const plat::IPoint at{core::world_to_device_x(p3.x, c.view), core::world_to_device_y(p3.y, c.view)};
   if (!std::isfinite(p3.x) || !std::isfinite(p3.y) || !in_safe_zone(at, c.view)) return;
   c.device().set_text_color(c.pen.pen_colour);

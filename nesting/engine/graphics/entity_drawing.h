@@ -6,6 +6,7 @@
 #include "core/geometry/affine.h"
 #include "core/geometry/elements.h"
 #include "core/geometry/geom2d.h"
+#include "core/geometry/text_entity.h"
 #include "nesting/engine/graphics/nest_primitives.h"
 
 namespace nest {
@@ -22,42 +23,16 @@ void rotate_point_about(double angle, double& x, double& y, double cx, double cy
 // A cubic Bezier as up to 50 clipped pieces: one a 3 pixels of the distance between its ends.
 void draw_bezier(const core::Point2D& p0, const core::Point2D& p1, const core::Point2D& p2,
                  const core::Point2D& p3, NestDrawContext& c);
-// The number of pieces draw_bezier draws.
-int bezier_steps(const core::Point2D& p0, const core::Point2D& p3, const core::ViewTransform& v);
-
-// A text entity as the drawing needs it.
-struct TextEntity {
-  double x = 0, y = 0;          // insertion point: bottom left of the text box
-  double height = 0;            // character height, mm
-  double angle = 0;             // radians, counter-clockwise
-  double measured_width = 0;    // world units, filled by draw_text_entity
-  double measured_height = 0;
-  bool mirrored = false;        // the box hangs below the insertion point
-  std::string text;             // CP950 bytes
-  std::string face;             // CP950 bytes
-};
-
-// The text of a part drawing's text record. The record's 56 bytes after its two words hold the
-// insertion point x, y, two unused doubles, the height, the width (height times the width
-// factor), the angle; then the 80-byte text; its four doubles end in the measured width and height;
-// then the face name.
-TextEntity text_entity_of(const core::TextRecord& record);
 // The text as a placed part shows it: the insertion point mapped, the placement's rotation added to
 // the angle. A mirrored placement turns the text's direction back (rotation minus angle) and hangs
 // the box below the insertion point, so the box is the mirror image of the part's own.
-TextEntity placed_text_entity(const core::TextRecord& record, const core::Affine2D& m, bool mirrored);
+core::TextEntity placed_text_entity(const core::TextRecord& record, const core::Affine2D& m, bool mirrored);
 
-// The text's box: p1 (x, y), p2 to its right, p3 above p1, p4 above p2 (mirrored: p3 and p4 on the
-// insertion line, p1 and p2 below it), turned about (x, y) by the angle.
-void text_entity_box(const TextEntity& t, core::Point2D& p1, core::Point2D& p2, core::Point2D& p3,
-                     core::Point2D& p4);
 // The text in the pen colour through a font turned by the angle; fills the measured size.
-void draw_text_entity(TextEntity& t, NestDrawContext& c);
+void draw_text_entity(core::TextEntity& t, NestDrawContext& c);
 // The outline of the text's box with the measured size it holds: four clipped sides when turned,
 // else a rectangle (the drag image's stand-in for the text).
-void draw_text_box(const TextEntity& t, NestDrawContext& c);
-// Tenths of a degree of a text angle: the whole degrees, times 10.
-int text_escapement(double angle);
+void draw_text_box(const core::TextEntity& t, NestDrawContext& c);
 
 // The colour for the context's device (core::printer_color).
 plat::Color printer_color(plat::Color colour, const NestDrawContext& c);

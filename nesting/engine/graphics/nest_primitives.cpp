@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/geometry/primitives.h"
-#include "nesting/engine/graphics/line_types.h"
+#include "core/geometry/line_types.h"
 #include "platform/global_state.h"
 
 namespace nest {
@@ -98,7 +98,7 @@ class ChordPath {
 
   NestDrawContext& c_;
   ClipWindow window_;
-  std::optional<DashLineWriter> writer_;
+  std::optional<core::DashLineWriter> writer_;
   std::optional<plat::IPoint> at_;  // the device's current position, once the path has set it
   core::Point2D from_;
   plat::IPoint from_device_;
@@ -256,7 +256,7 @@ void draw_segment_inside(double x1, double y1, double x2, double y2, NestDrawCon
     c.device().line_to(b.x, b.y);
     return;
   }
-  DashLineWriter writer(c.device(), c.dash_pattern);
+  core::DashLineWriter writer(c.device(), c.dash_pattern);
   writer.move_to(a.x, a.y);
   writer.line_to(b.x, b.y);
 }
@@ -315,12 +315,6 @@ int arc_chord_count(double sweep, double r, const core::ViewTransform& v) {
   return static_cast<int>(std::max(1.0, std::min({a, b, 500.0})));
 }
 
-core::Point2D rotate_point(const core::Point2D& p, const core::Point2D& centre, double angle) {
-  const double c = std::cos(angle), s = std::sin(angle);
-  const double dx = p.x - centre.x, dy = p.y - centre.y;
-  return {centre.x + c * dx - s * dy, centre.y + s * dx + c * dy};
-}
-
 namespace {
 
 // An arc that meets the clip box, by its size on the device: a pixel, its chord, or chords.
@@ -353,7 +347,7 @@ void draw_arc_measured(double sx, double sy, double ex, double ey, double cx, do
   core::Point2D p{sx, sy};
   path.start(p);
   for (int i = 0; i < count; ++i) {
-    p = rotate_point(p, centre, step);
+    p = core::rotate_point(p, centre, step);
     path.line_to(p);
   }
 }

@@ -85,8 +85,6 @@ void draw_arc_inside(double sx, double sy, double ex, double ey, double cx, doub
 int arc_chord_count(double sweep, double r, const core::ViewTransform& v);
 // The angle of (dx, dy) in [0, 2 pi) with the axis snaps of the arc drawing.
 double arc_point_angle(double dx, double dy);
-// The point turned about the centre by the angle (radians, counter-clockwise).
-core::Point2D rotate_point(const core::Point2D& p, const core::Point2D& centre, double angle);
 
 // Rubber bands: NOT-XOR with a solid black one-pixel pen, so that drawing one twice removes it.
 // The cross-hair is hidden while they draw; the raster mode stays NOT-XOR afterwards.

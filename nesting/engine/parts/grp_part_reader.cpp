@@ -6,7 +6,7 @@
 
 #include "core/geometry/colours.h"
 #include "core/support/linked_list.h"
-#include "nesting/engine/graphics/line_types.h"
+#include "core/geometry/line_types.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/parts/contour_analysis.h"
@@ -225,7 +225,7 @@ void read_grp_linetypes(core::GrpCursor& in) {
   table.held = table.records.size();
   // The drawing's indexes name entries of the drawing tables too, so its dashes draw as defined;
   // the pixel lengths are converted again whenever a view draws.
-  replace_line_types(active_line_types(part_reader_state().preview_mode), table.records, core::ViewTransform{});
+  core::replace_line_types(core::active_line_types(part_reader_state().preview_mode), table.records, core::ViewTransform{});
 }
 
 

@@ -70,7 +70,7 @@ core::Affine2D into_preview(const core::Affine2D& m, const PreviewFit& f, double
 
 // The contour's pen: its colour for the device, its dashes from the preview's table (texts, kind 2,
 // never dashed).
-void select_contour_pen(const ContourNode& k, const LineTypeTable& table, NestDrawContext& c) {
+void select_contour_pen(const ContourNode& k, const core::LineTypeTable& table, NestDrawContext& c) {
   c.pen.pen_colour = printer_color(k.colour, c);
   if (field_10_12(k.flags) == kContourOpen) {
     c.line_type = 0;
@@ -78,7 +78,7 @@ void select_contour_pen(const ContourNode& k, const LineTypeTable& table, NestDr
     return;
   }
   c.line_type = k.line_type;
-  line_type_pattern(table, k.line_type, c.dash_pattern);
+  core::line_type_pattern(table, k.line_type, c.dash_pattern);
   if (c.line_type == 0) c.dash_pattern.clear();
 }
 
@@ -110,7 +110,7 @@ void draw_preview_entity(const EntityNode& e, const core::Affine2D& m, bool mirr
       break;
     case kEntityText:
       if (const auto* r = e.as<core::TextRecord>()) {
-        TextEntity t = placed_text_entity(*r, m, mirrored);
+        core::TextEntity t = placed_text_entity(*r, m, mirrored);
         t.height *= f.ky;
         if (t.height > 0 && t.height <= kTallestText && near(t.x, t.y)) draw_text_entity(t, c);
       }
@@ -122,7 +122,7 @@ void draw_preview_entity(const EntityNode& e, const core::Affine2D& m, bool mirr
 
 // Every contour of the part through the matrix, each with its own pen.
 void draw_preview_part(const PartRecord& part, const core::Affine2D& m, bool mirrored, const PreviewFit& f,
-                       const LineTypeTable& table, NestDrawContext& c) {
+                       const core::LineTypeTable& table, NestDrawContext& c) {
   for (const ContourNode* k = part.contour_head; k; k = k->next) {
     select_contour_pen(*k, table, c);
     for (const EntityNode* e = k->entities.head; e; e = e->next) draw_preview_entity(*e, m, mirrored, f, c);
@@ -130,8 +130,8 @@ void draw_preview_part(const PartRecord& part, const core::Affine2D& m, bool mir
 }
 
 // The preview's copy of the active line types, converted at the preview's scale.
-LineTypeTable preview_line_types(double factor, const core::ViewTransform& v) {
-  LineTypeTable table = active_line_types(part_reader_state().preview_mode);
+core::LineTypeTable preview_line_types(double factor, const core::ViewTransform& v) {
+  core::LineTypeTable table = core::active_line_types(part_reader_state().preview_mode);
   set_preview_scale(table, factor, v);
   return table;
 }
@@ -147,13 +147,13 @@ void fill_preview_background(const plat::IRect& rect, plat::DeviceContext& dc) {
   dc.rectangle(rect);
 }
 
-void set_preview_scale(LineTypeTable& table, double factor, const core::ViewTransform& view) {
+void set_preview_scale(core::LineTypeTable& table, double factor, const core::ViewTransform& view) {
   core::ViewTransform v = view;
   if (factor > kMinScaleFactor && std::isfinite(factor)) {
     v.scale_x = view.scale_x / factor;
     v.scale_y = view.scale_y / factor;
   }
-  rescale_line_types(table, v);
+  core::rescale_line_types(table, v);
 }
 
 NestDrawContext preview_draw_context(const plat::IRect& rect, plat::DeviceContext& dc) {
@@ -181,7 +181,7 @@ int draw_sheet_preview(const SheetRecord& sheet, const plat::IRect& rect, plat::
 
   const PreviewFit f = fit_into(rect, sheet.size_x, sheet.size_y, c.view);
   const double sx = std::max(sheet.size_x, 1.0), sy = std::max(sheet.size_y, 1.0);
-  const LineTypeTable table = preview_line_types(f.kx, c.view);
+  const core::LineTypeTable table = preview_line_types(f.kx, c.view);
   const NestColours colours = nest_colours();
   const auto px = [&](double x) { return f.x0 + f.kx * x; };
   const auto py = [&](double y) { return f.y0 + f.ky * y; };
@@ -243,7 +243,7 @@ int draw_part_preview(PartRecord* part, const plat::IRect& rect, int frame, plat
     h = at_identity.ymax - at_identity.ymin;
   }
   const PreviewFit f = fit_into(rect, w, h, c.view);
-  const LineTypeTable table = preview_line_types(f.kx, c.view);
+  const core::LineTypeTable table = preview_line_types(f.kx, c.view);
   const core::Affine2D m = into_preview(core::Affine2D{}, f, min_x, min_y);
   c.pen.pen_colour = nest_colours().figure;
   c.pen.pen_style = plat::PenStyle::Solid;

@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-#include "nesting/engine/graphics/line_types.h"
+#include "core/geometry/line_types.h"
 #include "nesting/engine/graphics/nest_primitives.h"
 #include "nesting/engine/model/plan.h"
 #include "nesting/engine/model/sheets.h"
@@ -19,7 +19,7 @@ void fill_preview_background(const plat::IRect& rect, plat::DeviceContext& dc);
 // Converts the table's dashes to pixels at the view's scale divided by the factor, or at the view's
 // own scale for a factor of 0 (up to 1e-6). A preview converts a copy of the active table, so the
 // main view's pixels never change under it.
-void set_preview_scale(LineTypeTable& table, double factor, const core::ViewTransform& view);
+void set_preview_scale(core::LineTypeTable& table, double factor, const core::ViewTransform& view);
 
 // A preview's drawing context over the device: one world unit a pixel, the world window the
 // rectangle (world (0, 0) its bottom-left pixel), square pixels, the work-area background.

@@ -372,6 +372,98 @@ void CNestPrintFormatDlg::on_ok() {
   accept();
 }
 
+// ---- "順序調整" ----
+
+CResequenceDlg::CResequenceDlg(QWidget* parent, const ResequenceForm& form) : SettingsDialogBase(parent, "順序調整") {
+  auto* body = new QVBoxLayout;
+  auto* base = new QGroupBox(q("基準點"), this);
+  auto* base_grid = new QGridLayout(base);
+  auto* corner_group = new QButtonGroup(base);
+  const char* corners[] = {"左上", "右上", "左下", "右下"};
+  for (int i = 0; i < 4; ++i) {
+    corners_[i] = new QRadioButton(q(corners[i]), base);
+    corner_group->addButton(corners_[i], i);
+    base_grid->addWidget(corners_[i], i / 2, i % 2);
+  }
+  body->addWidget(base);
+  auto* direction = new QGroupBox(q("方向"), this);
+  auto* direction_row = new QHBoxLayout(direction);
+  auto* priority_group = new QButtonGroup(direction);
+  const char* priorities[] = {"水平優先", "垂直優先"};
+  for (int i = 0; i < 2; ++i) {
+    priorities_[i] = new QRadioButton(q(priorities[i]), direction);
+    priority_group->addButton(priorities_[i], i);
+    direction_row->addWidget(priorities_[i]);
+  }
+  body->addWidget(direction);
+  auto* size = new QHBoxLayout;
+  size->addWidget(new QLabel(q("分割區域大小"), this));
+  size->addWidget(edit(kCtlZoneSize));
+  size->addWidget(new QLabel(q("(0=不要)"), this));
+  body->addLayout(size);
+  finish_layout(body);
+  set_form(form);
+}
+
+ResequenceForm CResequenceDlg::form() const {
+  ResequenceForm f;
+  f.corner = checked_index(corners_, 4);
+  f.priority = checked_index(priorities_, 2);
+  f.zone_size = text_of(field(kCtlZoneSize));
+  return f;
+}
+
+void CResequenceDlg::set_form(const ResequenceForm& f) {
+  corners_[std::clamp(f.corner, 0, 3)]->setChecked(true);
+  priorities_[f.priority == 1 ? 1 : 0]->setChecked(true);
+  edit(kCtlZoneSize)->setText(q(f.zone_size));
+}
+
+void CResequenceDlg::on_ok() {
+  const ResequenceForm f = form();
+  if (!accept_check(check_resequence(f))) return;
+  result_ = f;
+  accept();
+}
+
+// ---- "多火嘴" ----
+
+CMultiTorchDlg::CMultiTorchDlg(QWidget* parent, const MultiTorchForm& form) : SettingsDialogBase(parent, "多火嘴") {
+  auto* body = new QGridLayout;
+  body->addWidget(new QLabel(q("方向"), this), 0, 0);
+  auto* group = new QButtonGroup(this);
+  const char* directions[] = {"左->右", "下->上"};
+  for (int i = 0; i < 2; ++i) {
+    directions_[i] = new QRadioButton(q(directions[i]), this);
+    group->addButton(directions_[i], i);
+    body->addWidget(directions_[i], 0, i + 1);
+  }
+  body->addWidget(new QLabel(q("火嘴數"), this), 1, 0);
+  body->addWidget(edit(kCtlTorchCount), 1, 1);
+  body->addWidget(new QLabel(q("(1=取消多火嘴狀態)"), this), 1, 2);
+  finish_layout(body);
+  set_form(form);
+}
+
+MultiTorchForm CMultiTorchDlg::form() const {
+  MultiTorchForm f;
+  f.direction = checked_index(directions_, 2);
+  f.count = text_of(field(kCtlTorchCount));
+  return f;
+}
+
+void CMultiTorchDlg::set_form(const MultiTorchForm& f) {
+  directions_[f.direction == 1 ? 1 : 0]->setChecked(true);
+  edit(kCtlTorchCount)->setText(q(f.count));
+}
+
+void CMultiTorchDlg::on_ok() {
+  const MultiTorchForm f = form();
+  if (!accept_check(check_multitorch(f))) return;
+  result_ = f;
+  accept();
+}
+
 // ---- "功能鍵" ----
 
 CNestFunctionKeyDlg::CNestFunctionKeyDlg(QWidget* parent) : QDialog(parent) {
@@ -430,6 +522,18 @@ std::optional<MaterialForm> QtSettingsDialogs::material(const MaterialForm& form
 
 std::optional<PrintFormatForm> QtSettingsDialogs::print_format(const PrintFormatForm& form) {
   CNestPrintFormatDlg dialog(parent_, form);
+  dialog.exec();
+  return dialog.result();
+}
+
+std::optional<ResequenceForm> QtSettingsDialogs::resequence(const ResequenceForm& form) {
+  CResequenceDlg dialog(parent_, form);
+  dialog.exec();
+  return dialog.result();
+}
+
+std::optional<MultiTorchForm> QtSettingsDialogs::multitorch(const MultiTorchForm& form) {
+  CMultiTorchDlg dialog(parent_, form);
   dialog.exec();
   return dialog.result();
 }

@@ -120,6 +120,33 @@ class CNestPrintFormatDlg : public SettingsDialogBase {
   std::optional<PrintFormatForm> result_;
 };
 
+class CResequenceDlg : public SettingsDialogBase {
+ public:
+  CResequenceDlg(QWidget* parent, const ResequenceForm& form);
+  ResequenceForm form() const;
+  void set_form(const ResequenceForm& form);
+  void on_ok() override;
+  const std::optional<ResequenceForm>& result() const { return result_; }
+
+ private:
+  QRadioButton* corners_[4] = {};
+  QRadioButton* priorities_[2] = {};
+  std::optional<ResequenceForm> result_;
+};
+
+class CMultiTorchDlg : public SettingsDialogBase {
+ public:
+  CMultiTorchDlg(QWidget* parent, const MultiTorchForm& form);
+  MultiTorchForm form() const;
+  void set_form(const MultiTorchForm& form);
+  void on_ok() override;
+  const std::optional<MultiTorchForm>& result() const { return result_; }
+
+ private:
+  QRadioButton* directions_[2] = {};
+  std::optional<MultiTorchForm> result_;
+};
+
 // "功能鍵": the fixed legend of the function keys; "離開" closes it.
 class CNestFunctionKeyDlg : public QDialog {
  public:
@@ -138,6 +165,8 @@ class QtSettingsDialogs : public SettingsDialogs {
   std::optional<AutoBumpForm> auto_bump(const AutoBumpForm& form) override;
   std::optional<MaterialForm> material(const MaterialForm& form) override;
   std::optional<PrintFormatForm> print_format(const PrintFormatForm& form) override;
+  std::optional<ResequenceForm> resequence(const ResequenceForm& form) override;
+  std::optional<MultiTorchForm> multitorch(const MultiTorchForm& form) override;
   bool colours(const DialogColours& shown, const std::function<void(int, plat::Color)>& change) override;
   void function_keys() override;
 

@@ -309,4 +309,44 @@ void apply_print_format(const PrintFormatForm& f, NestSettings& s) {
   if (const auto w = plat::parse_double_text(f.pen_width)) s.print_pen_width = *w;
 }
 
+// ---- resequencing ----
+
+ResequenceForm resequence_form(const NestSettings& s) {
+  ResequenceForm f;
+  f.corner = std::clamp<int>(s.reseq_corner, 0, 3);
+  f.priority = s.reseq_priority == 1 ? 1 : 0;
+  f.zone_size = field_text(s.reseq_zone);
+  return f;
+}
+
+std::optional<plat::FieldError> check_resequence(const ResequenceForm& f) {
+  double v = 0;
+  return read_double(kCtlZoneSize, f.zone_size, -kHuge, kHuge, v);
+}
+
+void apply_resequence(const ResequenceForm& f, NestSettings& s) {
+  s.reseq_corner = static_cast<std::int16_t>(std::clamp(f.corner, 0, 3));
+  s.reseq_priority = static_cast<std::int16_t>(f.priority == 1 ? 1 : 0);
+  if (const auto v = plat::parse_double_text(f.zone_size)) s.reseq_zone = *v;
+}
+
+// ---- multi-torch ----
+
+MultiTorchForm multitorch_form(const NestSettings& s) {
+  MultiTorchForm f;
+  f.direction = s.torch_direction == 1 ? 1 : 0;
+  f.count = std::to_string(s.torch_count);
+  return f;
+}
+
+std::optional<plat::FieldError> check_multitorch(const MultiTorchForm& f) {
+  int n = 0;
+  return plat::read_int_field(kCtlTorchCount, f.count, 1, 9999, n);
+}
+
+void apply_multitorch(const MultiTorchForm& f, NestSettings& s) {
+  s.torch_direction = static_cast<std::int16_t>(f.direction == 1 ? 1 : 0);
+  if (const auto n = plat::parse_int_text(f.count)) s.torch_count = static_cast<std::int16_t>(std::clamp(*n, 1, 9999));
+}
+
 }  // namespace nest

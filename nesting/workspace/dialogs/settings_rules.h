@@ -29,6 +29,8 @@ enum SettingsControl : int {
   kCtlGapHorizontal = 1125,
   kCtlThickness = 1034,
   kCtlPenWidth = 1133,
+  kCtlZoneSize = 1113,
+  kCtlTorchCount = 1108,
 };
 
 // ---- "作業環境" ----
@@ -158,6 +160,31 @@ PrintFormatForm print_format_form(const NestSettings& s);
 std::optional<plat::FieldError> check_print_format(const PrintFormatForm& form);
 // The two flags, the customer name (cut to 255 bytes at a character boundary) and the pen width.
 void apply_print_format(const PrintFormatForm& form, NestSettings& s);
+
+// ---- "順序調整" ----
+
+struct ResequenceForm {
+  int corner = 0;     // 0 "左上", 1 "右上", 2 "左下", 3 "右下"
+  int priority = 0;   // 0 "水平優先", 1 "垂直優先"
+  std::string zone_size;  // "分割區域大小" (0=不要)
+  friend bool operator==(const ResequenceForm&, const ResequenceForm&) = default;
+};
+ResequenceForm resequence_form(const NestSettings& s);
+// The zone size is a number (no range).
+std::optional<plat::FieldError> check_resequence(const ResequenceForm& form);
+void apply_resequence(const ResequenceForm& form, NestSettings& s);
+
+// ---- "多火嘴" ----
+
+struct MultiTorchForm {
+  int direction = 0;      // 0 "左->右", 1 "下->上"
+  std::string count;      // "火嘴數" (1=取消多火嘴狀態)
+  friend bool operator==(const MultiTorchForm&, const MultiTorchForm&) = default;
+};
+MultiTorchForm multitorch_form(const NestSettings& s);
+// The torch count 1..9999.
+std::optional<plat::FieldError> check_multitorch(const MultiTorchForm& form);
+void apply_multitorch(const MultiTorchForm& form, NestSettings& s);
 
 // A number as an edit shows it: "%.6f" with the trailing zeros and point cut.
 std::string field_text(double value);

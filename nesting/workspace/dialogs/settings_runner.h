@@ -21,6 +21,9 @@ class SettingsDialogs {
   virtual std::optional<AutoBumpForm> auto_bump(const AutoBumpForm& /*form*/) { return std::nullopt; }
   virtual std::optional<MaterialForm> material(const MaterialForm& /*form*/) { return std::nullopt; }
   virtual std::optional<PrintFormatForm> print_format(const PrintFormatForm& /*form*/) { return std::nullopt; }
+  // The resequencing and multi-torch commands' dialogs.
+  virtual std::optional<ResequenceForm> resequence(const ResequenceForm& /*form*/) { return std::nullopt; }
+  virtual std::optional<MultiTorchForm> multitorch(const MultiTorchForm& /*form*/) { return std::nullopt; }
   // The colours dialog changes a colour at once through change(slot, colour) (slots in the order of
   // DialogColours); true on OK.
   virtual bool colours(const DialogColours& /*shown*/, const std::function<void(int, plat::Color)>& /*change*/) {

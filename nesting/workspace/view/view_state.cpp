@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <map>
 
+#include "core/geometry/line_types.h"
 #include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/drawing/picking.h"
-#include "nesting/engine/graphics/line_types.h"
 #include "nesting/engine/model/material_list.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
@@ -146,7 +146,7 @@ void view_start_up(const std::vector<std::string>& args, int screen_width, int s
   c.distance_mode = ID_DISTANCE_POINTS;
   c.delete_pick_mode = ID_DELETE_PICK_FIRST;
   c.move_pick_mode = ID_MOVE_PICK_FIRST;
-  init_line_types();
+  core::init_line_types();
 }
 
 ViewWindow current_view_window() {
@@ -223,7 +223,7 @@ ViewCommandRule view_command_rule(int id) {
   if (is_mode_program(id)) return {true, nest_view_record().code_switch != -1, false};
   switch (id) {
     case ID_DISPLAY_PARTVIEW:
-      return {true, true, false};  // the panel is not built: never shown
+      return {true, true, settings().part_view_shown != 0};
     case ID_DISPLAY_SEQUENCE:
       return {true, true, nest_drawing_state().sequence_numbers};
     case ID_DISPLAY_COORDINATE:

@@ -10,7 +10,7 @@
 
 #include "core/geometry/colours.h"
 
-#include "nesting/engine/graphics/line_types.h"
+#include "core/geometry/line_types.h"
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "platform/ui.h"
 #include "tests/fixtures/nest_part_samples.h"
@@ -211,7 +211,7 @@ TEST_F(GrpPartReaderTest, ShorterLineTypeTableIsSkippedWhole) {
   ASSERT_EQ(table.records.size(), 3u);
   EXPECT_STREQ(table.records[2].name.data(), "T2");
   // The drawing tables hold the same entries, dashes included.
-  const nest::LineTypeTable& drawn = nest::line_type_tables().main;
+  const core::LineTypeTable& drawn = core::line_type_tables().main;
   ASSERT_EQ(drawn.size(), 3u);
   EXPECT_EQ(drawn[2].definition.name, "T2");
   EXPECT_EQ(drawn[2].definition.dash_lengths, (std::vector<double>{1.0, -0.5}));

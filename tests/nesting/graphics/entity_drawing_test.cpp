@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry/bezier.h"
 #include "nesting/engine/graphics/drag_interrupt.h"
 #include "nesting/engine/graphics/sheet_drawing.h"
 #include "platform/frame.h"
@@ -64,7 +65,7 @@ TEST_F(NestDrawingHelpers, BezierPieces) {
     int pieces;
   } cases[] = {{"2 pixels: one segment", 2, 1}, {"9 pixels: three", 9, 3}, {"1000 pixels: fifty", 1000, 50}};
   for (const auto& c : cases)
-    EXPECT_EQ(nest::bezier_steps({10, 10}, {10 + c.length, 10}, c_.view), c.pieces) << c.caption;
+    EXPECT_EQ(core::bezier_steps({10, 10}, {10 + c.length, 10}, c_.view), c.pieces) << c.caption;
   nest::draw_bezier({10, 10}, {10, 12}, {12, 12}, {12, 10}, c_);
   EXPECT_EQ(count_calls("line_to"), 1);
   // The first piece ends on the curve at t = 1/3 of a three-piece curve.
@@ -74,37 +75,10 @@ TEST_F(NestDrawingHelpers, BezierPieces) {
   EXPECT_EQ(dc_.calls[2], "line_to 2,474");
 }
 
-TEST(TextBox, PlainMirroredAndTurned) {
-  nest::TextEntity t;
-  t.x = 10;
-  t.y = 20;
-  t.measured_width = 30;
-  t.measured_height = 5;
-  core::Point2D p1, p2, p3, p4;
-  nest::text_entity_box(t, p1, p2, p3, p4);
-  EXPECT_EQ(p1, (core::Point2D{10, 20}));
-  EXPECT_EQ(p2, (core::Point2D{40, 20}));
-  EXPECT_EQ(p3, (core::Point2D{10, 25}));
-  EXPECT_EQ(p4, (core::Point2D{40, 25}));
-  t.mirrored = true;
-  nest::text_entity_box(t, p1, p2, p3, p4);
-  EXPECT_EQ(p3, (core::Point2D{10, 20}));
-  EXPECT_EQ(p1, (core::Point2D{10, 15}));
-  EXPECT_EQ(p4, (core::Point2D{40, 20}));
-  t.mirrored = false;
-  t.angle = std::numbers::pi / 2;
-  nest::text_entity_box(t, p1, p2, p3, p4);
-  EXPECT_EQ(p1, (core::Point2D{10, 20}));
-  EXPECT_NEAR(p2.x, 10, 1e-12);
-  EXPECT_NEAR(p2.y, 50, 1e-12);
-  EXPECT_NEAR(p3.x, 5, 1e-12);
-  EXPECT_NEAR(p3.y, 20, 1e-12);
-}
-
 TEST_F(NestDrawingHelpers, TextFontAndMeasuredSizeIgnoreTheSnap) {
   c_.view.scale_x = c_.view.scale_y = 0.5;  // two pixels a millimetre
   c_.pen.pen_colour = 0x00FF00;
-  nest::TextEntity t;
+  core::TextEntity t;
   t.x = 10;
   t.y = 20;
   t.height = 6;  // 12 pixels
@@ -124,7 +98,7 @@ TEST_F(NestDrawingHelpers, TextFontAndMeasuredSizeIgnoreTheSnap) {
   EXPECT_EQ(dc_.calls[dc_.calls.size() - 2], "font 12 400 0 0 ");
   EXPECT_EQ(dc_.calls.back(), "text_color 000000");
   EXPECT_NE(std::find(dc_.calls.begin(), dc_.calls.end(), "text_color 00ff00"), dc_.calls.end());
-  EXPECT_EQ(nest::text_escapement(-0.5), -280);
+  EXPECT_EQ(core::text_escapement(-0.5), -280);
 }
 
 TEST_F(NestDrawingHelpers, DeviceColours) {

@@ -13,7 +13,7 @@
 #include "nesting/engine/drawing/picking.h"
 #include "nesting/engine/graphics/drag_interrupt.h"
 #include "nesting/engine/graphics/entity_drawing.h"
-#include "nesting/engine/graphics/line_types.h"
+#include "core/geometry/line_types.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/nest_host.h"
 #include "nesting/engine/parts/grp_part_reader.h"
@@ -210,7 +210,7 @@ TEST_F(NestDrawing, TextRecordOfAReadPartGivesTheLabel) {
   const auto part = labelled_part(0.5);
   const nest::EntityNode* e = part->contour_tail->entities.head;
   ASSERT_EQ(e->type, nest::kEntityText);
-  const nest::TextEntity t = nest::text_entity_of(*e->as<core::TextRecord>());
+  const core::TextEntity t = core::text_entity_of(*e->as<core::TextRecord>());
   EXPECT_EQ(t.x, 10);
   EXPECT_EQ(t.y, 20);
   EXPECT_EQ(t.height, 6);
@@ -377,7 +377,7 @@ TEST_F(NestDrawing, DrawingBuildsAMissingEnvelopeOnce) {
 TEST(NestDragImage, InterruptedDrawingIsErasedExactly) {
   plat::reset_all_state();
   nest::reset_sheet_list();
-  nest::init_line_types();
+  core::init_line_types();
   auto part = nest_fixture::sample_part();
   nest::NestRecord* n = nest_fixture::place(*part, 100, 100);
   nest::set_nest_draw_state(*n, nest::kDrawDragged);

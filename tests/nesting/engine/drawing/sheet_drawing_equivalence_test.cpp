@@ -9,7 +9,7 @@
 
 #include "core/geometry/affine.h"
 #include "nesting/engine/drawing/nest_drawing.h"
-#include "nesting/engine/graphics/line_types.h"
+#include "core/geometry/line_types.h"
 #include "nesting/engine/graphics/view_window.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/parts/grp_part_reader.h"
@@ -81,7 +81,7 @@ class SheetDrawing : public ::testing::Test {
 
 // The nests one at a time, each skipped when its box misses the window.
 void draw_nest_by_nest(nest::NestDrawContext& c) {
-  nest::rescale_line_types(nest::line_type_tables().main, c.view);
+  core::rescale_line_types(core::line_type_tables().main, c.view);
   for (nest::NestRecord* n = nest::current_sheet()->nests.head; n; n = n->next)
     if (nest::segment_may_meet_window(n->xmin, n->ymin, n->xmax, n->ymax, c.view)) nest::draw_nest(*n, c);
 }

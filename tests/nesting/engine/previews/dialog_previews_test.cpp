@@ -57,7 +57,7 @@ class DialogPreviews : public ::testing::Test {
     plat::reset_all_state();
     nest::settings().colours[nest::kColourBorder] = kBorder;
     nest::settings().colours[nest::kColourWorkArea] = kWorkArea;
-    nest::init_line_types();
+    core::init_line_types();
   }
   void TearDown() override { plat::reset_all_state(); }
 
@@ -169,9 +169,9 @@ TEST_F(DialogPreviews, WhatMapsFarBeyondThePictureIsLeftOut) {
   nest_fixture::add_arc(*c, nest::kEntityArcCcw, 40, 0, 40, 20, 40, 10);
   nest_fixture::add_circle(*c, 20, 10, 4);
   part.flags |= nest::kPartGeometryLoaded;
-  nest::LineTypeDefinition dash = nest::solid_line_type();
+  core::LineTypeDefinition dash = core::solid_line_type();
   dash.dash_lengths = {1, -1};
-  nest::line_type_tables().main.push_back(nest::make_line_type(dash, test_support::unit_view()));
+  core::line_type_tables().main.push_back(core::make_line_type(dash, test_support::unit_view()));
   struct Case {
     const char* caption;
     core::Affine2D placement;
@@ -258,13 +258,13 @@ TEST_F(DialogPreviews, NthSheetDrawsOnlyAnIndexWithinTheList) {
 // The preview converts its own copy of the line types: the main view's pixels stay those of its
 // scale, while the preview's dashes shrink with the picture.
 TEST_F(DialogPreviews, MainLineTypePixelsStayThoseOfTheMainView) {
-  nest::LineTypeDefinition dash = nest::solid_line_type();
+  core::LineTypeDefinition dash = core::solid_line_type();
   dash.name = "Dash";
   dash.dash_lengths = {40, -20};
   core::ViewTransform main_view = test_support::unit_view();
   main_view.scale_x = main_view.scale_y = 2;  // 2 mm a pixel: 20 and -10 pixels
-  nest::line_type_tables().main.push_back(nest::make_line_type(dash, main_view));
-  const std::vector<int> before = nest::line_type_tables().main[1].pixel_pattern;
+  core::line_type_tables().main.push_back(core::make_line_type(dash, main_view));
+  const std::vector<int> before = core::line_type_tables().main[1].pixel_pattern;
 
   nest::PartRecord part;
   nest::ContourNode* c = nest_fixture::add_contour(part, kFigure, 1);
@@ -279,7 +279,7 @@ TEST_F(DialogPreviews, MainLineTypePixelsStayThoseOfTheMainView) {
   nest::draw_sheet_preview(*s, {10, 10, 114, 114}, img);
   n->part = nullptr;
 
-  EXPECT_EQ(nest::line_type_tables().main[1].pixel_pattern, before);
+  EXPECT_EQ(core::line_type_tables().main[1].pixel_pattern, before);
   // 40 mm on, 20 off at half a pixel a millimetre: 20 on, 10 off along a 100-pixel line.
   const int on = count_colour(img, kFigure, {0, 0, 130, 130});
   EXPECT_GE(on, 60);
@@ -292,7 +292,7 @@ TEST_F(DialogPreviews, MainLineTypePixelsStayThoseOfTheMainView) {
   };
   for (const Case& k : std::vector<Case>{{0.5, {10, -5}}, {0, {20, -10}}, {1e-7, {20, -10}}, {2, {40, -20}}}) {
     SCOPED_TRACE(k.factor);
-    nest::LineTypeTable table = nest::line_type_tables().main;
+    core::LineTypeTable table = core::line_type_tables().main;
     nest::set_preview_scale(table, k.factor, main_view);
     EXPECT_EQ(table[1].pixel_pattern, k.pixels);
   }

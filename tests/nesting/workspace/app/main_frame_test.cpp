@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "nesting/engine/files/nest_file.h"
+#include "core/geometry/affine.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/plan.h"
 #include "nesting/engine/model/sheets.h"
@@ -716,6 +718,102 @@ TEST_F(AppFrameTest, PageKeysInTheViewChangeTheSheetAndTheSheetCommandsAreOn) {
   EXPECT_EQ(ui_.beeps.size(), 1u);
   press(Qt::Key_Home);
   EXPECT_EQ(current_sheet(), first);
+}
+
+// Array copy and delete by mouse and keys on the view of the real window, each undone, on the
+// sample job; the job saved reads back with the same nests.
+TEST_F(AppFrameTest, ArrayCopyDeleteAndUndoOnTheSampleJob) {
+  start_with_document({"kloma", path_in_home("nests/sample.kpf")});
+  ASSERT_NE(current_sheet(), nullptr);
+  const int before = current_sheet()->nest_count();
+  ASSERT_GT(before, 0);
+  COvrinView* view = frame()->view();
+  QWidget* port = view->viewport();
+  const auto device = [view](double x, double y) {
+    const core::ViewTransform& t = view->screen().view;
+    return QPoint(core::world_to_device_x(x, t), core::world_to_device_y(y, t));
+  };
+  const auto mouse = [&](QEvent::Type type, Qt::MouseButton button, const QPoint& at) {
+    QMouseEvent event(type, QPointF(at), QPointF(port->mapToGlobal(at)), button,
+                      type == QEvent::MouseMove ? Qt::NoButton : button, Qt::NoModifier);
+    QApplication::sendEvent(port, &event);
+  };
+  const auto click = [&](const QPoint& at, Qt::MouseButton button = Qt::LeftButton) {
+    mouse(QEvent::MouseMove, Qt::NoButton, at);
+    mouse(QEvent::MouseButtonPress, button, at);
+    mouse(QEvent::MouseButtonRelease, button, at);
+  };
+  const auto type = [&](const std::string& text) {
+    for (char ch : text) {
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(ch)));
+      QApplication::sendEvent(view, &key);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+  };
+  // A point on the outline of a nest: the middle of its first line.
+  const auto on_outline = [&](const NestRecord& n) {
+    for (const ContourNode* k = n.part->contour_head; k; k = k->next)
+      for (const EntityNode* e = k->entities.head; e; e = e->next)
+        if (const auto* l = e->as<core::LineData>()) {
+          core::Point2D p;
+          core::matrix_apply((l->x1 + l->x2) / 2, (l->y1 + l->y2) / 2, n.placement, p);
+          return device(p.x, p.y);
+        }
+    return QPoint();
+  };
+  NestRecord* first = current_sheet()->nests.head;
+  const double width = first->xmax - first->xmin;
+
+  // Array copy: the first nest, one row of two columns, its width and 10 apart.
+  frame()->OnCommand(ID_NEST_ARRAYCOPY);
+  click(on_outline(*first));
+  click(on_outline(*first), Qt::RightButton);
+  type("1");
+  type("2");
+  type("0");
+  type(std::to_string(static_cast<int>(width) + 10));
+  ASSERT_EQ(current_sheet()->nest_count(), before + 1);
+  const NestRecord* copy = current_sheet()->nests.tail;
+  EXPECT_NEAR(copy->xmin - first->xmin, static_cast<int>(width) + 10, 1e-6);
+  EXPECT_EQ(command_state().active, 0);
+  frame()->OnCommand(ID_NEST_UNDO);
+  EXPECT_EQ(current_sheet()->nest_count(), before);
+
+  // Delete the first nest: picked, removed by a right click, then undone.
+  frame()->OnCommand(ID_NEST_DELETE);
+  click(on_outline(*first));
+  EXPECT_NE(frame()->prompt_text().find("<1>"), std::string::npos);
+  click(on_outline(*first), Qt::RightButton);
+  EXPECT_EQ(current_sheet()->nest_count(), before - 1);
+  click(QPoint(5, 5), Qt::RightButton);  // nothing highlighted: the command ends
+  EXPECT_EQ(command_state().active, 0);
+  frame()->OnCommand(ID_NEST_UNDO);
+  ASSERT_EQ(current_sheet()->nest_count(), before);
+
+  // The array copy again, kept, and the job saved and read back.
+  frame()->OnCommand(ID_NEST_ARRAYCOPY);
+  click(on_outline(*current_sheet()->nests.head));
+  click(QPoint(5, 5), Qt::RightButton);
+  type("2");
+  type("1");
+  type("300");
+  type("");
+  ASSERT_EQ(current_sheet()->nest_count(), before + 1);
+  std::vector<std::pair<double, double>> kept;
+  for (const NestRecord* n = current_sheet()->nests.head; n; n = n->next) kept.emplace_back(n->placement.e, n->placement.f);
+  const std::string saved = path_in_home("nests/copied.kpf");
+  ui_.file_answers.push_back(plat::FileDialogResult{saved, 0});
+  frame()->OnCommand(ID_FILE_SAVE_AS);
+  ASSERT_TRUE(fs::exists(saved));
+  SheetList sheets;
+  PartList parts;
+  ASSERT_EQ(read_nest_file(sheets, parts, saved), 1);
+  std::vector<std::pair<double, double>> read;
+  for (const NestRecord* n = sheets.head->nests.head; n; n = n->next) read.emplace_back(n->placement.e, n->placement.f);
+  EXPECT_EQ(read, kept);
+  for (SheetRecord* sh = sheets.head; sh; sh = sh->next) give_back_quantities(*sh);
+  for (const plat::MessageBoxRequest& box : ui_.boxes) EXPECT_NE(box.icon, plat::Icon::Error) << box.text;
 }
 
 }  // namespace

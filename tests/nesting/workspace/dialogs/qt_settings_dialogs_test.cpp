@@ -127,5 +127,27 @@ TEST_F(QtSettingsDialogsTest, PrintFormatAndFunctionKeys) {
   EXPECT_EQ(keys.findChildren<QLabel*>().size(), 14 * 2 + 5);  // key and text, and five "開/關"
 }
 
+TEST_F(QtSettingsDialogsTest, ResequenceAndMultiTorchDialogs) {
+  CResequenceDlg reseq(nullptr, resequence_form(settings()));
+  keep_picture(reseq, "resequence");
+  EXPECT_EQ(reseq.form(), resequence_form(settings()));
+  CMultiTorchDlg torch(nullptr, multitorch_form(settings()));
+  keep_picture(torch, "multitorch");
+  MultiTorchForm f = torch.form();
+  EXPECT_EQ(f, multitorch_form(settings()));
+  // The torch count 1 to 9999.
+  for (const char* bad : {"0", "10000", "2.5"}) {
+    f.count = bad;
+    torch.set_form(f);
+    torch.on_ok();
+    EXPECT_FALSE(torch.result()) << bad;
+  }
+  f.count = "9999";
+  torch.set_form(f);
+  torch.on_ok();
+  ASSERT_TRUE(torch.result());
+  EXPECT_EQ(torch.result()->count, "9999");
+}
+
 }  // namespace
 }  // namespace nest

@@ -1,5 +1,5 @@
 // Line-type tables, their pixel conversion, and the dashed line walk.
-#include "nesting/engine/graphics/line_types.h"
+#include "core/geometry/line_types.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 
 #include "platform/global_state.h"
 
-namespace nest {
+namespace core {
 namespace {
 
 // The text of a zero-terminated field, at most max bytes.
@@ -36,7 +36,7 @@ LineTypeDefinition solid_line_type() {
 
 int init_line_types() {
   LineTypeTables& t = line_type_tables();
-  const core::ViewTransform unit;  // "Solid" has no dashes: the scale does not matter
+  const ViewTransform unit;  // "Solid" has no dashes: the scale does not matter
   t.main.clear();
   t.preview.clear();
   t.main.push_back(make_line_type(solid_line_type(), unit));
@@ -44,21 +44,21 @@ int init_line_types() {
   return 1;
 }
 
-LineType make_line_type(const LineTypeDefinition& definition, const core::ViewTransform& view) {
+LineType make_line_type(const LineTypeDefinition& definition, const ViewTransform& view) {
   LineType t;
   t.definition = definition;
   if (t.definition.dash_lengths.size() > kMaxDashes) t.definition.dash_lengths.resize(kMaxDashes);
   t.pixel_pattern.reserve(t.definition.dash_lengths.size());
   for (const double len : t.definition.dash_lengths)
-    t.pixel_pattern.push_back(core::world_to_device_length(len, view));
+    t.pixel_pattern.push_back(world_to_device_length(len, view));
   return t;
 }
 
-void rescale_line_types(LineTypeTable& table, const core::ViewTransform& view) {
+void rescale_line_types(LineTypeTable& table, const ViewTransform& view) {
   for (LineType& t : table) {
     t.pixel_pattern.clear();
     for (const double len : t.definition.dash_lengths)
-      t.pixel_pattern.push_back(core::world_to_device_length(len, view));
+      t.pixel_pattern.push_back(world_to_device_length(len, view));
   }
 }
 
@@ -81,7 +81,7 @@ int free_line_types() {
   return 1;
 }
 
-LineTypeDefinition line_type_from_grp(const core::GrpLineType& record) {
+LineTypeDefinition line_type_from_grp(const GrpLineType& record) {
   LineTypeDefinition d;
   d.id = record.id;
   d.name = field_text(record.name.data(), record.name.size(), kLineTypeNameMax);
@@ -93,11 +93,11 @@ LineTypeDefinition line_type_from_grp(const core::GrpLineType& record) {
   return d;
 }
 
-void replace_line_types(LineTypeTable& table, const std::vector<core::GrpLineType>& records,
-                        const core::ViewTransform& view) {
+void replace_line_types(LineTypeTable& table, const std::vector<GrpLineType>& records,
+                        const ViewTransform& view) {
   if (records.size() < table.size()) return;
   free_line_type_table(table);
-  for (const core::GrpLineType& r : records) table.push_back(make_line_type(line_type_from_grp(r), view));
+  for (const GrpLineType& r : records) table.push_back(make_line_type(line_type_from_grp(r), view));
 }
 
 DashLineWriter::DashLineWriter(plat::DeviceContext& dc, const std::vector<int>& pattern) : dc_(dc) {
@@ -172,4 +172,4 @@ void DashLineWriter::line_to(int x, int y) {
   y_ = y;
 }
 
-}  // namespace nest
+}  // namespace core

@@ -1,4 +1,4 @@
-// Line types: the main and preview tables of dash patterns (millimetres and pixels at the current
+// Line types of the drawing programs: the main and preview tables of dash patterns (millimetres and pixels at the current
 // scale) and DashLineWriter, which draws lines on a device following a pixel pattern.
 #pragma once
 #include <array>
@@ -10,7 +10,7 @@
 #include "core/geometry/view_transform.h"
 #include "platform/device_context.h"
 
-namespace nest {
+namespace core {
 
 // The most dash elements a line type keeps; a drawing's longer pattern loses the rest.
 constexpr std::size_t kMaxDashes = 25;
@@ -33,8 +33,9 @@ struct LineType {
 
 using LineTypeTable = std::vector<LineType>;
 
-// Both tables start with "Solid". The preview table is the active one while the nest-file open
-// dialog's previews are read.
+// Both tables start with "Solid". The preview table is the active one while a program's open
+// dialog previews drawings (the nesting program's nest-file dialog, the sheet program's drawing
+// dialog); the main one is the nesting view's and the sheet program's sheet set.
 struct LineTypeTables {
   LineTypeTable main;
   LineTypeTable preview;
@@ -49,9 +50,9 @@ LineTypeDefinition solid_line_type();
 // Empties both tables and gives each the "Solid" entry. Returns 1.
 int init_line_types();
 // A table entry from a definition, its pixels at the transform's scale.
-LineType make_line_type(const LineTypeDefinition& definition, const core::ViewTransform& view);
+LineType make_line_type(const LineTypeDefinition& definition, const ViewTransform& view);
 // Converts every entry's dash lengths to pixels at the transform's scale.
-void rescale_line_types(LineTypeTable& table, const core::ViewTransform& view);
+void rescale_line_types(LineTypeTable& table, const ViewTransform& view);
 // The pixel pattern of the entry at the index (the last entry when the index lies beyond the
 // table; a negative index gives the first). Returns 1.
 int line_type_pattern(const LineTypeTable& table, int index, std::vector<int>& pattern);
@@ -61,11 +62,11 @@ int free_line_types();
 
 // A drawing's line-type record as a definition: texts cut to their fields, dashes beyond 25
 // dropped.
-LineTypeDefinition line_type_from_grp(const core::GrpLineType& record);
+LineTypeDefinition line_type_from_grp(const GrpLineType& record);
 // Replaces the table by a drawing's line types, in file order, so that the drawing's indexes
 // apply; a drawing with fewer entries than the table leaves it as it is.
-void replace_line_types(LineTypeTable& table, const std::vector<core::GrpLineType>& records,
-                        const core::ViewTransform& view);
+void replace_line_types(LineTypeTable& table, const std::vector<GrpLineType>& records,
+                        const ViewTransform& view);
 
 // Draws lines on a device following a pixel pattern. Dash lengths count pixels along each line's
 // longer axis; the phase carries from one line_to to the next and restarts at move_to.
@@ -91,4 +92,4 @@ class DashLineWriter {
   int x_ = 0, y_ = 0;
 };
 
-}  // namespace nest
+}  // namespace core

@@ -1,5 +1,5 @@
 // Line-type tables and the dashed line walk, checked on the recording device.
-#include "nesting/engine/graphics/line_types.h"
+#include "core/geometry/line_types.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(DashLineWriter, Walks) {
   };
   for (const DashCase& c : cases) {
     plat::RecordingDC dc;
-    nest::DashLineWriter w(dc, c.pattern);
+    core::DashLineWriter w(dc, c.pattern);
     w.move_to(c.x0, c.y0);
     for (const plat::IPoint& p : c.to) w.line_to(p.x, p.y);
     ASSERT_FALSE(dc.calls.empty()) << c.caption;
@@ -87,7 +87,7 @@ TEST(DashLineWriter, MatchesAPixelWalk) {
   for (const auto& pattern : patterns)
     for (const plat::IPoint& e : ends) {
       plat::RecordingDC dc;
-      nest::DashLineWriter w(dc, pattern);
+      core::DashLineWriter w(dc, pattern);
       w.move_to(3, 4);
       w.line_to(3 + e.x, 4 + e.y);
       EXPECT_EQ(Calls(dc.calls.begin() + 1, dc.calls.end()), pixel_walk(pattern, 3, 4, 3 + e.x, 4 + e.y))
@@ -109,7 +109,7 @@ class LineTypeTables : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::reset_all_state();
-    nest::init_line_types();
+    core::init_line_types();
     view_.scale_x = view_.scale_y = 0.5;  // two pixels a millimetre
   }
   void TearDown() override { plat::reset_all_state(); }
@@ -117,27 +117,27 @@ class LineTypeTables : public ::testing::Test {
 };
 
 TEST_F(LineTypeTables, StartWithSolid) {
-  for (const nest::LineTypeTable* t : {&nest::line_type_tables().main, &nest::line_type_tables().preview}) {
+  for (const core::LineTypeTable* t : {&core::line_type_tables().main, &core::line_type_tables().preview}) {
     ASSERT_EQ(t->size(), 1u);
     EXPECT_EQ(t->front().definition.name, "Solid");
     EXPECT_EQ(t->front().definition.description, "Solid ------------------------------ ");
     EXPECT_TRUE(t->front().pixel_pattern.empty());
   }
   std::vector<int> p{1};
-  EXPECT_EQ(nest::line_type_pattern(nest::active_line_types(false), 0, p), 1);
+  EXPECT_EQ(core::line_type_pattern(core::active_line_types(false), 0, p), 1);
   EXPECT_TRUE(p.empty());
 }
 
 TEST_F(LineTypeTables, ReplaceLookUpAndRescale) {
-  nest::LineTypeTable& main = nest::active_line_types(false);
-  nest::replace_line_types(main, {grp_line_type(0, "Solid", {}), grp_line_type(3, "Dash", {4, -2}),
+  core::LineTypeTable& main = core::active_line_types(false);
+  core::replace_line_types(main, {grp_line_type(0, "Solid", {}), grp_line_type(3, "Dash", {4, -2}),
                                   grp_line_type(4, "Dot", {0, -1.5})},
                            view_);
   ASSERT_EQ(main.size(), 3u);
   EXPECT_EQ(main[1].definition.name, "Dash");
   EXPECT_EQ(main[1].pixel_pattern, (std::vector<int>{8, -4}));
   EXPECT_EQ(main[2].pixel_pattern, (std::vector<int>{0, -3}));
-  EXPECT_EQ(nest::line_type_tables().preview.size(), 1u) << "the preview table is untouched";
+  EXPECT_EQ(core::line_type_tables().preview.size(), 1u) << "the preview table is untouched";
 
   std::vector<int> p;
   const struct {
@@ -145,16 +145,16 @@ TEST_F(LineTypeTables, ReplaceLookUpAndRescale) {
     std::vector<int> pattern;
   } lookups[] = {{1, {8, -4}}, {2, {0, -3}}, {3, {0, -3}}, {200, {0, -3}}, {-1, {}}};
   for (const auto& l : lookups) {
-    nest::line_type_pattern(main, l.index, p);
+    core::line_type_pattern(main, l.index, p);
     EXPECT_EQ(p, l.pattern) << "index " << l.index;
   }
 
   view_.scale_x = 0.25;
-  nest::rescale_line_types(main, view_);
+  core::rescale_line_types(main, view_);
   EXPECT_EQ(main[1].pixel_pattern, (std::vector<int>{16, -8}));
 
   // A drawing with fewer line types than the table leaves the table as it is.
-  nest::replace_line_types(main, {grp_line_type(9, "Other", {1, -1})}, view_);
+  core::replace_line_types(main, {grp_line_type(9, "Other", {1, -1})}, view_);
   EXPECT_EQ(main.size(), 3u);
   EXPECT_EQ(main[1].definition.name, "Dash");
 }
@@ -164,11 +164,11 @@ TEST_F(LineTypeTables, ALongPatternKeepsItsFirst25Dashes) {
   for (int i = 0; i < 40; ++i) dashes.push_back(i % 2 ? -1.0 : 2.0);
   core::GrpLineType t = grp_line_type(7, "Long", dashes);
   std::memset(t.name.data(), 'N', t.name.size());  // no terminator: the name stops at 32 bytes
-  nest::LineTypeTable& main = nest::active_line_types(false);
-  nest::replace_line_types(main, {t}, view_);
+  core::LineTypeTable& main = core::active_line_types(false);
+  core::replace_line_types(main, {t}, view_);
   ASSERT_EQ(main.size(), 1u);
-  EXPECT_EQ(main[0].definition.dash_lengths.size(), nest::kMaxDashes);
-  EXPECT_EQ(main[0].pixel_pattern.size(), nest::kMaxDashes);
+  EXPECT_EQ(main[0].definition.dash_lengths.size(), core::kMaxDashes);
+  EXPECT_EQ(main[0].pixel_pattern.size(), core::kMaxDashes);
   EXPECT_EQ(main[0].pixel_pattern[24], 4);
   EXPECT_EQ(main[0].definition.name, std::string(32, 'N'));
 }
