@@ -12,7 +12,7 @@
 #include "core/geometry/primitives.h"
 #include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/graphics/entity_drawing.h"
-#include "nesting/engine/graphics/line_types.h"
+#include "core/geometry/line_types.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/dialogs/schedule_rules.h"
@@ -479,7 +479,7 @@ int print_nest_report_pages(int first, int last, const ReportPages& pages, const
   c.device().set_raster_mode(plat::RasterMode::Copy);
   c.pen_width = std::max(1, core::world_to_device_length(settings().print_pen_width, c.view));
   // Dash lengths of the sheets' line types in pixels of this page.
-  rescale_line_types(line_type_tables().main, c.view);
+  core::rescale_line_types(core::line_type_tables().main, c.view);
   int drawn = 0;
   if (first <= pages.listing) {
     const Frame frame = page_frame(c.view, true);
