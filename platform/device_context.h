@@ -85,6 +85,10 @@ struct Font {
   friend bool operator==(const Font&, const Font&) = default;
 };
 
+// The CJK face the suite's texts fall back to when the asked face lacks their characters, and the
+// face of the printed reports (a CJK character two columns wide, every other one column).
+inline constexpr const char* kCjkFace = "AR PL UMing TW";
+
 // Text alignment of text_out's reference point.
 enum TextAlign : int {
   kAlignLeft = 0, kAlignCenter = 6, kAlignRight = 2,   // horizontal

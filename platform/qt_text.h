@@ -15,8 +15,7 @@
 
 namespace plat::qt_text {
 
-// The CJK face the suite's texts fall back to when the asked face lacks their characters.
-inline constexpr const char* kCjkFallback = "AR PL UMing TW";
+inline constexpr const char* kCjkFallback = kCjkFace;
 
 inline QFont to_qfont(const Font& font) {
   QFont q;

@@ -22,8 +22,6 @@
 namespace sim {
 namespace {
 
-constexpr const char* kPrintFace = "AR PL UMing TW";
-
 // The box of what the path draws, measured on a fine, wide mapping of its own (1 µm a pixel over
 // +-100 m); -1 when the path draws nothing.
 int measured_path_box(core::WorldRect& box) {
@@ -74,7 +72,7 @@ PrintHeaderData current_print_header(const std::tm& now) {
 plat::Font print_font(plat::DeviceContext& dc) {
   // 4 mm from line to line, as a font of that cell height gives.
   const int cell = std::max(1, static_cast<int>(std::lround(dc.caps().dpi_x * kPrintFontInches)));
-  plat::Font font{kPrintFace, cell, 400, false, 0};
+  plat::Font font{plat::kCjkFace, cell, 400, false, 0};
   dc.set_font(font);
   const int measured = dc.text_extent("名X").y;
   if (measured > cell) {

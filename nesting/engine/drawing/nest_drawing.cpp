@@ -41,12 +41,14 @@ using core::Point2D;
 
 // One entity mapped by the placement. Beziers are left out of drag images, and texts show only
 // their box there.
-void draw_entity(const EntityNode& e, const core::Affine2D& m, bool mirrored, bool drag,
-                 NestDrawContext& c, const ViewBounds& b) {
+// scale: how much the matrix enlarges (a printed sheet picture's scale), for circle radii and text
+// heights, which the matrix does not carry.
+void draw_entity_scaled(const EntityNode& e, const core::Affine2D& m, bool mirrored, bool drag,
+                        NestDrawContext& c, const ViewBounds& b, double scale) {
   const bool curve = map_curve(
       e, m, mirrored, [&](Point2D s, Point2D t) { draw_segment_clipped(s.x, s.y, t.x, t.y, c, b); },
       [&](Point2D s, Point2D t, Point2D o, int cw) { draw_arc_clipped(s.x, s.y, t.x, t.y, o.x, o.y, cw, c, b); },
-      [&](Point2D o, double r) { draw_circle_clipped(o.x, o.y, r, c, b); });
+      [&](Point2D o, double r) { draw_circle_clipped(o.x, o.y, r * scale, c, b); });
   if (curve) return;
   switch (entity_kind(e.type)) {
     case kEntityPoint:
@@ -64,6 +66,7 @@ void draw_entity(const EntityNode& e, const core::Affine2D& m, bool mirrored, bo
     case kEntityText:
       if (const auto* r = e.as<core::TextRecord>()) {
         core::TextEntity t = placed_text_entity(*r, m, mirrored);
+        t.height *= scale;
         if (drag)
           draw_text_box(t, c);
         else
@@ -73,6 +76,11 @@ void draw_entity(const EntityNode& e, const core::Affine2D& m, bool mirrored, bo
     default:
       break;
   }
+}
+
+void draw_entity(const EntityNode& e, const core::Affine2D& m, bool mirrored, bool drag,
+                 NestDrawContext& c, const ViewBounds& b) {
+  draw_entity_scaled(e, m, mirrored, drag, c, b, 1.0);
 }
 
 // The same for a placed part whose box lies within the bounds' inner window: lines, arcs and
@@ -386,6 +394,22 @@ void draw_nests_print(NestDrawContext& c) {
       for (const EntityNode* e = k->entities.head; e; e = e->next)
         draw_entity(*e, n->placement, mirrored, false, c, bounds);
     }
+  }
+  c.line_type = 0;
+}
+
+void draw_nest_mapped(const NestRecord& nest, const core::Affine2D& picture, double scale, NestDrawContext& c) {
+  if (!nest.part) return;
+  const bool printing = c.device().caps().is_printer;
+  const bool mirrored = (nest.flags & kNestMirrored) != 0;
+  core::Affine2D m = nest.placement;
+  core::matrix_multiply(m, picture);
+  const ViewBounds bounds = view_bounds(c);
+  for (const ContourNode* k = nest.part->contour_head; k; k = k->next) {
+    c.pen.pen_colour = core::printer_color(k->colour, printing, c.pen.background_colour);
+    select_contour_line_type(*k, c);
+    for (const EntityNode* e = k->entities.head; e; e = e->next)
+      draw_entity_scaled(*e, m, mirrored, false, c, bounds, scale);
   }
   c.line_type = 0;
 }

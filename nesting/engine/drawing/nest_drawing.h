@@ -41,6 +41,12 @@ void draw_nests(NestDrawContext& c);
 // The nest in its drawing state; 0 when a drag drawing gave way to the mouse, else 1.
 int draw_nest(NestRecord& nest, NestDrawContext& c);
 
+// A nest through a further mapping of its sheet (a printed sheet picture, maybe turned): picture
+// takes the sheet's points onto the page, scale is its enlargement (circle radii and text heights
+// follow it). Each contour in its colour for the device and its line type; the line type ends
+// continuous.
+void draw_nest_mapped(const NestRecord& nest, const core::Affine2D& picture, double scale, NestDrawContext& c);
+
 // The XOR drag image of several nests as one drawing (a selection's working copies): drag colour,
 // solid; texts as their boxes, points and Beziers left out. Interruptible, the cursor check counts
 // the entities across all the nests, so the drawing that erases an interrupted one stops where it

@@ -65,10 +65,12 @@ struct DivisionPolyline {
   DivisionPolyline* next = nullptr;
 };
 
-// Per-part count of one sheet, for the detail page of the report.
+// Per-part count of one sheet, for the detail page of the report; the item number runs on across
+// the sheets of a print job.
 struct PrintItem {
   const PartRecord* part = nullptr;
   int count = 0;
+  int number = 0;
 };
 
 using NestList = core::OwningList<NestRecord>;

@@ -48,10 +48,10 @@ std::vector<FrameCommand> make_table() {
       c(ID_FILE_IMPORT, "輸入", kFile, K::Dispatch, 0, true),
       c(ID_FILE_EXPORT, "輸出", kFile, K::Dispatch),
       c(ID_FILE_POST, "後處理", kFile, K::Dispatch),
-      c(kCmdPrintPreview, "預覽列印", kFile, K::Dispatch, kToolbarFile, true),
-      c(kCmdPrint, "列印...\tCtrl+P", kFile, K::Dispatch, kToolbarFile, false, "Ctrl+P"),
-      c(kCmdPrintSetup, "列印設定...", kFile, K::Dispatch),
-      c(ID_FILE_PRINT_SCALE, "列印格式", kFile, K::Dispatch),
+      c(kCmdPrintPreview, "預覽列印", kFile, K::Frame, kToolbarFile, true),
+      c(kCmdPrint, "列印...\tCtrl+P", kFile, K::Frame, kToolbarFile, false, "Ctrl+P"),
+      c(kCmdPrintSetup, "列印設定...", kFile, K::Frame),
+      c(ID_FILE_PRINT_SCALE, "列印格式", kFile, K::View),
   };
   for (int i = 0; i < kRecentFileCount; ++i)
     t.push_back(c(kCmdRecentFirst + i, "最近檔案", kFile, K::Recent, 0, i == 0));
@@ -97,7 +97,7 @@ std::vector<FrameCommand> make_table() {
       c(ID_DISPLAY_COORDINATE, "座標顯示\tF6", kView, K::View, 0, true, "", 0, true),
       c(ID_DISPLAY_PARTVIEW, "零件展示", kView, K::View, 0, false, "", 0, true),
       c(ID_DISPLAY_SEQUENCE, "順序", kView, K::View, 0, false, "", 0, true),
-      c(ID_DISPLAY_FUNCTIONKEY, "功能鍵", kView, K::Dispatch, 0, true),
+      c(ID_DISPLAY_FUNCTIONKEY, "功能鍵", kView, K::View, 0, true),
       c(kToolbarFile, nest_text(40203).c_str(), kView, K::Toolbar, 0, true, "", 0, true, kToolbarsSub),
       c(kToolbarNest, nest_text(40204).c_str(), kView, K::Toolbar, 0, false, "", 0, true, kToolbarsSub),
       c(kToolbarDisplay, nest_text(40205).c_str(), kView, K::Toolbar, 0, false, "", 0, true, kToolbarsSub),
@@ -110,10 +110,10 @@ std::vector<FrameCommand> make_table() {
 
   // Settings, with the snap modes.
   const std::vector<FrameCommand> set = {
-      c(ID_SET_ENVIRONMENT, "作業環境", kSet, K::Dispatch),
-      c(ID_SET_AUTOBUMP, "自動碰撞", kSet, K::Dispatch),
-      c(ID_SET_MATERIAL, "材料", kSet, K::Dispatch),
-      c(ID_SET_COLOR, "顏色", kSet, K::Dispatch),
+      c(ID_SET_ENVIRONMENT, "作業環境", kSet, K::View),
+      c(ID_SET_AUTOBUMP, "自動碰撞", kSet, K::View),
+      c(ID_SET_MATERIAL, "材料", kSet, K::View),
+      c(ID_SET_COLOR, "顏色", kSet, K::View),
       c(kCmdDisplayToolbar, "工具列...", kSet, K::Frame, 0, true),
   };
   t.insert(t.end(), set.begin(), set.end());

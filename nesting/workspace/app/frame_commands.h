@@ -43,7 +43,7 @@ using plat::cmd::kPaneBlank;
 enum class CommandKind {
   Frame,     // the frame runs it: always enabled
   Dispatch,  // a command of the dispatcher: enabled while a handler is registered for `starts`
-  View,      // the view's own action (zooms, toggles, snap modes): the view's rule, else enabled
+  View,      // the view's own action (zooms, toggles, snap modes, settings dialogs): the view's rule, else enabled
   Mode,      // a mode-menu entry or button: enabled when the program was started with -C
   Toolbar,   // shows or hides toolbar `id`: checked while it is visible
   Recent,    // a recent file: shown while the list holds it

@@ -11,10 +11,12 @@
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/commands/sheet_commands.h"
+#include "nesting/workspace/dialogs/settings_runner.h"
 #include "nesting/workspace/document/nest_document.h"
 #include "nesting/workspace/handoff/command_line.h"
 #include "nesting/workspace/handoff/hand_off.h"
 #include "nesting/workspace/handoff/mode_menu.h"
+#include "nesting/workspace/printing/nest_report.h"
 #include "nesting/workspace/settings/env_file.h"
 #include "nesting/workspace/view/nest_view.h"
 #include "platform/files.h"
@@ -30,6 +32,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -37,6 +41,7 @@
 
 #include "nesting/workspace/app/main_frame.h"
 #include "platform/bars/customize_dialog.h"
+#include "nesting/workspace/dialogs/qt_settings_dialogs.h"
 #include "platform/bars/menu_bar_texts.h"
 #include "platform/qt_access.h"
 
@@ -110,6 +115,7 @@ CMainFrame::CMainFrame(COvrinApp& app, const std::vector<std::string>& argv)
   setWindowIcon(kloma_program_icon());
   setWindowTitle(q(document_names().app_title));
   resize(1100, 760);
+  settings_dialogs_ = std::make_unique<QtSettingsDialogs>(this);
   user_toolbars_ = std::make_unique<plat::bars::UserToolbarWindow>(
       *this, user_toolbar_setup(), [this](int id) { return make_action(id); }, [this] { RefreshCommandStates(); });
   create_bars();
@@ -242,6 +248,8 @@ void CMainFrame::create_client(const std::vector<std::string>& argv) {
   services.launch_mode = [this](int entry) { LaunchModeEntry(entry); };
   services.sheet_key = [this](int key) { change_sheet(key, view_->dc()); };
   services.refresh_commands = [this] { RefreshCommandStates(); };
+  services.settings_dialog = [this](int id) { run_settings_dialog(id, settings_view()); };
+  services.function_key_dialog = [this] { run_settings_dialog(ID_DISPLAY_FUNCTIONKEY, settings_view()); };
   view_->set_services(std::move(services));
 }
 
@@ -452,6 +460,11 @@ void CMainFrame::OnCommand(int id) {
     run_customize();
   } else if (in_range(id, kToolbarFile, kToolbarMode) || in_range(id, kCmdUserToolbarFirst, kCmdUserToolbarLast)) {
     if (QToolBar* tb = toolbar(id)) tb->setVisible(!tb->isVisibleTo(this));
+  } else if (id == kCmdPrint || id == kCmdPrintPreview) {
+    print_report(id == kCmdPrint ? plat::PrintCommand::Print : plat::PrintCommand::Preview);
+  } else if (id == kCmdPrintSetup) {
+    QPageSetupDialog dialog(&printer(), this);
+    dialog.exec();
   } else if (in_range(id, ID_FILE_IMPORT, kCmdModeAuto)) {
     view_->on_command(id);
   } else if (f && f->kind == CommandKind::Dispatch) {
@@ -460,6 +473,35 @@ void CMainFrame::OnCommand(int id) {
   }
   RefreshStatusPanes();
   RefreshCommandStates();
+}
+
+SettingsView CMainFrame::settings_view() {
+  SettingsView v;
+  v.screen = [this] { return &view_->screen(); };
+  v.show_whole_sheet = [this] { view_->show_whole_sheet(); };
+  v.repaint = [this] { view_->repaint_model(); };
+  return v;
+}
+
+QPrinter& CMainFrame::printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
+
+int CMainFrame::print_report(plat::PrintCommand command) {
+  // With neither section chosen, or no sheet, the report has no page to print.
+  const NestSettings& s = settings();
+  if ((!s.print_listing && !s.print_full_pages) || sheet_list().count == 0) return 0;
+  const plat::PrintJobPages job = nest_report_job([] {
+    ReportHeader header;
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &header.when);
+    header.nest_path = document_names().path;
+    return header;
+  });
+  const plat::PrintResult result = plat::run_print_command(this, printer(), command, job);
+  if (result == plat::PrintResult::NoPrinter) show_error(plat::kNoPrinterText);
+  return result == plat::PrintResult::Done ? 1 : 0;
 }
 
 int CMainFrame::LaunchModeEntry(int entry) {

@@ -13,18 +13,22 @@
 #include <vector>
 
 #include "nesting/workspace/app/frame_commands.h"
+#include "nesting/workspace/dialogs/settings_runner.h"
 #include "platform/bars/recent_files.h"
 #include "platform/bars/user_toolbar_window.h"
 #include "platform/frame.h"
+#include "platform/print_driver.h"
 
 class QLabel;
 class QMenu;
+class QPrinter;
 class QToolBar;
 
 namespace nest {
 
 class COvrinApp;
 class COvrinView;
+class QtSettingsDialogs;
 
 // The frame's flags the hand-off and the close share.
 struct FrameState {
@@ -72,6 +76,11 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   // A mode entry (1-based): the switches, the close with the hand-off pending, the start.
   int LaunchModeEntry(int entry);
 
+  // The printer of print, print preview and print setup: the default printer until one is chosen.
+  QPrinter& printer();
+  // 57607 print and 57609 preview of the nest report; 1 when pages went out.
+  int print_report(plat::PrintCommand command);
+
   std::string prompt_text() const;
   std::string status_text(int pane_id) const;
   QLabel* status_pane(int pane_id) const;
@@ -102,6 +111,7 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   void run_customize();
   void restore_bar_state();
   void save_bar_state();
+  SettingsView settings_view();
 
   COvrinApp& app_;
   plat::FrameHost* previous_frame_ = nullptr;
@@ -116,6 +126,8 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   std::unique_ptr<plat::bars::UserToolbarWindow> user_toolbars_;
   plat::bars::RecentFileList recent_;
   std::function<void(int)> function_key_;
+  std::unique_ptr<QtSettingsDialogs> settings_dialogs_;
+  std::unique_ptr<QPrinter> printer_;
 };
 
 }  // namespace nest

@@ -8,9 +8,11 @@
 #include "nesting/workspace/commands/command_ids.h"
 #include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/commands/move_copy.h"
+#include "nesting/workspace/commands/multitorch.h"
 #include "nesting/workspace/commands/nest_delete.h"
 #include "nesting/workspace/commands/pattern_nest.h"
 #include "nesting/workspace/commands/queries.h"
+#include "nesting/workspace/commands/resequence.h"
 #include "nesting/workspace/commands/sheet_commands.h"
 #include "nesting/workspace/commands/sheet_copy.h"
 #include "nesting/workspace/commands/undo.h"
@@ -37,6 +39,9 @@ void register_edit_commands() {
   register_command(ID_NEST_MULTIPLENEST, cmd_nest_multiple);
   register_command(ID_BUMP_DIRECTION, cmd_bump_direction);
   register_command(ID_SET_CLAMP, cmd_set_clamp);
+  register_command(ID_NEST_RESEQUENCE, cmd_nest_resequence);
+  register_command(ID_NEST_MULTITORCH, cmd_nest_multitorch);
+  register_prompt_refresh(ID_NEST_MULTITORCH, prompt_multitorch);
   register_command(ID_NEST_SHEET, cmd_nest_sheet, true);
   register_command(ID_NEST_CLEAR, cmd_nest_clear, true);
   register_command(ID_NEST_UNDO, [](int event, plat::DeviceContext& dc) {

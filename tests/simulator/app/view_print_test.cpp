@@ -32,51 +32,15 @@
 #include "simulator/printing/view_printer.h"
 #include "simulator/printing/view_printing.h"
 #include "tests/simulator/app/main_window_fixture.h"
+#include "tests/support/pdf_pages.h"
 
 namespace sim::testing {
 namespace {
 
-// Standard output of a program, empty when it cannot run.
-std::string run_tool(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-  return p.readAllStandardOutput().toStdString();
-}
-
-std::string squeeze(const std::string& s) {
-  std::istringstream in(s);
-  std::string word, out;
-  while (in >> word) out += (out.empty() ? "" : " ") + word;
-  return out;
-}
-
-// The text of each page, blanks squeezed, one entry a line.
-std::vector<std::vector<std::string>> pdf_pages(const std::string& pdf) {
-  const std::string text = run_tool(QStringLiteral("pdftotext"),
-                                    {QStringLiteral("-layout"), QString::fromStdString(pdf), QStringLiteral("-")});
-  std::vector<std::vector<std::string>> pages(1);
-  std::string line;
-  for (char c : text) {
-    if (c == '\f') {
-      pages.emplace_back();
-      continue;
-    }
-    if (c != '\n') {
-      line += c;
-      continue;
-    }
-    const std::string kept = squeeze(line);
-    if (!kept.empty()) pages.back().push_back(kept);
-    line.clear();
-  }
-  if (pages.back().empty()) pages.pop_back();
-  return pages;
-}
-
-bool has_line(const std::vector<std::string>& lines, const std::string& wanted) {
-  return std::find(lines.begin(), lines.end(), squeeze(wanted)) != lines.end();
-}
+using test_support::has_line;
+using test_support::pdf_pages;
+using test_support::run_tool;
+using test_support::squeeze;
 
 class ViewPrintTest : public MainWindowTest {
  protected:

@@ -1,0 +1,57 @@
+// Reading printed PDF files back in tests: a tool's standard output, and the text of each page as
+// pdftotext lays it out, one entry a line with the blanks squeezed.
+#pragma once
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// Standard output of a program, empty when it cannot run.
+inline std::string run_tool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+  return p.readAllStandardOutput().toStdString();
+}
+
+inline std::string squeeze(const std::string& s) {
+  std::istringstream in(s);
+  std::string word, out;
+  while (in >> word) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+// The text of each page, blanks squeezed, one entry a line.
+inline std::vector<std::vector<std::string>> pdf_pages(const std::string& pdf) {
+  const std::string text = run_tool(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-layout"), QString::fromStdString(pdf), QStringLiteral("-")});
+  std::vector<std::vector<std::string>> pages(1);
+  std::string line;
+  for (char c : text) {
+    if (c == '\f') {
+      pages.emplace_back();
+      continue;
+    }
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    const std::string kept = squeeze(line);
+    if (!kept.empty()) pages.back().push_back(kept);
+    line.clear();
+  }
+  if (pages.back().empty()) pages.pop_back();
+  return pages;
+}
+
+inline bool has_line(const std::vector<std::string>& lines, const std::string& wanted) {
+  return std::find(lines.begin(), lines.end(), squeeze(wanted)) != lines.end();
+}
+
+}  // namespace test_support
