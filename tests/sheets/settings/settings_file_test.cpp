@@ -75,7 +75,8 @@ void fill_sample(sheets::SheetSettings& c, sheets::SheetState& s) {
 
 std::string hex_bytes(const char* hex) {
   std::string out;
-  for (std::size_t i = 0; hex[i] && hex[i + 1]; i += 2) out += static_cast<char>(std::stoi(std::string(hex + i, 2), nullptr, 16));
+  for (std::size_t i = 0; hex[i] && hex[i + 1]; i += 2)
+    out += static_cast<char>(std::stoi(std::string(hex + i, 2), nullptr, 16));
   return out;
 }
 

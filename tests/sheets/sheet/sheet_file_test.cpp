@@ -224,7 +224,8 @@ TEST_F(SheetFileTest, DamagedFiles) {
       {"unknown tag running past the end ends the reading",
        header + TaggedBytes().text(0x1021, "C").head(0x7777, 50).raw("xy").str(), 1, {}, "C", 0},
       {"body cut by the end of the file",
-       header + TaggedBytes().text(0x1021, "C").head(0x2010, 0).text(0x2021, "A").head(0x2011, 0).head(0x1029, 9).raw("SP").str(),
+       header + TaggedBytes().text(0x1021, "C").head(0x2010, 0).text(0x2021, "A").head(0x2011, 0)
+                    .head(0x1029, 9).raw("SP").str(),
        1, {"A"}, "C", 0},
       {"quantity cut", header + TaggedBytes().head(0x1027, 4).u16(5).str(), 1, {}, "", 0},
       {"no end mark", header + TaggedBytes().text(0x1021, "C").str(), 1, {}, "C", 0},
