@@ -1,5 +1,6 @@
-// Starts the nesting program offscreen on a home folder and saves its main window, its menus and
-// its About and customisation dialogs as PNG pictures, to look at what the user sees.
+// Starts the nesting program offscreen on a home folder and saves its main window, its menus, its
+// About and customisation dialogs, the add dialog, the distance dialog and the part view panel as
+// PNG pictures, to look at what the user sees.
 // Usage: kloma_picture <home folder> <output folder> [program arguments...]
 #include <QApplication>
 #include <QDialog>
@@ -13,6 +14,10 @@
 
 #include "nesting/workspace/app/main_frame.h"
 #include "nesting/workspace/app/ovrin_app.h"
+#include "nesting/workspace/dialogs/qt_add_parts_dialog.h"
+#include "nesting/workspace/dialogs/qt_distance_dialog.h"
+#include "nesting/workspace/view/nest_view.h"
+#include "nesting/workspace/view/qt_part_view_panel.h"
 #include "platform/files.h"
 
 namespace {
@@ -65,6 +70,27 @@ int main(int argc, char** argv) {
     emit menu->aboutToShow();
     menu->adjustSize();
     menu->grab().save(out + QStringLiteral("/kloma_menu%1.png").arg(++n));
+  }
+  {
+    nest::CAddPartsDlg add(frame, true);
+    add.choose_row(0);
+    add.resize(640, 320);
+    add.show();
+    settle();
+    add.grab().save(out + "/kloma_add_parts.png");
+  }
+  {
+    nest::CDistanceDlg distance(frame, nest::distance_values({0, 0}, {3, 4}));
+    distance.adjustSize();
+    distance.show();
+    settle();
+    distance.grab().save(out + "/kloma_distance.png");
+  }
+  frame->view()->open_part_view();
+  if (nest::CPartViewPanel* panel = frame->view()->part_view()) {
+    panel->resize(200, 330);
+    settle();
+    panel->grab().save(out + "/kloma_part_view.png");
   }
   grab_next_dialog(out + "/kloma_about.png");
   frame->OnCommand(57664);

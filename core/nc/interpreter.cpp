@@ -194,11 +194,16 @@ void slot_recall(int n) {
 int build_multipart(int code) {
   const NcBlockState& bs = block();
   const NcMachineState& ms = nc_machine_state();
-  auto copy = copy_of_path_list(macro_slot(bs.int_value('W')));
+  const int macro = bs.int_value('W');
+  auto copy = copy_of_path_list(macro_slot(macro));
   if (!copy) return 1;
-  add_multipart_node(main_list(), code, ms.origin_x, ms.origin_y, truncate_to_int(ms.count_x),
-                     truncate_to_int(ms.count_y), ms.spacing_x, ms.spacing_y, truncate_to_int(bs.value('Q')),
-                     std::move(copy));
+  PathNode* n = add_multipart_node(main_list(), code, ms.origin_x, ms.origin_y, truncate_to_int(ms.count_x),
+                                   truncate_to_int(ms.count_y), ms.spacing_x, ms.spacing_y,
+                                   truncate_to_int(bs.value('Q')), std::move(copy));
+  if (n && macro >= 0 && macro < kMacroSlots) {
+    n->multipart()->defined_x = path_store().macro_offsets[macro].x;
+    n->multipart()->defined_y = path_store().macro_offsets[macro].y;
+  }
   return 1;
 }
 
@@ -346,8 +351,12 @@ int build_g73() {
   const int macro = bs.int_value('W');
   auto copy = copy_of_path_list(macro_slot(macro));
   if (!copy) return 1;
-  add_mirror_node(main_list(), 73, ox, oy, truncate_to_int(bs.value('Q')), macro, bs.value('X'), bs.value('Y'),
-                  std::move(copy));
+  PathNode* n = add_mirror_node(main_list(), 73, ox, oy, truncate_to_int(bs.value('Q')), macro, bs.value('X'),
+                                bs.value('Y'), std::move(copy));
+  if (n && macro >= 0 && macro < kMacroSlots) {
+    n->mirror()->defined_x = path_store().macro_offsets[macro].x;
+    n->mirror()->defined_y = path_store().macro_offsets[macro].y;
+  }
   return 1;
 }
 

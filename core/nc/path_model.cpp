@@ -77,6 +77,8 @@ PathNode* copy_node_at(const PathNode* node, int depth) {
             c.variant = d.variant;
             c.spacing_x = d.spacing_x;
             c.spacing_y = d.spacing_y;
+            c.defined_x = d.defined_x;
+            c.defined_y = d.defined_y;
           } else if constexpr (std::is_same_v<T, MacroCallData>) {
             c.reserved = d.reserved;
             c.macro = d.macro;
@@ -92,6 +94,8 @@ PathNode* copy_node_at(const PathNode* node, int depth) {
             c.macro = d.macro;
             c.x = d.x;
             c.y = d.y;
+            c.defined_x = d.defined_x;
+            c.defined_y = d.defined_y;
           }
           c.copy = copy_sub_list(d.copy.get(), depth);
           ok = c.copy != nullptr;

@@ -49,6 +49,10 @@ struct MultiPartData {
   double spacing_x = 0;
   double spacing_y = 0;
   std::unique_ptr<PathList> copy;
+  // The offset in force when the macro was recorded (see MacroCallData): the copies are laid out
+  // from the macro's own points, this offset taken off.
+  double defined_x = 0;
+  double defined_y = 0;
 };
 
 // '['
@@ -76,6 +80,10 @@ struct MirrorData {
   double x = 0;
   double y = 0;
   std::unique_ptr<PathList> copy;
+  // The offset in force when the macro was recorded (see MacroCallData): the copies are mirrored
+  // and moved from the macro's own points, this offset taken off.
+  double defined_x = 0;
+  double defined_y = 0;
 };
 
 // '_'

@@ -52,15 +52,6 @@ bool of_code(const DieRecord& d, std::string_view code_text) {
   return code_text.size() == 2 && d.name.compare(0, 2, code_text) == 0;
 }
 
-DieRecord* die_of_shape_at(int code, int n) {
-  const DieList* lib = die_library();
-  if (!lib || n < 0) return nullptr;
-  int walked = 0;
-  for (DieRecord* d = lib->first; d && walked < lib->count; d = d->next, ++walked)
-    if (of_code(*d, shape_text(code)) && n-- == 0) return d;
-  return nullptr;
-}
-
 void swap_shape_lists(ShapeList& a, ShapeList& b) {
   std::swap(a.count, b.count);
   std::swap(a.first, b.first);
@@ -122,15 +113,26 @@ std::array<ShapeField, 4> shape_button_fields(int code, ShapeDialogKind kind) {
   return fields;
 }
 
-std::vector<std::array<std::string, 5>> shape_list_rows(int code) {
+DieRecord* die_of_shape_at(int code, int n) {
+  const DieList* lib = die_library();
+  if (!lib || n < 0) return nullptr;
+  int walked = 0;
+  for (DieRecord* d = lib->first; d && walked < lib->count; d = d->next, ++walked)
+    if (of_code(*d, shape_text(code)) && n-- == 0) return d;
+  return nullptr;
+}
+
+std::vector<std::array<std::string, 5>> special_shape_list_rows() {
   std::vector<std::array<std::string, 5>> rows;
-  if (code == kShapeSP) {
-    const ShapeList& shapes = special_shapes();
-    int walked = 0;
-    for (const ShapeHead* s = shapes.first; s && walked < shapes.count; s = s->next, ++walked)
-      rows.push_back({std::string(special_shape_name(*s)), fixed2(s->width), fixed2(s->height), "0.0", "0.0"});
-    return rows;
-  }
+  const ShapeList& shapes = special_shapes();
+  int walked = 0;
+  for (const ShapeHead* s = shapes.first; s && walked < shapes.count; s = s->next, ++walked)
+    rows.push_back({std::string(special_shape_name(*s)), fixed2(s->width), fixed2(s->height), "0.0", "0.0"});
+  return rows;
+}
+
+std::vector<std::array<std::string, 5>> die_list_rows(int code) {
+  std::vector<std::array<std::string, 5>> rows;
   if (code < kShapeRO || code > kShapeCR) return rows;
   const DieList* lib = die_library();
   int walked = 0;

@@ -11,6 +11,8 @@
 
 namespace core {
 
+struct DieRecord;
+
 // The two dialogs that share the layout.
 enum class ShapeDialogKind { DieLibrary, ToolShape };
 
@@ -40,9 +42,13 @@ std::array<ShapeField, 4> shape_button_fields(int code, ShapeDialogKind kind);
 // The text a value shows in a field (as the dialog exchange writes a double).
 std::string field_text(double value);
 
-// Rows of the list under the buttons (CP950 texts, five columns): the dies of the code in library
-// order, the special shapes for code 11, none for "CP".
-std::vector<std::array<std::string, 5>> shape_list_rows(int code);
+// Rows of the list under the buttons (CP950 texts, five columns). The dies of shape code 1-9 in
+// library order: name, X, Y, R, A as "%.2f"; none for "CP" and the special shapes.
+std::vector<std::array<std::string, 5>> die_list_rows(int code);
+// The special shapes in order: name, width, height as "%.2f", then "0.0" twice.
+std::vector<std::array<std::string, 5>> special_shape_list_rows();
+// The n-th die (from 0) of the shape code in library order; null when there are fewer.
+DieRecord* die_of_shape_at(int code, int n);
 
 // The special shape of a row, chosen in either dialog: the name becomes the current special-shape
 // name. In the tool shape dialog a name a tool cannot keep is refused with a message: 0.

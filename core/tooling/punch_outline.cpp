@@ -79,12 +79,22 @@ bool build_punch_outline(int shape_code, double length, double width, double rad
       o.line({-hx, hy - r}, {-hx, -hy + r});
       return true;
     case kShapeOB: {
-      // Two half circles of diameter `width` on the ends of a straight middle.
-      const Point2D a{hy - hx, -hy}, b{hx - hy, -hy}, c{hx - hy, hy}, d{hy - hx, hy};
-      o.line(a, b);
-      o.arc(kElemArcCcw, b, c, {hx - hy, 0});
-      o.line(c, d);
-      o.arc(kElemArcCcw, d, a, {hy - hx, 0});
+      // A slot: two half circles whose diameter is the shorter size on the ends of a straight
+      // middle along the longer one. Tools give either size as the longer: a width larger than the
+      // length puts the slot along Y.
+      if (hx >= hy) {
+        const Point2D a{hy - hx, -hy}, b{hx - hy, -hy}, c{hx - hy, hy}, d{hy - hx, hy};
+        o.line(a, b);
+        o.arc(kElemArcCcw, b, c, {hx - hy, 0});
+        o.line(c, d);
+        o.arc(kElemArcCcw, d, a, {hy - hx, 0});
+      } else {
+        const Point2D a{hx, hx - hy}, b{hx, hy - hx}, c{-hx, hy - hx}, d{-hx, hx - hy};
+        o.line(a, b);
+        o.arc(kElemArcCcw, b, c, {0, hy - hx});
+        o.line(c, d);
+        o.arc(kElemArcCcw, d, a, {0, hx - hy});
+      }
       return true;
     }
     case kShapeTR:

@@ -21,7 +21,8 @@ struct PunchOutline {
 
 // The outline of shape codes 2-9 (SQ SD DD RE RR OB TR CR) of length `length` (across X),
 // width `width` and corner radius `radius`. False, with nothing built, for the other codes and
-// for an SD or DD whose flats miss (or only touch) its circle.
+// for an SD or DD whose flats miss (or only touch) its circle. An OB is a slot along its longer
+// size, whichever of the two that is.
 bool build_punch_outline(int shape_code, double length, double width, double radius, PunchOutline& out);
 
 }  // namespace core

@@ -361,15 +361,30 @@ class MacStyle : public SkinStyle {
 // The bitmap look: a bitmap tiled over the bars, lined up across neighbouring bars.
 class ImageStyle : public SkinStyle {
  public:
-  explicit ImageStyle(const std::string& path) {
+  explicit ImageStyle(const std::string& path) : named_(!path.empty()) {
     // The marker is a Windows bitmap whatever its name ends with.
-    image_.load(QString::fromStdString(path), "BMP");
+    if (named_) image_.load(QString::fromStdString(path), "BMP");
   }
   Look look() const override { return Look::Image; }
 
  protected:
-  void paint_bar(QPainter* p, const QRect& r, const QWidget* w) const override {
-    // An unreadable bitmap draws nothing: the bar keeps what lies below it.
+  void paint_bar(QPainter* p, const QRect& r, const QWidget* w) const override { tile_skin_bitmap(p, r, w); }
+  QColor paint_menu_highlight(QPainter* p, const QRect& r, bool) const override {
+    const QPalette pal = QApplication::palette();
+    p->fillRect(r, pal.color(QPalette::Highlight));
+    return pal.color(QPalette::HighlightedText);
+  }
+
+ private:
+  // The bitmap skin's fill of a bar's rectangle: the tiles start at the top-left corner of the
+  // bar's window, so they line up across neighbouring bars (a floating bar is a window of its
+  // own). Without a bitmap name the button face; an unreadable bitmap draws nothing, the bar keeps
+  // what lies below it.
+  void tile_skin_bitmap(QPainter* p, const QRect& r, const QWidget* w) const {
+    if (!named_) {
+      p->fillRect(r, QApplication::palette().color(QPalette::Button));
+      return;
+    }
     if (image_.isNull() || image_.width() <= 0 || image_.height() <= 0) return;
     QPoint origin = r.topLeft();
     if (w) {
@@ -385,13 +400,8 @@ class ImageStyle : public SkinStyle {
       for (int x = x0; x <= r.right(); x += iw) p->drawImage(x, y, image_);
     p->restore();
   }
-  QColor paint_menu_highlight(QPainter* p, const QRect& r, bool) const override {
-    const QPalette pal = QApplication::palette();
-    p->fillRect(r, pal.color(QPalette::Highlight));
-    return pal.color(QPalette::HighlightedText);
-  }
 
- private:
+  bool named_;
   QImage image_;
 };
 

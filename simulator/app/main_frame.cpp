@@ -46,6 +46,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "simulator/app/app_icons.h"
 #include "simulator/app/main_frame.h"
 #include "simulator/app/customize_dialog.h"
@@ -213,6 +215,16 @@ void CMainFrame::create_client(const std::vector<std::string>& argv) {
   prompt_label_->setTextFormat(Qt::PlainText);
   prompt_label_->setMaximumWidth(kPromptPaneWidth);
   prompt_label_->setContentsMargins(4, 0, 4, 0);
+  // One height whatever the prompt shows: Chinese text takes a taller fallback font than an empty
+  // or Latin line, and a bar that grew or shrank would resize the graphic view under the user's
+  // feet (and repaint it in the middle of a run).
+  int prompt_height = 0;
+  for (const QString& sample : {QString(), QStringLiteral("Xg"), QStringLiteral("第一個角: X軸移動指令 (負(-)方向) <S>鍵單步模擬")}) {
+    prompt_label_->setText(sample);
+    prompt_height = std::max(prompt_height, prompt_label_->sizeHint().height());
+  }
+  prompt_label_->clear();
+  prompt_label_->setFixedHeight(prompt_height);
   prompt_bar_->addWidget(prompt_label_, 1);
   layout->addWidget(prompt_bar_);
   setCentralWidget(central);

@@ -47,7 +47,8 @@ MenuResource main_menu_resource() {
       "檔案(&F)", {cmd_item(cmd::kFileNew, "開啟新檔(&N)\tCtrl+N"), cmd_item(cmd::kFileOpen, "開啟舊檔(&O)...\tCtrl+O"),
                    cmd_item(cmd::kFileSave, "儲存檔案(&S)\tCtrl+S"), cmd_item(cmd::kFileSaveAs, "另存新檔(&A)..."), sep(),
                    cmd_item(cmd::kImportFile, "輸入檔案"), sep(), cmd_item(cmd::kPrintFormat, "列印格式"),
-                   cmd_item(cmd::kFilePrintPreview, "預覽列印(&V)"), cmd_item(cmd::kFilePrint, "列印(&P)...\tCtrl+P"), sep(),
+                   cmd_item(cmd::kFilePrintPreview, "預覽列印(&V)"), cmd_item(cmd::kFilePrint, "列印(&P)...\tCtrl+P"),
+                   cmd_item(cmd::kFilePrintDirect, "直接列印(&D)"), sep(),
                    cmd_item(cmd::kFileMru1, "最近使用的檔案"), sep(), cmd_item(cmd::kAppExit, "結束(&X)")}));
   m.popups.push_back(MenuItem::popup(
       "編輯(&E)",

@@ -128,15 +128,30 @@ bool CShapeDialogBase::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void CShapeDialogBase::fill_list() {
-  const QSignalBlocker block(list_);
-  list_->clear();
-  for (const auto& row : core::shape_list_rows(code_)) {
-    auto* item = new QTreeWidgetItem(list_);
+namespace {
+
+void add_list_rows(const std::vector<std::array<std::string, 5>>& rows, QTreeWidget* list) {
+  for (const auto& row : rows) {
+    auto* item = new QTreeWidgetItem(list);
     for (int i = 0; i < 5; ++i) item->setText(i, from_cp950(row[static_cast<std::size_t>(i)]));
     item->setData(0, Qt::UserRole, QByteArray::fromStdString(row[0]));
     for (int i = 1; i < 5; ++i) item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
   }
+}
+
+}  // namespace
+
+void fill_die_list_view(int code, QTreeWidget* list) { add_list_rows(core::die_list_rows(code), list); }
+
+void fill_special_shape_list_view(QTreeWidget* list) { add_list_rows(core::special_shape_list_rows(), list); }
+
+void CShapeDialogBase::fill_list() {
+  const QSignalBlocker block(list_);
+  list_->clear();
+  if (code_ == core::kShapeSP)
+    fill_special_shape_list_view(list_);
+  else
+    fill_die_list_view(code_, list_);
 }
 
 void CShapeDialogBase::PressShape(int code) {

@@ -55,6 +55,11 @@ class CShapeDialogBase : public QDialog {
   std::array<QLineEdit*, 4> fields_{};
 };
 
+// The rows of the list under the shape buttons: the dies of a shape code 1-9 (none for "CP"), or
+// the special shapes.
+void fill_die_list_view(int code, QTreeWidget* list);
+void fill_special_shape_list_view(QTreeWidget* list);
+
 class CDieLibraryDlg : public CShapeDialogBase {
   Q_OBJECT
 

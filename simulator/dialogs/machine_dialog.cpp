@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/messages/messages.h"
+#include "core/program_hooks.h"
 #include "simulator/document/nc_document.h"
 
 namespace sim {
@@ -68,7 +70,13 @@ CMachineDlg::CMachineDlg(QWidget* parent) : QDialog(parent), model_(core::open_m
   column->addLayout(top);
   column->addWidget(buttons);
 
-  connect(list_, &QListWidget::currentRowChanged, this, &CMachineDlg::OnSelchangeMachine);
+  // A machine is chosen by selecting its entry (a click, or the arrow keys on a selected list).
+  // The list's current entry alone chooses nothing: the list makes its first entry current when it
+  // gets the focus, and that must not switch the machine under the user.
+  connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+    const QList<QListWidgetItem*> chosen = list_->selectedItems();
+    if (!chosen.isEmpty()) OnSelchangeMachine(list_->row(chosen.front()));
+  });
   show_values();
 }
 
@@ -94,6 +102,11 @@ void CMachineDlg::reject() {
 }
 
 void run_machine_dialog(QWidget* parent) {
+  // The run reads the travel limits of the machine in force: no other machine while it is on.
+  if (core::hooks().simulating()) {
+    core::beep_tone();
+    return;
+  }
   CMachineDlg dialog(parent);
   if (dialog.exec() == QDialog::Accepted) set_document_window_title(document_path());
 }

@@ -34,7 +34,8 @@ class CMachineDlg : public QDialog {
   std::array<QLabel*, core::kMachineValueCount> values_{};
 };
 
-// Command 32821: runs the dialog; after OK the main window's title shows the machine in force.
+// Command 32821: refused with a beep while a simulation is on (its run reads the machine's travel
+// limits); otherwise runs the dialog; after OK the main window's title shows the machine in force.
 void run_machine_dialog(QWidget* parent);
 
 }  // namespace sim

@@ -292,12 +292,26 @@ void CTurretToolDlg::OnEdit() {
   list_->setFocus();
 }
 
-void CTurretToolDlg::OnClear() {
+int CTurretToolDlg::run_tool_param_dialog() {
+  core::ToolRecord* tool = core::find_marked_tool(core::turret_list());
+  if (!tool) {
+    core::beep_tone();
+    return 0;
+  }
+  return tool_param_dialog && tool_param_dialog(*tool) ? 1 : 0;
+}
+
+int CTurretToolDlg::run_clear_tools_dialog() {
   const std::optional<bool> all = clear_dialog ? clear_dialog() : std::nullopt;
-  if (!all) return;
+  if (!all) return 0;
   core::turret_dialog_state().clear_all = *all ? 1 : 0;
+  return 1;
+}
+
+void CTurretToolDlg::OnClear() {
+  if (!run_clear_tools_dialog()) return;
   core::ToolList* turret = core::turret_list();
-  if (*all) {
+  if (core::turret_dialog_state().clear_all) {
     int walked = 0;
     for (core::ToolRecord* t = turret ? turret->first : nullptr; t && walked < turret->count; t = t->next, ++walked) {
       core::clear_tool(*t);
@@ -343,15 +357,10 @@ void CTurretToolDlg::OnColumnClick(int column) {
       FillList();
     }
   } else if (column == 7 || column == 11 || column == 10) {
+    if (column != 10 && !run_tool_param_dialog()) return;
     core::ToolRecord* tool = core::find_marked_tool(core::turret_list());
-    if (!tool) {
-      if (column != 10) core::beep_tone();
-      return;
-    }
-    if (column == 10)
-      core::toggle_tool_air(*tool);
-    else if (!tool_param_dialog || !tool_param_dialog(*tool))
-      return;
+    if (!tool) return;
+    if (column == 10) core::toggle_tool_air(*tool);
     write_row(row_of(tool->name), *tool);
     select_next_row();
   }

@@ -67,6 +67,11 @@ class CTurretToolDlg : public QDialog {
   // The row of a tool name, -1 when none.
   int row_of(std::string_view name) const;
 
+  // "刀具參數" for the marked tool (none marked: a beep): 1 after OK, the tool changed; else 0.
+  int run_tool_param_dialog();
+  // "清除" with its box clear: 1 after OK, the box's choice kept as the clear-all choice; else 0.
+  int run_clear_tools_dialog();
+
   void FillList();
   void OnEdit();    // "編修" and Enter
   void OnClear();   // "清除"

@@ -64,7 +64,8 @@ int read_part_file(const std::string& path) {
 core::DrawContext preview_context(plat::DeviceContext& device, const core::DrawState& pen) {
   core::DrawContext dc(device);
   dc.pen.background_colour = pen.background_colour;
-  dc.pen.marker_colour = pen.marker_colour;
+  const plat::Color background = pen.background_colour & 0xFFFFFF;
+  dc.pen.marker_colour = (pen.marker_colour & 0xFFFFFF) == background ? (~background & 0xFFFFFF) : pen.marker_colour;
   return dc;
 }
 

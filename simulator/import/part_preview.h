@@ -23,7 +23,9 @@ PartFileKind part_file_kind(const std::string& path);
 int read_part_file(const std::string& path);
 
 // The preview's own drawing context over its picture: the colours (work-area background, marker)
-// come from pen, the view is set when a drawing is fitted in.
+// come from pen, the view is set when a drawing is fitted in. A marker colour equal to the
+// background (black on the black work area as shipped) is replaced by the XOR colour, as the
+// graphic view does, so that a drawing always shows.
 core::DrawContext preview_context(plat::DeviceContext& device, const core::DrawState& pen);
 
 // Reads the file into the current part drawing and draws it fitted into rect: 1 when a drawing was

@@ -124,6 +124,15 @@ PrintJob begin_printing(plat::DeviceContext& dc, bool turret_report, const std::
   return job;
 }
 
+void print_turret_report(plat::DeviceContext& dc, const ToolRange& range, int line_height) {
+  const core::ToolList* turret = core::turret_list();
+  const core::ToolList empty;
+  const std::vector<std::string> lines =
+      core::turret_report_lines(turret ? *turret : empty, core::turret_name(), range.first, range.last);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    dc.text_out(kTextLeft, kTurretReportTop + static_cast<int>(i) * line_height, lines[i]);
+}
+
 int page_count(const PrintJob& job) {
   if (job.turret_report) return turret_report_page_count(job.turret_tools);
   return static_cast<int>(job.pages.size());
@@ -136,12 +145,7 @@ void print_page_text(plat::DeviceContext& dc, const PrintJob& job, int page) {
   dc.set_text_align(plat::kAlignLeft | plat::kAlignTop);
   const int h = std::max(job.page.line_height, 1);
   if (job.turret_report) {
-    const core::ToolList* turret = core::turret_list();
-    const core::ToolList empty;
-    const ToolRange range = turret_report_page_range(page, job.turret_tools);
-    const std::vector<std::string> lines =
-        core::turret_report_lines(turret ? *turret : empty, core::turret_name(), range.first, range.last);
-    for (std::size_t i = 0; i < lines.size(); ++i) dc.text_out(kTextLeft, kTurretReportTop + static_cast<int>(i) * h, lines[i]);
+    print_turret_report(dc, turret_report_page_range(page, job.turret_tools), h);
     return;
   }
   const ViewPageLayout& p = job.pages[static_cast<std::size_t>(page - 1)];

@@ -41,6 +41,9 @@ plat::Font print_font(plat::DeviceContext& dc);
 // screen's view and pen are not touched.
 PrintJob begin_printing(plat::DeviceContext& dc, bool turret_report, const std::tm& now);
 int page_count(const PrintJob& job);
+// The report rows of the turret tools of the range, with the device's font, one line height apart
+// from the report's top.
+void print_turret_report(plat::DeviceContext& dc, const ToolRange& range, int line_height);
 // The text of page (from 1): the header lines it carries, or the turret report's lines.
 void print_page_text(plat::DeviceContext& dc, const PrintJob& job, int page);
 // The rectangle the page's picture takes; false for a page without one.

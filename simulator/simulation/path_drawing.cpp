@@ -61,6 +61,20 @@ int measured_node_extents(const core::PathNode& node, double& xmin, double& ymin
   return 1;
 }
 
+// Draws only the first hits handed to it: the part of a node that the run has drawn.
+class FirstHitsHost : public PatternHost {
+ public:
+  explicit FirstHitsHost(std::int64_t hits) : left_(hits) {}
+  void draw_hit(double x, double y, const core::ToolRecord* tool, double angle, core::DrawContext& dc) override {
+    if (left_ <= 0) return;
+    --left_;
+    PatternHost::draw_hit(x, y, tool, angle, dc);
+  }
+
+ private:
+  std::int64_t left_;
+};
+
 NodeExtentsFunction& extents_function() {
   static NodeExtentsFunction f;
   return f;
@@ -80,9 +94,19 @@ void draw_clamp_outlines(double shift, core::DrawContext& dc) {
   }
 }
 
-void set_clamp_pen_xor(core::DrawContext& dc) {
-  dc.pen.pen_colour = core::env_settings().colours[core::kColourClamp];
-  dc.device().set_raster_mode(plat::RasterMode::NotXor);
+// The clamps and their danger zones go from one shift to another: each figure drawn again where it
+// was (which takes it off: the sheet and the moves before drew it there) and where it goes, in
+// the XOR mode of the work area.
+void move_clamps(double from, double to, core::DrawContext& dc) {
+  const core::EnvSettings& env = core::env_settings();
+  core::set_xor_raster_mode(dc);
+  dc.pen.pen_colour = env.colours[core::kColourClamp];
+  draw_clamp_outlines(from, dc);
+  draw_clamp_outlines(to, dc);
+  if (!env.danger_zone_display) return;
+  dc.pen.pen_colour = env.colours[core::kColourDangerZone];
+  draw_danger_zone_outlines(from, dc);
+  draw_danger_zone_outlines(to, dc);
 }
 
 core::Affine2D translation(double dx, double dy) {
@@ -179,6 +203,20 @@ void redraw_path_list(core::DrawContext& dc) {
   }
   const core::PathNode* boxed = last_selected ? last_selected : list->head;
   if (boxed && is_selected(*boxed) && simulating) highlight_path_node(*boxed, dc);
+}
+
+void redraw_node_in_progress(core::DrawContext& dc) {
+  const SimulationState& s = simulation_state();
+  if (!s.node_in_progress || s.node_hits_drawn <= 0) return;
+  const core::PathList* list = main_list();
+  const core::PathNode* n = list ? list->head : nullptr;
+  for (int i = 0; n && i < s.steps_done; ++i) n = n->next;
+  if (!n) return;
+  dc.device().set_raster_mode(plat::RasterMode::Copy);
+  dc.pen.pen_style = plat::PenStyle::Solid;
+  set_station_pen(*n, dc);
+  FirstHitsHost host(s.node_hits_drawn);
+  draw_node_by_kind(*n, dc, host);
 }
 
 void draw_path_node(const core::PathNode& node, int mode, core::DrawContext& dc) {
@@ -339,8 +377,9 @@ void for_each_layout_copy(const core::PathNode& node, const std::function<bool(c
   std::unique_ptr<core::PathList> copy = core::copy_of_path_list(z->copy.get());
   if (!copy) return;
   // The eight layouts (G75/G76, variants 1-4) differ only in code and variant: one walker serves.
-  walk_multi_part_layout(z->code == 75 ? 75 : 76, z->variant, z->origin_x, z->origin_y, z->count_x, z->count_y,
-                         z->spacing_x, z->spacing_y, [&](double dx, double dy) {
+  // The macro's points carry the offset it was recorded at: the first move takes it off.
+  walk_multi_part_layout(z->code == 75 ? 75 : 76, z->variant, z->origin_x - z->defined_x, z->origin_y - z->defined_y,
+                         z->count_x, z->count_y, z->spacing_x, z->spacing_y, [&](double dx, double dy) {
                            transform_path_list(*copy, translation(dx, dy));
                            return visit(*copy);
                          });
@@ -360,6 +399,8 @@ std::unique_ptr<core::PathList> placed_mirrored_copies(const core::PathNode& nod
   if (!md || !md->copy || md->variant < 1 || md->variant > 4) return nullptr;
   std::unique_ptr<core::PathList> copy = core::copy_of_path_list(md->copy.get());
   if (!copy) return nullptr;
+  // The macro's points carry the offset it was recorded at: they are mirrored without it.
+  if (md->defined_x != 0 || md->defined_y != 0) transform_path_list(*copy, translation(-md->defined_x, -md->defined_y));
   const double w = md->x, h = md->y;
   // The mirror lines x = w/2 and y = h/2 are built from a point and a direction, so a block X or
   // Y of 0 still mirrors about the right line.
@@ -405,12 +446,10 @@ int draw_clamp_repositioning(const core::PathNode& node, core::DrawContext& dc) 
   const core::RepositionData* r = node.reposition();
   if (!r) return 1;
   SimulationState& s = simulation_state();
-  set_clamp_pen_xor(dc);
-  draw_clamp_outlines(s.total_shift, dc);
   const double x = r->x, move = r->move, shift = s.total_shift;
   const int result = (move < x - shift - s.x_max - 0.01 || move > x + shift + 0.01) ? kCheckClampRange : kCheckPassed;
   s.total_shift += move;
-  draw_clamp_outlines(s.total_shift, dc);
+  move_clamps(shift, s.total_shift, dc);
   draw_hold_down_plates(r->x, r->y, dc);
   return result;
 }
@@ -418,11 +457,27 @@ int draw_clamp_repositioning(const core::PathNode& node, core::DrawContext& dc) 
 int redraw_clamp_repositioning(const core::PathNode& node, double shift_before, core::DrawContext& dc) {
   const core::RepositionData* r = node.reposition();
   if (!r) return 1;
-  set_clamp_pen_xor(dc);
-  draw_clamp_outlines(shift_before, dc);
-  draw_clamp_outlines(shift_before + r->move, dc);
+  move_clamps(shift_before, shift_before + r->move, dc);
   draw_hold_down_plates(r->x, r->y, dc);
   return 1;
+}
+
+void draw_danger_zone_outlines(double shift, core::DrawContext& dc) {
+  const core::MachineTable& m = core::machine_table();
+  const auto& positions = core::env_settings().clamp_positions;
+  const int clamps = clamp_count();
+  for (int i = 0; i < clamps; ++i) {
+    const double p = positions[static_cast<std::size_t>(i)] + shift;
+    for (double size : kDangerZoneSizes) {
+      const double s = size / 2;
+      const double left = p - m.clamp_zone_width / 2 - s;
+      const double right = p + m.clamp_zone_width / 2 + s;
+      const double top = m.clamp_zone_depth + s;
+      core::draw_clipped_line(left, 0, left, top, dc);
+      core::draw_clipped_line(left, top, right, top, dc);
+      core::draw_clipped_line(right, top, right, 0, dc);
+    }
+  }
 }
 
 void draw_hold_down_plates(double x, double y, core::DrawContext& dc) {

@@ -24,6 +24,9 @@ void draw_path_list(core::DrawContext& dc);
 // The first steps_done nodes of the main list in their tool colours, with the clamps moved by the
 // repositioning nodes among them and the selection box of a selected node. No checks, no flags.
 void redraw_path_list(core::DrawContext& dc);
+// During a run, the part of the node being executed that the run has drawn so far: its first
+// node_hits_drawn hits. Nothing between two nodes.
+void redraw_node_in_progress(core::DrawContext& dc);
 // One node: mode 1 normal, 2 dotted, 4 erase (work-area colour); other modes keep the colour.
 void draw_path_node(const core::PathNode& node, int mode, core::DrawContext& dc);
 
@@ -52,24 +55,29 @@ int draw_sub_list(const core::PathList& list, core::DrawContext& dc, PatternHost
 
 // The nested copies placed where they are drawn (and measured by the geometry twin); null when the
 // node holds no list or its variant places nothing. A macro recall's list moves by the call's
-// offset less the offset in force when the macro was recorded; mirrored copies are mirrored and
-// moved by their variant 1-4.
+// offset less the offset in force when the macro was recorded; mirrored copies are mirrored (without
+// that recording offset) and moved by their variant 1-4.
 std::unique_ptr<core::PathList> placed_macro_recall(const core::PathNode& node);
 std::unique_ptr<core::PathList> placed_mirrored_copies(const core::PathNode& node);
-// The G75/G76 copies of a 'Z' node: one copy of the macro moved in place to each layout position
-// in turn and handed to visit; false from visit ends the walk.
+// The G75/G76 copies of a 'Z' node: one copy of the macro (its points without the offset it was
+// recorded at) moved in place to each layout position in turn and handed to visit; false from
+// visit ends the walk.
 void for_each_layout_copy(const core::PathNode& node, const std::function<bool(const core::PathList&)>& visit);
 // The hit angle a node is drawn with: tool angle plus C (the tool's angle alone when its auto-index
 // is off); a G66 pattern turns by C alone. The geometry twin uses the same angles.
 double node_hit_angle(const core::PathNode& node, const core::ToolRecord* tool);
 
-// '_' during a run: the clamps move by the node's X move (NOT-XOR pair), -5 when the move leaves
-// the range, then the hold-down plates. total_shift grows by the move.
+// '_' during a run: the clamps, and their danger zones when they are shown, move by the node's X
+// move (an XOR pair: NOT-XOR on a work area that is not black), -5 when the move leaves the range,
+// then the hold-down plates. total_shift grows by the move.
 int draw_clamp_repositioning(const core::PathNode& node, core::DrawContext& dc);
-// '_' in a static redraw: the clamps go from shift_before to shift_before + the node's move (the
-// sheet drew them at 0, so the first node starts there); then the plates. Always 1.
+// '_' in a static redraw: the clamps and their zones go from shift_before to shift_before + the
+// node's move (the sheet drew them at 0, so the first node starts there); then the plates. Always 1.
 int redraw_clamp_repositioning(const core::PathNode& node, double shift_before, core::DrawContext& dc);
 void draw_hold_down_plates(double x, double y, core::DrawContext& dc);
+// The danger zones of the clamps moved by shift, with the pen and raster mode in force: for each
+// clamp and zone size an open outline (left side, top, right side).
+void draw_danger_zone_outlines(double shift, core::DrawContext& dc);
 
 // The matrix applied to the point of every 'U' and 'W' node; nested copies keep their points.
 void transform_path_list(core::PathList& list, const core::Affine2D& m);

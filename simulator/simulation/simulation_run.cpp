@@ -87,10 +87,9 @@ void execute_hit_node(core::PathNode& node, const core::ToolRecord* tool, core::
 
 // Executes one node. Drawers of patterns and copies pump events: after an End there (which frees
 // the path lists) the node is not touched again.
-void execute_node(core::PathNode& node, const core::ToolRecord* tool, core::DrawContext& dc,
-                  RunPatternHost& patterns) {
+void execute_node_kind(core::PathNode& node, const core::ToolRecord* tool, core::DrawContext& dc,
+                       RunPatternHost& patterns) {
   SimulationState& s = simulation_state();
-  patterns.resume();
   int r = kCheckPassed;
   switch (node.kind) {
     case core::kNodeHit: execute_hit_node(node, tool, dc); return;
@@ -134,6 +133,16 @@ void execute_node(core::PathNode& node, const core::ToolRecord* tool, core::Draw
   if (s.stop_requested) return;
   mark_path_error(r, &node);
   settle_tool(dc);
+}
+
+void execute_node(core::PathNode& node, const core::ToolRecord* tool, core::DrawContext& dc,
+                  RunPatternHost& patterns) {
+  SimulationState& s = simulation_state();
+  patterns.resume();
+  s.node_in_progress = 1;
+  s.node_hits_drawn = 0;
+  execute_node_kind(node, tool, dc, patterns);
+  s.node_in_progress = 0;
 }
 
 }  // namespace
@@ -324,6 +333,8 @@ void run_simulation(core::DrawContext& dc) {
   s.stop_requested = 0;
   s.typed_key.clear();
   s.frame_pump_owed = 0;
+  s.node_in_progress = 0;
+  s.node_hits_drawn = 0;
   s.steps_done = 0;
   const core::MachineTable& machine = core::machine_table();
   s.x_min = machine.x_travel_min;
@@ -390,6 +401,11 @@ int RunPatternHost::check_clamp_zone(double x, double y, const core::ToolRecord*
 }
 
 void RunPatternHost::set_current_point(double x, double y) { simulation_state().current_point = {x, y}; }
+
+void RunPatternHost::draw_hit(double x, double y, const core::ToolRecord* tool, double angle, core::DrawContext& dc) {
+  ++simulation_state().node_hits_drawn;
+  PatternHost::draw_hit(x, y, tool, angle, dc);
+}
 
 bool RunPatternHost::keep_going() {
   SimulationState& s = simulation_state();

@@ -67,6 +67,8 @@ class RunPatternHost : public PatternHost {
   int check_clamp_zone(double x, double y, const core::ToolRecord* tool) override;
   void set_current_point(double x, double y) override;
   bool keep_going() override;
+  // Draws and counts the hit in the node being executed.
+  void draw_hit(double x, double y, const core::ToolRecord* tool, double angle, core::DrawContext& dc) override;
 
  private:
   core::DrawContext& dc_;  // the run's drawing context

@@ -70,6 +70,10 @@ struct SimulationState {
   std::int32_t frame_pump_owed = 0;
   // 1 while run_simulation is executing (further up the stack when handlers run from its pumps).
   std::int32_t loop_active = 0;
+  // 1 while the run executes the node at index steps_done, with the hits it has drawn of it so
+  // far: a picture drawn again in a pump inside a pattern or a copy shows that much of the node.
+  std::int32_t node_in_progress = 0;
+  std::int64_t node_hits_drawn = 0;
 };
 
 SimulationState& simulation_state();

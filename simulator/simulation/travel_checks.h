@@ -24,6 +24,8 @@ int check_clamp_zone(double x, double y, const core::ToolRecord* tool);
 double station_tool_size(const core::ToolRecord& tool);
 // The clamps in use: the leading positive positions of the settings (at most four).
 int clamp_count();
+// The five danger-zone sizes drawn around a clamp, one per tool size class.
+constexpr double kDangerZoneSizes[5] = {25.92, 47.83, 69.84, 111.11, 133.33};
 
 // Codes -1..-6 set node flags 4..128, beep and switch the run to single step; other codes do
 // nothing. A null node is only beeped for.

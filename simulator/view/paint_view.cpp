@@ -132,6 +132,13 @@ void CPaintView::send_command_event(int event) {
 
 // ---- Painting ----
 
+CPaintView::PictureKey CPaintView::picture_key() {
+  const core::DrawContext& view = screen();
+  const core::ViewTransform& t = view.view;
+  return {t.x0, t.y0, t.x1, t.y1, t.left, t.top, t.right, t.bottom, dc_->width(), dc_->height(),
+          view.pen.background_colour};
+}
+
 void CPaintView::render() {
   dirty_ = false;
   const plat::IRect box = client_box();
@@ -139,6 +146,13 @@ void CPaintView::render() {
   if (dc_->width() != box.right || dc_->height() != box.bottom) {
     dc_->resize(box.right, box.bottom, paint_view_state().screen.pen.background_colour);
   }
+  // The buffer holds everything the run drew, rapid trails and the node in progress included; a
+  // picture drawn again would lose some of it. Only a picture of another size or window is.
+  if (run_active && picture_key() == drawn_key_) {
+    redraw_after_run_ = true;
+    return;
+  }
+  drawn_key_ = picture_key();
   PaintViewState& v = paint_view_state();
   // A paint inside the run's pumps draws with a pen of its own: the run's pen stays as it was.
   core::DrawContext& view = screen();
@@ -170,7 +184,14 @@ void CPaintView::start_queued_run() {
   v.run_scheduled = 0;
   simulation_state().cursor_shown = 0;
   refresh_commands();
+  drawn_key_ = picture_key();
+  redraw_after_run_ = false;
   run_simulation(screen());
+  // What was asked for while the run drew (an End, new colours) is drawn now.
+  if (redraw_after_run_) {
+    redraw_after_run_ = false;
+    Invalidate();
+  }
   update();
   refresh_commands();
 }
@@ -182,13 +203,21 @@ void CPaintView::resizeEvent(QResizeEvent* event) {
   if (box.empty()) return;
   paint_view_state().scroll_position = {kScrollTotalX / 2, kScrollTotalY / 2};
   dc_->resize(box.right, box.bottom, paint_view_state().screen.pen.background_colour);
+  drawn_key_ = {};  // the buffer is blank: whatever it showed must be drawn again
   core::DrawContext& view = screen();
   core::ViewTransform& t = view.view;
   t.device_width = box.width();
   t.device_height = box.height();
   const double x0 = t.x0, y0 = t.y0, x1 = t.x1, y1 = t.y1;
   core::set_view_window(x0, y0, x1, y1, view);
-  Invalidate();
+  // A run draws into the buffer as it goes: what it has drawn is drawn again at once in the new
+  // size, so that the run never goes on over a blank buffer whose picture waits for a paint.
+  if (simulation_state().loop_active) {
+    render();
+    update();
+  } else {
+    Invalidate();
+  }
 }
 
 // ---- Commands ----
@@ -395,6 +424,7 @@ void CPaintView::flush_view(const plat::IRect& rect) {
 }
 
 bool CPaintView::frame_due() {
+  if (run_clock_.frame_due) return run_clock_.frame_due();
   if (!frame_clock_.isValid()) {
     // The screen's refresh rate, 60 Hz where the platform does not say.
     const QScreen* shown_on = QWidget::screen();
@@ -411,6 +441,10 @@ bool CPaintView::frame_due() {
 }
 
 void CPaintView::wait_on_clock(int microseconds) {
+  if (run_clock_.wait) {
+    run_clock_.wait(microseconds);
+    return;
+  }
   if (microseconds > 0) std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
 }
 

@@ -21,6 +21,14 @@ namespace sim {
 
 class CRundView;
 
+// The run's clock: whether a display frame is due (a run at delay 0 shows the picture and handles
+// events only then) and the wait of a rapid move's delay. The view's own reads the screen's
+// refresh rate and the system clock; tests drive theirs.
+struct RunClock {
+  std::function<bool()> frame_due;
+  std::function<void(int microseconds)> wait;
+};
+
 // What the view reaches in the frame around it.
 struct PaintViewServices {
   CRundView* editor = nullptr;
@@ -59,6 +67,8 @@ class CPaintView : public QWidget, public SimulationHost {
   void SetCursorShape(int cursor_id);
   // True while a single step waits for its key.
   bool waiting_for_key() const { return waiter_ != nullptr; }
+  // Another clock for the runs; an empty one puts the view's own back.
+  void set_run_clock(RunClock clock) { run_clock_ = std::move(clock); }
 
   // SimulationHost.
   void pump_pending() override;
@@ -86,6 +96,16 @@ class CPaintView : public QWidget, public SimulationHost {
 
  private:
   void render();
+  // Where and how big the picture in the buffer is drawn: a paint during a run draws it again only
+  // when this changed (a resize or a zoom), else the buffer holds all the run drew.
+  struct PictureKey {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width = 0, height = 0;
+    plat::Color background = 0;
+    bool operator==(const PictureKey&) const = default;
+  };
+  PictureKey picture_key();
   void start_queued_run();
   void character_typed(char key);
   void refresh_commands();
@@ -100,6 +120,10 @@ class CPaintView : public QWidget, public SimulationHost {
   int cursor_id_ = 0;
   bool dirty_ = true;
   bool flushing_ = false;
+  PictureKey drawn_key_;
+  // A paint during the run left the buffer as the run drew it: the picture is drawn again after it.
+  bool redraw_after_run_ = false;
+  RunClock run_clock_;
   QElapsedTimer frame_clock_;       // the run's display frames at delay 0
   std::int64_t last_frame_ns_ = 0;
   std::int64_t frame_interval_ns_ = 0;

@@ -29,13 +29,17 @@ void use_solid_pen(plat::Color colour, core::DrawContext& dc) {
   dc.device().set_raster_mode(plat::RasterMode::Copy);
 }
 
-// The run's repaint: what has been executed so far, and the tool where it stands.
-void redraw_during_run(core::DrawContext& dc) {
+// The picture of a run drawn again while it pumps (the view's size or window changed): what has
+// been executed so far, as much of the node in progress as the run has drawn, and the tool cursor
+// where the tool stands when the run had it shown. The run's prompt stays: it may be a failure's.
+void redraw_during_run(bool cursor_was_shown, core::DrawContext& dc) {
   SimulationState& s = simulation_state();
   redraw_path_list(dc);
+  redraw_node_in_progress(dc);
   s.cursor_shown = 0;
-  show_tool_cursor(core::world_to_device_x(s.previous_point.x, dc.view), core::world_to_device_y(s.previous_point.y, dc.view), dc);
-  core::set_prompt(core::message_text(kPromptSingleStep));
+  if (cursor_was_shown)
+    show_tool_cursor(core::world_to_device_x(s.previous_point.x, dc.view),
+                     core::world_to_device_y(s.previous_point.y, dc.view), dc);
 }
 
 }  // namespace
@@ -61,22 +65,8 @@ void draw_clamps(double x_offset, plat::Color colour, core::DrawContext& dc) {
 }
 
 void draw_clamp_danger_zones(double x_offset, plat::Color colour, core::DrawContext& dc) {
-  const core::MachineTable& m = core::machine_table();
-  const auto& positions = core::env_settings().clamp_positions;
   use_solid_pen(colour, dc);
-  const int clamps = clamp_count();
-  for (int i = 0; i < clamps; ++i) {
-    const double p = positions[static_cast<std::size_t>(i)] + x_offset;
-    for (double size : kDangerZoneSizes) {
-      const double s = size / 2;
-      const double left = p - m.clamp_zone_width / 2 - s;
-      const double right = p + m.clamp_zone_width / 2 + s;
-      const double top = m.clamp_zone_depth + s;
-      core::draw_clipped_line(left, 0, left, top, dc);
-      core::draw_clipped_line(left, top, right, top, dc);
-      core::draw_clipped_line(right, top, right, 0, dc);
-    }
-  }
+  draw_danger_zone_outlines(x_offset, dc);
 }
 
 void erase_view_background(core::DrawContext& dc) {
@@ -87,6 +77,7 @@ PaintResult render_view(core::DrawContext& dc, bool printing) {
   PaintViewState& v = paint_view_state();
   if (!v.first_paint) return PaintResult::Drawn;
   SimulationState& s = simulation_state();
+  const bool cursor_was_shown = s.cursor_shown != 0;
   // The surface was erased: nothing of the cursor or the selection box is on it any more.
   s.cursor_shown = 0;
   s.highlight_shown = 0;
@@ -95,14 +86,14 @@ PaintResult render_view(core::DrawContext& dc, bool printing) {
     draw_part_drawing(dc);
     if (s.run_requested) {
       if (s.loop_active) {
-        redraw_during_run(dc);
+        redraw_during_run(cursor_was_shown, dc);
       } else if (v.run_scheduled) {
         // The queued run starts on this picture.
       } else if (s.steps_done == 0) {
         v.run_scheduled = 1;
         return PaintResult::StartRun;
       } else {
-        redraw_during_run(dc);
+        redraw_during_run(cursor_was_shown, dc);
       }
       return PaintResult::Drawn;
     }

@@ -3,11 +3,9 @@
 #pragma once
 
 #include "core/geometry/draw_context.h"
+#include "simulator/simulation/travel_checks.h"
 
 namespace sim {
-
-// The five danger-zone sizes drawn around a clamp, one per tool size class.
-constexpr double kDangerZoneSizes[5] = {25.92, 47.83, 69.84, 111.11, 133.33};
 
 // The sheet outline in the boundary colour, the clamps and, when the option is on, their zones.
 void draw_sheet(core::DrawContext& dc);

@@ -21,7 +21,7 @@ namespace {
 
 // A second cancel event the drawing commands send; the view commands treat it as 16.
 constexpr int kEventCancelOther = 39176;
-// Prompts of zoom window: "第一個角: " and "第二個角: ".
+// Prompts of zoom window (messages 33517 and 33516).
 constexpr int kPromptFirstCorner = 17;
 constexpr int kPromptSecondCorner = 16;
 // Margin of zoom extents on each side, in parts of the box's width and height.

@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kMsgGridTooDense = 40128;  // "格點太密"
 constexpr plat::Color kBlack = 0;
+constexpr int kDragCursorCheckEvery = 64;
 
 // The contour's line type on the pen: texts (open contours of kind 2) are never dashed.
 void select_contour_line_type(const ContourNode& contour, NestDrawContext& c) {
@@ -349,7 +350,10 @@ int draw_drag_image(const std::vector<NestRecord*>& nests, bool interruptible, N
       for (const EntityNode* e = k->entities.head; e; e = e->next) {
         const int kind = entity_kind(e->type);
         if (kind == kEntityPoint || kind == kEntityBezier) continue;
-        if (interruptible && !draw_interrupt_check(drawn, c.view_state)) return 0;
+        // The cursor is asked once in kDragCursorCheckEvery entities (asking costs more than a short
+        // segment); the drawing that erases a stopped one counts every entity.
+        const bool ask = drag_stop().pending || drawn % kDragCursorCheckEvery == 0;
+        if (interruptible && ask && !draw_interrupt_check(drawn, c.view_state)) return 0;
         draw_entity(*e, n->placement, mirrored, true, c, bounds);
         ++drawn;
       }

@@ -74,7 +74,19 @@ void free_part_contours(PartRecord& part) {
   part.contour_count = 0;
 }
 
-PartRecord::~PartRecord() { free_part_contours(*this); }
+namespace {
+std::uint64_t& freed_parts() {
+  static std::uint64_t count = 0;
+  return count;
+}
+}  // namespace
+
+std::uint64_t part_free_count() { return freed_parts(); }
+
+PartRecord::~PartRecord() {
+  free_part_contours(*this);
+  ++freed_parts();
+}
 
 PartList::~PartList() { free_part_list(*this); }
 

@@ -124,6 +124,10 @@ struct PartRecord {
   ~PartRecord();
 };
 
+// Counts the part records freed so far: a list that holds parts (the part view panel's cells) and
+// was built at another count may hold freed ones and is built again before it is read.
+std::uint64_t part_free_count();
+
 int part_kind(const PartRecord& part);
 // Sets the path, cut at a character boundary to what the name field holds for the part's kind.
 void set_part_name(PartRecord& part, std::string_view path);

@@ -3,12 +3,16 @@
 #include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/support/nest_messages.h"
+#include "nesting/engine/model/plan.h"
+#include "nesting/workspace/commands/add_parts.h"
 #include "nesting/workspace/commands/command_ids.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/commands/router.h"
 #include "nesting/workspace/commands/view_history.h"
 #include "nesting/workspace/handoff/command_line.h"
 #include "nesting/workspace/view/nest_view.h"
+#include "nesting/workspace/view/qt_part_view_panel.h"
 #include "nesting/workspace/view/view_state.h"
 #include "platform/frame.h"
 #include "platform/text_codec.h"
@@ -23,6 +27,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -89,6 +94,7 @@ COvrinView::COvrinView(QWidget* parent)
 }
 
 COvrinView::~COvrinView() {
+  panel_.reset();
   capture_cursor_hook() = nullptr;
   release_capture_hook() = nullptr;
   view_hooks() = RouterHooks{};
@@ -173,6 +179,9 @@ void COvrinView::redraw_model() {
   ensure_buffer();
   NestDrawContext& c = screen();
   if (buffer_->clip_box().empty()) return;
+  // The panel opens at the first redraw when it was open at the last exit.
+  if (!panel_ && settings().part_view_shown && view_ready()) open_part_view();
+  serve_part_view_marks(true);
   draw_all(c);
   // Only a model redraw brings a suspended command back: a bare expose must not.
   resume_after_paint(dc());
@@ -297,6 +306,7 @@ void COvrinView::show_coordinates() {
 
 void COvrinView::mouse_moved(int x, int y) {
   NestViewRecord& v = nest_view_record();
+  serve_part_view_marks(false);
   move_cursor_to(x, y);
   if (v.coordinate_readout) show_coordinates();
   NestDrawContext& c = screen();
@@ -633,9 +643,7 @@ void COvrinView::install_router_hooks() {
     NestViewRecord& v = nest_view_record();
     v.coordinate_readout = !v.coordinate_readout;
   };
-  hooks.toggle_part_view = [this] {
-    if (services_.toggle_part_view) services_.toggle_part_view();
-  };
+  hooks.toggle_part_view = [this] { toggle_part_view(); };
   hooks.toggle_sequence = [this] {
     NestDrawingState& d = nest_drawing_state();
     d.sequence_numbers = !d.sequence_numbers;
@@ -660,10 +668,72 @@ void COvrinView::on_command(int id) {
   // A fresh program state (tests start one) has no hooks yet.
   if (!view_hooks().repaint) install_hooks();
   on_command_range(id, dc(), view_hooks());
+  // The plan may have changed under the panel (schedule, clear, import); an undo changed counts.
+  if (panel_ && (id == ID_FILE_IMPORT || id == ID_NEST_BUILD || id == ID_NEST_CLEAR) &&
+      part_view_marks().plan_changed) {
+    part_view_marks().plan_changed = false;
+    panel_->Refresh(true);
+  }
+  if (panel_ && id == ID_NEST_UNDO) panel_->UpdateCounts();
   if (services_.refresh_commands) services_.refresh_commands();
   after_input();
 }
 
 ViewCommandState COvrinView::command_state(int id) const { return view_command_rule(id); }
+
+// ---- Part view panel ----
+
+void COvrinView::toggle_part_view() {
+  if (panel_ && panel_->isVisible()) {
+    panel_->close_panel();
+    return;
+  }
+  open_part_view();
+}
+
+void COvrinView::open_part_view() {
+  if (panel_ && panel_->isVisible()) return;
+  panel_.reset();
+  PartViewHost host;
+  host.end_running_command = [this] {
+    if (nest::command_state().active != 0) dispatch_command_event(EV_END, dc());
+  };
+  host.activate_frame = [this] {
+    window()->raise();
+    window()->activateWindow();
+  };
+  host.start_adding = [this](PartRecord* part) {
+    const bool started = start_adding_part(part, dc()) == 1;
+    after_input();
+    if (services_.refresh_commands) services_.refresh_commands();
+    return started;
+  };
+  host.closed = [view = QPointer<COvrinView>(this)] {
+    if (view) view->destroy_part_view();
+  };
+  panel_ = std::make_unique<CPartViewPanel>(std::move(host));
+  settings().part_view_shown = 1;
+  panel_->show();
+  if (services_.refresh_commands) services_.refresh_commands();
+}
+
+void COvrinView::destroy_part_view() {
+  // Reopened since it was closed: the open one stays.
+  if (panel_ && panel_->isVisible()) return;
+  panel_.reset();
+  if (services_.refresh_commands) services_.refresh_commands();
+}
+
+void COvrinView::serve_part_view_marks(bool redraw) {
+  PartViewMarks& marks = part_view_marks();
+  if (redraw && marks.plan_changed) {
+    marks.plan_changed = false;
+    if (panel_ && panel_->isVisible()) panel_->Refresh(true);
+  }
+  if (!redraw && marks.counts_changed) {
+    marks.counts_changed = false;
+    if (panel_ && panel_->isVisible()) panel_->UpdateCounts();
+  }
+}
 
 }  // namespace nest

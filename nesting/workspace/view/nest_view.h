@@ -21,6 +21,7 @@ class ImageDC;
 namespace nest {
 
 class NestDrawContext;
+class CPartViewPanel;
 
 // Check mark and enabling of a menu item or button the view decides.
 using ViewCommandState = ViewCommandRule;
@@ -28,7 +29,6 @@ using ViewCommandState = ViewCommandRule;
 // What the view reaches in the program around it; an empty hook does nothing.
 struct NestViewServices {
   std::function<void(int key)> sheet_key;           // Page Up 33, Page Down 34, End 35, Home 36
-  std::function<void()> toggle_part_view;           // F2 and 32796
   std::function<void(int id)> settings_dialog;      // 32801, 32803-32805, 32865
   std::function<void()> function_key_dialog;        // 32887
   std::function<void(int entry)> launch_mode;       // a mode-menu entry, from 1
@@ -71,6 +71,11 @@ class COvrinView : public QAbstractScrollArea {
   void press_function_key(int number);
 
   void set_services(NestViewServices services);
+
+  // The part view panel (F2 and 32796 open and close it); null while closed.
+  void toggle_part_view();
+  void open_part_view();
+  CPartViewPanel* part_view() const { return panel_.get(); }
   // The cursor resource the view shows (the frame passes plat::FrameHost::set_cursor_shape on):
   // -1 the system cross, 133 none (the drawn cross-hair), 134 pick box, 132 nested squares, 32514
   // the hourglass.
@@ -114,7 +119,11 @@ class COvrinView : public QAbstractScrollArea {
   void release_mouse();
   void after_input();
 
+  void destroy_part_view();
+  void serve_part_view_marks(bool redraw);
+
   std::unique_ptr<plat::ImageDC> buffer_;
+  std::unique_ptr<CPartViewPanel> panel_;
   NestViewServices services_;
   bool stale_ = true;
   bool flushing_ = false;

@@ -223,7 +223,7 @@ ViewCommandRule view_command_rule(int id) {
   if (is_mode_program(id)) return {true, nest_view_record().code_switch != -1, false};
   switch (id) {
     case ID_DISPLAY_PARTVIEW:
-      return {true, true, false};  // the panel is not built: never shown
+      return {true, true, settings().part_view_shown != 0};
     case ID_DISPLAY_SEQUENCE:
       return {true, true, nest_drawing_state().sequence_numbers};
     case ID_DISPLAY_COORDINATE:

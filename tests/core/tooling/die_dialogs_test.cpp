@@ -39,7 +39,8 @@ class DieDialogs : public test_support::HomeFolderTest {
   }
   std::vector<std::string> row_names(int code) {
     std::vector<std::string> out;
-    for (const auto& row : core::shape_list_rows(code)) out.push_back(row[0] + " " + row[1]);
+    const auto rows = code == core::kShapeSP ? core::special_shape_list_rows() : core::die_list_rows(code);
+    for (const auto& row : rows) out.push_back(row[0] + " " + row[1]);
     return out;
   }
   plat::ScopedScriptedUi ui_;
@@ -129,7 +130,10 @@ TEST_F(DieDialogs, AddSortsDropsDuplicatesAndDeleteRemovesTheRowsDie) {
   EXPECT_TRUE(ui_.boxes.empty());
   EXPECT_EQ(row_names(core::kShapeSQ), (std::vector<std::string>{"SQ 10.00", "SQ 20.00"}));
   EXPECT_EQ(row_names(core::kShapeRO), (std::vector<std::string>{"RO 0.00"}));
-  EXPECT_TRUE(core::shape_list_rows(core::kShapeCP).empty());
+  EXPECT_TRUE(core::die_list_rows(core::kShapeCP).empty());
+  EXPECT_TRUE(core::die_list_rows(core::kShapeSP).empty());
+  EXPECT_EQ(core::die_of_shape_at(core::kShapeSQ, 1)->x, 20);
+  EXPECT_EQ(core::die_of_shape_at(core::kShapeSQ, 2), nullptr);
 
   EXPECT_EQ(core::delete_shape_row(core::kShapeSQ, 1), 1);
   EXPECT_EQ(row_names(core::kShapeSQ), (std::vector<std::string>{"SQ 10.00"}));
@@ -144,7 +148,7 @@ TEST_F(DieDialogs, SpecialShapesDeleteOnlyWhenNoToolNamesThem) {
   core::set_tool_type_text(*t, "LOUVER");
   core::append_tool(*core::turret_list(), t);
   EXPECT_EQ(row_names(core::kShapeSP), (std::vector<std::string>{"FLAG1 40.00", "LOUVER 60.00"}));
-  EXPECT_EQ(core::shape_list_rows(core::kShapeSP)[1][3], "0.0");
+  EXPECT_EQ(core::special_shape_list_rows()[1][3], "0.0");
 
   EXPECT_EQ(core::delete_shape_row(core::kShapeSP, 1), 0);
   EXPECT_EQ(test_support::box_texts(ui_), std::vector<std::string>{"模具已被使用,不能刪除"});

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTimer>
 
@@ -28,6 +29,7 @@
 #include "simulator/simulation/simulation_run.h"
 #include "simulator/simulation/simulation_state.h"
 #include "simulator/view/paint_view.h"
+#include "simulator/view/view_navigation.h"
 #include "simulator/view/view_state.h"
 
 namespace sim::testing {
@@ -188,6 +190,23 @@ class MainWindowTest : public ::testing::Test {
     script.start();
     process_events(1);
     finish_run();
+  }
+
+  // The mouse on the graphic view at a world point.
+  static plat::IPoint device_of(double x, double y) {
+    return world_to_device_point({x, y}, paint_view_state().screen.view);
+  }
+  void mouse(QEvent::Type type, Qt::MouseButton button, double x, double y) {
+    const plat::IPoint p = device_of(x, y);
+    const QPointF local(p.x, p.y);
+    QMouseEvent event(type, local, view()->mapToGlobal(local), button,
+                      type == QEvent::MouseMove ? Qt::NoButton : button, Qt::NoModifier);
+    QCoreApplication::sendEvent(view(), &event);
+    process_events(1);
+  }
+  void click(double x, double y) {
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, x, y);
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, x, y);
   }
 
   plat::ScopedScriptedUi ui_;

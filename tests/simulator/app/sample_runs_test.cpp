@@ -1,11 +1,15 @@
 // Every sample program of the home folder run to its end through the main window, on the folder as
 // shipped (no settings file: the black default work area) and as scripts/run.sh prepares it (the
 // light sample settings): each tool's hits show in a colour of its own, no node is marked but in the
-// failure demonstration, and the macro recalls land at their offsets.
+// failure demonstration, and the macro recalls land at their offsets. The runs' clocks are the
+// test's: a run at delay 0 leaves the picture of a run at delay 5 whether a display frame is due at
+// every question, at none or at random ones, so what the user sees never depends on how fast the
+// machine is.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +19,8 @@
 #include "core/nc/path_model.h"
 #include "core/tooling/tool_data.h"
 #include "simulator/document/nc_document.h"
+#include "simulator/simulation/simulation_state.h"
+#include "simulator/simulation/travel_checks.h"
 #include "tests/simulator/app/main_window_fixture.h"
 
 namespace sim::testing {
@@ -70,7 +76,57 @@ class SampleRunsTest : public MainWindowTest {
     return n;
   }
 
-  // Opens the sample, runs it continuously to its end (C after each failure stop) and checks what
+  // The back buffer's pixels once the events after the run have been handled.
+  std::vector<plat::Color> picture() {
+    process_events();
+    const plat::ImageDC& image = view()->buffer();
+    std::vector<plat::Color> pixels;
+    pixels.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+    for (int py = 0; py < image.height(); ++py)
+      for (int px = 0; px < image.width(); ++px) pixels.push_back(image.pixel(px, py) & 0xFFFFFF);
+    return pixels;
+  }
+
+  // Runs the open program continuously to its end (C after each failure stop) at the delay, with a
+  // frame clock that answers as given and waits take no time; the tool starts where the machine
+  // starts. The picture it leaves.
+  std::vector<plat::Color> run_with_clock(bool failure_demo, int delay, std::function<bool()> frame_due) {
+    SimulationState& s = simulation_state();
+    if (s.simulating == 1) frame()->OnCommand(32792);
+    s.previous_point = {};
+    s.delay = delay;
+    s.single_step = 0;
+    int waited_us = 0;
+    view()->set_run_clock({std::move(frame_due), [&waited_us](int us) { waited_us += us; }});
+    std::vector<RunStep> steps;
+    if (failure_demo)
+      for (int i = 0; i < 2; ++i) steps.push_back({[this] { send_key(view(), Qt::Key_C, kC); }});
+    RunScript script(view(), steps);
+    run_simulation_with(script);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(script.unscripted_waits, 0);
+    EXPECT_EQ(s.run_finished, 1);
+    EXPECT_EQ(s.simulating, 1);
+    std::vector<plat::Color> pixels = picture();
+    view()->set_run_clock({});
+    if (delay > 0) EXPECT_GT(waited_us, 0);
+    return pixels;
+  }
+
+  static std::string first_difference(const std::vector<plat::Color>& a, const std::vector<plat::Color>& b, int width) {
+    if (a.size() != b.size()) return "pictures of different sizes";
+    std::size_t count = 0, first = a.size();
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) {
+        if (first == a.size()) first = i;
+        ++count;
+      }
+    if (count == 0) return {};
+    return std::to_string(count) + " pixels differ, the first at " + std::to_string(first % width) + "," +
+           std::to_string(first / width);
+  }
+
+  // Opens the sample, runs it at delay 5 and at delay 0 under three frame clocks, and checks what
   // the view shows.
   void run_sample(const std::string& name) {
     SCOPED_TRACE(name);
@@ -79,16 +135,22 @@ class SampleRunsTest : public MainWindowTest {
     ASSERT_EQ(document_path(), path_in_home("samples/" + name));
     EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes.front().text;
     SimulationState& s = simulation_state();
-    s.delay = 0;
-    s.single_step = 0;
     const bool failure_demo = name == kFailureSample;
-    std::vector<RunStep> steps;
-    if (failure_demo)
-      for (int i = 0; i < 2; ++i) steps.push_back({[this] { send_key(view(), Qt::Key_C, kC); }});
-    RunScript script(view(), steps);
-    run_simulation_with(script);
-    EXPECT_TRUE(script.done());
-    EXPECT_EQ(script.unscripted_waits, 0);
+    const std::vector<plat::Color> animated = run_with_clock(failure_demo, 5, [] { return true; });
+    std::mt19937 random(20261214);
+    const struct {
+      const char* caption;
+      std::function<bool()> frame_due;
+    } kClocks[] = {
+        {"a frame due at every question", [] { return true; }},
+        {"no frame ever due", [] { return false; }},
+        {"frames due at random", [&random] { return random() % 4 == 0; }},
+    };
+    for (const auto& clock : kClocks) {
+      SCOPED_TRACE(clock.caption);
+      const std::vector<plat::Color> fast = run_with_clock(failure_demo, 0, clock.frame_due);
+      EXPECT_EQ(first_difference(animated, fast, view()->buffer().width()), "");
+    }
     ASSERT_EQ(s.run_finished, 1);
     ASSERT_EQ(s.simulating, 1);
 
@@ -141,6 +203,35 @@ class SampleRunsTest : public MainWindowTest {
     for (const std::string& name : names) run_sample(name);
   }
 };
+
+// The main window resized while a run draws (here at its first pump, after a display frame came in
+// the first rapid move; no frame comes after it): the picture is drawn again in the new size at
+// once and the run goes on over it, so every hit of every tool shows when the run has ended.
+TEST_F(SampleRunsTest, AResizeDuringARunKeepsEveryHit) {
+  fs::remove(path_in_home("rundenv.cfg"));
+  start();
+  open_program(path_in_home("samples/grid_g36_g37.cnc"));
+  SimulationState& s = simulation_state();
+  s.delay = 0;
+  s.single_step = 0;
+  int questions = 0;
+  view()->set_run_clock({[&questions] { return questions++ == 0; }, [](int) {}});
+  const int height = view()->height();
+  RunScript script(view(), {{[this] { frame()->resize(1500, 900); }, false}});
+  run_simulation_with(script);
+  EXPECT_TRUE(script.done());
+  ASSERT_EQ(s.run_finished, 1);
+  EXPECT_NE(view()->height(), height);
+  view()->set_run_clock({});
+  // Read at once: nothing waits for a paint to put the picture right.
+  for (const core::ToolRecord* t = core::used_tool_list()->first; t; t = t->next) {
+    const core::ToolRecord* tool = core::find_tool_by_number(core::turret_list(), std::stoi(t->name));
+    EXPECT_GT(pixels_of(drawn_colour(*tool)), 0) << "no hit of T" << t->name << " shows";
+  }
+  for (const core::PathNode* n = core::path_store().main->head; n; n = n->next)
+    if (const core::HitData* h = n->hit(); h && h->code == 100)
+      EXPECT_TRUE(colour_near(h->x, h->y, 6, drawn_colour(*turret_tool(n->tool)))) << h->x << "," << h->y;
+}
 
 TEST_F(SampleRunsTest, EverySampleShowsItsToolsOnTheFolderAsShipped) {
   fs::remove(path_in_home("rundenv.cfg"));

@@ -7,6 +7,7 @@
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QPrinter>
+#include <QMenuBar>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -90,6 +91,33 @@ class ViewPrintTest : public MainWindowTest {
     return pdf;
   }
 };
+
+// Print direct is an entry of the 檔案 menu, beside print preview and print, and prints from
+// there without a dialog.
+TEST_F(ViewPrintTest, PrintDirectIsReachedFromTheFileMenu) {
+  start();
+  const std::vector<std::string> items = frame()->popup_texts("檔案(&F)");
+  const auto print = std::find(items.begin(), items.end(), "列印(&P)...\tCtrl+P");
+  ASSERT_NE(print, items.end());
+  ASSERT_NE(print + 1, items.end());
+  EXPECT_EQ(*(print + 1), "直接列印(&D)");
+  QAction* entry = nullptr;
+  for (QAction* popup : frame()->menuBar()->actions())
+    if (popup->menu() && popup->text() == QStringLiteral("檔案(&F)"))
+      for (QAction* a : popup->menu()->actions())
+        if (a->text() == QStringLiteral("直接列印(&D)")) entry = a;
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry, frame()->action(cmd::kFilePrintDirect));
+  EXPECT_TRUE(entry->isEnabled());
+
+  open_program(path_in_home("samples/plate_hits.cnc"));
+  const std::string pdf = pdf_printer("direct.pdf");
+  frame()->SetGraphicViewActive(true);
+  entry->trigger();
+  process_events();
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_TRUE(plat::file_exists(pdf));
+}
 
 TEST_F(ViewPrintTest, PrintDirectWritesTheHeaderReportAndHitsAtScale) {
   start();

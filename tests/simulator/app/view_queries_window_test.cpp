@@ -40,21 +40,6 @@ class ViewQueriesWindowTest : public MainWindowTest {
     process_events();
   }
 
-  plat::IPoint device_of(double x, double y) const {
-    return world_to_device_point({x, y}, paint_view_state().screen.view);
-  }
-  void mouse(QEvent::Type type, Qt::MouseButton button, double x, double y) {
-    const plat::IPoint p = device_of(x, y);
-    const QPointF local(p.x, p.y);
-    QMouseEvent event(type, local, view()->mapToGlobal(local), button,
-                      type == QEvent::MouseMove ? Qt::NoButton : button, Qt::NoModifier);
-    QCoreApplication::sendEvent(view(), &event);
-    process_events(1);
-  }
-  void click(double x, double y) {
-    mouse(QEvent::MouseButtonPress, Qt::LeftButton, x, y);
-    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, x, y);
-  }
   static const core::PathNode* hit_at(double x, double y) {
     for (const core::PathNode* n = core::path_store().main->head; n; n = n->next)
       if (const core::HitData* h = n->hit(); h && h->code == 100 && h->x == x && h->y == y) return n;

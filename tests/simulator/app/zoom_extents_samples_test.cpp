@@ -39,7 +39,7 @@ class HitPlaces : public PatternHost {
 
 class ZoomExtentsSamplesTest : public MainWindowTest {};
 
-void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+void device_mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button) {
   QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button,
                 type == QEvent::MouseButtonRelease || button == Qt::NoButton ? Qt::NoButton : button, Qt::NoModifier);
   QCoreApplication::sendEvent(w, &e);
@@ -140,7 +140,7 @@ TEST_F(ZoomExtentsSamplesTest, MenuKeysAndWheelReachTheView) {
   const double width = sheet.x1 - sheet.x0;
   const QPoint centre(view()->width() / 2, view()->height() / 2);
   // The cursor in the middle of the view: F5 zooms in by 4 about it.
-  mouse(view(), QEvent::MouseMove, centre, Qt::NoButton);
+  device_mouse(view(), QEvent::MouseMove, centre, Qt::NoButton);
   send_key(view(), Qt::Key_F5, QString());
   const core::WorldRect in = current_window(paint_view_state().screen);
   EXPECT_NEAR(in.x1 - in.x0, width / 4, width * 1e-9);
@@ -158,9 +158,9 @@ TEST_F(ZoomExtentsSamplesTest, MenuKeysAndWheelReachTheView) {
   // Zoom window from the menu: two clicks on the view.
   frame()->action(32800)->trigger();
   for (const QPoint corner : {QPoint(10, 10), QPoint(110, 60)}) {
-    mouse(view(), QEvent::MouseMove, corner, Qt::NoButton);
-    mouse(view(), QEvent::MouseButtonPress, corner, Qt::LeftButton);
-    mouse(view(), QEvent::MouseButtonRelease, corner, Qt::LeftButton);
+    device_mouse(view(), QEvent::MouseMove, corner, Qt::NoButton);
+    device_mouse(view(), QEvent::MouseButtonPress, corner, Qt::LeftButton);
+    device_mouse(view(), QEvent::MouseButtonRelease, corner, Qt::LeftButton);
   }
   const core::WorldRect zoomed = current_window(paint_view_state().screen);
   EXPECT_LT(zoomed.x1 - zoomed.x0, width / 5);

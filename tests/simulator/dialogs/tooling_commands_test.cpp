@@ -1,6 +1,8 @@
 // Commands 32821, 32822 and 32825 in the running program on the sample home folder: each opens its
 // dialog over the main window, and the window title follows the machine chosen.
 #include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
@@ -9,6 +11,11 @@
 
 #include <memory>
 
+#include "core/machine/machine_dialog.h"
+#include "core/machine/machine_table.h"
+#include "core/machine/settings.h"
+#include "platform/files.h"
+#include "platform/text_codec.h"
 #include "simulator/dialogs/machine_dialog.h"
 #include "simulator/dialogs/turret_tool_dialog.h"
 #include "tests/simulator/app/main_window_fixture.h"
@@ -56,6 +63,65 @@ TEST_F(MainWindowTest, ToolingCommandsOpenTheirDialogsOnTheSampleData) {
   EXPECT_NE(title.find("[T32]"), std::string::npos) << title;
   EXPECT_NE(title.find("[VX-3015 30T Turret Punch]"), std::string::npos) << title;
   EXPECT_TRUE(ui_.boxes.empty());
+}
+
+// On the folder as shipped no machine has been chosen: the dialog opens, shown and with the focus
+// in its list, with no entry chosen and the values of the machine in force; 確認 straight away
+// keeps that machine.
+TEST_F(MainWindowTest, MachineDialogChoosesNoMachineByItself) {
+  fs::remove(path_in_home("rundenv.cfg"));
+  start();
+  const std::string tbl = path_in_home("tbl/vexlor.tbl");
+  std::string before;
+  ASSERT_TRUE(plat::read_file(tbl, before));
+  const core::MachineTable machine = core::machine_table();
+  std::vector<std::string> shown;
+  int selected = -2;
+  EXPECT_EQ(run_modal_command(frame(), 32821,
+                              [&](QDialog* d) {
+                                auto* dialog = static_cast<CMachineDlg*>(d);
+                                ASSERT_TRUE(dialog->isVisible());
+                                dialog->activateWindow();
+                                dialog->list()->setFocus(Qt::TabFocusReason);
+                                QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+                                QCoreApplication::sendEvent(dialog->list(), &focus);
+                                process_events();
+                                selected = static_cast<int>(dialog->list()->selectedItems().size());
+                                for (int i = 0; i < core::kMachineValueCount; ++i)
+                                  shown.push_back(dialog->value(i)->text().toStdString());
+                                dialog->findChild<QPushButton*>("ok")->click();
+                              }),
+            "機器參數");
+  EXPECT_EQ(selected, 0);
+  ASSERT_EQ(shown.size(), static_cast<std::size_t>(core::kMachineValueCount));
+  std::string title;
+  ASSERT_EQ(core::read_tbl_title("vexlor.tbl", title), 1);
+  const auto expected = core::machine_value_texts(machine, title);
+  for (int i = 0; i < core::kMachineValueCount; ++i)
+    EXPECT_EQ(shown[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)]) << i;
+  std::string after;
+  ASSERT_TRUE(plat::read_file(tbl, after));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(core::machine_table().x_travel_max, machine.x_travel_max);
+  EXPECT_EQ(core::env_settings().machine_table_name, "");
+}
+
+// While a simulation is on the machine cannot change under it: the command beeps and opens nothing.
+TEST_F(MainWindowTest, MachineDialogIsRefusedDuringASimulation) {
+  fs::remove(path_in_home("rundenv.cfg"));
+  start();
+  open_program(path_in_home("samples/plate_hits.cnc"));
+  simulation_state().delay = 0;
+  RunScript script(view(), {});
+  run_simulation_with(script);
+  ASSERT_EQ(simulation_state().simulating, 1);
+  ui_.beeps.clear();
+  EXPECT_EQ(run_modal_command(frame(), 32821, [](QDialog*) {}), "");
+  EXPECT_EQ(ui_.beeps.size(), 1u);
+  EXPECT_EQ(simulation_state().simulating, 1);
+  process_events();  // the refused command's timer finds no dialog
+  frame()->OnCommand(32792);
+  EXPECT_EQ(run_modal_command(frame(), 32821, [](QDialog*) {}), "機器參數");
 }
 
 }  // namespace

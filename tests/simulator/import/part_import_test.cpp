@@ -92,8 +92,9 @@ TEST(PartPreview, ReadsByExtensionAndDrawsFitted) {
   std::filesystem::copy_file(drawings + "plate_holes.grp", dir.path() + "/plate.dxf");
   plat::ImageDC image(220, 160, 0x000000);
   core::DrawState colours;
+  // The view's colours as shipped: a black marker on the black work area.
   colours.background_colour = 0x000000;
-  colours.marker_colour = 0xFFFFFF;
+  colours.marker_colour = 0x000000;
   core::DrawContext dc = preview_context(image, colours);
   const plat::IRect rect{10, 10, 210, 150};
   const struct {
@@ -230,6 +231,30 @@ TEST_F(PartImportTest, PreviewOnReadsTheSelectionAndOkKeepsIt) {
   EXPECT_TRUE(ui_.boxes.empty());
   EXPECT_EQ(core::env_settings().import_folder, drawings());
   EXPECT_EQ(plat::current_dir(), core::env_settings().data_folder);
+}
+
+// On the settings as shipped the view's work area and marker colour are both black: the preview
+// still shows the drawing, in the XOR colour of the work area.
+TEST_F(PartImportTest, PreviewShowsOnTheSettingsAsShipped) {
+  stop();
+  fs::remove(path_in_home("rundenv.cfg"));
+  start();
+  const core::DrawState& pen = view()->screen().pen;
+  ASSERT_EQ(pen.background_colour & 0xFFFFFF, 0u);
+  ASSERT_EQ(pen.marker_colour & 0xFFFFFF, 0u);
+  core::env_settings().import_folder = drawings();
+  int white = 0;
+  const int shown = import_with([&](CPartImportFileDlg& dlg) {
+    select(dlg, sample("plate_holes.grp"));
+    const plat::ImageDC& picture = dlg.preview()->dc();
+    const plat::IRect r = dlg.preview()->preview_rect();
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) white += (picture.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    return ok(dlg);
+  });
+  EXPECT_GT(shown, 200);
+  EXPECT_EQ(white, shown);
+  EXPECT_EQ(core::current_part_drawing().count, 12);
 }
 
 TEST_F(PartImportTest, PreviewOffAndTypedNamesAreReadOnOk) {

@@ -351,14 +351,38 @@ TEST_F(RunLoopTest, RepaintDuringTheRun) {
   plat::RecordingDC dc;
   core::DrawContext ctx(dc);
   run_simulation(ctx);
-  EXPECT_EQ(prompt_ids(), (std::vector<int>{kPromptContinuous, kPromptSingleStep, kPromptSingleStep,
-                                            kPromptSingleStep, 0}));
+  // The repaint leaves the step's prompt as it was.
+  EXPECT_EQ(prompt_ids(), (std::vector<int>{kPromptContinuous, kPromptSingleStep, kPromptSingleStep, 0}));
   // One node was done when the repaint came: one hit circle, then the cursor at (100, 500).
   EXPECT_EQ(std::count_if(repainted.calls.begin(), repainted.calls.end(),
                           [](const std::string& c) { return c.rfind("ellipse", 0) == 0; }),
             1);
   EXPECT_NE(std::find(repainted.calls.begin(), repainted.calls.end(), "move_to 90,490"), repainted.calls.end());
   EXPECT_EQ(simulation_state().steps_done, 2);
+}
+
+// A repaint from a pump inside a long pattern draws the executed nodes and the pattern's hits the
+// run has drawn so far: no more, and none of them lost. The tool cursor, hidden while the pattern
+// is punched, stays hidden.
+TEST_F(RunLoopTest, RepaintInsideAPatternShowsItsHitsSoFar) {
+  plat::RecordingDC repainted({1000, 1000, 264.6, 264.6, 96, 96, false, false});
+  repainted.set_clip({0, 0, 1000, 1000});
+  host_.repaint_dc = &repainted;
+  // The first pump comes after the single hit, the second at the pattern's 256th hit.
+  host_.script = {"p1:REPAINT"};
+  simulation_state().delay = 5;
+  core::MemoryNcText text("T1\r\nX100. Y100.\r\nG28 I2. J0. K300\r\n");
+  start_simulation(text, full_check);
+  plat::RecordingDC dc;
+  core::DrawContext ctx(dc);
+  run_simulation(ctx);
+  ASSERT_EQ(simulation_state().steps_done, 2);
+  const auto count = [&](const char* call) {
+    return std::count_if(repainted.calls.begin(), repainted.calls.end(),
+                         [&](const std::string& c) { return c.rfind(call, 0) == 0; });
+  };
+  EXPECT_EQ(count("ellipse"), 1 + 256);
+  EXPECT_EQ(std::find(repainted.calls.begin(), repainted.calls.end(), "move_to 90,890"), repainted.calls.end());
 }
 
 // A run at delay 0 draws the cursor and flushes the screen only when a display frame is due, yet

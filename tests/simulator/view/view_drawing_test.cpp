@@ -134,7 +134,7 @@ TEST_F(ViewDrawingTest, PaintBodyFollowsTheRunState) {
     bool printing;
     PaintResult result;
     bool sheet_drawn;
-    bool prompt_34038;
+    bool prompted;  // a paint never writes the prompt: during a run it stays the run's
     int scheduled_after;
   };
   const Case kCases[] = {
@@ -143,8 +143,8 @@ TEST_F(ViewDrawingTest, PaintBodyFollowsTheRunState) {
       {"printing leaves the sheet out", 1, 0, 0, 0, 0, 0, true, PaintResult::Drawn, false, false, 0},
       {"a requested run is queued", 1, 1, 1, 0, 0, 0, false, PaintResult::StartRun, true, false, 1},
       {"a queued run is not queued twice", 1, 1, 1, 0, 0, 1, false, PaintResult::Drawn, true, false, 1},
-      {"a repaint during the run", 1, 1, 1, 0, 1, 0, false, PaintResult::Drawn, true, true, 0},
-      {"a repaint after some steps", 1, 1, 1, 3, 0, 0, false, PaintResult::Drawn, true, true, 0},
+      {"a repaint during the run", 1, 1, 1, 0, 1, 0, false, PaintResult::Drawn, true, false, 0},
+      {"a repaint after some steps", 1, 1, 1, 3, 0, 0, false, PaintResult::Drawn, true, false, 0},
       {"a finished run redraws its steps", 1, 1, 0, 3, 0, 0, false, PaintResult::Drawn, true, false, 0},
   };
   for (const Case& c : kCases) {
@@ -161,9 +161,7 @@ TEST_F(ViewDrawingTest, PaintBodyFollowsTheRunState) {
     dc_.clear();
     EXPECT_EQ(render_view(screen(), c.printing), c.result);
     EXPECT_EQ(!segments(kBoundary).empty(), c.sheet_drawn);
-    const bool prompted = std::find(frame.prompts.begin(), frame.prompts.end(),
-                                    core::message_text(kPromptSingleStep)) != frame.prompts.end();
-    EXPECT_EQ(prompted, c.prompt_34038);
+    EXPECT_EQ(!frame.prompts.empty(), c.prompted);
     EXPECT_EQ(v.run_scheduled, c.scheduled_after);
   }
 }

@@ -720,8 +720,8 @@ TEST_F(AppFrameTest, PageKeysInTheViewChangeTheSheetAndTheSheetCommandsAreOn) {
   EXPECT_EQ(current_sheet(), first);
 }
 
-// Array copy and delete by mouse and keys on the view of the real window, each undone, on the
-// sample job; the job saved reads back with the same nests.
+// Array copy, delete, move with a bump and add from the list by mouse and keys on the view of the
+// real window, each undone, on the sample job; the job saved reads back with the same nests.
 TEST_F(AppFrameTest, ArrayCopyDeleteAndUndoOnTheSampleJob) {
   start_with_document({"kloma", path_in_home("nests/sample.kpf")});
   ASSERT_NE(current_sheet(), nullptr);
@@ -790,6 +790,38 @@ TEST_F(AppFrameTest, ArrayCopyDeleteAndUndoOnTheSampleJob) {
   EXPECT_EQ(command_state().active, 0);
   frame()->OnCommand(ID_NEST_UNDO);
   ASSERT_EQ(current_sheet()->nest_count(), before);
+
+  // Move the first nest onto its own place with auto-bump (on as shipped): one step, its place in
+  // the list kept; undone it stands at the end of the list where it was.
+  const double x0 = first->placement.e, y0 = first->placement.f;
+  frame()->OnCommand(ID_NEST_MOVE);
+  click(on_outline(*first));
+  click(QPoint(5, 5), Qt::RightButton);
+  EXPECT_EQ(command_state().step, 3);
+  type("@0,0");
+  EXPECT_EQ(command_state().step, 1);
+  EXPECT_EQ(current_sheet()->nest_count(), before);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(view, &escape);
+  EXPECT_EQ(command_state().active, 0);
+  frame()->OnCommand(ID_NEST_UNDO);
+  EXPECT_EQ(current_sheet()->nests.tail, first);
+  EXPECT_EQ(first->placement.e, x0);
+  EXPECT_EQ(first->placement.f, y0);
+
+  // Add the plan's first part from the list, put down by a right click beside the nests.
+  struct ListAnswer : NestDialogs {
+    AddPartsChoice add_parts(bool preview) override { return {true, 0, preview}; }
+  } list_answer;
+  NestDialogs* installed = set_nest_dialogs(&list_answer);
+  frame()->OnCommand(ID_NEST_ADD);
+  EXPECT_EQ(command_state().active, ID_NEST_ADD);
+  click(device(-400, -400), Qt::RightButton);
+  EXPECT_EQ(current_sheet()->nest_count(), before + 1);
+  if (command_state().active != 0) QApplication::sendEvent(view, &escape);
+  frame()->OnCommand(ID_NEST_UNDO);
+  EXPECT_EQ(current_sheet()->nest_count(), before);
+  set_nest_dialogs(installed);
 
   // The array copy again, kept, and the job saved and read back.
   frame()->OnCommand(ID_NEST_ARRAYCOPY);

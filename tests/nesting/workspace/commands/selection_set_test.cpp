@@ -230,24 +230,24 @@ TEST_F(SelectionTest, ResequencingSkipsMarkedNests) {
 }
 
 TEST_F(SelectionTest, InterruptedDragImageIsErasedExactly) {
-  for (int i = 0; i < 10; ++i) place(square_, 60.0 * i, 500);
+  for (int i = 0; i < 20; ++i) place(square_, 60.0 * (i % 10), 500 + 60.0 * (i / 10));
   for (NestRecord* n = current_sheet()->nests.head; n; n = n->next) ASSERT_EQ(select_add(n), 1);
   ASSERT_EQ(copy_selection(kCopyWorking), 1);
   NestDrawContext& c = command_draw_context(dc_);
   set_cursor(10, 10);
-  // The mouse moves after 7 of the 40 sides: the drawing gives way.
-  frame_.cursor_positions = {device(10, 10), device(10, 10), device(10, 10), device(10, 10), device(10, 10),
-                             device(10, 10), device(10, 10), device(20, 20)};
+  // The cursor is asked before the first side and the 65th of the 80: it has moved by then, and the
+  // drawing gives way.
+  frame_.cursor_positions = {device(10, 10), device(20, 20)};
   dc_.clear();
   EXPECT_EQ(draw_selection(1, c), 0);
   EXPECT_TRUE(drag_stop().pending);
-  // The eraser draws the same seven sides whatever the mouse does, and stops there.
+  // The eraser draws the same 64 sides whatever the mouse does, and stops there.
   EXPECT_EQ(draw_selection(1, c), 0);
   EXPECT_FALSE(drag_stop().pending);
   expect_xor_layer_empty();
   int segments = 0;
   for (const std::string& call : dc_.calls) segments += call.rfind("line_to", 0) == 0;
-  EXPECT_EQ(segments, 14);
+  EXPECT_EQ(segments, 128);
   // A complete drawing and its eraser draw every side.
   set_cursor(10, 10);
   dc_.clear();
@@ -256,7 +256,7 @@ TEST_F(SelectionTest, InterruptedDragImageIsErasedExactly) {
   expect_xor_layer_empty();
   segments = 0;
   for (const std::string& call : dc_.calls) segments += call.rfind("line_to", 0) == 0;
-  EXPECT_EQ(segments, 80);
+  EXPECT_EQ(segments, 160);
   free_selection();
 }
 

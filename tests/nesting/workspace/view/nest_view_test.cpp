@@ -738,7 +738,7 @@ TEST_F(ViewTest, CommandStates) {
       {"move pick second not chosen", {"kloma"}, ID_MOVE_PICK_SECOND, {true, true, false}},
       {"read-out on at start", {"kloma"}, ID_DISPLAY_COORDINATE, {true, true, true}},
       {"sequence numbers off at start", {"kloma"}, ID_DISPLAY_SEQUENCE, {true, true, false}},
-      {"no part-view panel", {"kloma"}, ID_DISPLAY_PARTVIEW, {true, true, false}},
+      {"the part-view panel shown, as the settings' preset says", {"kloma"}, ID_DISPLAY_PARTVIEW, {true, true, true}},
       {"a command the view has no rule for", {"kloma"}, ID_NEST_ADD, {false, true, false}},
   };
   for (const auto& c : cases) {
@@ -750,6 +750,10 @@ TEST_F(ViewTest, CommandStates) {
     EXPECT_EQ(s.checked, c.state.checked);
   }
   // The toggles follow their commands.
+  view_->on_command(ID_DISPLAY_PARTVIEW);
+  EXPECT_FALSE(view_->command_state(ID_DISPLAY_PARTVIEW).checked);
+  view_->on_command(ID_DISPLAY_PARTVIEW);
+  EXPECT_TRUE(view_->command_state(ID_DISPLAY_PARTVIEW).checked);
   view_->on_command(ID_DISPLAY_COORDINATE);
   EXPECT_FALSE(view_->command_state(ID_DISPLAY_COORDINATE).checked);
   view_->on_command(ID_DISPLAY_SEQUENCE);

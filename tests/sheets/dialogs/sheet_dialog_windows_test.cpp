@@ -1,0 +1,191 @@
+// Dialogs 101 and 130 offscreen: their lists, buttons and fields, Add through a scripted dialog 130,
+// a name deleted then cancelled, a refused quantity, and command 31002's OK and Cancel.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/dialog_widgets.h"
+#include "platform/global_state.h"
+#include "platform/ui.h"
+#include "sheets/dialogs/qt_sheet_dialogs.h"
+#include "sheets/library/process_library.h"
+#include "tests/fixtures/harlen_files.h"
+
+namespace {
+
+using namespace sheets;
+using fixtures::big5;
+
+class SheetDialogWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::reset_all_state();
+    SheetState& s = sheet_state();
+    s.sheet_name = "P100";
+    s.header.customer = big5("東昇機械");
+    s.header.open_date = "2026/12/1";
+    s.header.order_quantity = 40;
+    for (const char* n : {"雷射切割", "折彎", "焊接"}) {
+      ProcessRecord r;
+      r.name = big5(n);
+      r.quantity = 40;
+      r.finish_date = "2026/12/20";
+      insert_process_node(s.processes, s.processes.tail, r);
+    }
+    s.current = s.processes.head->next;
+    ToolEntry t;
+    t.ty = {'A', 0};
+    t.t_number = {'1', '0', '1', 0};
+    t.x_size = 10;
+    append_tool_entry(t);
+    for (const char* n : {"折彎", "雷射切割"}) {
+      ProcessNameRecord r;
+      r.name = big5(n);
+      r.operator_name = big5("王");
+      insert_process_name(r, true);
+    }
+    process_library().changed = 0;
+  }
+  void TearDown() override { plat::reset_all_state(); }
+
+  static std::string names() {
+    std::string out;
+    for (const ProcessNode* n = sheet_state().processes.head; n; n = n->next) out += n->name + "|";
+    return out;
+  }
+  plat::ScopedScriptedUi ui_;
+};
+
+void save_picture(QWidget& window, const char* name) {
+  const QImage image = window.grab().toImage();
+  ASSERT_FALSE(image.isNull());
+  int dark = 0;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2)
+      if (qGray(image.pixel(x, y)) < 100) ++dark;
+  EXPECT_GT(dark, 50) << name << ": no text drawn";
+  if (const char* dir = std::getenv("SUITE_SCREENSHOTS")) image.save(QString::fromUtf8(dir) + "/" + name);
+}
+
+TEST_F(SheetDialogWindowsTest, SheetDataDialogShowsAndEditsTheList) {
+  CSheetDataDlg dialog(sheet_state());
+  EXPECT_EQ(dialog.windowTitle(), "作業指示書");
+  QTreeWidget* list = dialog.process_list();
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  EXPECT_EQ(list->topLevelItem(1)->text(0), "2 折彎");
+  EXPECT_EQ(list->headerItem()->text(0), "生產工序說明");
+  EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
+  EXPECT_EQ(dialog.tool_list()->topLevelItem(0)->text(3), "10.0");
+  EXPECT_EQ(plat::find_control<QLineEdit>(&dialog, kIdcHeaderCustomer)->text(), "東昇機械");
+  EXPECT_FALSE(plat::find_control<QLineEdit>(&dialog, kIdcSheetNameField)->isEnabled());
+  EXPECT_EQ(plat::find_control<QDateEdit>(&dialog, kIdcOpenDate)->date(), QDate(2026, 12, 1));
+  EXPECT_TRUE(dialog.button(kIdcProcessUp)->isEnabled());
+
+  // Add through dialog 130: caption from the button, the new process after the current one.
+  std::string caption;
+  dialog.run_process_dialog = [&](CProcessDlg& d) {
+    caption = plat::to_utf8(d.windowTitle());
+    d.name_box()->setEditText("去毛邊");
+    plat::find_control<QLineEdit>(&d, kIdcProcessQuantity)->setText("12");
+    d.date_picker()->setDate(QDate(2027, 1, 5));
+    save_picture(d, "harlen_process_dialog.png");
+    d.accept();
+    return d.result() == QDialog::Accepted;
+  };
+  dialog.button(kIdcAddProcess)->click();
+  EXPECT_EQ(caption, "生產工序 - 新增");
+  EXPECT_EQ(names(), big5("雷射切割") + "|" + big5("折彎") + "|" + big5("去毛邊") + "|" + big5("焊接") + "|");
+  EXPECT_EQ(sheet_state().current->finish_date, "2027/1/5");
+  EXPECT_EQ(list->currentItem(), list->topLevelItem(2));
+  EXPECT_EQ(process_library().count, 3);
+  EXPECT_EQ(sheet_state().modified, 1);
+
+  dialog.button(kIdcProcessDown)->click();
+  EXPECT_EQ(list->topLevelItem(3)->text(0), "4 去毛邊");
+  EXPECT_FALSE(dialog.button(kIdcProcessDown)->isEnabled());
+  dialog.resize(980, 680);
+  save_picture(dialog, "harlen_sheet_data_dialog.png");
+}
+
+TEST_F(SheetDialogWindowsTest, ProcessDialogNamesAndQuantity) {
+  CProcessDlg dialog(add_dialog_values(sheet_state(), sheet_settings()), "新增");
+  ASSERT_EQ(dialog.name_box()->count(), 2);
+  dialog.name_box()->setCurrentIndex(-1);
+  dialog.OnDeleteName();  // no selection: beep
+  EXPECT_EQ(ui_.beeps.size(), 1u);
+  dialog.name_box()->setCurrentIndex(0);
+  dialog.OnSelchangeName();
+  EXPECT_EQ(plat::find_control<QLineEdit>(&dialog, kIdcProcessOperator)->text(), "王");
+  dialog.OnDeleteName();
+  EXPECT_EQ(dialog.name_box()->count(), 1);
+  dialog.reject();
+  EXPECT_EQ(library_names().size(), 2u);  // cancelled: the name stays
+
+  CProcessDlg again(add_dialog_values(sheet_state(), sheet_settings()), "新增");
+  again.name_box()->setCurrentIndex(0);
+  again.OnDeleteName();
+  plat::find_control<QLineEdit>(&again, kIdcProcessQuantity)->setText("2147483648");
+  again.accept();
+  EXPECT_NE(again.result(), QDialog::Accepted);  // refused quantity: still open
+  EXPECT_FALSE(ui_.boxes.empty());
+  EXPECT_EQ(library_names().size(), 1u);  // the removal already done
+  EXPECT_EQ(process_library().changed, 1);
+  CProcessDlg next(add_dialog_values(sheet_state(), sheet_settings()), "新增");
+  EXPECT_EQ(next.name_box()->count(), 1);
+}
+
+TEST_F(SheetDialogWindowsTest, CommandCancelRestoresListAndCurrent) {
+  const std::string before = names();
+  ProcessNode* const old_current = sheet_state().current;
+  const std::string current_name = old_current->name;
+  EXPECT_FALSE(run_sheet_data_command(sheet_state(), nullptr, [](CSheetDataDlg& d) {
+    d.button(kIdcDeleteProcess)->click();
+    d.button(kIdcProcessUp)->click();
+    plat::find_control<QLineEdit>(&d, kIdcHeaderCustomer)->setText("X");
+    d.reject();
+    return false;
+  }));
+  EXPECT_EQ(names(), before);
+  ASSERT_TRUE(sheet_state().current);
+  EXPECT_EQ(sheet_state().current->name, current_name);
+  EXPECT_EQ(sheet_state().header.customer, big5("東昇機械"));
+
+  sheet_state().modified = 0;
+  EXPECT_TRUE(run_sheet_data_command(sheet_state(), nullptr, [](CSheetDataDlg& d) {
+    plat::find_control<QLineEdit>(&d, kIdcHeaderCustomer)->setText("新客戶");
+    plat::find_control<QLineEdit>(&d, kIdcOrderQuantity)->setText("2147483647");
+    d.accept();
+    return d.result() == QDialog::Accepted;
+  }));
+  EXPECT_EQ(sheet_state().header.customer, big5("新客戶"));
+  EXPECT_EQ(sheet_state().header.order_quantity, 2147483647);
+  EXPECT_EQ(sheet_state().header.open_date, "2026/12/1");
+  EXPECT_EQ(sheet_state().modified, 1);
+  EXPECT_EQ(sheet_state().current->name, current_name);
+  EXPECT_GT(sheet_settings().process_widths[0], 2);  // widths stored by OK
+
+  // An empty open date gets the picker's date, today, and marks the sheet.
+  sheet_state().header.open_date.clear();
+  sheet_state().modified = 0;
+  const QDate day_before = QDate::currentDate();
+  EXPECT_TRUE(run_sheet_data_command(sheet_state(), nullptr, [](CSheetDataDlg& d) {
+    d.accept();
+    return d.result() == QDialog::Accepted;
+  }));
+  const QDate day_after = QDate::currentDate();  // a run across midnight may take either day
+  const std::string& stored = sheet_state().header.open_date;
+  EXPECT_TRUE(stored == date_text(day_before.year(), day_before.month(), day_before.day()) ||
+              stored == date_text(day_after.year(), day_after.month(), day_after.day()))
+      << stored;
+  EXPECT_EQ(sheet_state().modified, 1);
+}
+
+}  // namespace
