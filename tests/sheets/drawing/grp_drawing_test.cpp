@@ -14,6 +14,7 @@
 #include "platform/global_state.h"
 #include "platform/ui.h"
 #include "tests/fixtures/grp_writer.h"
+#include "tests/fixtures/sheet_drawings.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -436,6 +437,31 @@ TEST_F(GrpDrawingTest, LoaderChoosesByExtensionIgnoringCase) {
   EXPECT_EQ(sheets::load_part_drawing(d, dir.path() + "/missing.grp"), 1);
   EXPECT_EQ(d.first, nullptr);
   EXPECT_EQ(d.max_x, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GrpDrawingTest, SampleSheetDrawingsAreTheGeneratorsAndLoad) {
+  const std::string data = SUITE_DATA;
+  const std::string grp = test_support::read_bytes(data + "/drawings/P100.grp");
+  const std::string gpv = test_support::read_bytes(data + "/samples/P100.gpv");
+  EXPECT_EQ(grp, fixtures::sample_p100_grp());
+  EXPECT_EQ(gpv, fixtures::sample_p100_gpv());
+  sheets::PartDrawing d;
+  ASSERT_EQ(sheets::load_part_drawing(d, data + "/drawings/P100.grp", &fields_), 1);
+  EXPECT_EQ(material_, "SPCC");
+  EXPECT_EQ(blank_, "8'x4'");
+  EXPECT_EQ(thickness_, "1.6mm");
+  EXPECT_EQ(sheets::drawing_state().tools.count, 3);
+  EXPECT_EQ(d.max_x, 120);
+  EXPECT_EQ(d.max_y, 80);
+  EXPECT_EQ(dump(d).size(), 9u + 5u + 1u + 1u);
+  sheets::PartDrawing nc;
+  sheets::load_part_drawing(nc, data + "/samples/P100.gpv");
+  EXPECT_EQ(dump(nc).size(), 9u + 5u + 8u);
+  EXPECT_EQ(nc.max_x, 120);
 }
 
 }  // namespace
