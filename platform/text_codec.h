@@ -15,6 +15,16 @@ std::string utf8_to_cp950(std::string_view utf8);
 // byte, else 1.
 std::size_t cp950_char_len(std::string_view text, std::size_t i);
 
+// The lead-byte rule of typed text and host paths: a byte from 0xA1 up opens a two-byte character
+// whatever follows it, so the byte after it is never taken for a separator or a character of its
+// own (unlike cp950_char_len, which checks the trail byte).
+constexpr bool is_lead_byte(char c) { return static_cast<unsigned char>(c) >= 0xA1; }
+// Bytes of the character starting at i under that rule: 2 after a lead byte, 1 when the text ends
+// there or for any other byte.
+constexpr std::size_t lead_byte_char_len(std::string_view text, std::size_t i) {
+  return is_lead_byte(text[i]) && i + 1 < text.size() ? 2 : 1;
+}
+
 // The longest prefix of at most max_bytes bytes that does not split a two-byte character.
 std::string_view cp950_cut(std::string_view text, std::size_t max_bytes);
 

@@ -26,6 +26,12 @@ class ByteWriter {
     for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
   }
   void raw(std::string_view s) { bytes_.append(s); }
+  // The text in a field of n bytes, zero-padded; a longer text is cut to the field.
+  void field(std::string_view text, std::size_t n) {
+    const std::size_t k = text.size() < n ? text.size() : n;
+    bytes_.append(text.substr(0, k));
+    bytes_.append(n - k, '\0');
+  }
   std::string& bytes() { return bytes_; }
 
  private:

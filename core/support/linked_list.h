@@ -1,5 +1,6 @@
 // Linking and unlinking nodes of the doubly linked lists whose header holds its two ends and a count
-// (tool, text, die and special-shape lists name the ends first/last, the nesting lists head/tail).
+// (tool, text, die and special-shape lists name the ends first/last, the nesting lists head/tail),
+// and a list header that owns its nodes.
 #pragma once
 
 namespace core {
@@ -81,5 +82,28 @@ void unlink_from(List& list, Node* node) {
   node->next = node->prev = nullptr;
   if (list.count > 0) --list.count;
 }
+
+// A list header that owns its nodes: they are freed with it or by clear(); it is never copied.
+template <class Node>
+struct OwningList {
+  int count = 0;
+  Node* head = nullptr;
+  Node* tail = nullptr;
+
+  OwningList() = default;
+  OwningList(const OwningList&) = delete;
+  OwningList& operator=(const OwningList&) = delete;
+  ~OwningList() { clear(); }
+  void clear() {
+    Node* n = head;
+    while (n) {
+      Node* next = n->next;
+      delete n;
+      n = next;
+    }
+    head = tail = nullptr;
+    count = 0;
+  }
+};
 
 }  // namespace core

@@ -2,14 +2,12 @@
 #include "core/support/path_helpers.h"
 
 #include "platform/files.h"
+#include "platform/text_codec.h"
 
 namespace core {
 namespace {
 
-// Length of the character at i: two bytes from a lead byte 0xA1 up (one when the path ends there).
-std::size_t char_len(std::string_view s, std::size_t i) {
-  return static_cast<unsigned char>(s[i]) >= 0xA1 && i + 1 < s.size() ? 2 : 1;
-}
+constexpr auto char_len = plat::lead_byte_char_len;
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "platform/files.h"
+#include "platform/global_state.h"
 #include "platform/text_codec.h"
 
 namespace core {
@@ -105,6 +107,31 @@ std::vector<std::string> argument_file_lines(std::string_view bytes, std::size_t
     start = end + 1;
   }
   return lines;
+}
+
+ProgramArguments& program_arguments() { return plat::state<ProgramArguments>(); }
+
+int read_command_line(const std::vector<std::string>& argv, const CommandLineRules& rules) {
+  ProgramArguments& pa = program_arguments();
+  pa.args.clear();
+  if (argv.empty()) {
+    if (!rules.own_name.empty()) pa.args.emplace_back(rules.own_name);
+    return pa.count();
+  }
+  if (const auto name = argument_file_name(argv)) {
+    std::string bytes;
+    const std::string host = name->empty() ? std::string() : plat::map_path(*name);
+    // Only a plain file: a device or a pipe named here would never end.
+    if (host.empty() || !plat::file_exists(host) || !plat::read_file(host, bytes)) return 0;
+    pa.args.push_back(argv[0]);
+    for (auto& line : argument_file_lines(bytes, kMaxArguments - 1, rules.max_line)) pa.args.push_back(std::move(line));
+    return pa.count();
+  }
+  for (const auto& arg : argv) {
+    if (pa.count() >= kMaxArguments) break;
+    pa.args.push_back(arg);
+  }
+  return pa.count();
 }
 
 }  // namespace core

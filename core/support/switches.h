@@ -1,5 +1,5 @@
-// Reading the suite's command lines: switches at a word's start, quoted and plain values, and the
-// argument file named by -E. Each program applies its own rules on top.
+// Reading the suite's command lines: the argument list (or the argument file named by -E), switches
+// at a word's start, quoted and plain values. Each program applies its own rules on top.
 #pragma once
 #include <cstddef>
 #include <optional>
@@ -45,5 +45,28 @@ std::optional<std::string> argument_file_name(const std::vector<std::string>& ar
 // (never inside a two-byte character) so that its rest can never pose as a switch of its own.
 std::vector<std::string> argument_file_lines(std::string_view bytes, std::size_t max_args,
                                              std::size_t max_line = std::string_view::npos);
+
+constexpr int kMaxArguments = 20;
+
+// The arguments the program runs with, one record per process. Argument 0 is the program's own
+// name; each switch is one argument (-W/shop/data, or -W"/a b" with the value quoted inside it).
+struct ProgramArguments {
+  std::vector<std::string> args;  // at most kMaxArguments
+  int launch_code = 0;            // -C, as the program's start-up read it
+  int count() const { return static_cast<int>(args.size()); }
+};
+ProgramArguments& program_arguments();
+
+// What differs between the programs' command lines.
+struct CommandLineRules {
+  std::size_t max_line = std::string_view::npos;  // an argument-file line is cut there
+  std::string_view own_name = {};  // argument 0 when argv is empty; empty: no arguments at all
+};
+
+// Builds program_arguments() from main's argv and returns the count; arguments beyond
+// kMaxArguments are ignored. An argument after argv[0] that begins with -E names the argument
+// file: its lines (argument_file_lines) become the arguments after argument 0; a file that cannot
+// be read, or is no plain file, gives no arguments at all.
+int read_command_line(const std::vector<std::string>& argv, const CommandLineRules& rules);
 
 }  // namespace core

@@ -1,35 +1,18 @@
 // Every command id of the simulator's menus, toolbars and context menus, with the status-bar pane
-// ids; the editor, document and mode-menu headers name the ids they own under their own names.
+// ids; the frame's standard ids (file, edit, application, indicator panes) come from the platform.
 #pragma once
+
+#include "platform/command_ids.h"
 
 namespace sim::cmd {
 
-// File menu "檔案(&F)" and the framework's own commands.
-constexpr int kFileNew = 57600;
-constexpr int kFileOpen = 57601;
-constexpr int kFileSave = 57603;
-constexpr int kFileSaveAs = 57604;
-constexpr int kFilePrintSetup = 57606;
-constexpr int kFilePrint = 57607;
-constexpr int kFilePrintDirect = 57608;
-constexpr int kFilePrintPreview = 57609;
-constexpr int kFileMru1 = 57616;  // the four recent files: 57616..57619
-constexpr int kRecentFileCount = 4;
-constexpr int kAppAbout = 57664;
-constexpr int kAppExit = 57665;
+using namespace plat::cmd;
+
+// File menu "檔案(&F)".
 constexpr int kPrintFormat = 32770;
 constexpr int kImportFile = 32814;
 
 // Edit menu "編輯(&E)".
-constexpr int kEditClear = 57632;
-constexpr int kEditCopy = 57634;
-constexpr int kEditCut = 57635;
-constexpr int kEditFind = 57636;
-constexpr int kEditPaste = 57637;
-constexpr int kEditReplace = 57640;
-constexpr int kEditRepeat = 57641;
-constexpr int kEditSelectAll = 57642;
-constexpr int kEditUndo = 57643;
 constexpr int kSequenceNumber = 32780;
 constexpr int kGoToLine = 32781;
 constexpr int kMark = 32782;
@@ -103,10 +86,8 @@ constexpr int kEventEnter = 39175;
 constexpr int kEventSuspend = 39178;
 constexpr int kEventResume = 39179;
 
-// Status-bar panes: pane 0 (the cursor position) and the framework's indicators; the editor
-// names its own (300, 301, 302, 59140).
+// Status-bar panes: pane 0 (the cursor position) beside the indicators; the editor names its own
+// (300, 301, 302).
 constexpr int kPaneCursor = 0;
-constexpr int kPaneCaps = 59137;
-constexpr int kPaneNum = 59138;
 
 }  // namespace sim::cmd

@@ -61,27 +61,8 @@ void scan_argument(std::string_view arg, SwitchValues& values) {
 
 }  // namespace
 
-ProgramArguments& program_arguments() { return plat::state<ProgramArguments>(); }
-
 int read_command_line(const std::vector<std::string>& argv) {
-  ProgramArguments& pa = program_arguments();
-  pa.args.clear();
-  const std::string program = argv.empty() ? std::string("rund") : argv[0];
-  if (const auto name = core::argument_file_name(argv)) {
-    // Only a plain file: a device or a pipe named here would never end.
-    std::string bytes;
-    const std::string host = name->empty() ? std::string() : plat::map_path(*name);
-    if (host.empty() || !plat::file_exists(host) || !plat::read_file(host, bytes)) return 0;
-    pa.args.push_back(program);
-    for (auto& line : core::argument_file_lines(bytes, kMaxArguments - 1)) pa.args.push_back(std::move(line));
-    return pa.count();
-  }
-  for (const auto& arg : argv) {
-    if (pa.count() >= kMaxArguments) break;
-    pa.args.push_back(arg);
-  }
-  if (pa.args.empty()) pa.args.push_back(program);
-  return pa.count();
+  return core::read_command_line(argv, {.own_name = "rund"});
 }
 
 int read_command_line(int argc, const char* const* argv) {

@@ -7,22 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "core/support/switches.h"
+
 namespace sim {
 
-constexpr int kMaxArguments = 20;
+using core::kMaxArguments;
+using core::ProgramArguments;
+using core::program_arguments;
 
-// Entry 0 takes the program name's place; each switch is one argument ("-W/shop/data 1"); the
-// form with the value in double quotes inside one argument (-W"/shop/data 1") is read too.
-struct ProgramArguments {
-  std::vector<std::string> args;  // at most 20
-  int launch_code = 0;            // -C, passed on by a launch
-  int count() const { return static_cast<int>(args.size()); }
-};
-ProgramArguments& program_arguments();
-
-// Builds program_arguments() from main's argv: the count. An argument that begins with -E names a
-// response file (quotes removed) whose non-empty lines, trailing CR and LF dropped, become the
-// arguments after entry 0; a file that cannot be read gives no arguments at all.
+// Builds program_arguments() from main's argv and returns the count (core::read_command_line):
+// argument-file lines are kept whole; an empty argv gives the program's name alone.
 int read_command_line(const std::vector<std::string>& argv);
 int read_command_line(int argc, const char* const* argv);
 

@@ -8,12 +8,6 @@
 
 namespace sim {
 
-// Command ids of the document.
-constexpr int kCmdFileNew = 57600;
-constexpr int kCmdFileOpen = 57601;
-constexpr int kCmdFileSave = 57603;
-constexpr int kCmdFileSaveAs = 57604;
-
 constexpr const char* kUntitledName = "untitle.cnc";
 
 // The document path and whether it names a file of the document's own (opened or saved), as

@@ -913,15 +913,15 @@ bool CRundView::OnCommand(int command_id) {
     case kCmdSyntaxCheck: OnSyntaxCheck(); return true;
     case kCmdFindNextError: OnFindNextError(); return true;
     case kCmdFont: OnFont(); return true;
-    case kCmdEditUndo: OnEditUndo(); return true;
-    case kCmdEditCut: OnEditCut(); return true;
-    case kCmdEditCopy: OnEditCopy(); return true;
-    case kCmdEditPaste: OnEditPaste(); return true;
-    case kCmdEditClear: OnEditClear(); return true;
-    case kCmdEditSelectAll: OnEditSelectAll(); return true;
-    case kCmdEditFind: OnEditFind(); return true;
-    case kCmdEditRepeat: OnEditFindNext(); return true;
-    case kCmdEditReplace: OnEditReplace(); return true;
+    case plat::cmd::kEditUndo: OnEditUndo(); return true;
+    case plat::cmd::kEditCut: OnEditCut(); return true;
+    case plat::cmd::kEditCopy: OnEditCopy(); return true;
+    case plat::cmd::kEditPaste: OnEditPaste(); return true;
+    case plat::cmd::kEditClear: OnEditClear(); return true;
+    case plat::cmd::kEditSelectAll: OnEditSelectAll(); return true;
+    case plat::cmd::kEditFind: OnEditFind(); return true;
+    case plat::cmd::kEditRepeat: OnEditFindNext(); return true;
+    case plat::cmd::kEditReplace: OnEditReplace(); return true;
     default: return false;
   }
 }
@@ -929,20 +929,20 @@ bool CRundView::OnCommand(int command_id) {
 bool CRundView::CanDo(int command_id) const {
   const bool has_selection = textCursor().hasSelection();
   switch (command_id) {
-    case kCmdEditUndo:
+    case plat::cmd::kEditUndo:
       return !isReadOnly() && document()->isUndoAvailable();
-    case kCmdEditCut:
-    case kCmdEditClear:
+    case plat::cmd::kEditCut:
+    case plat::cmd::kEditClear:
       return !isReadOnly() && has_selection;
-    case kCmdEditCopy:
+    case plat::cmd::kEditCopy:
       return has_selection;
-    case kCmdEditPaste:
+    case plat::cmd::kEditPaste:
       return !isReadOnly() && canPaste();
-    case kCmdEditReplace:
+    case plat::cmd::kEditReplace:
       return !isReadOnly();
-    case kCmdEditSelectAll:
-    case kCmdEditFind:
-    case kCmdEditRepeat:
+    case plat::cmd::kEditSelectAll:
+    case plat::cmd::kEditFind:
+    case plat::cmd::kEditRepeat:
       return true;
     case kCmdSequenceNumber:
     case kCmdSyntaxCheck:

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/command_ids.h"
 #include "platform/types.h"
 #include "simulator/document/document_text.h"
 #include "simulator/editor/nc_passes.h"
@@ -31,22 +32,13 @@ constexpr int kCmdMark = 32782;            // "標記"
 constexpr int kCmdSyntaxCheck = 32783;     // "語法檢查"
 constexpr int kCmdFindNextError = 32784;   // "找下一個錯誤"
 constexpr int kCmdFont = 32823;            // "字型"
-// The edit commands of menu "編輯(&E)" (the framework's ids).
-constexpr int kCmdEditClear = 57632;
-constexpr int kCmdEditCopy = 57634;
-constexpr int kCmdEditCut = 57635;
-constexpr int kCmdEditFind = 57636;
-constexpr int kCmdEditPaste = 57637;
-constexpr int kCmdEditReplace = 57640;
-constexpr int kCmdEditRepeat = 57641;  // find next
-constexpr int kCmdEditSelectAll = 57642;
-constexpr int kCmdEditUndo = 57643;
+// The edit commands of menu "編輯(&E)" are the frame's standard ids (plat::cmd::kEdit...).
 
 // Status-bar panes the editor writes through plat::frame().set_status_pane.
 constexpr int kPaneCaret = 300;          // "%03d , %03d": caret line and column, 1-based
 constexpr int kPaneOnlineCheck = 301;    // "語法檢查" while the on-line check is on, else empty
 constexpr int kPaneOnlineHelp = 302;     // "線上說明" while the on-line help is on, else empty
-constexpr int kPaneOverwrite = 59140;    // "OVR" in overwrite mode, else three blanks
+using plat::cmd::kPaneOverwrite;         // "OVR" in overwrite mode, else three blanks
 
 // The marker column at the left edge of the editor, in pixels.
 constexpr int kMarkerColumnWidth = 8;

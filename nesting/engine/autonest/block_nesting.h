@@ -45,7 +45,7 @@ struct FreeRect {
   FreeRect* prev = nullptr;
   FreeRect* next = nullptr;
 };
-using FreeRectList = OwningList<FreeRect>;
+using FreeRectList = core::OwningList<FreeRect>;
 double rect_x_extent(const FreeRect& r);
 double rect_y_extent(const FreeRect& r);
 
@@ -55,7 +55,7 @@ struct BlockPlacement {
   BlockPlacement* prev = nullptr;
   BlockPlacement* next = nullptr;
 };
-struct BlockPlacementList : OwningList<BlockPlacement> {
+struct BlockPlacementList : core::OwningList<BlockPlacement> {
   double area_sum = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "core/support/byte_reader.h"
+#include "core/support/byte_writer.h"
 #include "core/support/linked_list.h"
 #include "nesting/engine/model/material_list.h"
 #include "nesting/engine/model/nest_settings.h"
@@ -52,41 +53,13 @@ PartFileReader g_part_file_reader = &read_grp_all_parts;
 
 // ---- writing ----
 
-class ByteWriter {
- public:
-  void u8(int v) { b_.push_back(static_cast<char>(v & 0xFF)); }
-  void u16(int v) {
-    u8(v);
-    u8(v >> 8);
-  }
-  void u32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) u8(static_cast<int>((v >> (8 * i)) & 0xFF));
-  }
-  void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
-  void f64(double d) {
-    std::uint64_t v;
-    std::memcpy(&v, &d, sizeof v);
-    for (int i = 0; i < 8; ++i) u8(static_cast<int>((v >> (8 * i)) & 0xFF));
-  }
-  // The text in a field of n bytes, zero-padded; a longer text is cut to the field.
-  void field(std::string_view text, std::size_t n) {
-    const std::size_t k = std::min(text.size(), n);
-    b_.append(text.substr(0, k));
-    b_.append(n - k, '\0');
-  }
-  std::string& bytes() { return b_; }
-
- private:
-  std::string b_;
-};
-
-void write_header(ByteWriter& w) {
+void write_header(core::ByteWriter& w) {
   char text[32];
   std::snprintf(text, sizeof text, "%s%d-GRP", kSignature, kNestFileVersion);
   w.field(text, kNestFileHeaderSize);
 }
 
-void write_settings(ByteWriter& w) {
+void write_settings(core::ByteWriter& w) {
   const NestSettings& s = settings();
   w.u8(kTagSheetSettings);
   w.u16(32);
@@ -100,7 +73,7 @@ void write_settings(ByteWriter& w) {
   for (double v : {s.nest_gap, s.gap_y, s.gap_x}) w.f64(v);
 }
 
-void write_part(ByteWriter& w, const PartRecord& p) {
+void write_part(core::ByteWriter& w, const PartRecord& p) {
   w.u8(kTagPart);
   w.u16(283);
   const int kind = part_kind(p);
@@ -121,7 +94,7 @@ void write_part(ByteWriter& w, const PartRecord& p) {
   w.u8(kTagPartEnd);
 }
 
-void write_sheet(ByteWriter& w, const SheetRecord& s, const std::unordered_map<const PartRecord*, int>& index) {
+void write_sheet(core::ByteWriter& w, const SheetRecord& s, const std::unordered_map<const PartRecord*, int>& index) {
   w.u8(kTagNewSheet);
   w.u8(kTagSheetData);
   w.i32(s.copies);
@@ -495,7 +468,7 @@ PartFileReader set_part_file_reader(PartFileReader reader) {
 }
 
 std::string nest_file_bytes(const PartList& parts, const SheetList& sheets, const SheetRecord* current) {
-  ByteWriter w;
+  core::ByteWriter w;
   write_header(w);
   write_settings(w);
   std::unordered_map<const PartRecord*, int> index;

@@ -52,17 +52,6 @@ void widen(double& xmin, double& ymin, double& xmax, double& ymax, double x0, do
 
 }  // namespace
 
-void EntityList::clear() {
-  EntityNode* e = head;
-  while (e) {
-    EntityNode* next = e->next;
-    delete e;
-    e = next;
-  }
-  head = tail = nullptr;
-  count = 0;
-}
-
 void free_part_contours(PartRecord& part) {
   ContourNode* c = part.contour_head;
   while (c) {

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "core/geometry/elements.h"
+#include "core/support/linked_list.h"
 #include "platform/types.h"
 
 namespace nest {
@@ -41,18 +42,7 @@ struct EntityNode {
   const T* as() const { return std::get_if<T>(&data); }
 };
 
-// Owns its nodes.
-struct EntityList {
-  int count = 0;
-  EntityNode* head = nullptr;
-  EntityNode* tail = nullptr;
-
-  EntityList() = default;
-  EntityList(const EntityList&) = delete;
-  EntityList& operator=(const EntityList&) = delete;
-  ~EntityList() { clear(); }
-  void clear();
-};
+using EntityList = core::OwningList<EntityNode>;
 
 // Contour flags.
 constexpr std::uint32_t kContourOuter = 0x1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/geometry/affine.h"
+#include "core/support/linked_list.h"
 #include "nesting/engine/model/plan.h"
 
 namespace nest {
@@ -70,31 +71,9 @@ struct PrintItem {
   int count = 0;
 };
 
-template <class Node>
-struct OwningList {
-  int count = 0;
-  Node* head = nullptr;
-  Node* tail = nullptr;
-
-  OwningList() = default;
-  OwningList(const OwningList&) = delete;
-  OwningList& operator=(const OwningList&) = delete;
-  ~OwningList() { clear(); }
-  void clear() {
-    Node* n = head;
-    while (n) {
-      Node* next = n->next;
-      delete n;
-      n = next;
-    }
-    head = tail = nullptr;
-    count = 0;
-  }
-};
-
-using NestList = OwningList<NestRecord>;
-using ClampList = OwningList<ClampRecord>;
-using DivisionLineList = OwningList<DivisionPolyline>;
+using NestList = core::OwningList<NestRecord>;
+using ClampList = core::OwningList<ClampRecord>;
+using DivisionLineList = core::OwningList<DivisionPolyline>;
 
 // Sheet flags of the sheet manager.
 constexpr std::uint32_t kSheetAddedInDialog = 0x1;
@@ -166,7 +145,7 @@ struct SelectionNode {
   SelectionNode* prev = nullptr;
   SelectionNode* next = nullptr;
 };
-using SelectionSet = OwningList<SelectionNode>;
+using SelectionSet = core::OwningList<SelectionNode>;
 SelectionSet& selection_set();
 // Appends a node for the nest; null after the out-of-memory box.
 SelectionNode* append_selection(NestRecord* nest);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nesting/workspace/commands/command_ids.h"
+#include "platform/command_ids.h"
 
 namespace nest {
 
@@ -13,14 +14,14 @@ namespace nest {
 constexpr int kCmdFileOpen = ID_FILE_OPEN;
 constexpr int kCmdFileSave = ID_FILE_SAVE;
 constexpr int kCmdFileSaveAs = ID_FILE_SAVE_AS;
-constexpr int kCmdPrintSetup = 57606;
-constexpr int kCmdPrint = 57607;
-constexpr int kCmdPrintPreview = 57609;
-constexpr int kCmdRecentFirst = 57616;
-constexpr int kRecentFileCount = 4;
-constexpr int kCmdRecentLast = 57631;  // the range the framework keeps; 4 are shown
-constexpr int kCmdAbout = 57664;
-constexpr int kCmdAppExit = 57665;
+constexpr int kCmdPrintSetup = plat::cmd::kFilePrintSetup;
+constexpr int kCmdPrint = plat::cmd::kFilePrint;
+constexpr int kCmdPrintPreview = plat::cmd::kFilePrintPreview;
+constexpr int kCmdRecentFirst = plat::cmd::kFileMru1;
+using plat::cmd::kRecentFileCount;
+constexpr int kCmdRecentLast = plat::cmd::kFileMruLast;
+constexpr int kCmdAbout = plat::cmd::kAppAbout;
+constexpr int kCmdAppExit = plat::cmd::kAppExit;
 constexpr int kCmdDisplayToolbar = 59394;  // "工具列": the customisation without the toolbar list
 constexpr int kCmdCustomize = 33000;
 constexpr int kCmdUserToolbarFirst = 33001;
@@ -36,7 +37,7 @@ constexpr int kPaneReadout = 0;
 constexpr int kPaneSnap = 32901;
 constexpr int kPaneGrid = 32902;
 constexpr int kPaneOrthogonal = 32903;
-constexpr int kPaneBlank = 59136;
+using plat::cmd::kPaneBlank;
 
 // How a command's enabling is decided.
 enum class CommandKind {

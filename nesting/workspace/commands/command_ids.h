@@ -1,6 +1,8 @@
 // The nesting view's command events and the command ids its router and dispatcher know.
 #pragma once
 
+#include "platform/command_ids.h"
+
 namespace nest {
 
 // Command events handed to the active command's handler.
@@ -66,10 +68,10 @@ enum CommandId : int {
   ID_MOVE_PICK_SECOND = 32891,
   ID_DISTANCE_NESTS = 32892,
   ID_DISTANCE_POINTS = 32893,
-  ID_FILE_NEW = 57600,
-  ID_FILE_OPEN = 57601,
-  ID_FILE_SAVE = 57603,
-  ID_FILE_SAVE_AS = 57604,
+  ID_FILE_NEW = plat::cmd::kFileNew,
+  ID_FILE_OPEN = plat::cmd::kFileOpen,
+  ID_FILE_SAVE = plat::cmd::kFileSave,
+  ID_FILE_SAVE_AS = plat::cmd::kFileSaveAs,
 };
 
 }  // namespace nest

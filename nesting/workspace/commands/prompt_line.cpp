@@ -11,8 +11,6 @@ namespace {
 
 void show() { plat::frame().set_prompt_text(plat::cp950_to_utf8(prompt_line().text)); }
 
-bool is_lead_byte(char c) { return static_cast<unsigned char>(c) >= 0xA1; }
-
 }  // namespace
 
 PromptLine& prompt_line() { return plat::state<PromptLine>(); }
@@ -49,7 +47,7 @@ bool backspace_prompt() {
   std::size_t last = start;
   for (std::size_t i = start; i < p.text.size();) {
     last = i;
-    i += is_lead_byte(p.text[i]) && i + 1 < p.text.size() ? 2 : 1;
+    i += plat::lead_byte_char_len(p.text, i);
   }
   p.typed -= p.text.size() - last;
   p.text.resize(last);

@@ -3,7 +3,6 @@
 
 #include "core/support/switches.h"
 #include "platform/files.h"
-#include "platform/global_state.h"
 
 namespace nest {
 namespace {
@@ -14,27 +13,8 @@ using core::switch_value;
 
 }  // namespace
 
-ProgramArguments& program_arguments() { return plat::state<ProgramArguments>(); }
-
 int read_command_line(const std::vector<std::string>& argv) {
-  ProgramArguments& pa = program_arguments();
-  pa.args.clear();
-  if (argv.empty()) return 0;
-  if (const auto name = core::argument_file_name(argv)) {
-    std::string bytes;
-    const std::string host = name->empty() ? std::string() : plat::map_path(*name);
-    // Only a plain file: a device or a pipe named here would never end.
-    if (host.empty() || !plat::file_exists(host) || !plat::read_file(host, bytes)) return 0;
-    pa.args.push_back(argv[0]);
-    for (auto& line : core::argument_file_lines(bytes, kMaxArguments - 1, kArgumentLineMax))
-      pa.args.push_back(std::move(line));
-    return pa.count();
-  }
-  for (const auto& arg : argv) {
-    if (pa.count() >= kMaxArguments) break;
-    pa.args.push_back(arg);
-  }
-  return pa.count();
+  return core::read_command_line(argv, {.max_line = kArgumentLineMax});
 }
 
 std::optional<std::string> parse_work_folder_switch(const std::vector<std::string>& args) {

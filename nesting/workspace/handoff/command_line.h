@@ -9,19 +9,12 @@
 
 namespace nest {
 
-constexpr int kMaxArguments = 20;
+using core::kMaxArguments;
+using core::ProgramArguments;
+using core::program_arguments;
 
-// Argument 0 is the program's own name; each switch is one argument (-W/shop/data or -W"/a b").
-struct ProgramArguments {
-  std::vector<std::string> args;  // at most 20
-  int count() const { return static_cast<int>(args.size()); }
-};
-ProgramArguments& program_arguments();
-
-// Builds program_arguments() from main's argv and returns the count. An argument after the
-// program's own that begins with -E names the argument file: its lines (LF ends one, trailing CR
-// and LF dropped, empty lines skipped, at most 254 bytes) become the arguments after argument 0;
-// a file that cannot be read gives none at all. Arguments beyond 20 are ignored.
+// Builds program_arguments() from main's argv and returns the count (core::read_command_line):
+// argument-file lines are cut at 254 bytes; an empty argv gives no arguments.
 int read_command_line(const std::vector<std::string>& argv);
 
 // The work folder of the first -W from argument 1 on whose value is not empty and names an

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/command_ids.h"
+
 namespace nest {
 
 constexpr std::string_view kModeMenuFileName = "KLoma.mnu";
@@ -13,7 +15,7 @@ constexpr std::string_view kModeMenuFileName = "KLoma.mnu";
 constexpr int kCmdModeBase = 32866;
 constexpr int kCmdModeFirst = 32867;
 constexpr int kMaxModeEntries = 20;
-constexpr int kCmdExit = 57665;        // the framework's exit command "結束"
+constexpr int kCmdExit = plat::cmd::kAppExit;  // "結束"
 constexpr int kCmdModeNothing = 32866; // kind 3: an item that does nothing
 constexpr int kCmdModeButton1 = 32897; // "圖形編輯": entry 1
 constexpr int kCmdModeButton2 = 32898; // "排刀加工": entry 2
