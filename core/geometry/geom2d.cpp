@@ -83,6 +83,13 @@ double angle_0_2pi(double y, double x) {
   return a;
 }
 
+double arc_point_angle(double dx, double dy) {
+  if (std::fabs(dx) < 0.00001) return dy >= 0 ? std::numbers::pi / 2 : 3 * std::numbers::pi / 2;
+  if (std::fabs(dy) < 0.00001) return dx >= 0 ? 0.0 : std::numbers::pi;
+  const double a = std::atan2(dy, dx);
+  return a < 0 ? a + 2 * std::numbers::pi : a;
+}
+
 Point2D rotate_point(const Point2D& p, const Point2D& centre, double angle) {
   const double c = std::cos(angle), s = std::sin(angle);
   const double dx = p.x - centre.x, dy = p.y - centre.y;

@@ -32,6 +32,8 @@ int perpendicular_vector(double x, double y, int mode, Point2D& out);
 double vector_angle(double ax, double ay, double bx, double by);
 // atan2 of (y, x) brought into [0, 2pi).
 double angle_0_2pi(double y, double x);
+// The angle of (dx, dy) in [0, 2 pi) as the arc drawings take it: the axis directions within 1e-5.
+double arc_point_angle(double dx, double dy);
 // The point turned about the centre by the angle (radians, counter-clockwise).
 Point2D rotate_point(const Point2D& p, const Point2D& centre, double angle);
 

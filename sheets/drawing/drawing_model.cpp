@@ -18,6 +18,19 @@ double GrpRecordBlock::box(int i) const {
   return v;
 }
 
+core::TextEntity text_entity(const TextRecord& r) {
+  core::TextEntity t;
+  t.x = r.x;
+  t.y = r.y;
+  t.height = r.height;
+  t.angle = r.angle;
+  t.measured_width = r.measured_width;
+  t.measured_height = r.measured_height;
+  t.text.assign(r.text.data(), strnlen(r.text.data(), r.text.size()));
+  t.face.assign(r.face.data(), strnlen(r.face.data(), r.face.size()));
+  return t;
+}
+
 PartDrawing::~PartDrawing() { free_part_drawing(*this); }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/geometry/elements.h"
+#include "core/geometry/text_entity.h"
 #include "platform/types.h"
 
 namespace sheets {
@@ -49,6 +50,9 @@ static_assert(sizeof(TextRecord) == 256);
 static_assert(offsetof(TextRecord, x) == 8 && offsetof(TextRecord, height) == 40);
 static_assert(offsetof(TextRecord, text) == 64 && offsetof(TextRecord, measured_width) == 160);
 static_assert(offsetof(TextRecord, face) == 176);
+
+// The text as the drawing places and measures it (its box from the measured size).
+core::TextEntity text_entity(const TextRecord& record);
 
 // GRP record 72 or 73 as the reader stores it: the record kind at 0, the record's fields from 8,
 // and its box (min x, min y, max x, max y) as the last four of six doubles at 136.

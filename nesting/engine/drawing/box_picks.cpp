@@ -100,8 +100,8 @@ int arc_meets_rect(const plat::IRect& r, int direction, const core::Point2D& sta
   double sweep = kTwoPi;
   const double ds = (start.x - end.x) * (start.x - end.x) + (start.y - end.y) * (start.y - end.y);
   if (ds >= 1e-10) {
-    double t = arc_point_angle(start.x - centre.x, start.y - centre.y);
-    double e = arc_point_angle(end.x - centre.x, end.y - centre.y);
+    double t = core::arc_point_angle(start.x - centre.x, start.y - centre.y);
+    double e = core::arc_point_angle(end.x - centre.x, end.y - centre.y);
     if (std::fabs(t - e) < 1e-6) t = e;
     if (direction == kArcCwDirection) {
       if (!(t > e - 1e-8)) t += kTwoPi;

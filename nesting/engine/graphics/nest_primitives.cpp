@@ -300,13 +300,6 @@ void draw_circle_inside(double cx, double cy, double r, NestDrawContext& c, cons
   c.device().ellipse({lt.x, lt.y, rb.x, rb.y});
 }
 
-double arc_point_angle(double dx, double dy) {
-  if (std::fabs(dx) < 0.00001) return dy >= 0 ? std::numbers::pi / 2 : 3 * std::numbers::pi / 2;
-  if (std::fabs(dy) < 0.00001) return dx >= 0 ? 0.0 : std::numbers::pi;
-  const double a = std::atan2(dy, dx);
-  return a < 0 ? a + kTwoPi : a;
-}
-
 int arc_chord_count(double sweep, double r, const core::ViewTransform& v) {
   const double turns = std::fabs(sweep) / kTwoPi;
   const double a = std::floor(turns * (r / v.scale_x * 0.5 + 12));
@@ -331,8 +324,8 @@ void draw_arc_measured(double sx, double sy, double ex, double ey, double cx, do
     draw_segment_clipped(sx, sy, ex, ey, c, b);
     return;
   }
-  double s = arc_point_angle(sx - cx, sy - cy);
-  double e = arc_point_angle(ex - cx, ey - cy);
+  double s = core::arc_point_angle(sx - cx, sy - cy);
+  double e = core::arc_point_angle(ex - cx, ey - cy);
   if (clockwise == 0) {
     if (s >= e - 1e-8) e += kTwoPi;
   } else if (s <= e + 1e-8) {

@@ -83,8 +83,6 @@ void draw_arc_inside(double sx, double sy, double ex, double ey, double cx, doub
                      NestDrawContext& c, const ViewBounds& b);
 // The number of chords draw_arc_clipped divides an arc into (at least 1, at most 500).
 int arc_chord_count(double sweep, double r, const core::ViewTransform& v);
-// The angle of (dx, dy) in [0, 2 pi) with the axis snaps of the arc drawing.
-double arc_point_angle(double dx, double dy);
 
 // Rubber bands: NOT-XOR with a solid black one-pixel pen, so that drawing one twice removes it.
 // The cross-hair is hidden while they draw; the raster mode stays NOT-XOR afterwards.

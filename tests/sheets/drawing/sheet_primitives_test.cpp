@@ -1,0 +1,306 @@
+// The sheet program's primitives through the recording device: both clippers, the chord counts of
+// circles and arcs, the text dot, the pattern fetch and the fit anchored at the bottom-left.
+#include "sheets/drawing/sheet_primitives.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "core/geometry/line_types.h"
+#include "platform/global_state.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// One world unit a pixel, world (0, 0) at device (0, 100).
+core::ViewTransform unit_view() {
+  core::ViewTransform v;
+  core::set_unit_view(v, 0, 0, 200, 100);
+  return v;
+}
+
+class SheetPrimitivesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::reset_all_state();
+    core::init_line_types();
+    c_.clip = {0, 0, 199, 99};
+    c_.pen.pen_colour = 0x0000FF;
+  }
+  void TearDown() override { plat::reset_all_state(); }
+
+  int count(const std::string& prefix) const {
+    return static_cast<int>(std::count_if(dc_.calls.begin(), dc_.calls.end(),
+                                          [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
+  }
+  std::vector<std::string> drawn() const {  // moves and lines only
+    std::vector<std::string> out;
+    for (const std::string& s : dc_.calls)
+      if (s.rfind("move_to", 0) == 0 || s.rfind("line_to", 0) == 0) out.push_back(s);
+    return out;
+  }
+
+  plat::RecordingDC dc_;
+  sheets::SheetDrawContext c_{dc_, unit_view()};
+};
+
+struct ClipCase {
+  const char* caption;
+  double x1, y1, x2, y2;
+  int result;
+  double ex1, ey1, ex2, ey2;
+};
+
+TEST(ClipSegment, Doubles) {
+  const ClipCase cases[] = {
+      {"inside stays", 1, 2, 3, 4, 1, 1, 2, 3, 4},
+      {"both ends left: rejected at once", -5, 0, -1, 20, 0, 0, 0, 0, 0},
+      {"both above", 0, 11, 5, 12, 0, 0, 0, 0, 0},
+      {"horizontal across the left side: only x moves", -5, 5, 5, 5, 1, 0, 5, 5, 5},
+      {"nearly vertical across the left side: y unchanged", -0.000001, 5, 0.000004, 8, 1, 0, 5, 0.000004, 8},
+      {"diagonal across the left side", -5, 0, 5, 10, 1, 0, 5, 5, 10},
+      {"from the left side to the top side", -5, 5, 5, 12, 1, 0, 8.5, 15.0 / 7, 10},
+      {"across the whole box, right to left", 15, 5, -5, 5, 1, 10, 5, 0, 5},
+      {"from below to the right, through the corner", 5, -10, 15, 10, 1, 10, 0, 10, 0},
+  };
+  for (const ClipCase& c : cases) {
+    double x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
+    ASSERT_EQ(sheets::clip_segment(0, 0, 10, 10, x1, y1, x2, y2), c.result) << c.caption;
+    if (c.result == 0) continue;
+    EXPECT_NEAR(x1, c.ex1, 1e-12) << c.caption;
+    EXPECT_NEAR(y1, c.ey1, 1e-12) << c.caption;
+    EXPECT_NEAR(x2, c.ex2, 1e-12) << c.caption;
+    EXPECT_NEAR(y2, c.ey2, 1e-12) << c.caption;
+  }
+}
+
+TEST(ClipSegment, EndsNearACornerAndOnNotANumber) {
+  // A segment that misses the box past its corner: the passes move one end onto a side and the
+  // other off the next, and end with both on the corner (nothing to see).
+  double x1 = -5, y1 = 5, x2 = 5, y2 = 20;
+  EXPECT_EQ(sheets::clip_segment(0, 0, 10, 10, x1, y1, x2, y2), 1);
+  EXPECT_EQ(x1, 0);
+  EXPECT_EQ(y1, 10);
+  EXPECT_EQ(x2, 0);
+  EXPECT_EQ(y2, 10);
+  double a = -std::numeric_limits<double>::infinity(), b = 5, p = 20, q = 5;
+  EXPECT_EQ(sheets::clip_segment(0, 0, 10, 10, a, b, p, q), 1) << "an endless end is cut to the side";
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(p, 10);
+}
+
+struct IntClipCase {
+  const char* caption;
+  int x1, y1, x2, y2;
+  int result;
+  int ex1, ey1, ex2, ey2;
+};
+
+TEST(ClipSegment, Ints) {
+  const IntClipCase cases[] = {
+      {"inside, bounds inclusive", 0, 0, 99, 99, 1, 0, 0, 99, 99},
+      {"both left", -10, -10, -5, 200, 0, 0, 0, 0, 0},
+      {"horizontal from the left", -10, 50, 50, 50, 1, 0, 50, 50, 50},
+      {"below the bottom edge", 50, 150, 50, 50, 1, 50, 99, 50, 50},
+      {"diagonal from the left", -10, 0, 10, 20, 1, 0, 10, 10, 20},
+      {"the product comes before the truncating division", -2, 0, 1, 2, 1, 0, 1, 1, 2},
+      {"above the top edge", 20, -30, 20, 30, 1, 20, 0, 20, 30},
+  };
+  for (const IntClipCase& c : cases) {
+    int x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
+    ASSERT_EQ(sheets::clip_segment_int(0, 0, 99, 99, x1, y1, x2, y2), c.result) << c.caption;
+    if (c.result == 0) continue;
+    EXPECT_EQ(x1, c.ex1) << c.caption;
+    EXPECT_EQ(y1, c.ey1) << c.caption;
+    EXPECT_EQ(x2, c.ex2) << c.caption;
+    EXPECT_EQ(y2, c.ey2) << c.caption;
+  }
+}
+
+TEST_F(SheetPrimitivesTest, CircleByItsSizeInPixels) {
+  const struct {
+    const char* caption;
+    double r;
+    int pixels, lines, polylines;
+  } cases[] = {
+      {"below half a pixel: one pixel", 0.4, 1, 0, 0},
+      {"about one pixel: a diamond", 1, 0, 0, 1},
+      {"two pixels: 8 chords", 2, 0, 8, 0},
+      {"ten pixels: 17 chords", 10, 0, 17, 0},
+      {"very large: 500 chords", 10000, 0, 500, 0},
+  };
+  for (const auto& k : cases) {
+    dc_.clear();
+    c_.clip = {-100000, -100000, 100000, 100000};
+    EXPECT_EQ(sheets::draw_world_circle(50, 50, k.r, c_), 1) << k.caption;
+    EXPECT_EQ(count("set_pixel"), k.pixels) << k.caption;
+    EXPECT_EQ(count("line_to"), k.lines) << k.caption;
+    EXPECT_EQ(count("polyline"), k.polylines) << k.caption;
+  }
+  dc_.clear();
+  sheets::draw_world_circle(50, 50, 1, c_);
+  EXPECT_EQ(dc_.calls[1], "polyline 51,50 50,49 49,50 50,51 51,50");
+  dc_.clear();
+  sheets::draw_world_circle(50, 50, 0.4, c_);
+  EXPECT_EQ(dc_.calls[0], "set_pixel 50,50 0000ff");
+  c_.clip = {0, 0, 199, 99};
+  EXPECT_EQ(sheets::draw_world_circle(500, 50, 10, c_), 0) << "outside the clip rectangle";
+}
+
+TEST_F(SheetPrimitivesTest, ChordsOfACircleCutByTheClipRectangle) {
+  c_.clip = {0, 0, 199, 99};
+  sheets::draw_world_circle(0, 50, 20, c_);  // its left half lies outside
+  for (const std::string& s : drawn()) {
+    const int x = std::stoi(s.substr(s.find(' ') + 1));
+    EXPECT_GE(x, 0) << s;
+  }
+  EXPECT_GT(count("line_to"), 0);
+  EXPECT_LT(count("line_to"), sheets::circle_chord_count(20, 20, c_.view));
+}
+
+TEST_F(SheetPrimitivesTest, ArcChordCounts) {
+  const core::ViewTransform v = unit_view();
+  EXPECT_EQ(sheets::arc_chord_count(kPi, 1, 1, v), 4) << "under 2 pixels: sweep x 4 / pi";
+  EXPECT_EQ(sheets::arc_chord_count(0.1, 1, 1, v), 1) << "at least one";
+  EXPECT_EQ(sheets::arc_chord_count(kPi / 2, 10, 10, v), 4);
+  EXPECT_EQ(sheets::arc_chord_count(-2 * kPi, 100000, 100000, v), 500);
+  // A counter-clockwise arc whose ends meet sweeps the whole circle, a clockwise one too.
+  for (int clockwise : {0, 1}) {
+    dc_.clear();
+    sheets::draw_world_arc(60, 50, 60, 50, 50, 50, clockwise, c_);
+    const int chords = count("line_to");
+    EXPECT_EQ(chords, sheets::arc_chord_count(2 * kPi, 10, 10, c_.view)) << clockwise;
+    EXPECT_EQ(dc_.calls[1], "move_to 60,50");
+    // The first chord turns up on the device (counter-clockwise) or down (clockwise).
+    EXPECT_EQ(dc_.calls[2], clockwise ? "line_to 59,54" : "line_to 59,46") << clockwise;
+  }
+}
+
+TEST_F(SheetPrimitivesTest, PointMarkerBySizeOfTheDevice) {
+  EXPECT_EQ(sheets::mark_world_point(10, 10, c_), 1);
+  EXPECT_EQ(drawn(), (std::vector<std::string>{"move_to 7,90", "line_to 13,90", "move_to 10,87", "line_to 10,93"}));
+  dc_.clear();
+  dc_.set_caps({2000, 2000, 700, 700, 96, 96, true, false});
+  sheets::mark_world_point(10, 10, c_);
+  EXPECT_EQ(dc_.calls[1], "move_to 5,90");
+  EXPECT_EQ(sheets::mark_world_point(-1, 10, c_), 0);
+}
+
+TEST_F(SheetPrimitivesTest, TextTooSmallIsADot) {
+  sheets::TextRecord t;
+  t.x = 10;
+  t.y = 20;
+  t.height = 1;  // one pixel
+  std::snprintf(t.text.data(), t.text.size(), "AB");
+  EXPECT_EQ(sheets::draw_text_entity(t, c_), 0);
+  EXPECT_EQ(dc_.calls, std::vector<std::string>{"set_pixel 10,80 0000ff"});
+  dc_.clear();
+  t.height = 10;
+  std::snprintf(t.face.data(), t.face.size(), "Arial");
+  EXPECT_EQ(sheets::draw_text_entity(t, c_), 1);
+  EXPECT_EQ(dc_.calls[0], "font 10 400 0 0 Arial");
+  // The recorder measures 5 pixels a column and 10 high; the text hangs from its box's top-left.
+  EXPECT_EQ(t.measured_width, 10);
+  EXPECT_EQ(t.measured_height, 10);
+  EXPECT_NE(std::find(dc_.calls.begin(), dc_.calls.end(), "text_out 10,70 AB"), dc_.calls.end());
+  EXPECT_EQ(dc_.font(), plat::Font{}) << "the device's font comes back";
+}
+
+// A horizontal line entity of the line type, 20 units long, at height y.
+std::unique_ptr<sheets::DrawingEntity> dashed_line(int line_type, double y) {
+  auto e = sheets::new_drawing_entity(sheets::kEntityLine);
+  e->line_type = static_cast<std::int16_t>(line_type);
+  e->data = core::LineData{0, y, 20, y};
+  return e;
+}
+
+TEST_F(SheetPrimitivesTest, PatternFetchedOnlyWhenTheLineTypeChanges) {
+  core::LineTypeTable& table = core::line_type_tables().main;
+  for (int i = 1; i <= 3; ++i) {
+    core::LineTypeDefinition d = core::solid_line_type();
+    d.dash_lengths = {4, -2};
+    table.push_back(core::make_line_type(d, c_.view));
+  }
+  const auto first = dashed_line(3, 10), second = dashed_line(3, 20), third = dashed_line(3, 30);
+  auto text = sheets::new_drawing_entity(sheets::kEntityText);
+  sheets::draw_entity(*first, 0, 0, 1, 1, 0, 0, c_);
+  table[3].pixel_pattern = {10, -10};  // a fetch from now on would see this one
+  dc_.clear();
+  sheets::draw_entity(*second, 0, 0, 1, 1, 0, 0, c_);
+  EXPECT_EQ(drawn()[1], "line_to 4,80") << "the pattern fetched for the first line";
+  sheets::draw_entity(*text, 0, 0, 1, 1, 0, 0, c_);
+  EXPECT_EQ(c_.line_type, 0) << "a text resets the current line type";
+  dc_.clear();
+  sheets::draw_entity(*third, 0, 0, 1, 1, 0, 0, c_);
+  EXPECT_EQ(drawn(), (std::vector<std::string>{"move_to 0,70", "line_to 10,70", "move_to 20,70"}));
+}
+
+TEST_F(SheetPrimitivesTest, EntityColourPassesTheFixUp) {
+  sheets::drawing_state().background = 0xFFFFFF;
+  auto e = sheets::new_drawing_entity(sheets::kEntityLine);
+  e->colour = 0xFFFFFF;
+  e->data = core::LineData{0, 10, 20, 10};
+  sheets::draw_entity(*e, 0, 0, 1, 1, 0, 0, c_);
+  EXPECT_EQ(dc_.calls[0], "pen solid 1 000000");
+}
+
+TEST_F(SheetPrimitivesTest, FitIsAnchoredBottomLeftNotCentred) {
+  sheets::PartDrawing d;
+  auto line = sheets::new_drawing_entity(sheets::kEntityLine);
+  line->data = core::LineData{0, 0, 100, 10};
+  sheets::append_drawing_entity(d, std::move(line));
+  d.max_x = 100;
+  d.max_y = 10;
+  EXPECT_EQ(sheets::draw_drawing_in_rect(d, {0, 0, 200, 100}, c_), 1);
+  // Box 2..198 x 2..98 pixels; the width sets the scale 1.96; the drawing sits on the bottom edge.
+  EXPECT_EQ(drawn(), (std::vector<std::string>{"move_to 2,98", "line_to 198,78"}));
+  EXPECT_EQ(c_.clip, (plat::IRect{0, 0, 200, 100}));
+
+  // A drawing of one point: dw = dh = 1, the point at the box's corner.
+  sheets::PartDrawing p;
+  auto dot = sheets::new_drawing_entity(sheets::kEntityPoint);
+  dot->data = core::PointData{5, 5};
+  sheets::append_drawing_entity(p, std::move(dot));
+  p.min_x = p.max_x = p.min_y = p.max_y = 5;
+  dc_.clear();
+  sheets::draw_drawing_in_rect(p, {0, 0, 200, 100}, c_);
+  EXPECT_EQ(drawn()[0], "move_to -1,98");
+}
+
+TEST_F(SheetPrimitivesTest, TallDrawingIsScaledByItsHeightWithSquarePixels) {
+  sheets::PartDrawing d;
+  auto circle = sheets::new_drawing_entity(sheets::kEntityCircle);
+  circle->data = core::CircleData{10, 10, 10};
+  sheets::append_drawing_entity(d, std::move(circle));
+  d.max_x = d.max_y = 20;
+  sheets::draw_drawing_in_rect(d, {0, 0, 200, 100}, c_);
+  // Height 96 pixels over 20 units: 4.8 both ways, so the circle stays round and sits left.
+  int min_x = 1000, max_x = -1000, min_y = 1000, max_y = -1000;
+  for (const std::string& s : drawn()) {
+    const std::string xy = s.substr(s.find(' ') + 1);
+    const int x = std::stoi(xy), y = std::stoi(xy.substr(xy.find(',') + 1));
+    min_x = std::min(min_x, x);
+    max_x = std::max(max_x, x);
+    min_y = std::min(min_y, y);
+    max_y = std::max(max_y, y);
+  }
+  EXPECT_EQ(min_x, 2);
+  EXPECT_EQ(max_x, 98);
+  EXPECT_EQ(min_y, 2);
+  EXPECT_EQ(max_y, 98);
+}
+
+TEST_F(SheetPrimitivesTest, PreviewBackground) {
+  sheets::drawing_state().background = 0xC0C0C0;
+  sheets::fill_preview_background({10, 20, 110, 80}, c_);
+  EXPECT_EQ(dc_.calls, (std::vector<std::string>{"pen insideframe 1 c0c0c0", "brush c0c0c0",
+                                                 "rectangle 10,20,110,80", "brush ffffff", "pen solid 1 000000"}));
+}
+
+}  // namespace
