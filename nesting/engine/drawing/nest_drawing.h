@@ -40,6 +40,9 @@ int draw_sequence_numbers(NestDrawContext& c);
 void draw_nests(NestDrawContext& c);
 // The nest in its drawing state; 0 when a drag drawing gave way to the mouse, else 1.
 int draw_nest(NestRecord& nest, NestDrawContext& c);
+// Appends a copy of the template to the current sheet (add_nest) and draws it: 1, or 0 when none
+// was added.
+int add_nest(const NestRecord& templ, NestDrawContext& c);
 
 // The XOR drag image of several nests as one drawing (a selection's working copies): drag colour,
 // solid; texts as their boxes, points and Beziers left out. Interruptible, the cursor check counts
