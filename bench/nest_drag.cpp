@@ -75,7 +75,7 @@ void BM_DragSelection(benchmark::State& state) {
     templ.part = part;
     templ.placement.e = 100 + 50.0 * (i % 10);
     templ.placement.f = 100 + 50.0 * (i / 10);
-    nest::add_nest(templ, 0, nullptr);
+    nest::add_nest(templ);
   }
   for (nest::NestRecord* n = nest::current_sheet()->nests.head; n; n = n->next) nest::select_add(n);
   nest::copy_selection(nest::kCopyWorking);

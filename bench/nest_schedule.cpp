@@ -14,7 +14,8 @@
 #include "nesting/engine/autonest/auto_bump.h"
 #include "nesting/engine/autonest/nest_driver.h"
 #include "nesting/engine/model/nest_settings.h"
-#include "nesting/workspace/status/status_line.h"
+#include "nesting/engine/autonest/nest_run.h"
+#include "nesting/engine/nest_host.h"
 #include "platform/global_state.h"
 
 namespace {
@@ -61,11 +62,11 @@ struct RunFigures {
 // Set by --jobs: one line of figures per job.
 bool g_print_jobs = false;
 
-// One job through the real driver, with the workspace's host and gaps 0 on 2400 x 1200 sheets.
+// One job through the engine's driver alone, with a host that shows nothing and gaps 0 on
+// 2400 x 1200 sheets.
 RunFigures run_job(const std::vector<PartType>& types) {
   plat::reset_all_state();
-  nest::WorkspaceNestHost host;
-  nest::NestHost* previous = nest::set_nest_host(&host);
+  nest::NestHost host;
   nest::set_part_geometry_reader(&read_rectangle);
   nest::NestSettings& s = nest::settings();
   s.sheet_size_x = kSheetX;
@@ -82,8 +83,9 @@ RunFigures run_job(const std::vector<PartType>& types) {
     area += t.w * t.h * t.quantity;
   }
   const auto t0 = std::chrono::steady_clock::now();
-  nest::build_nest_candidates(nullptr);
-  nest::run_nest_sheet_loop(nullptr);
+  nest::NestRun run(s, nest::job(), host);
+  nest::build_nest_candidates(run);
+  nest::run_nest_sheet_loop(run);
 
   RunFigures f;
   f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -106,7 +108,6 @@ RunFigures run_job(const std::vector<PartType>& types) {
   }
   for (const nest::PartRecord* p = nest::plan().head; p; p = p->next)
     if (p->nested > p->quantity) f.sound = false;
-  nest::set_nest_host(previous);
   return f;
 }
 
@@ -196,7 +197,7 @@ void BM_BumpBand(benchmark::State& state) {
         n.part = square;
         n.placement.e = 10 + 60.0 * i;
         n.placement.f = 10 + 48.0 * j;
-        nest::add_nest(n, 0, nullptr);
+        nest::add_nest(n);
       }
     nest::NestRecord moving;
     moving.part = small;

@@ -19,10 +19,10 @@ class NestHost {
   virtual void free_undo_records() {}
   // The label needs the view as well as the device: it is placed in world units.
   virtual void draw_sequence_label(const NestRecord& /*nest*/, int /*number*/, NestDrawContext& /*c*/) {}
-  // Identical copies of the current sheet the remaining quantities allow; 0 when none.
-  virtual int max_sheet_copies() { return 0; }
   // The open document's name without folder or extension; empty when there is none.
   virtual std::string document_name() { return {}; }
+  // A nesting run that shows its progress placed the nest on the sheet being nested: the view draws it.
+  virtual void nest_placed(NestRecord& /*nest*/) {}
   // The view shows what was drawn into it so far (a placed block while the nesting runs).
   virtual void flush_view() {}
   // The view draws the current sheet again from scratch.

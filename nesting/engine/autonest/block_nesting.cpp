@@ -8,10 +8,8 @@
 #include <numbers>
 
 #include "core/support/linked_list.h"
-#include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/nest_host.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "platform/global_state.h"
 
 namespace nest {
 namespace {
@@ -37,14 +35,15 @@ struct BlockSize {
 };
 
 // A block of copies of w x h with gaps gx between columns and gy between rows.
-BlockSize size_block(const FreeRect& rect, const NestCandidate& c, double w, double h, double gx, double gy) {
+BlockSize size_block(const NestRun& run, const FreeRect& rect, const NestCandidate& c, double w, double h, double gx,
+                     double gy) {
   BlockSize b;
-  const double g = settings().nest_gap;
+  const double g = run.settings.nest_gap;
   const double rx = rect_x_extent(rect), ry = rect_y_extent(rect);
   b.columns = copies_in(rx, g, gx, w);
   b.rows = copies_in(ry, g, gy, h);
   if (b.columns <= 0 || b.rows <= 0) return b;
-  trim_block_to_quantity(c, b.columns, b.rows);
+  trim_block_to_quantity(run, c, b.columns, b.rows);
   b.width = (b.columns - 1) * gx + b.columns * w + g;
   b.height = (b.rows - 1) * gy + b.rows * h + g;
   b.score = (used_up(rx, b.width) ? 1 : 0) + (used_up(ry, b.height) ? 1 : 0);
@@ -59,8 +58,8 @@ void set_sides(FreeRect& r, double width, double height) {
   r.area = width * height;
 }
 
-bool passes_length_test(const NestCandidate& c, const FreeRect& rect) {
-  const double g = settings().nest_gap;
+bool passes_length_test(const NestRun& run, const NestCandidate& c, const FreeRect& rect) {
+  const double g = run.settings.nest_gap;
   const double part_gap = c.part ? std::min(c.part->gap_x, c.part->gap_y) : 0;
   const double need = c.long_side + std::min(part_gap, g);
   return need <= ((c.flags & kCandidateMayTurn) ? rect.long_side : rect_x_extent(rect));
@@ -70,8 +69,8 @@ double part_gap_x(const NestCandidate& c) { return c.part ? c.part->gap_x : 0; }
 double part_gap_y(const NestCandidate& c) { return c.part ? c.part->gap_y : 0; }
 
 // The strip beside a block that used up one side of the rectangle.
-void shrink_to_strip(FreeRect& rect, const NestCandidate& block) {
-  const int corner = settings().start_corner;
+void shrink_to_strip(const NestRun& run, FreeRect& rect, const NestCandidate& block) {
+  const int corner = run.settings.start_corner;
   const double rx = rect_x_extent(rect), ry = rect_y_extent(rect);
   const double w = block.block_width, h = block.block_height;
   const bool left = corner == 0 || corner == 1, bottom = corner == 1 || corner == 3;
@@ -86,15 +85,15 @@ void shrink_to_strip(FreeRect& rect, const NestCandidate& block) {
 
 // The guillotine cut of a rectangle around a block in its start corner: a new rectangle at the end
 // of the list, and the rectangle itself becomes the rest.
-void cut_rect(FreeRectList& list, FreeRect& rect, const NestCandidate& block) {
-  const int corner = settings().start_corner;
+void cut_rect(const NestRun& run, FreeRectList& list, FreeRect& rect, const NestCandidate& block) {
+  const int corner = run.settings.start_corner;
   const double x = rect.x, y = rect.y, rx = rect_x_extent(rect), ry = rect_y_extent(rect);
   const double w = block.block_width, h = block.block_height;
   struct Cut {
     double nx, ny, nw, nh, rx0, ry0, rw, rh;
   };
   Cut c{};
-  if (block_nesting().split_preference == 1) {
+  if (run.split_preference == 1) {
     switch (corner) {
       case 0: c = {x, y, rx, ry - h, x + w, y + ry - h, rx - w, h}; break;
       case 1: c = {x, y + h, rx, ry - h, x + w, y, rx - w, h}; break;
@@ -115,8 +114,8 @@ void cut_rect(FreeRectList& list, FreeRect& rect, const NestCandidate& block) {
   set_sides(rect, c.rw, c.rh);
 }
 
-void remove_candidate(std::size_t index) {
-  auto& cands = block_nesting().candidates;
+void remove_candidate(NestRun& run, std::size_t index) {
+  auto& cands = run.candidates;
   cands.erase(cands.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -127,22 +126,21 @@ double candidate_y_size(const NestCandidate& c) { return (c.flags & kCandidateLo
 double rect_x_extent(const FreeRect& r) { return (r.flags & kRectLongAlongY) ? r.short_side : r.long_side; }
 double rect_y_extent(const FreeRect& r) { return (r.flags & kRectLongAlongY) ? r.long_side : r.short_side; }
 
-BlockNestingState& block_nesting() { return plat::state<BlockNestingState>(); }
-
 int compare_by_long_side(const NestCandidate& a, const NestCandidate& b) {
   if (std::fabs(a.long_side - b.long_side) >= 0.01) return a.long_side > b.long_side ? -1 : 1;
   if (a.short_side == b.short_side) return 0;
   return a.short_side > b.short_side ? -1 : 1;
 }
 
-void sort_nest_candidates() {
-  auto& cands = block_nesting().candidates;
+void sort_nest_candidates(NestRun& run) {
+  auto& cands = run.candidates;
   // Stable, so that equal candidates keep the plan's order from run to run.
   std::stable_sort(cands.begin(), cands.end(),
                    [](const auto& a, const auto& b) { return compare_by_long_side(*a, *b) < 0; });
 }
 
-void trim_block_to_quantity(const NestCandidate& candidate, std::int32_t& columns, std::int32_t& rows) {
+void trim_block_to_quantity(const NestRun& run, const NestCandidate& candidate, std::int32_t& columns,
+                            std::int32_t& rows) {
   const std::int64_t remaining = std::max<std::int32_t>(candidate.remaining, 1);
   // Lowering one count step by step until the product fits (or the count is 1) ends where the
   // quotient says.
@@ -150,7 +148,7 @@ void trim_block_to_quantity(const NestCandidate& candidate, std::int32_t& column
     if (static_cast<std::int64_t>(first) * other <= remaining) return;
     first = static_cast<std::int32_t>(std::max<std::int64_t>(1, remaining / other));
   };
-  if (block_nesting().split_preference == 1) {
+  if (run.split_preference == 1) {
     lower(rows, columns);
     lower(columns, rows);
   } else {
@@ -159,23 +157,23 @@ void trim_block_to_quantity(const NestCandidate& candidate, std::int32_t& column
   }
 }
 
-void place_block_origin(NestCandidate& block, const FreeRect& rect) {
+void place_block_origin(const NestRun& run, NestCandidate& block, const FreeRect& rect) {
   const double rx = rect_x_extent(rect), ry = rect_y_extent(rect);
-  const int corner = settings().start_corner;
+  const int corner = run.settings.start_corner;
   const bool right = corner == 2 || corner == 3, top = corner == 0 || corner == 2;
   block.origin_x = right ? rect.x + rx - block.block_width : rect.x;
   block.origin_y = top ? rect.y + ry - block.block_height : rect.y;
 }
 
-int fit_block(const FreeRect& rect, NestCandidate& c) {
+int fit_block(const NestRun& run, const FreeRect& rect, NestCandidate& c) {
   const double w = candidate_x_size(c), h = candidate_y_size(c);
   // A template without size has no block: its count would be unbounded.
   if (!(w > 0) || !(h > 0)) return -1;
   const double gx = part_gap_x(c), gy = part_gap_y(c);
-  BlockSize best = size_block(rect, c, w, h, gx, gy);
+  BlockSize best = size_block(run, rect, c, w, h, gx, gy);
   bool turned = false;
   if (c.flags & kCandidateMayTurn) {
-    const BlockSize t = size_block(rect, c, h, w, gy, gx);
+    const BlockSize t = size_block(run, rect, c, h, w, gy, gx);
     const std::int64_t upright_copies = best.score < 0 ? 0 : static_cast<std::int64_t>(best.columns) * best.rows;
     if (t.score >= 0 && static_cast<std::int64_t>(t.columns) * t.rows > upright_copies && t.score >= best.score) {
       best = t;
@@ -186,28 +184,28 @@ int fit_block(const FreeRect& rect, NestCandidate& c) {
   c.flags = turned ? (c.flags | kCandidateTurned) : (c.flags & ~kCandidateTurned);
   c.columns = best.columns;
   c.rows = best.rows;
-  c.offset_x = c.offset_y = settings().nest_gap / 2;
+  c.offset_x = c.offset_y = run.settings.nest_gap / 2;
   c.block_width = best.width;
   c.block_height = best.height;
   c.block_area = best.width * best.height;
-  place_block_origin(c, rect);
+  place_block_origin(run, c, rect);
   return best.score;
 }
 
-int first_fitting_candidate(const FreeRect& rect, int& index) {
-  auto& cands = block_nesting().candidates;
+int first_fitting_candidate(const NestRun& run, const FreeRect& rect, int& index) {
+  const auto& cands = run.candidates;
   // The first candidate that passes the length test: the array runs from long to short.
   std::size_t low = 0, high = cands.size();
   while (low < high) {
     const std::size_t probe = low + (high - low) / 2;
-    if (passes_length_test(*cands[probe], rect))
+    if (passes_length_test(run, *cands[probe], rect))
       high = probe;
     else
       low = probe + 1;
   }
   int best = -1;
   for (std::size_t i = low; i < cands.size(); ++i) {
-    const int score = fit_block(rect, *cands[i]);
+    const int score = fit_block(run, rect, *cands[i]);
     if (score > best) {
       best = score;
       index = static_cast<int>(i);
@@ -237,8 +235,8 @@ void remove_free_rect(FreeRectList& list, FreeRect* rect) {
 
 void free_free_rects(FreeRectList& list) { list.clear(); }
 
-int merge_free_rects(FreeRectList& list, FreeRect* rect) {
-  const bool rows_first = block_nesting().split_preference == 1;
+int merge_free_rects(const NestRun& run, FreeRectList& list, FreeRect* rect) {
+  const bool rows_first = run.split_preference == 1;
   int merged = 0;
   bool again = true;
   while (again) {
@@ -294,9 +292,9 @@ void free_block_placements(BlockPlacementList& results) {
   results.area_sum = 0;
 }
 
-int run_block_nesting(BlockPlacementList& results, FreeRectList& rects, NestDrawContext* /*dc*/) {
-  auto& cands = block_nesting().candidates;
-  NestSettings& s = settings();
+int run_block_nesting(NestRun& run, BlockPlacementList& results, FreeRectList& rects) {
+  auto& cands = run.candidates;
+  NestRunSettings& s = run.settings;
   // A single part type keeps its own gaps around the blocks for the rest of the run.
   if (cands.size() == 1 && cands[0]->part) {
     s.nest_gap = std::max(cands[0]->part->gap_x, cands[0]->part->gap_y);
@@ -309,9 +307,9 @@ int run_block_nesting(BlockPlacementList& results, FreeRectList& rects, NestDraw
       continue;
     }
     int index = -1;
-    const int score = first_fitting_candidate(*rect, index);
+    const int score = first_fitting_candidate(run, *rect, index);
     if (score < 0) {
-      if (merge_free_rects(rects, rect)) continue;
+      if (merge_free_rects(run, rects, rect)) continue;
       rect->flags |= kRectFull;
       rect = rects.tail;
       continue;
@@ -324,29 +322,28 @@ int run_block_nesting(BlockPlacementList& results, FreeRectList& rects, NestDraw
       continue;
     }
     c.remaining -= c.columns * c.rows;
-    if (c.remaining <= 0) remove_candidate(static_cast<std::size_t>(index));
+    if (c.remaining <= 0) remove_candidate(run, static_cast<std::size_t>(index));
     const NestCandidate& block = results.tail->block;
     if (score == 2) {
       remove_free_rect(rects, rect);
       rect = rects.tail;
     } else if (score == 1) {
-      shrink_to_strip(*rect, block);
-      merge_free_rects(rects, rect);
+      shrink_to_strip(run, *rect, block);
+      merge_free_rects(run, rects, rect);
     } else {
-      cut_rect(rects, *rect, block);
-      merge_free_rects(rects, rect);
+      cut_rect(run, rects, *rect, block);
+      merge_free_rects(run, rects, rect);
     }
   }
   return 1;
 }
 
-void place_block(const NestCandidate& block, NestDrawContext* dc) {
+void place_block(NestRun& run, SheetRecord& sheet, const NestCandidate& block) {
   const bool turned = block.flags & kCandidateTurned;
   const double w = candidate_x_size(block), h = candidate_y_size(block);
   const double gx = part_gap_x(block), gy = part_gap_y(block);
   const double px = turned ? h + gy : w + gx;
   const double py = turned ? w + gx : h + gy;
-  const int draw = settings().show_progress ? 1 : 0;
   for (std::int32_t i = 0; i < block.rows; ++i) {
     for (std::int32_t j = 0; j < block.columns; ++j) {
       const double x = block.origin_x + block.offset_x + j * px;
@@ -361,21 +358,18 @@ void place_block(const NestCandidate& block, NestDrawContext* dc) {
           core::matrix_rotate_about(x, y, std::numbers::pi / 2, copy.placement);
           core::matrix_translate(h, 0, copy.placement);
         }
-        add_nest(copy, draw, dc);
+        NestRecord* placed = add_nest(sheet, copy);
+        if (placed && run.settings.show_progress) run.host.nest_placed(*placed);
       }
     }
   }
 }
 
-void place_block_placements(SheetRecord& sheet, const BlockPlacementList& results, NestDrawContext* dc) {
-  JobState& j = job();
-  SheetRecord* before = j.current;
-  j.current = &sheet;
+void place_block_placements(NestRun& run, SheetRecord& sheet, const BlockPlacementList& results) {
   for (const BlockPlacement* b = results.head; b; b = b->next) {
-    place_block(b->block, dc);
-    if (settings().show_progress) nest_host().flush_view();
+    place_block(run, sheet, b->block);
+    if (run.settings.show_progress) run.host.flush_view();
   }
-  j.current = before;
 }
 
 }  // namespace nest

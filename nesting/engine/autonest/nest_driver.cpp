@@ -12,7 +12,6 @@
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/engine/support/text_utils.h"
 #include "platform/events.h"
-#include "platform/global_state.h"
 #include "platform/text_codec.h"
 
 namespace nest {
@@ -37,29 +36,29 @@ bool digits_and_points(const std::string& text) {
 double margin(double value) { return value > 0.01 ? value : 0; }
 
 // A sheet standing for several copies stands for one again; its parts give the others back.
-void set_back_to_one_copy(SheetRecord& sheet) {
+void set_back_to_one_copy(SheetList& list, SheetRecord& sheet) {
   const int extra = sheet.copies - 1;
   if (extra <= 0) return;
   for (NestRecord* n = sheet.nests.head; n; n = n->next)
     if (n->part) n->part->nested = std::max(0, n->part->nested - extra);
-  sheet_list().total_copies -= extra;
+  list.total_copies -= extra;
   sheet.copies = 1;
 }
 
-void show_progress_line(int sheet_number, const SheetRecord& sheet) {
+void show_progress_line(NestRun& run, int sheet_number, const SheetRecord& sheet) {
   const double area = sheet.size_x * sheet.size_y * 0.01;
   const double efficiency = area > 0 ? sheet.envelope_area_sum / area : 0;
   const double net = area > 0 ? sheet.part_area_sum / area : 0;
   char buf[512];
-  std::snprintf(buf, sizeof buf, "NEST-%d/%d:  %s=%d(x%d)  %s=%.1f  %s=%.1f", sheet_number, sheet_list().count,
+  std::snprintf(buf, sizeof buf, "NEST-%d/%d:  %s=%d(x%d)  %s=%.1f  %s=%.1f", sheet_number, run.job.sheets.count,
                 nest_text(40139).c_str(), sheet.nest_count(), sheet.copies, nest_text(40140).c_str(), efficiency,
                 nest_text(40149).c_str(), net);
-  nest_host().set_prompt(plat::utf8_to_cp950(buf));
+  run.host.set_prompt(plat::utf8_to_cp950(buf));
 }
 
-int sheet_position(const SheetRecord* sheet) {
+int sheet_position(const SheetList& list, const SheetRecord* sheet) {
   int k = 1;
-  for (const SheetRecord* s = sheet_list().head; s && s != sheet; s = s->next) ++k;
+  for (const SheetRecord* s = list.head; s && s != sheet; s = s->next) ++k;
   return k;
 }
 
@@ -67,10 +66,8 @@ std::int64_t now_seconds() { return plat::event_pump().now_ms() / 1000; }
 
 }  // namespace
 
-NestDriverState& nest_driver() { return plat::state<NestDriverState>(); }
-
-int build_nest_candidates(NestDrawContext* /*dc*/) {
-  auto& list = nest_driver().candidate_list;
+int build_nest_candidates(NestRun& run) {
+  auto& list = run.candidate_list;
   list.clear();
   for (PartRecord* p = plan().head; p; p = p->next) {
     if (!p->contour_head || p->quantity <= 0 || p->nested >= p->quantity || p->disabled) continue;
@@ -102,33 +99,33 @@ int build_nest_candidates(NestDrawContext* /*dc*/) {
   return 1;
 }
 
-void build_candidate_arrays(int sort) {
-  auto& cands = block_nesting().candidates;
+void build_candidate_arrays(NestRun& run, int sort) {
+  auto& cands = run.candidates;
   cands.clear();
-  for (const NestCandidate& c : nest_driver().candidate_list) {
+  for (const NestCandidate& c : run.candidate_list) {
     const std::int64_t left = static_cast<std::int64_t>(c.part->quantity) - c.part->nested;
     if (left < 1) continue;
     auto copy = std::make_unique<NestCandidate>(c);
     copy->remaining = static_cast<std::int32_t>(left);
     cands.push_back(std::move(copy));
   }
-  if (sort) sort_nest_candidates();
+  if (sort) sort_nest_candidates(run);
 }
 
-int nest_one_sheet(int sheet_number, NestDrawContext* dc) {
-  SheetRecord* sheet = current_sheet();
+int nest_one_sheet(NestRun& run, int sheet_number) {
+  SheetRecord* sheet = run.job.current;
   if (!sheet) return 0;
-  const NestSettings& s = settings();
+  const NestRunSettings& s = run.settings;
   const double half = s.nest_gap / 2;
   double x0 = half + margin(s.margin_left), y0 = half + margin(s.margin_bottom);
   double x1 = sheet->size_x - half - margin(s.margin_right), y1 = sheet->size_y - half - margin(s.margin_top);
   if (sheet->nest_count() > 0) {
-    set_back_to_one_copy(*sheet);
+    set_back_to_one_copy(run.job.sheets, *sheet);
     // The free strip lies on the side of the nests away from the start corner.
     double ex0, ey0, ex1, ey1;
     sheet_nest_extents(ex0, ey0, ex1, ey1);
     const int corner = s.start_corner;
-    if (block_nesting().split_preference == 1) {
+    if (run.split_preference == 1) {
       if (corner == 0 || corner == 2)
         y1 = ey0 - half;
       else
@@ -141,30 +138,30 @@ int nest_one_sheet(int sheet_number, NestDrawContext* dc) {
     }
   }
   // Built at every sheet: copies given back or added since the last sheet count.
-  build_candidate_arrays(1);
+  build_candidate_arrays(run, 1);
   FreeRectList rects;
   if (x1 > x0 && y1 > y0) add_free_rect(rects, x0, y0, x1 - x0, y1 - y0);
   BlockPlacementList results;
-  if (rects.count) run_block_nesting(results, rects, dc);
+  if (rects.count) run_block_nesting(run, results, rects);
   if (results.count == 0) return 0;
-  place_block_placements(*sheet, results, dc);
-  const int n = nest_host().max_sheet_copies();
+  place_block_placements(run, *sheet, results);
+  const int n = max_sheet_copies();
   if (n > 1) {
     for (NestRecord* nr = sheet->nests.head; nr; nr = nr->next)
       if (nr->part) nr->part->nested += n - 1;
     sheet->copies += n - 1;
-    sheet_list().total_copies += n - 1;
+    run.job.sheets.total_copies += n - 1;
   }
   if (s.show_progress)
-    show_progress_line(sheet_number, *sheet);
+    show_progress_line(run, sheet_number, *sheet);
   else
-    nest_host().show_status_line();
+    run.host.show_status_line();
   return 0;
 }
 
-void next_sheet_program_name(std::string& prefix, int& number, const SheetRecord* sheet) {
+void next_sheet_program_name(NestHost& host, std::string& prefix, int& number, const SheetRecord* sheet) {
   if (!sheet || sheet->program_name.empty()) {
-    prefix = nest_host().document_name();
+    prefix = host.document_name();
     number = 1;
     return;
   }
@@ -201,30 +198,29 @@ void show_nest_summary(int sheets, std::int64_t parts, std::int64_t seconds) {
   show_joined_message("", {line[0], line[1], line[2], line[3]});
 }
 
-int run_nest_sheet_loop(NestDrawContext* dc) {
-  NestSettings& s = settings();
-  const double gap = s.nest_gap, half_gap = s.half_gap;
-  JobState& j = job();
+int run_nest_sheet_loop(NestRun& run) {
+  const NestRunSettings& s = run.settings;
+  NestHost& host = run.host;
+  JobState& j = run.job;
   SheetList& list = j.sheets;
-  NestDriverState& d = nest_driver();
-  nest_host().free_undo_records();
+  host.free_undo_records();
   j.undo_step = -1;
 
   // The start sheet and the program names that follow the sheet before it.
   bool started = true;
   if (s.auto_start == 0 && j.current) {
-    next_sheet_program_name(d.name_prefix, d.name_number, j.current);
+    next_sheet_program_name(host, run.name_prefix, run.name_number, j.current);
   } else if (list.tail && list.tail->nest_count() == 0) {
-    next_sheet_program_name(d.name_prefix, d.name_number, list.tail->prev);
-    if (list.tail->prev) ++d.name_number;
+    next_sheet_program_name(host, run.name_prefix, run.name_number, list.tail->prev);
+    if (list.tail->prev) ++run.name_number;
     j.current = list.tail;
   } else {
-    next_sheet_program_name(d.name_prefix, d.name_number, list.tail);
-    if (list.tail) ++d.name_number;
+    next_sheet_program_name(host, run.name_prefix, run.name_number, list.tail);
+    if (list.tail) ++run.name_number;
     SheetRecord* sheet = new_sheet(list);
     if (sheet) {
       j.current = sheet;
-      if (s.show_progress) nest_host().repaint_view();
+      if (s.show_progress) host.repaint_view();
     } else {
       started = false;
     }
@@ -241,15 +237,15 @@ int run_nest_sheet_loop(NestDrawContext* dc) {
   int sheets_counted = 0;
   std::int64_t parts_counted = 0;
   for (SheetRecord* sheet = first;;) {
-    if (sheet != first && s.show_progress) nest_host().repaint_view();
-    nest_one_sheet(sheet_position(sheet), dc);
+    if (sheet != first && s.show_progress) host.repaint_view();
+    nest_one_sheet(run, sheet_position(list, sheet));
     const int received = sheet->nest_count() - (sheet == first ? nests_before : 0);
     if (received > 0) {
       sheets_counted += sheet->copies;
       parts_counted += static_cast<std::int64_t>(received) * sheet->copies;
     }
-    sheet->program_name = sheet_program_name(d.name_prefix, d.name_number);
-    ++d.name_number;
+    sheet->program_name = sheet_program_name(run.name_prefix, run.name_number);
+    ++run.name_number;
     plat::event_pump().pump_events();
     const double minutes = static_cast<double>(now_seconds() - start) / 60.0;
     if (s.time_limit > 0.01 && minutes >= s.time_limit) break;
@@ -270,12 +266,9 @@ int run_nest_sheet_loop(NestDrawContext* dc) {
   }
   const bool changed = j.current != first;
   j.current = first;
-  if (!s.show_progress || changed || removed) nest_host().repaint_view();
-  nest_host().show_status_line();
+  if (!s.show_progress || changed || removed) host.repaint_view();
+  host.show_status_line();
   j.undo_step = 0;
-  // A single part type may have widened the gap for the run.
-  s.nest_gap = gap;
-  s.half_gap = half_gap;
   show_nest_summary(sheets_counted, parts_counted, now_seconds() - start);
   return 0;
 }

@@ -348,6 +348,14 @@ void draw_nests(NestDrawContext& c) {
 
 int draw_nest(NestRecord& nest, NestDrawContext& c) { return draw_nest_within(nest, c, view_bounds(c), nullptr); }
 
+int add_nest(const NestRecord& templ, NestDrawContext& c) {
+  SheetRecord* sheet = current_sheet();
+  NestRecord* n = sheet ? add_nest(*sheet, templ) : nullptr;
+  if (!n) return 0;
+  draw_nest(*n, c);
+  return 1;
+}
+
 int draw_drag_image(const std::vector<NestRecord*>& nests, bool interruptible, NestDrawContext& c) {
   if (nests.empty()) return 1;
   CrossHairHidden hidden(c);

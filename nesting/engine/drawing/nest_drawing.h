@@ -40,6 +40,9 @@ int draw_sequence_numbers(NestDrawContext& c);
 void draw_nests(NestDrawContext& c);
 // The nest in its drawing state; 0 when a drag drawing gave way to the mouse, else 1.
 int draw_nest(NestRecord& nest, NestDrawContext& c);
+// Appends a copy of the template to the current sheet (add_nest) and draws it: 1, or 0 when none
+// was added.
+int add_nest(const NestRecord& templ, NestDrawContext& c);
 
 // A nest through a further mapping of its sheet (a printed sheet picture, maybe turned): picture
 // takes the sheet's points onto the page, scale is its enlargement (circle radii and text heights

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <unordered_map>
 
 #include "core/support/linked_list.h"
-#include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/geometry/arc_geometry.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/support/nest_messages.h"
@@ -202,30 +202,51 @@ void free_torch_division(DivisionPolyline* line) {
   j.modified = true;
 }
 
-int add_nest(const NestRecord& templ, int draw, NestDrawContext* dc) {
+NestRecord* add_nest(SheetRecord& sheet, const NestRecord& templ) {
   JobState& j = job();
-  SheetRecord* sheet = j.current;
-  if (!sheet) return 0;
   NestRecord* n = new (std::nothrow) NestRecord;
   if (!n) {
     show_out_of_memory();
-    return 0;
+    return nullptr;
   }
   n->flags = templ.flags & kNestMirrored;
   n->part = templ.part;
   n->placement = templ.placement;
   n->creation_step = n->undo_stamp = j.undo_step;
   nest_extents(*n);
-  core::link_at_tail(sheet->nests, n);
+  core::link_at_tail(sheet.nests, n);
   note_nest_change();
   if (n->part) {
-    raise_nested(*n->part, sheet->copies);
-    sheet->part_area_sum += n->part->area;
-    sheet->envelope_area_sum += n->part->envelope_area;
+    raise_nested(*n->part, sheet.copies);
+    sheet.part_area_sum += n->part->area;
+    sheet.envelope_area_sum += n->part->envelope_area;
   }
   j.modified = true;
-  if (draw == 1 && dc) draw_nest(*n, *dc);
-  return 1;
+  return n;
+}
+
+int add_nest(const NestRecord& templ) {
+  SheetRecord* sheet = current_sheet();
+  return sheet && add_nest(*sheet, templ) ? 1 : 0;
+}
+
+int max_sheet_copies() {
+  const SheetRecord* sheet = current_sheet();
+  if (!sheet || sheet->nest_count() == 0) return 0;
+  if (sheet->copies > 1) return sheet->copies;
+  // How many times each part stands on the sheet; the quantity left over limits the copies at once,
+  // without adding one copy at a time.
+  std::unordered_map<const PartRecord*, std::int64_t> on_sheet;
+  for (const NestRecord* n = sheet->nests.head; n; n = n->next)
+    if (n->part) ++on_sheet[n->part];
+  if (on_sheet.empty()) return 0;
+  std::int64_t k = std::numeric_limits<std::int64_t>::max();
+  for (const auto& [part, count] : on_sheet) {
+    const std::int64_t left = static_cast<std::int64_t>(part->quantity) - part->nested;
+    k = std::min(k, left < 0 ? -1 : left / count);
+  }
+  if (k < 1) return 0;
+  return static_cast<int>(std::min<std::int64_t>(k + 1, std::numeric_limits<int>::max()));
 }
 
 NestRecord* detach_nest(NestRecord* nest) {

@@ -12,7 +12,6 @@
 
 namespace nest {
 
-class NestDrawContext;
 
 // Nest flags; bits 10-12 hold the drawing state.
 constexpr std::uint32_t kNestBumpCandidate = 0x2;
@@ -168,10 +167,11 @@ void raise_nested(PartRecord& part, int copies);
 // Takes a division polyline off the current sheet and frees it; the job is modified.
 void free_torch_division(DivisionPolyline* line);
 
-// Appends a copy of the template to the current sheet: its part, placement and mirrored bit, the
-// current undo step; drawn on the context when draw is 1. 1, or 0 without a current sheet or after
-// the out-of-memory box.
-int add_nest(const NestRecord& templ, int draw, NestDrawContext* dc);
+// Appends a copy of the template to the sheet: its part, placement and mirrored bit, the job's undo
+// step. The new nest, or null after the out-of-memory box.
+NestRecord* add_nest(SheetRecord& sheet, const NestRecord& templ);
+// The same on the current sheet: 1, or 0 without a current sheet or after the out-of-memory box.
+int add_nest(const NestRecord& templ);
 void remove_nest(NestRecord* nest);
 // Takes the nest off the current sheet with the same bookkeeping as remove_nest, but hands it to
 // the caller (the undo keeps removed nests); null without a nest or a current sheet.
@@ -179,6 +179,9 @@ NestRecord* detach_nest(NestRecord* nest);
 void sum_sheet_envelope_areas();
 int part_index_of_nest(const NestRecord& nest);
 int current_sheet_index();
+// The current sheet's copies when above 1; else the sheet itself plus the identical copies the
+// remaining quantities of its parts allow, or 0 when not even one more fits.
+int max_sheet_copies();
 
 int part_extents(const PartRecord& part, double& xmin, double& ymin, double& xmax, double& ymax);
 int sheet_nest_extents(double& xmin, double& ymin, double& xmax, double& ymax);

@@ -55,9 +55,8 @@ bool COvrinApp::InitInstance(const std::vector<std::string>& argv) {
   host_ = std::make_unique<ViewNestHost>(*frame_->view());
   previous_host_ = set_nest_host(host_.get());
   install_qt_nest_dialogs(frame_.get());
-  // What the document needs of the view: its drawing context, the whole sheet.
+  // What the document needs of the view: the whole sheet.
   DocumentHooks& hooks = document_hooks();
-  hooks.draw_context = [this]() -> NestDrawContext* { return frame_ ? &frame_->view()->screen() : nullptr; };
   hooks.show_whole_sheet = [this] {
     if (frame_) frame_->view()->show_whole_sheet();
   };

@@ -84,11 +84,11 @@ void put_down(const core::Point2D& at, bool bump, plat::DeviceContext& dc) {
         return;
       }
     }
-    add_nest(t, 1, &c);
+    add_nest(t, c);
     t.placement = dropped;
     nest_extents(t);
   } else {
-    add_nest(t, 1, &c);
+    add_nest(t, c);
   }
   mark_counts_changed();
   push_undo_record(kUndoAdded);

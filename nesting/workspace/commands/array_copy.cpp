@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/support/typed_entry.h"
+#include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/graphics/nest_expression.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
@@ -163,7 +164,7 @@ int commit_array_copy(NestDrawContext& c) {
       NestRecord copy = *s->nest;
       copy.placement.e += d.x;
       copy.placement.f += d.y;
-      if (!add_nest(copy, 1, &c)) break;
+      if (!add_nest(copy, c)) break;
     }
   }
   ++job().undo_step;

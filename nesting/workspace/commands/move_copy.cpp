@@ -116,7 +116,7 @@ void commit_copy(NestDrawContext& c) {
   if (push_undo_record(kUndoAdded)) {
     for (SelectionNode* s = selection_set().head; s; s = s->next) {
       draw_nest(*s->nest, c);
-      add_nest(*s->working_copy, 1, &c);
+      add_nest(*s->working_copy, c);
     }
   }
   // The image goes on from the drop point, without the bump's displacement.

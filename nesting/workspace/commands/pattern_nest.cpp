@@ -165,7 +165,7 @@ bool add_place(const core::Point2D& d, NestDrawContext& c) {
     NestRecord copy = *s->nest;
     copy.placement.e += d.x;
     copy.placement.f += d.y;
-    if (!add_nest(copy, 1, &c)) return false;
+    if (!add_nest(copy, c)) return false;
   }
   return true;
 }

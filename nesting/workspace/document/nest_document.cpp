@@ -227,25 +227,20 @@ int cmd_nest_execute(int, plat::DeviceContext&) {
   s.time_limit = chosen->time_limit;
   s.show_progress = static_cast<std::int16_t>(chosen->show_progress);
 
-  block_nesting().split_preference = s.sheet_size_x < s.sheet_size_y ? 1 : 0;
+  // The run copies what it reads of the settings: the user's gaps stay as they are.
+  NestRun run(s, job(), nest_host());
   set_prompt_utf8(nest_text(kMsgBusy));
   show_wait_cursor();
   load_part_geometries();
-  NestDrawContext* draw = document_hooks().draw_context ? document_hooks().draw_context() : nullptr;
-  if (build_nest_candidates(draw) != 1) {
+  if (build_nest_candidates(run) != 1) {
     show_status_line();
     restore_cursor();
     return 0;
   }
   show_status_line();
-  const double gap = s.nest_gap, half_gap = s.half_gap;
-  run_nest_sheet_loop(draw);
-  nest_driver().candidate_list.clear();
-  block_nesting().candidates.clear();
+  run_nest_sheet_loop(run);
   mark_counts_changed();
   restore_cursor();
-  s.nest_gap = gap;
-  s.half_gap = half_gap;
   return 0;
 }
 

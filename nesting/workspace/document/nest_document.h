@@ -58,7 +58,6 @@ std::function<void(const std::string&)>& add_recent_file_hook();
 // left empty: the document then does without (tests, a program without a panel).
 struct DocumentHooks {
   std::function<void()> show_whole_sheet;                // view window := the current sheet, as a sheet change does
-  std::function<NestDrawContext*()> draw_context;        // the view's, for drawing while the nesting runs
 };
 DocumentHooks& document_hooks();
 

@@ -55,25 +55,6 @@ void draw_sequence_labels(const NestRecord& nest, int number, NestDrawContext& c
   c.device().text_out(core::world_to_device_x(at.x, c.view), core::world_to_device_y(at.y - h / 2, c.view), text);
 }
 
-int max_sheet_copies() {
-  const SheetRecord* sheet = current_sheet();
-  if (!sheet || sheet->nest_count() == 0) return 0;
-  if (sheet->copies > 1) return sheet->copies;
-  // How many times each part stands on the sheet; the quantity left over limits the copies at once,
-  // without adding one copy at a time.
-  std::unordered_map<const PartRecord*, std::int64_t> on_sheet;
-  for (const NestRecord* n = sheet->nests.head; n; n = n->next)
-    if (n->part) ++on_sheet[n->part];
-  if (on_sheet.empty()) return 0;
-  std::int64_t k = std::numeric_limits<std::int64_t>::max();
-  for (const auto& [part, count] : on_sheet) {
-    const std::int64_t left = static_cast<std::int64_t>(part->quantity) - part->nested;
-    k = std::min(k, left < 0 ? -1 : left / count);
-  }
-  if (k < 1) return 0;
-  return static_cast<int>(std::min<std::int64_t>(k + 1, std::numeric_limits<int>::max()));
-}
-
 void WorkspaceNestHost::set_prompt(std::string_view cp950) { plat::frame().set_prompt_text(plat::cp950_to_utf8(cp950)); }
 
 }  // namespace nest

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "nesting/engine/model/sheets.h"
 #include "nesting/engine/nest_host.h"
 
 namespace nest {
@@ -17,12 +18,8 @@ void show_status_line();
 // edge of the view window.
 void draw_sequence_labels(const NestRecord& nest, int number, NestDrawContext& c);
 
-// The current sheet's copies when above 1; else the sheet itself plus the identical copies the
-// remaining quantities of its parts allow, or 0 when not even one more fits.
-int max_sheet_copies();
-
-// The workspace's side of the engine's host: the prompt line, the status line, the sequence labels
-// and the copy count.
+// The workspace's side of the engine's host: the prompt line, the status line and the sequence
+// labels.
 class WorkspaceNestHost : public NestHost {
  public:
   void set_prompt(std::string_view cp950) override;
@@ -30,7 +27,6 @@ class WorkspaceNestHost : public NestHost {
   void draw_sequence_label(const NestRecord& nest, int number, NestDrawContext& c) override {
     draw_sequence_labels(nest, number, c);
   }
-  int max_sheet_copies() override { return nest::max_sheet_copies(); }
 };
 
 }  // namespace nest

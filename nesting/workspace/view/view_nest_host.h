@@ -12,6 +12,7 @@ class ViewNestHost : public WorkspaceNestHost {
   explicit ViewNestHost(COvrinView& view) : view_(view) {}
   void free_undo_records() override;
   std::string document_name() override;
+  void nest_placed(NestRecord& nest) override;
   void flush_view() override;
   void repaint_view() override;
   std::string program_folder() override;

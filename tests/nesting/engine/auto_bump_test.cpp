@@ -143,7 +143,7 @@ TEST_F(AutoBump, DropsOnASheet) {
     s.gap_y = c.gap_y;
     s.margin_left = c.margin_left;
     s.margin_bottom = c.margin_bottom;
-    for (const Drop& d : c.obstacles) ASSERT_EQ(nest::add_nest(placed(d), 0, nullptr), 1);
+    for (const Drop& d : c.obstacles) ASSERT_EQ(nest::add_nest(placed(d)), 1);
     nest::NestRecord moving = placed(c.moving);
     const double x0 = moving.xmin, y0 = moving.ymin;
 
@@ -224,10 +224,10 @@ TEST_F(AutoBump, GroupsOnASheet) {
     ASSERT_EQ(nest::reset_sheet_list(), 1);
     nest::selection_set().clear();
     sheet_settings(c.first, c.second);
-    for (const Drop& d : c.obstacles) ASSERT_EQ(nest::add_nest(placed(d), 0, nullptr), 1);
+    for (const Drop& d : c.obstacles) ASSERT_EQ(nest::add_nest(placed(d)), 1);
     std::vector<nest::NestRecord*> copies;
     for (const Drop& d : c.group) {
-      ASSERT_EQ(nest::add_nest(placed(d), 0, nullptr), 1);
+      ASSERT_EQ(nest::add_nest(placed(d)), 1);
       nest::NestRecord* original = nest::current_sheet()->nests.tail;
       nest::set_nest_draw_state(*original, nest::kDrawSelected);
       nest::SelectionNode* node = nest::append_selection(original);
@@ -273,7 +273,7 @@ TEST_F(AutoBump, SecondDropSeesTheChangedSheet) {
     std::function<const nest::NestRecord*(std::vector<nest::NestRecord*>& row)> change;
   };
   const auto add = [this](const Drop& d) {
-    EXPECT_EQ(nest::add_nest(placed(d), 0, nullptr), 1);
+    EXPECT_EQ(nest::add_nest(placed(d)), 1);
     return nest::current_sheet()->nests.tail;
   };
   const std::vector<ChangeCase> cases = {

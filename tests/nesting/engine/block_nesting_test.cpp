@@ -3,8 +3,10 @@
 #include "nesting/engine/autonest/block_nesting.h"
 
 #include <cmath>
+#include <optional>
 
 #include "nesting/engine/model/nest_settings.h"
+#include "nesting/engine/nest_host.h"
 #include "tests/nesting/engine/nest_fixture.h"
 
 namespace {
@@ -13,6 +15,11 @@ using nest_test::NestTest;
 
 class BlockNestingTest : public NestTest {
  protected:
+  // The run the tests drive, made from the settings at its first use.
+  nest::NestRun& run() {
+    if (!run_) run_.emplace(nest::settings(), nest::job(), host_);
+    return *run_;
+  }
   // A candidate of an x by y box (a part that may turn stores its long side first).
   nest::NestCandidate* candidate(double x, double y, int remaining, bool may_turn = false, double gap_x = 0,
                                  double gap_y = 0) {
@@ -34,8 +41,8 @@ class BlockNestingTest : public NestTest {
     nest::NestRecord t;
     t.part = part;
     c->templates.push_back(t);
-    nest::block_nesting().candidates.push_back(std::move(c));
-    return nest::block_nesting().candidates.back().get();
+    run().candidates.push_back(std::move(c));
+    return run().candidates.back().get();
   }
   static nest::FreeRect rect(double x, double y, double w, double h) {
     nest::FreeRectList list;
@@ -44,6 +51,9 @@ class BlockNestingTest : public NestTest {
     r.prev = r.next = nullptr;
     return r;
   }
+
+  nest::NestHost host_;
+  std::optional<nest::NestRun> run_;
 };
 
 TEST_F(BlockNestingTest, BlockSizes) {
@@ -72,10 +82,10 @@ TEST_F(BlockNestingTest, BlockSizes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
-    nest::block_nesting().split_preference = c.preference;
-    nest::settings().nest_gap = c.gap;
+    run().split_preference = c.preference;
+    run().settings.nest_gap = c.gap;
     nest::NestCandidate* cand = candidate(c.x, c.y, c.remaining, c.may_turn, c.gap_x, c.gap_y);
-    EXPECT_EQ(nest::fit_block(rect(0, 0, c.rw, c.rh), *cand), c.score);
+    EXPECT_EQ(nest::fit_block(run(), rect(0, 0, c.rw, c.rh), *cand), c.score);
     if (c.score < 0) continue;
     EXPECT_EQ(cand->columns, c.columns);
     EXPECT_EQ(cand->rows, c.rows);
@@ -88,8 +98,8 @@ TEST_F(BlockNestingTest, OrderAndChoice) {
   nest::NestCandidate* b = candidate(200.005, 50, 1);  // long sides within 0.01: the short side decides
   nest::NestCandidate* c = candidate(300, 10, 1);
   nest::NestCandidate* d = candidate(200, 10, 1);      // equal to a: stays behind it
-  nest::sort_nest_candidates();
-  auto& cands = nest::block_nesting().candidates;
+  nest::sort_nest_candidates(run());
+  auto& cands = run().candidates;
   EXPECT_EQ(cands[0].get(), c);
   EXPECT_EQ(cands[1].get(), b);
   EXPECT_EQ(cands[2].get(), a);
@@ -97,12 +107,12 @@ TEST_F(BlockNestingTest, OrderAndChoice) {
 
   // The 300 is too long for a 250-wide strip; of the rest the best score wins, the first on ties.
   int index = -1;
-  EXPECT_EQ(nest::first_fitting_candidate(rect(0, 0, 250, 10), index), 1);
+  EXPECT_EQ(nest::first_fitting_candidate(run(), rect(0, 0, 250, 10), index), 1);
   EXPECT_EQ(index, 2);  // 200 x 10 uses the height up; 200 x 50 does not fit in it
-  EXPECT_EQ(nest::first_fitting_candidate(rect(0, 0, 250, 50), index), 1);
+  EXPECT_EQ(nest::first_fitting_candidate(run(), rect(0, 0, 250, 50), index), 1);
   EXPECT_EQ(index, 1);
   // Nothing passes the length test: "none", however the array is searched.
-  EXPECT_EQ(nest::first_fitting_candidate(rect(0, 0, 100, 500), index), -1);
+  EXPECT_EQ(nest::first_fitting_candidate(run(), rect(0, 0, 100, 500), index), -1);
 }
 
 TEST_F(BlockNestingTest, MergeFreeRects) {
@@ -124,11 +134,11 @@ TEST_F(BlockNestingTest, MergeFreeRects) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
-    nest::block_nesting().split_preference = c.preference;
+    run().split_preference = c.preference;
     nest::FreeRectList list;
     nest::FreeRect* r = nest::add_free_rect(list, 0, 0, 100, 50);
     nest::add_free_rect(list, c.other[0], c.other[1], c.other[2], c.other[3]);
-    EXPECT_EQ(nest::merge_free_rects(list, r), c.merged ? 1 : 0);
+    EXPECT_EQ(nest::merge_free_rects(run(), list, r), c.merged ? 1 : 0);
     EXPECT_EQ(list.count, c.merged ? 1 : 2);
     EXPECT_EQ(r->x, c.result[0]);
     EXPECT_EQ(r->y, c.result[1]);
@@ -136,12 +146,12 @@ TEST_F(BlockNestingTest, MergeFreeRects) {
     EXPECT_EQ(nest::rect_y_extent(*r), c.result[3]);
   }
   // Several in one call: one above and one below.
-  nest::block_nesting().split_preference = 1;
+  run().split_preference = 1;
   nest::FreeRectList list;
   nest::FreeRect* r = nest::add_free_rect(list, 0, 10, 100, 10);
   nest::add_free_rect(list, 0, 20, 100, 5);
   nest::add_free_rect(list, 0, 0, 100, 10);
-  EXPECT_EQ(nest::merge_free_rects(list, r), 1);
+  EXPECT_EQ(nest::merge_free_rects(run(), list, r), 1);
   EXPECT_EQ(list.count, 1);
   EXPECT_EQ(r->y, 0);
   EXPECT_EQ(nest::rect_y_extent(*r), 25);
@@ -149,12 +159,12 @@ TEST_F(BlockNestingTest, MergeFreeRects) {
 
 TEST_F(BlockNestingTest, RunEndsInANarrowStripWithOneCandidate) {
   // 300 x 200 on 1000 x 500: a block of 3 x 2 leaves a 100-wide strip no copy fits into.
-  nest::settings().start_corner = 0;
+  run().settings.start_corner = 0;
   nest::NestCandidate* c = candidate(300, 200, 100);
   nest::FreeRectList rects;
   nest::add_free_rect(rects, 0, 0, 1000, 500);
   nest::BlockPlacementList results;
-  EXPECT_EQ(nest::run_block_nesting(results, rects, nullptr), 1);
+  EXPECT_EQ(nest::run_block_nesting(run(), results, rects), 1);
   ASSERT_EQ(results.count, 1);
   EXPECT_EQ(results.head->block.columns, 3);
   EXPECT_EQ(results.head->block.rows, 2);
@@ -167,19 +177,19 @@ TEST_F(BlockNestingTest, RunEndsInANarrowStripWithOneCandidate) {
 }
 
 TEST_F(BlockNestingTest, RightTopCornerCutsAcrossTheHeight) {
-  nest::settings().start_corner = 2;
-  nest::block_nesting().split_preference = 0;
+  run().settings.start_corner = 2;
+  run().split_preference = 0;
   candidate(100, 50, 6);
   nest::FreeRectList rects;
   nest::add_free_rect(rects, 0, 0, 1000, 500);
   nest::BlockPlacementList results;
-  nest::run_block_nesting(results, rects, nullptr);
+  nest::run_block_nesting(run(), results, rects);
   ASSERT_EQ(results.count, 1);
   const nest::NestCandidate& b = results.head->block;
   EXPECT_EQ(b.columns * b.rows, 6);
   EXPECT_EQ(b.origin_x, 900);
   EXPECT_EQ(b.origin_y, 200);
-  EXPECT_TRUE(nest::block_nesting().candidates.empty());
+  EXPECT_TRUE(run().candidates.empty());
   ASSERT_EQ(rects.count, 2);
   // The rest below the block, then the full-height strip on its left.
   EXPECT_EQ(rects.head->x, 900);
@@ -200,18 +210,19 @@ TEST_F(BlockNestingTest, WholeSheetFilledWithinQuantities) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.caption);
     plat::reset_all_state();
-    nest::settings().start_corner = k.corner;
-    nest::block_nesting().split_preference = k.preference;
-    nest::settings().nest_gap = 2;
+    run_.reset();
+    run().settings.start_corner = k.corner;
+    run().split_preference = k.preference;
+    run().settings.nest_gap = 2;
     candidate(400, 300, 3, true, 1, 1);
     candidate(150, 80, 20, true, 1, 1);
     candidate(60, 0, 5);  // no size: never placed
     candidate(45, 45, 500);
-    nest::sort_nest_candidates();
+    nest::sort_nest_candidates(run());
     nest::FreeRectList rects;
     nest::add_free_rect(rects, 0, 0, 1200, 800);
     nest::BlockPlacementList results;
-    nest::run_block_nesting(results, rects, nullptr);
+    nest::run_block_nesting(run(), results, rects);
     int placed[4] = {0, 0, 0, 0};
     for (const nest::BlockPlacement* b = results.head; b; b = b->next) {
       const nest::NestCandidate& c = b->block;
@@ -242,16 +253,17 @@ TEST_F(BlockNestingTest, OneCandidateTakesItsOwnGap) {
   nest::FreeRectList rects;
   nest::add_free_rect(rects, 0, 0, 1000, 500);
   nest::BlockPlacementList results;
-  nest::run_block_nesting(results, rects, nullptr);
-  EXPECT_EQ(nest::settings().nest_gap, 5);
-  EXPECT_EQ(nest::settings().half_gap, 2.5);
+  nest::run_block_nesting(run(), results, rects);
+  EXPECT_EQ(run().settings.nest_gap, 5);
+  EXPECT_EQ(run().settings.half_gap, 2.5);
+  EXPECT_EQ(nest::settings().nest_gap, 1) << "the user's gap stays";
   ASSERT_EQ(results.count, 1);
   EXPECT_EQ(results.head->block.offset_x, 2.5);
 }
 
 TEST_F(BlockNestingTest, PlaceBlockRowByRow) {
   ASSERT_EQ(nest::reset_sheet_list(), 1);
-  nest::settings().nest_gap = 4;
+  run().settings.nest_gap = 4;
   struct Case {
     const char* caption;
     bool turned;
@@ -277,7 +289,7 @@ TEST_F(BlockNestingTest, PlaceBlockRowByRow) {
     block.offset_x = block.offset_y = 2;
     nest::BlockPlacementList results;
     nest::add_block_placement(results, block);
-    nest::place_block_placements(*nest::current_sheet(), results, nullptr);
+    nest::place_block_placements(run(), *nest::current_sheet(), results);
     ASSERT_EQ(nest::current_sheet()->nests.count, 4);
     EXPECT_EQ(cand->part->nested, 4);
     core::Point2D p, q, second;

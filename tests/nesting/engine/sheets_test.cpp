@@ -30,7 +30,7 @@ class SheetsTest : public NestTest {
     templ.part = part;
     templ.flags = flags;
     core::matrix_translate(x, y, templ.placement);
-    ASSERT_EQ(nest::add_nest(templ, 0, nullptr), 1);
+    ASSERT_EQ(nest::add_nest(templ), 1);
   }
 };
 

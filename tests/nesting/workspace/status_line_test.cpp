@@ -24,7 +24,7 @@ class StatusTest : public NestTest {
   void place(nest::PartRecord* part, int times) {
     nest::NestRecord templ;
     templ.part = part;
-    for (int i = 0; i < times; ++i) ASSERT_EQ(nest::add_nest(templ, 0, nullptr), 1);
+    for (int i = 0; i < times; ++i) ASSERT_EQ(nest::add_nest(templ), 1);
   }
 };
 

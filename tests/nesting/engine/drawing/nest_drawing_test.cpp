@@ -85,9 +85,9 @@ TEST_F(NestDrawing, AddNestDrawsTheNewNestWhenAsked) {
   nest::NestRecord templ;
   templ.part = part_.get();
   core::matrix_translate(100, 100, templ.placement);
-  ASSERT_EQ(nest::add_nest(templ, 0, &c_), 1);
+  ASSERT_EQ(nest::add_nest(templ), 1);
   EXPECT_TRUE(dc_.calls.empty());
-  ASSERT_EQ(nest::add_nest(templ, 1, &c_), 1);
+  ASSERT_EQ(nest::add_nest(templ, c_), 1);
   EXPECT_TRUE(has("ellipse 115,345,125,355"));
 }
 
@@ -268,7 +268,7 @@ TEST_F(NestDrawing, PlacedTextsByPlacementAndState) {
     }
     core::matrix_rotate(k.rotation, templ.placement);
     core::matrix_translate(100, 100, templ.placement);
-    ASSERT_EQ(nest::add_nest(templ, 0, nullptr), 1);
+    ASSERT_EQ(nest::add_nest(templ), 1);
     nest::NestRecord* n = nest::current_sheet()->nests.tail;
     nest::set_nest_draw_state(*n, k.state);
     dc_.clear();

@@ -46,7 +46,7 @@ void place(nest::PartRecord& part, double dx, double dy, double angle, bool mirr
   }
   core::matrix_rotate(angle, templ.placement);
   core::matrix_translate(dx, dy, templ.placement);
-  nest::add_nest(templ, 0, nullptr);
+  nest::add_nest(templ);
 }
 
 class SheetDrawing : public ::testing::Test {

@@ -101,7 +101,7 @@ class EditTest : public ::testing::Test {
     templ.part = part;
     templ.placement.e = x;
     templ.placement.f = y;
-    EXPECT_EQ(nest::add_nest(templ, 0, nullptr), 1);
+    EXPECT_EQ(nest::add_nest(templ), 1);
     nest::NestRecord* n = nest::current_sheet()->nests.tail;
     n->creation_step = n->undo_stamp = -1;
     return n;

@@ -49,7 +49,7 @@ TEST(RouterTest, IdsAndTheirActions) {
     plat::RecordingDC dc;
     ASSERT_EQ(reset_sheet_list(), 1);
     if (c.sheet_with_nests) {
-      ASSERT_EQ(add_nest(NestRecord{}, 0, nullptr), 1);
+      ASSERT_EQ(add_nest(NestRecord{}), 1);
       NestRecord& n = *current_sheet()->nests.tail;
       n.xmin = n.ymin = 10;
       n.xmax = n.ymax = 20;

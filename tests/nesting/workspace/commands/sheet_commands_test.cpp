@@ -117,7 +117,7 @@ class SheetCommandsTest : public ::testing::Test {
     job().current = sheet;
     NestRecord templ;
     templ.part = part;
-    for (int k = 0; k < count; ++k) ASSERT_EQ(add_nest(templ, 0, nullptr), 1);
+    for (int k = 0; k < count; ++k) ASSERT_EQ(add_nest(templ), 1);
   }
   static SheetRecord* sheet_at(int i) {
     SheetRecord* s = sheet_list().head;

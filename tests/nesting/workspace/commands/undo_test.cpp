@@ -29,7 +29,7 @@ class UndoTest : public ::testing::Test {
     NestRecord templ;
     templ.part = &part_;
     templ.placement.e = x;
-    ASSERT_EQ(add_nest(templ, 0, nullptr), 1);
+    ASSERT_EQ(add_nest(templ), 1);
     ASSERT_NE(push_undo_record(kUndoAdded), nullptr);
     ++job().undo_step;
   }
@@ -42,7 +42,7 @@ class UndoTest : public ::testing::Test {
     NestRecord moved = *n;
     moved.placement.e = to;
     remove_nest_to_undo(*removed, n);
-    ASSERT_EQ(add_nest(moved, 0, nullptr), 1);
+    ASSERT_EQ(add_nest(moved), 1);
     ASSERT_NE(push_undo_record(kUndoAdded), nullptr);
     ++job().undo_step;
   }
@@ -136,7 +136,7 @@ TEST_F(UndoTest, FreedWithTheSheetAndWithAPart) {
   PartRecord other;
   NestRecord templ;
   templ.part = &other;
-  ASSERT_EQ(add_nest(templ, 0, nullptr), 1);
+  ASSERT_EQ(add_nest(templ), 1);
   UndoRecord* r = push_undo_record(kUndoRemoved);
   remove_nest_to_undo(*r, current_sheet()->nests.tail);
   ++job().undo_step;

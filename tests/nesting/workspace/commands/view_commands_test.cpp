@@ -166,7 +166,7 @@ TEST_F(EditTest, UndoDrawsWhatItTakesOffAndPutsBackThenTheStatusLine) {
   NestRecord moved = *kept;
   moved.placement.e = 500;
   remove_nest_to_undo(*removed, kept);
-  ASSERT_EQ(add_nest(moved, 0, nullptr), 1);
+  ASSERT_EQ(add_nest(moved), 1);
   ASSERT_NE(push_undo_record(kUndoAdded), nullptr);
   ++job().undo_step;
   dc_.clear();

@@ -45,7 +45,7 @@ TEST(ViewHistoryTest, ExtentOfTheSheetsNests) {
   EXPECT_FALSE(push_extent_window().has_value());
   EXPECT_EQ(view_history().count, 0);
   for (const ViewWindow& box : {ViewWindow{10, 20, 50, 40}, ViewWindow{30, 0, 110, 30}}) {
-    ASSERT_EQ(add_nest(NestRecord{}, 0, nullptr), 1);
+    ASSERT_EQ(add_nest(NestRecord{}), 1);
     NestRecord& n = *current_sheet()->nests.tail;
     n.xmin = box.xmin, n.ymin = box.ymin, n.xmax = box.xmax, n.ymax = box.ymax;
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/files/nest_file.h"
 #include "nesting/engine/model/material_list.h"
 #include "nesting/engine/model/nest_settings.h"
@@ -69,8 +70,12 @@ class Host : public nest::WorkspaceNestHost {
  public:
   std::string folder;
   int repaints = 0;
+  nest::NestDrawContext* draw = nullptr;  // where placed nests are drawn; none: not drawn
   std::string program_folder() override { return folder; }
   void repaint_view() override { ++repaints; }
+  void nest_placed(nest::NestRecord& nest) override {
+    if (draw) nest::draw_nest(nest, *draw);
+  }
 };
 
 // Time stands still: the nesting summary shows 00:00:00.

@@ -146,8 +146,6 @@ TEST_F(DocumentTest, DocumentAutomaticNestingEndToEnd) {
     }
   }
   EXPECT_EQ(placed, 11) << "one sheet holds them all";
-  EXPECT_TRUE(nest::nest_driver().candidate_list.empty());
-  EXPECT_TRUE(nest::block_nesting().candidates.empty());
   EXPECT_EQ(nest::job().undo_step, 0);
   EXPECT_TRUE(nest::job().modified);
   // The busy line, the wait cursor while it ran, the cursor back, the summary last.
@@ -173,7 +171,7 @@ TEST_F(DocumentTest, DocumentNestingProgressDrawsThroughTheView) {
     unloaded_part(part_path("rect_holes.grp"), 3);
     plat::RecordingDC device;
     nest::NestDrawContext context(device, test_support::unit_view(1000, 500));
-    nest::document_hooks().draw_context = [&context] { return &context; };
+    host_.draw = &context;
     frame_.prompts.clear();
     dialogs_.start_answer = nest::NestStartValues{0, 0, 0, progress};
     nest::cmd_nest_execute(nest::EV_START, dc_);
@@ -183,27 +181,7 @@ TEST_F(DocumentTest, DocumentNestingProgressDrawsThroughTheView) {
     for (const auto& p : frame_.prompts) progress_line |= p.starts_with("NEST-1/1:  排版=3(x1)");
     EXPECT_EQ(progress_line, progress == 1);
   }
-  nest::document_hooks().draw_context = nullptr;
-}
-
-TEST_F(DocumentTest, DocumentSplitPreferenceFollowsTheSheet) {
-  struct Case {
-    double x, y;
-    int preference;
-  };
-  const Case cases[] = {{1000, 500, 0}, {500, 1000, 1}, {800, 800, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x << " x " << c.y);
-    nest::reset_sheet_list();
-    nest::free_part_list(nest::plan());
-    unloaded_part(part_path("rect_holes.grp"), 1);
-    nest::settings().sheet_size_x = c.x;
-    nest::settings().sheet_size_y = c.y;
-    nest::block_nesting().split_preference = -1;
-    dialogs_.start_answer = nest::NestStartValues{0, 1, 0, 0};
-    nest::cmd_nest_execute(nest::EV_START, dc_);
-    EXPECT_EQ(nest::block_nesting().split_preference, c.preference);
-  }
+  host_.draw = nullptr;
 }
 
 }  // namespace

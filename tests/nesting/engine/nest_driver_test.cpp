@@ -1,15 +1,19 @@
-// Tests of the automatic nesting run with the workspace's host and a scripted clock: time limits,
+// Tests of the automatic nesting run with a host of its own and a scripted clock: time limits,
 // one-sheet mode, identical copies, a multi-copy sheet set back, continuing beside earlier nests,
-// program names and the summary.
+// program names, the summary, and what a run leaves of the user's settings. The engine runs here
+// without any workspace code linked.
 #include "nesting/engine/autonest/nest_driver.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "nesting/engine/autonest/nest_run.h"
 #include "nesting/engine/model/nest_settings.h"
-#include "nesting/workspace/status/status_line.h"
+#include "nesting/engine/nest_host.h"
 #include "platform/events.h"
-#include "platform/frame.h"
+#include "platform/text_codec.h"
 #include "tests/nesting/engine/nest_fixture.h"
 
 namespace {
@@ -26,10 +30,18 @@ class ScriptedClock : public plat::EventPump {
   void wait_ms(int milliseconds) override { ms += milliseconds; }
 };
 
-class Host : public nest::WorkspaceNestHost {
+// Records the prompt lines (UTF-8, "<status>" for the status line) and what the run placed.
+class Host : public nest::NestHost {
  public:
   std::string document = "JOB";
+  std::vector<std::string> prompts;
+  int placed = 0;
+  int flushes = 0;
   std::string document_name() override { return document; }
+  void set_prompt(std::string_view cp950) override { prompts.push_back(plat::cp950_to_utf8(cp950)); }
+  void show_status_line() override { prompts.push_back("<status>"); }
+  void nest_placed(nest::NestRecord&) override { ++placed; }
+  void flush_view() override { ++flushes; }
 };
 
 class NestDriverTest : public NestTest {
@@ -37,7 +49,6 @@ class NestDriverTest : public NestTest {
   void SetUp() override {
     NestTest::SetUp();
     previous_pump_ = plat::set_event_pump(&clock_);
-    previous_host_ = nest::set_nest_host(&host_);
     nest::settings().sheet_size_x = 100;  // 10 x 5 squares of 10 mm
     nest::settings().sheet_size_y = 50;
     nest::settings().auto_mode = 1;
@@ -45,13 +56,13 @@ class NestDriverTest : public NestTest {
     ASSERT_EQ(nest::reset_sheet_list(), 1);
   }
   void TearDown() override {
-    nest::set_nest_host(previous_host_);
     plat::set_event_pump(previous_pump_);
     NestTest::TearDown();
   }
   void run() {
-    ASSERT_EQ(nest::build_nest_candidates(nullptr), 1);
-    nest::run_nest_sheet_loop(nullptr);
+    nest::NestRun r(nest::settings(), nest::job(), host_);
+    ASSERT_EQ(nest::build_nest_candidates(r), 1);
+    nest::run_nest_sheet_loop(r);
   }
   std::vector<std::string> summary() const {
     if (ui_.boxes.empty()) return {};
@@ -77,7 +88,7 @@ class NestDriverTest : public NestTest {
     nest::NestRecord t;
     t.part = part;
     core::matrix_translate(x, y, t.placement);
-    ASSERT_EQ(nest::add_nest(t, 0, nullptr), 1);
+    ASSERT_EQ(nest::add_nest(t), 1);
   }
 
   ScriptedClock clock_;
@@ -85,7 +96,6 @@ class NestDriverTest : public NestTest {
 
  private:
   plat::EventPump* previous_pump_ = nullptr;
-  nest::NestHost* previous_host_ = nullptr;
 };
 
 TEST_F(NestDriverTest, TimeLimitsAndModes) {
@@ -226,14 +236,26 @@ TEST_F(NestDriverTest, ProgramNames) {
 }
 
 TEST_F(NestDriverTest, ProgressLineThenStatusLine) {
-  plat::ScopedRecordingFrame frame;
   nest::settings().show_progress = 1;
   nest::settings().auto_mode = 0;
   plan_part("a.grp", 60);
   run();
-  ASSERT_GE(frame.prompts.size(), 2u);
-  EXPECT_EQ(frame.prompts[frame.prompts.size() - 2], "NEST-1/1:  排版=50(x1)  效率=169.0  淨效率=100.0");
-  EXPECT_EQ(frame.last_prompt(), "NEST-1/1(1):  排版=50(x1)  效率=169.0  淨效率=100.0");
+  ASSERT_GE(host_.prompts.size(), 2u);
+  EXPECT_EQ(host_.prompts[host_.prompts.size() - 2], "NEST-1/1:  排版=50(x1)  效率=169.0  淨效率=100.0");
+  EXPECT_EQ(host_.prompts.back(), "<status>");
+  EXPECT_EQ(host_.placed, 50) << "the host is told of every nest placed";
+  EXPECT_GE(host_.flushes, 1);
+}
+
+TEST_F(NestDriverTest, WithoutProgressTheHostIsToldOfNoNest) {
+  nest::settings().auto_mode = 0;
+  plan_part("a.grp", 60);
+  run();
+  EXPECT_EQ(nest::plan().head->nested, 50);
+  EXPECT_EQ(host_.placed, 0);
+  EXPECT_EQ(host_.flushes, 0);
+  const std::vector<std::string> two_status_lines{"<status>", "<status>"};
+  EXPECT_EQ(host_.prompts, two_status_lines);
 }
 
 TEST_F(NestDriverTest, NothingFitsOnANewSheet) {
@@ -248,6 +270,97 @@ TEST_F(NestDriverTest, NothingFitsOnANewSheet) {
   EXPECT_EQ(summary()[0], "本次排版之版數 : 0 ");
   EXPECT_EQ(summary()[1], "排入之工件數量 : 0 ");
   EXPECT_EQ(summary()[3], "總共花費時間 : 00:00:00 ");
+}
+
+// A single part type widens the gap around its blocks for its run alone: the user's gaps, and the
+// sheet the user was on, are as they were when the run ends, whether the parts ran out or the time
+// limit ended it.
+TEST_F(NestDriverTest, TheUsersGapsAndSheetStay) {
+  struct Case {
+    const char* caption;
+    double limit;           // minutes
+    std::int64_t step_ms;   // time per sheet
+    bool all_placed;
+  };
+  const Case cases[] = {
+      {"the parts run out", 0, 0, true},
+      {"the time limit ends it after the first sheet", 1, 90'000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    clock_.ms = 0;
+    clock_.step_ms = c.step_ms;
+    nest::NestSettings& s = nest::settings();
+    s.sheet_size_x = 100;
+    s.sheet_size_y = 50;
+    s.auto_mode = 1;
+    s.auto_start = 0;
+    s.time_limit = c.limit;
+    s.nest_gap = 1;
+    s.half_gap = 0.5;
+    ASSERT_EQ(nest::reset_sheet_list(), 1);
+    nest::PartRecord* a = plan_part("a.grp", 40);
+    a->gap_x = a->gap_y = 6;  // fewer than 40 a sheet within the gap of 6
+    nest::SheetRecord* before = nest::current_sheet();
+    run();
+    EXPECT_EQ(nest::sheet_list().count > 1, c.all_placed);
+    EXPECT_GT(a->nested, 0);
+    EXPECT_EQ(a->nested == 40, c.all_placed);
+    EXPECT_EQ(s.nest_gap, 1);
+    EXPECT_EQ(s.half_gap, 0.5);
+    EXPECT_EQ(nest::current_sheet(), before);
+  }
+}
+
+// Two runs one after the other, the second with another gap, place as two runs each in a fresh
+// program: nothing of the first run stays behind for the second.
+TEST_F(NestDriverTest, TwoRunsInARowPlaceAsTwoFreshRuns) {
+  using Boxes = std::vector<std::array<double, 4>>;
+  const auto boxes_from = [](const nest::SheetRecord* sheet) {
+    Boxes out;
+    for (; sheet; sheet = sheet->next)
+      for (const nest::NestRecord* n = sheet->nests.head; n; n = n->next) out.push_back({n->xmin, n->ymin, n->xmax, n->ymax});
+    return out;
+  };
+  // The first run: one part type whose own gap of 6 widens the run's; the second: two types, gap 2.
+  const auto first_run = [&] {
+    nest::settings().nest_gap = 1;
+    nest::PartRecord* a = plan_part("a.grp", 30);
+    a->gap_x = a->gap_y = 6;
+    run();
+  };
+  const auto second_run = [&] {
+    nest::settings().nest_gap = 2;
+    nest::settings().start_corner = 3;
+    plan_part("b.grp", 25);
+    plan_part("c.grp", 25);
+    run();
+  };
+  const auto fresh = [&] {
+    plat::reset_all_state();
+    nest::settings().sheet_size_x = 100;
+    nest::settings().sheet_size_y = 50;
+    nest::settings().auto_mode = 1;
+    nest::settings().auto_start = 1;
+    ASSERT_EQ(nest::reset_sheet_list(), 1);
+  };
+
+  fresh();
+  first_run();
+  const Boxes first_alone = boxes_from(nest::sheet_list().head);
+  fresh();
+  second_run();
+  const Boxes second_alone = boxes_from(nest::sheet_list().head);
+  ASSERT_FALSE(first_alone.empty());
+  ASSERT_FALSE(second_alone.empty());
+
+  fresh();
+  first_run();
+  EXPECT_EQ(boxes_from(nest::sheet_list().head), first_alone);
+  const nest::SheetRecord* last_of_first = nest::sheet_list().tail;
+  second_run();
+  EXPECT_EQ(boxes_from(last_of_first->next), second_alone);
 }
 
 }  // namespace

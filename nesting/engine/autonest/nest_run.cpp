@@ -1,0 +1,30 @@
+// The values a nesting run starts from.
+#include "nesting/engine/autonest/nest_run.h"
+
+#include "nesting/engine/model/nest_settings.h"
+
+namespace nest {
+
+NestRunSettings nest_run_settings(const NestSettings& s) {
+  NestRunSettings r;
+  r.nest_gap = s.nest_gap;
+  r.half_gap = s.half_gap;
+  r.start_corner = s.start_corner;
+  r.margin_top = s.margin_top;
+  r.margin_bottom = s.margin_bottom;
+  r.margin_left = s.margin_left;
+  r.margin_right = s.margin_right;
+  r.time_limit = s.time_limit;
+  r.show_progress = s.show_progress != 0;
+  r.auto_start = s.auto_start;
+  r.auto_mode = s.auto_mode;
+  return r;
+}
+
+NestRun::NestRun(const NestSettings& s, JobState& job_state, NestHost& run_host)
+    : settings(nest_run_settings(s)),
+      job(job_state),
+      host(run_host),
+      split_preference(s.sheet_size_x < s.sheet_size_y ? 1 : 0) {}
+
+}  // namespace nest
