@@ -55,3 +55,4 @@ if [ -e "$fuzz_failed" ]; then rm -f "$fuzz_failed"; echo "a fuzz target failed"
 
 echo "== tests ($(elapsed))"
 ctest --test-dir build --output-on-failure -j "$jobs"
+echo "== all done ($(elapsed))"
