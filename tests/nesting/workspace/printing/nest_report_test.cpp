@@ -76,7 +76,7 @@ class NestReportTest : public nest_test::NestTest {
       templ.part = part(i);
       templ.placement.e = x;
       templ.placement.f = 10;
-      EXPECT_EQ(add_nest(templ, 0, nullptr), 1);
+      EXPECT_EQ(add_nest(templ), 1);
       x += 20;
     }
     return s;
