@@ -33,7 +33,7 @@ void paint_drawing_in_box(const PartDrawing& drawing, const plat::IRect& rect, p
 // What command 31001 starts the dialog with.
 struct DrawingFileSetup {
   std::string folder;                   // host folder the dialog starts in (the 2D folder)
-  std::string title = "作業圖檔";       // the command's label
+  std::string title;                    // empty: command 31001's label
 };
 
 }  // namespace sheets

@@ -8,16 +8,21 @@
 #include <QVBoxLayout>
 
 #include "platform/qt_preview_box.h"
+#include "sheets/support/command_label.h"
 
 namespace sheets {
 namespace {
+
+constexpr int kDrawingCommand = 31001;  // a new sheet from a 2D drawing
 
 std::string host(const QString& path) { return path.toStdString(); }
 
 }  // namespace
 
 CDrawingFileDlg::CDrawingFileDlg(QWidget* parent, const DrawingFileSetup& setup) : QFileDialog(parent) {
-  setWindowTitle(QString::fromStdString(setup.title));
+  std::string title = setup.title;
+  if (title.empty() && !command_label(title, kDrawingCommand)) title = "作業圖檔";
+  setWindowTitle(QString::fromStdString(title));
   setOption(QFileDialog::DontUseNativeDialog, true);
   setOption(QFileDialog::ReadOnly, true);  // no read-only choice is offered
   setAcceptMode(QFileDialog::AcceptOpen);

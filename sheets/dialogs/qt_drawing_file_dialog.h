@@ -34,8 +34,8 @@ class CDrawingFileDlg : public QFileDialog {
 
 // Command 31001's chooser: runs the drawing-file open dialog modally in the host folder with the
 // preview flag set, frees its preview drawing afterwards and gives the chosen file's host path;
-// none on Cancel. The title is the command's label.
+// none on Cancel. The title is command 31001's label unless one is given.
 std::optional<std::string> choose_drawing_file(QWidget* parent, const std::string& initial_dir,
-                                               const std::string& title = DrawingFileSetup{}.title);
+                                               const std::string& title = {});
 
 }  // namespace sheets

@@ -49,9 +49,10 @@ class SheetPdfTest : public ::testing::Test {
     ASSERT_EQ(sheets::read_sheet_file(data + "/sheets/P100.hrf"), 1);
     sheets::load_part_drawing(s.drawing_2d, data + "/drawings/P100.grp");
     sheets::load_part_drawing(s.nc_picture, data + "/samples/P100.gpv");
-    if (plat::file_exists(data + "/drawings/P100.dxf")) sheets::load_part_drawing(s.drawing_3d, data + "/drawings/P100.dxf");
+    sheets::load_part_drawing(s.drawing_3d, data + "/drawings/P100.dxf");
     ASSERT_NE(s.drawing_2d.first, nullptr);
     ASSERT_NE(s.nc_picture.first, nullptr);
+    ASSERT_NE(s.drawing_3d.first, nullptr);
   }
   void TearDown() override { plat::reset_all_state(); }
 
