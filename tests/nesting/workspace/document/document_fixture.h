@@ -21,6 +21,7 @@
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/workspace_host.h"
 #include "nesting/workspace/dialogs/nest_dialogs.h"
 #include "nesting/workspace/document/nest_document.h"
 #include "nesting/workspace/settings/cfg_file.h"
@@ -79,6 +80,11 @@ class Host : public nest::WorkspaceNestHost {
 };
 
 // Time stands still: the nesting summary shows 00:00:00.
+// The recent-file list as the document fills it.
+struct RecentFiles : nest::WorkspaceHost, std::vector<std::string> {
+  void add_recent_file(const std::string& path) override { push_back(path); }
+};
+
 class StillClock : public plat::EventPump {
  public:
   void pump_events() override {}
@@ -124,9 +130,10 @@ class DocumentTest : public ::testing::Test {
     nest::derive_gap_values(s);
     s.work_folder = home_ + "/work";
     ASSERT_EQ(nest::reset_sheet_list(), 1);
-    nest::add_recent_file_hook() = [this](const std::string& path) { recent_.push_back(path); };
+    previous_workspace_ = nest::set_workspace_host(&recent_);
   }
   void TearDown() override {
+    nest::set_workspace_host(previous_workspace_);
     plat::set_event_pump(previous_pump_);
     nest::set_nest_host(previous_host_);
     nest::set_nest_dialogs(previous_dialogs_);
@@ -205,7 +212,8 @@ class DocumentTest : public ::testing::Test {
   FakeDialogs dialogs_;
   Host host_;
   StillClock clock_;
-  std::vector<std::string> recent_;
+  RecentFiles recent_;
+  nest::WorkspaceHost* previous_workspace_ = nullptr;
 
  private:
   std::string start_dir_;
