@@ -1,6 +1,8 @@
 // The instruction-sheet program's command table.
 #include "sheets/app/harlen_commands.h"
 
+#include "sheets/support/command_label.h"
+
 namespace sheets {
 namespace {
 
@@ -60,19 +62,10 @@ const std::vector<int>& main_toolbar_buttons() {
   return buttons;
 }
 
-std::string command_label(int id) {
+std::string plain_command_text(int id) {
   const HarlenCommand* h = find_harlen_command(id);
-  if (!h) return {};
-  std::string text = h->text.substr(0, h->text.find('\t'));
-  // "開啟舊檔(&O)..." -> "開啟舊檔": the mnemonic in brackets and the dots go.
-  if (const auto open = text.find("(&"); open != std::string::npos) {
-    const auto close = text.find(')', open);
-    if (close != std::string::npos) text.erase(open, close - open + 1);
-  }
   std::string out;
-  for (char ch : text)
-    if (ch != '&') out += ch;
-  while (!out.empty() && out.back() == '.') out.pop_back();
+  if (h) menu_label_text(out, h->text);
   return out;
 }
 

@@ -47,8 +47,8 @@ const HarlenCommand* find_harlen_command(int id);
 std::vector<std::string> harlen_menu_popups();
 // The buttons of toolbar 128 in order (0 a separator).
 const std::vector<int>& main_toolbar_buttons();
-// The text of a command without its mnemonic mark and key text: tooltips, the customisation lists
-// and the caption of the save prompt.
-std::string command_label(int id);
+// The text of a command without its mnemonic mark and key text (menu_label_text of its item), for
+// tooltips and the customisation lists.
+std::string plain_command_text(int id);
 
 }  // namespace sheets

@@ -18,6 +18,7 @@
 #include "sheets/library/process_library.h"
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/sheet_file.h"
+#include "sheets/support/command_label.h"
 #include "sheets/support/sheet_messages.h"
 
 namespace sheets {
@@ -63,8 +64,10 @@ void set_expanded_size(SheetState& s) {
   s.header.expanded_size = field_text(text, kSheetTextField);
 }
 
-// Each load first empties its drawing; a missing file leaves it empty.
+// Each load first empties its drawing; a missing file leaves it empty, without the reader's box.
 void load_drawing(PartDrawing& drawing, const std::string& host_path, SheetHeader& header) {
+  free_part_drawing(drawing);
+  if (!plat::file_exists(host_path)) return;
   MaterialFields material = material_fields(header);
   load_part_drawing(drawing, host_path, &material);
 }
@@ -171,8 +174,9 @@ int confirm_save_sheet(int command_id) {
   if (!s.modified) return 1;
   const std::string text =
       format(kSavePromptFormat, plat::cp950_to_utf8(s.sheet_name), plat::cp950_to_utf8(s.sheet_ext));
-  const int answer =
-      plat::message_box(text, command_label(command_id), plat::Buttons::YesNoCancel, plat::Icon::Question, true);
+  std::string caption;
+  command_label(caption, command_id);
+  const int answer = plat::message_box(text, caption, plat::Buttons::YesNoCancel, plat::Icon::Question, true);
   if (answer == plat::IDCANCEL) return 0;
   if (answer == plat::IDYES) return save_sheet(command_id != kCmdAppExit);
   return 1;
@@ -221,10 +225,8 @@ void open_drawing_as_sheet(const std::string& host_path) {
   s.header.customer_part = field_text(s.sheet_name, kSheetTextField);
   s.header.drawing_number = field_text(s.sheet_name, kSheetTextField);
   set_expanded_size(s);
-  const std::string nc = folder_file_path(s.folder_nc, s.sheet_name, ".gpv");
-  if (plat::file_exists(nc)) load_drawing(s.nc_picture, nc, s.header);
-  const std::string d3 = folder_file_path(s.folder_3d, s.sheet_name, ".dxf");
-  if (plat::file_exists(d3)) load_drawing(s.drawing_3d, d3, s.header);
+  load_drawing(s.nc_picture, folder_file_path(s.folder_nc, s.sheet_name, ".gpv"), s.header);
+  load_drawing(s.drawing_3d, folder_file_path(s.folder_3d, s.sheet_name, ".dxf"), s.header);
   s.modified = 0;
 }
 

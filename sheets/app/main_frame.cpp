@@ -108,8 +108,8 @@ QAction* CMainFrame::make_action(int id) {
   const QIcon icon = harlen_command_icon(id);
   if (!icon.isNull()) a->setIcon(icon);
   if (h) {
-    a->setToolTip(q(command_label(id)));
-    a->setStatusTip(q(command_label(id)));
+    a->setToolTip(q(plain_command_text(id)));
+    a->setStatusTip(q(plain_command_text(id)));
     if (!h->shortcut.empty()) {
       a->setShortcut(QKeySequence(q(h->shortcut)));
       a->setShortcutContext(Qt::WindowShortcut);
@@ -338,7 +338,7 @@ void CMainFrame::OnAppAbout() {
 void CMainFrame::ApplyUserToolbars(const plat::bars::UserToolbars& bars) { user_toolbars_->apply(bars); }
 
 void CMainFrame::run_customize() {
-  plat::bars::CCustomizeDialog dialog(user_toolbars_->setup(), {command_label, harlen_command_icon}, user_toolbars(), this);
+  plat::bars::CCustomizeDialog dialog(user_toolbars_->setup(), {plain_command_text, harlen_command_icon}, user_toolbars(), this);
   if (dialog.exec() != QDialog::Accepted) return;
   ApplyUserToolbars(dialog.value());
   save_bar_state();

@@ -118,6 +118,7 @@ TEST_F(HarlenAppTest, LnameOpensTheSheetElseTheDrawingElseNothing) {
     SCOPED_TRACE(c.caption);
     plat::reset_all_state();
     QSettings().clear();
+    ui_.boxes.clear();
     start(c.args);
     // The title names a sheet only once one was opened or started.
     EXPECT_EQ(title(), c.title);
@@ -128,7 +129,7 @@ TEST_F(HarlenAppTest, LnameOpensTheSheetElseTheDrawingElseNothing) {
       EXPECT_EQ(sheet_state().header.customer_part, c.part_number);
     }
     EXPECT_EQ(sheet_state().modified, 0);
-    EXPECT_TRUE(ui_.boxes.empty());
+    EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes.front().text;
     // The open happens once.
     free_sheet_data();
     app_->OnIdle();
@@ -175,17 +176,18 @@ TEST_F(HarlenAppTest, TheSavePromptsAnswersDecideWhatHappens) {
   struct Case {
     const char* caption;
     int command;
+    const char* label;  // the prompt's caption
     int answer;
     bool written, went_on, recent_entry;
   };
   const Case kCases[] = {
-      {"Open, Cancel", kCmdFileOpen, plat::IDCANCEL, false, false, false},
-      {"Open, No", kCmdFileOpen, plat::IDNO, false, true, false},
-      {"Open, Yes", kCmdFileOpen, plat::IDYES, true, true, true},
-      {"31001, Cancel", kCmdSheetDrawing, plat::IDCANCEL, false, false, false},
-      {"31001, Yes", kCmdSheetDrawing, plat::IDYES, true, true, true},
-      {"Close, Yes: no recent entry", kCmdAppExit, plat::IDYES, true, true, false},
-      {"Close, Cancel", kCmdAppExit, plat::IDCANCEL, false, false, false},
+      {"Open, Cancel", kCmdFileOpen, "開啟舊檔", plat::IDCANCEL, false, false, false},
+      {"Open, No", kCmdFileOpen, "開啟舊檔", plat::IDNO, false, true, false},
+      {"Open, Yes", kCmdFileOpen, "開啟舊檔", plat::IDYES, true, true, true},
+      {"31001, Cancel", kCmdSheetDrawing, "作業圖檔", plat::IDCANCEL, false, false, false},
+      {"31001, Yes", kCmdSheetDrawing, "作業圖檔", plat::IDYES, true, true, true},
+      {"Close, Yes: no recent entry", kCmdAppExit, "結束", plat::IDYES, true, true, false},
+      {"Close, Cancel", kCmdAppExit, "結束", plat::IDCANCEL, false, false, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.caption);
@@ -203,7 +205,7 @@ TEST_F(HarlenAppTest, TheSavePromptsAnswersDecideWhatHappens) {
     frame()->OnCommand(c.command);
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_EQ(ui_.boxes[0].text, "儲存修改至: P100.hrf?");
-    EXPECT_EQ(ui_.boxes[0].title, command_label(c.command));
+    EXPECT_EQ(ui_.boxes[0].title, c.label);
     EXPECT_EQ(bytes_of(sheet_file()) != before, c.written);
     if (c.command == kCmdAppExit) {
       EXPECT_EQ(!frame()->isVisible(), c.went_on);
@@ -392,7 +394,8 @@ TEST_F(HarlenAppTest, MenusToolbarAndStatusBarAreThePrograms) {
   EXPECT_FALSE(frame()->action(kToolbarMain)->isChecked());
   EXPECT_EQ(frame()->status_pane(1)->text().toStdString(), "CAP");
   EXPECT_EQ(frame()->status_pane(3)->text().toStdString(), "SCRL");
-  EXPECT_EQ(command_label(kCmdFileOpen), "開啟舊檔");
+  EXPECT_EQ(plain_command_text(kCmdFileOpen), "開啟舊檔");
+  EXPECT_EQ(frame()->action(kCmdFileOpen)->toolTip().toStdString(), "開啟舊檔");
 }
 
 }  // namespace
