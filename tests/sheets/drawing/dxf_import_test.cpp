@@ -541,3 +541,29 @@ TEST(DxfConvertTest, AciColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample sheet's 3D drawing as data/ ships it, read through the loader.
+TEST_F(DxfImportTest, SampleSheetsThreeDimensionalDrawing) {
+  sheets::PartDrawing d;
+  EXPECT_EQ(sheets::load_part_drawing(d, std::string(SUITE_DATA) + "/drawings/P100.dxf"), 1);
+  EXPECT_TRUE(ui_.boxes.empty());
+  int lines = 0, arcs = 0, beziers = 0, texts = 0;
+  for (const auto* e = d.first; e; e = e->next) {
+    lines += e->type == sheets::kEntityLine;
+    arcs += e->type == sheets::kEntityArcCw || e->type == sheets::kEntityArcCcw;
+    beziers += e->type == sheets::kEntityBezier;
+    texts += e->type == sheets::kEntityText;
+  }
+  EXPECT_EQ(lines, 11);   // nine outline lines, the slot's two sides
+  EXPECT_EQ(arcs, 4);     // two knuckles, the slot's two ends
+  EXPECT_EQ(beziers, 6);  // the ellipse's four quarters, the cable's two spans
+  EXPECT_EQ(texts, 2);
+  EXPECT_EQ(layer_dump(), (std::vector<std::string>{"OUTLINE c9", "DETAIL c12"}));
+  // Moved to 0, 0: the labels below the plate set the bottom, the flange the right.
+  EXPECT_EQ(pt(d.min_x, d.min_y), "0,0");
+  EXPECT_NEAR(d.max_x, 300 + 40 * std::cos(3.14159265358979323846 / 6), 1e-6);
+}
+
+}  // namespace
