@@ -26,6 +26,7 @@
 #include "platform/ui.h"
 #include "tests/fixtures/preview_job.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/part_sources.h"
 
 namespace {
 
@@ -53,16 +54,16 @@ class QtNestDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::reset_all_state();
-    previous_ = nest::install_grp_part_reader();
+    previous_ = nest::install_grp_part_source();
     cwd_ = plat::current_dir();
   }
   void TearDown() override {
     plat::change_dir(cwd_);
-    nest::set_part_geometry_reader(previous_);
+    nest::set_part_source(previous_);
     plat::reset_all_state();
   }
   plat::ScopedScriptedUi ui_;
-  nest::PartGeometryReader previous_ = nullptr;
+  nest::PartSource* previous_ = nullptr;
   std::string cwd_;
 };
 
@@ -207,14 +208,15 @@ TEST_F(QtNestDialogs, NestOpenDialogOnTheHomeFolderPreviewsTheSampleJob) {
 // Enter in the edits presses the default button: the Update walk goes quantity, X gap, Y gap, and
 // the third Enter writes the row and moves to the next one.
 TEST_F(QtNestDialogs, EnterWalksTheScheduleEdits) {
+  static test_support::FunctionPartSource loaded([](nest::PartRecord& part, std::string_view) {
+    part.flags |= nest::kPartGeometryLoaded;
+    return 1;
+  });
   for (const char* name : {"/p/a.grp", "/p/b.grp"}) {
     nest::PartRecord templ;
     templ.name = name;
     templ.quantity = 1;
-    nest::set_part_geometry_reader([](nest::PartRecord& part, std::string_view) {
-      part.flags |= nest::kPartGeometryLoaded;
-      return 1;
-    });
+    nest::set_part_source(&loaded);
     ASSERT_EQ(nest::insert_part(nest::plan().tail, templ), 1);
   }
   nest::CScheduleDlg dlg(nullptr, {});

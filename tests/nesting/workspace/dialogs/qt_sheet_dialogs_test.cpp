@@ -52,7 +52,7 @@ class QtSheetDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::reset_all_state();
-    previous_ = nest::install_grp_part_reader();
+    previous_ = nest::install_grp_part_source();
     ASSERT_TRUE(dir_.create("sheetdlg"));
     ASSERT_TRUE(fixtures::write_preview_parts(dir_.path()));
     const std::string job = dir_.path() + "/job.kpf";
@@ -63,11 +63,11 @@ class QtSheetDialogs : public ::testing::Test {
   }
   void TearDown() override {
     nest::reset_sheet_list();
-    nest::set_part_geometry_reader(previous_);
+    nest::set_part_source(previous_);
     plat::reset_all_state();
   }
   plat::ScopedScriptedUi ui_;
-  nest::PartGeometryReader previous_ = nullptr;
+  nest::PartSource* previous_ = nullptr;
   test_support::TempDir dir_;
 };
 
