@@ -27,6 +27,7 @@
 #include "sheets/app/main_frame.h"
 #include "sheets/dialogs/qt_sheet_dialogs.h"
 #include "sheets/library/process_library.h"
+#include "sheets/settings/settings_dialogs.h"
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/sheet_file.h"
 #include "sheets/sheet/sheet_state.h"
@@ -183,9 +184,12 @@ TEST_F(HarlenAppTest, OpenAndSaveKeepTheBytesAndSaveGoesIntoTheSheetFolder) {
   // Without changes Save writes nothing, not even the missing file.
   frame()->OnCommand(kCmdFileSave);
   EXPECT_FALSE(fs::exists(sheet_file()));
-  // A sheet opened from another folder is saved into the sheet folder under its own name.
+  // A sheet opened from another folder is saved into the sheet folder under its own name, which
+  // lies in the start folder whatever the current folder is by then.
+  ASSERT_TRUE(plat::change_dir(root_.string()));
   sheet_state().modified = 1;
   frame()->OnCommand(kCmdFileSave);
+  ASSERT_TRUE(plat::change_dir(home().string()));
   const std::string saved = bytes_of(sheet_file());
   EXPECT_EQ(sheet_state().modified, 0);
   EXPECT_EQ(frame()->recent_files(),
@@ -197,6 +201,7 @@ TEST_F(HarlenAppTest, OpenAndSaveKeepTheBytesAndSaveGoesIntoTheSheetFolder) {
   frame()->OnCommand(kCmdFileSave);
   EXPECT_EQ(bytes_of(sheet_file()), saved);
   EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(plat::current_dir(), home().string()) << "the program never moves the current folder";
 }
 
 TEST_F(HarlenAppTest, TheSavePromptsAnswersDecideWhatHappens) {
@@ -376,9 +381,26 @@ TEST_F(HarlenAppTest, ClosingDuringThePreviewEndsThePreviewAndKeepsTheProgram) {
   EXPECT_TRUE(ui_.boxes.empty());
 }
 
+// Command 31003's windows: the password entered, then the company name changed on OK.
+struct CompanySettingsDialogs : SheetSettingsDialogs {
+  std::vector<PasswordMode> asked;
+  std::optional<std::string> run_password_dialog(PasswordMode mode) override {
+    asked.push_back(mode);
+    return std::string();
+  }
+  bool run_settings_dialog(SettingsDialogValues& values) override {
+    values.company = "Close Test Co";
+    return true;
+  }
+};
+
 TEST_F(HarlenAppTest, CloseWritesSettingsAndLibraryAndAFailedWriteIsReported) {
   start({"harlen", "-LNAME:P100"});
-  sheet_settings().company = "Close Test Co";
+  CompanySettingsDialogs dialogs;
+  frame()->set_settings_dialogs(&dialogs);
+  frame()->OnCommand(kCmdSheetSettings);
+  EXPECT_EQ(dialogs.asked, std::vector<PasswordMode>{PasswordMode::Check});
+  EXPECT_EQ(sheet_settings().company, "Close Test Co");
   ProcessNameRecord name;
   name.name = "ZZ-close-test";
   ASSERT_EQ(insert_process_name(name, true), 1);
