@@ -30,6 +30,7 @@
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/sheet_file.h"
 #include "sheets/sheet/sheet_state.h"
+#include "tests/support/launcher_run.h"
 #include "tests/support/suite_paths.h"
 #include "tests/support/temp_dir.h"
 
@@ -136,6 +137,32 @@ TEST_F(HarlenAppTest, LnameOpensTheSheetElseTheDrawingElseNothing) {
     EXPECT_EQ(process_count(), 0);
     app_.reset();
   }
+}
+
+TEST_F(HarlenAppTest, StartedThroughTheLauncherOrAModeMenuItOpensTheSheetNamed) {
+  // rund's and kloma's mode menus start it from the home folder as the launcher does.
+  for (const char* menu : {"rund.mnu", "KLoma.mnu"}) {
+    EXPECT_NE(bytes_of(home() / menu).find(",-f../build/sheets/harlen,"), std::string::npos) << menu;
+  }
+  test_support::place_recording_child(root_ / "build/sheets/harlen");
+  fs::create_directories(root_ / "run");
+  fs::permissions(root_ / "run", fs::perms::owner_all);
+  const std::string record_path = (root_ / "launched").string();
+  std::string err;
+  ASSERT_EQ(test_support::run_launcher_in(home().string(), {"../build/sheets/harlen", "-LNAME:\"P100\""},
+                                          (root_ / "run").string(), record_path, &err),
+            0)
+      << err;
+  test_support::ChildRecord record;
+  ASSERT_TRUE(test_support::wait_for_child_record(record_path, record));
+  EXPECT_EQ(fs::path(record.cwd), home());
+  ASSERT_EQ(record.args, (std::vector<std::string>{"-LNAME:\"P100\"", "-C0"}));
+  std::vector<std::string> args = {"harlen"};
+  args.insert(args.end(), record.args.begin(), record.args.end());
+  start(args);
+  EXPECT_EQ(title(), "Harlen - P100.hrf");
+  EXPECT_GT(process_count(), 0);
+  EXPECT_TRUE(ui_.boxes.empty());
 }
 
 TEST_F(HarlenAppTest, OpenAndSaveKeepTheBytesAndSaveGoesIntoTheSheetFolder) {
