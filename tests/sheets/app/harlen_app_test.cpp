@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSettings>
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +34,7 @@
 #include "sheets/sheet/sheet_file.h"
 #include "sheets/sheet/sheet_state.h"
 #include "tests/support/launcher_run.h"
+#include "tests/support/pdf_pages.h"
 #include "tests/support/suite_paths.h"
 #include "tests/support/temp_dir.h"
 
@@ -111,11 +114,15 @@ TEST_F(HarlenAppTest, LnameOpensTheSheetElseTheDrawingElseNothing) {
   const Case kCases[] = {
       {"the sheet file", {"harlen", "-LNAME:P100"}, "Harlen - P100.hrf", true, true, true, "TS-4471-02"},
       {"the quoted name", {"harlen", "-LNAME:\"P100\""}, "Harlen - P100.hrf", true, true, true, "TS-4471-02"},
+      {"a quoted name with a blank", {"harlen", "-LNAME:\"P 100\""}, "Harlen - P100.hrf", true, true, true,
+       "TS-4471-02"},
       {"a drawing without a sheet", {"harlen", "-LNAME:plate_holes"}, "Harlen - plate_holes.hrf", false, true, false,
        "plate_holes"},
       {"neither", {"harlen", "-LNAME:nothing"}, "Harlen", false, false, false, ""},
       {"no switch", {"harlen"}, "Harlen", false, false, false, ""},
   };
+  // A copy of the sample sheet under a file name with a blank; inside it is still P100.
+  fs::copy_file(sheet_file(), home() / "sheets/P 100.hrf");
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.caption);
     plat::reset_all_state();
@@ -361,6 +368,25 @@ TEST_F(HarlenAppTest, SheetProcessesWithoutADrawingAsksForOneAndCancelEndsIt) {
   EXPECT_EQ(sheet_state().processes.head->name, first);
   ASSERT_NE(sheet_state().current, nullptr);
   EXPECT_EQ(sheet_state().current->name, current);
+}
+
+TEST_F(HarlenAppTest, PrintDirectPrintsEveryPageOfTheSheet) {
+  start({"harlen", "-LNAME:P100"});
+  const std::string pdf = (root_ / "sheet.pdf").string();
+  frame()->printer().setOutputFormat(QPrinter::PdfFormat);
+  frame()->printer().setOutputFileName(QString::fromStdString(pdf));
+  EXPECT_EQ(frame()->print_sheet(plat::PrintCommand::PrintDirect), plat::PrintResult::Done);
+  EXPECT_EQ(harlen_state().printing, 0);
+  const std::vector<std::vector<std::string>> pages = test_support::pdf_pages(pdf);
+  ASSERT_GE(pages.size(), 2u);
+  const auto has = [&](std::size_t page, const std::string& text) {
+    return std::any_of(pages[page].begin(), pages[page].end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(has(0, "作業指示書1/2"));
+  EXPECT_TRUE(has(0, "TS-4471-02"));
+  EXPECT_TRUE(has(1, "作業指示書2/2"));
+  EXPECT_TRUE(ui_.boxes.empty());
 }
 
 TEST_F(HarlenAppTest, ClosingDuringThePreviewEndsThePreviewAndKeepsTheProgram) {
