@@ -74,22 +74,10 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-bool valid_utf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
-  }
-  return true;
-}
-
 // Backslashes become '/'. In a CP950 path a backslash can be the second byte of a two-byte
 // character, which stays; a path that is valid UTF-8 (a host name) has no such bytes.
 void separators_to_slashes(std::string& path) {
-  if (valid_utf8(path)) {
+  if (is_valid_utf8(path)) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return;
   }

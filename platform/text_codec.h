@@ -25,6 +25,9 @@ constexpr std::size_t lead_byte_char_len(std::string_view text, std::size_t i) {
   return is_lead_byte(text[i]) && i + 1 < text.size() ? 2 : 1;
 }
 
+// Whether the bytes are well-formed UTF-8 (a host path or name), rather than CP950.
+bool is_valid_utf8(std::string_view text);
+
 // The longest prefix of at most max_bytes bytes that does not split a two-byte character.
 std::string_view cp950_cut(std::string_view text, std::size_t max_bytes);
 

@@ -13,6 +13,7 @@
 #include "core/geometry/text_entity.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
+#include "sheets/drawing/dxf_import.h"
 
 namespace sheets {
 namespace {
@@ -393,6 +394,8 @@ int load_part_drawing(PartDrawing& drawing, const std::string& host_path, const 
   if (ext == ".grp" || ext == ".gpv") {
     read_grp_drawing(drawing, host_path, material);
     part_drawing_extents(drawing);
+  } else if (ext == ".dxf") {
+    import_dxf_file(drawing, host_path);
   }
   move_drawing_to_origin(drawing);
   return 1;

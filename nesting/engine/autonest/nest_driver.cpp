@@ -119,8 +119,9 @@ int nest_one_sheet(NestRun& run, int sheet_number) {
   const double half = s.nest_gap / 2;
   double x0 = half + margin(s.margin_left), y0 = half + margin(s.margin_bottom);
   double x1 = sheet->size_x - half - margin(s.margin_right), y1 = sheet->size_y - half - margin(s.margin_top);
+  // A sheet is filled as one copy, also an empty one that a file gave several.
+  set_back_to_one_copy(run.job.sheets, *sheet);
   if (sheet->nest_count() > 0) {
-    set_back_to_one_copy(run.job.sheets, *sheet);
     // The free strip lies on the side of the nests away from the start corner.
     double ex0, ey0, ex1, ey1;
     sheet_nest_extents(ex0, ey0, ex1, ey1);
@@ -147,10 +148,13 @@ int nest_one_sheet(NestRun& run, int sheet_number) {
   place_block_placements(run, *sheet, results);
   const int n = max_sheet_copies();
   if (n > 1) {
+    // Held at the largest count the fields keep, as every other raise of them.
     for (NestRecord* nr = sheet->nests.head; nr; nr = nr->next)
-      if (nr->part) nr->part->nested += n - 1;
-    sheet->copies += n - 1;
-    run.job.sheets.total_copies += n - 1;
+      if (nr->part) raise_nested(*nr->part, n - 1);
+    const std::int64_t copies = std::min<std::int64_t>(static_cast<std::int64_t>(sheet->copies) + (n - 1),
+                                                       std::numeric_limits<std::int32_t>::max());
+    run.job.sheets.total_copies += copies - sheet->copies;
+    sheet->copies = static_cast<std::int32_t>(copies);
   }
   if (s.show_progress)
     show_progress_line(run, sheet_number, *sheet);

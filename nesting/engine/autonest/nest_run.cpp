@@ -9,7 +9,13 @@ NestRunSettings nest_run_settings(const NestSettings& s) {
   NestRunSettings r;
   r.nest_gap = s.nest_gap;
   r.half_gap = s.half_gap;
+  r.sheet_size_x = s.sheet_size_x;
+  r.sheet_size_y = s.sheet_size_y;
+  r.sheet_origin_x = s.sheet_origin_x;
+  r.sheet_origin_y = s.sheet_origin_y;
   r.start_corner = s.start_corner;
+  r.bump_first = s.bump_first;
+  r.bump_second = s.bump_second;
   r.margin_top = s.margin_top;
   r.margin_bottom = s.margin_bottom;
   r.margin_left = s.margin_left;
@@ -25,6 +31,6 @@ NestRun::NestRun(const NestSettings& s, JobState& job_state, NestHost& run_host)
     : settings(nest_run_settings(s)),
       job(job_state),
       host(run_host),
-      split_preference(s.sheet_size_x < s.sheet_size_y ? 1 : 0) {}
+      split_preference(settings.sheet_size_x < settings.sheet_size_y ? 1 : 0) {}
 
 }  // namespace nest

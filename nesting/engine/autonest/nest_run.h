@@ -35,11 +35,15 @@ struct NestCandidate {
   double block_area = 0;
 };
 
-// What the run reads of the settings.
+// What a run reads of the settings: the automatic nesting, and the dense and multiple nesting
+// from their search to their commit.
 struct NestRunSettings {
   double nest_gap = 0;   // around the blocks; a single part type widens it for this run
   double half_gap = 0;
+  double sheet_size_x = 0, sheet_size_y = 0;
+  double sheet_origin_x = 0, sheet_origin_y = 0;
   int start_corner = 0;  // 0 left-top, 1 left-bottom, 2 right-top, 3 right-bottom
+  int bump_first = 0, bump_second = 0;  // the auto-bump directions (kBumpNone ... kBumpDown)
   double margin_top = 0, margin_bottom = 0, margin_left = 0, margin_right = 0;
   double time_limit = 0;  // minutes; none at 0.01 or below
   bool show_progress = false;

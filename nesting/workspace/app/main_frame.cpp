@@ -122,16 +122,11 @@ CMainFrame::CMainFrame(COvrinApp& app, const std::vector<std::string>& argv)
   create_client(argv);
   create_menus();
   restore_bar_state();
-  add_recent_file_hook() = [this](const std::string& path) {
-    AddRecentFile(path);
-    RefreshCommandStates();
-  };
   RefreshStatusPanes();
   RefreshCommandStates();
 }
 
 CMainFrame::~CMainFrame() {
-  add_recent_file_hook() = nullptr;
   // The view goes with the window; nothing may reach it through the layer afterwards.
   plat::set_frame_host(previous_frame_);
 }
@@ -250,6 +245,10 @@ void CMainFrame::create_client(const std::vector<std::string>& argv) {
   services.refresh_commands = [this] { RefreshCommandStates(); };
   services.settings_dialog = [this](int id) { run_settings_dialog(id, settings_view()); };
   services.function_key_dialog = [this] { run_settings_dialog(ID_DISPLAY_FUNCTIONKEY, settings_view()); };
+  services.add_recent_file = [this](const std::string& path) {
+    AddRecentFile(path);
+    RefreshCommandStates();
+  };
   view_->set_services(std::move(services));
 }
 

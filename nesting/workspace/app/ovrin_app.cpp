@@ -49,17 +49,12 @@ bool COvrinApp::InitInstance(const std::vector<std::string>& argv) {
   state.program_folder = plat::current_dir();
   // The switches are read before the frame: its mode items are enabled only with -C.
   read_command_line(argv_);
-  install_grp_part_reader();
+  install_grp_part_source();
   frame_ = std::make_unique<CMainFrame>(*this, argv_);
   // The engine reaches the program through the view: prompt and status lines, flush and redraw.
   host_ = std::make_unique<ViewNestHost>(*frame_->view());
   previous_host_ = set_nest_host(host_.get());
   install_qt_nest_dialogs(frame_.get());
-  // What the document needs of the view: the whole sheet.
-  DocumentHooks& hooks = document_hooks();
-  hooks.show_whole_sheet = [this] {
-    if (frame_) frame_->view()->show_whole_sheet();
-  };
   // The nesting commands, and New with the document's reset.
   register_nest_commands();
   register_edit_commands();
@@ -84,8 +79,8 @@ void COvrinApp::OnIdle() {
 }
 
 int COvrinApp::ExitInstance() {
-  // Nothing reaches the view once it is gone: the document's and the engine's ways to it go first.
-  document_hooks() = {};
+  // Nothing reaches the view once it is gone: the engine's way to it goes first (the view takes
+  // the workspace host with it).
   if (host_) {
     set_nest_host(previous_host_);
     host_.reset();

@@ -4,6 +4,7 @@
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/view_history.h"
+#include "nesting/workspace/commands/workspace_host.h"
 #include "platform/global_state.h"
 
 namespace nest {
@@ -21,38 +22,30 @@ bool is_started_by_router(int id) {
 }  // namespace
 
 CommandState& command_state() { return plat::state<CommandState>(); }
-std::function<void()>& release_capture_hook() {
-  struct Hook {
-    std::function<void()> f;
-  };
-  return plat::state<Hook>().f;
-}
-std::function<void()>& capture_cursor_hook() {
-  struct Hook {
-    std::function<void()> f;
-  };
-  return plat::state<Hook>().f;
-}
 
 void clip_cursor_to_view() {
   CommandState& s = command_state();
   if (s.mouse_captured) return;
-  if (capture_cursor_hook()) capture_cursor_hook()();
+  workspace_host().capture_cursor();
   s.mouse_captured = true;
 }
 
 void release_cursor_clip() {
   CommandState& s = command_state();
   if (!s.mouse_captured) return;
-  if (release_capture_hook()) release_capture_hook()();
+  workspace_host().release_capture();
   s.mouse_captured = false;
 }
 
 std::map<int, CommandEntry>& command_table() { return plat::state<CommandTable>().entries; }
 
 void register_command(int id, CommandHandler handler, bool one_shot) {
-  command_table()[id] = CommandEntry{std::move(handler), one_shot};
+  CommandEntry& e = command_table()[id];
+  e.handler = std::move(handler);
+  e.one_shot = one_shot;
 }
+
+void register_prompt_refresh(int id, std::function<void()> prompt) { command_table()[id].prompt = std::move(prompt); }
 
 bool command_available(int id) {
   const auto& table = command_table();
@@ -238,7 +231,7 @@ void choose_snap_mode(int mode_id) {
   int* slot = check_snap_mode(s.active, s.step, mode_id);
   if (!slot) return;
   *slot = mode_id;
-  if (refresh_prompt_hook()) refresh_prompt_hook()();
+  workspace_host().refresh_prompt();
 }
 
 void press_enter(plat::DeviceContext& dc) {
@@ -277,13 +270,6 @@ void handle_typed_char(unsigned char byte, bool shift, plat::DeviceContext& dc) 
       dispatch_command_event(EV_KEY, dc);
       return;
   }
-}
-
-std::function<void()>& refresh_prompt_hook() {
-  struct Hook {
-    std::function<void()> f;
-  };
-  return plat::state<Hook>().f;
 }
 
 }  // namespace nest

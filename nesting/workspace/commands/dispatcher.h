@@ -40,11 +40,15 @@ CommandState& command_state();
 struct CommandEntry {
   CommandHandler handler;
   bool one_shot = false;  // cleared by the dispatcher after it ran, without end_command
+  std::function<void()> prompt;  // writes the command's prompt again after a snap-mode choice
 };
 
 // The handler table, filled at start-up; a command without a handler shows disabled.
 std::map<int, CommandEntry>& command_table();
+// Sets the command's handler; a prompt registered for it stays.
 void register_command(int id, CommandHandler handler, bool one_shot = false);
+// The prompt the command writes again after a snap-mode choice (refresh_command_prompt).
+void register_prompt_refresh(int id, std::function<void()> prompt);
 bool command_available(int id);
 
 // Calls the active command's handler; 1. A one-shot command is no longer active afterwards.
@@ -105,11 +109,5 @@ void handle_typed_char(unsigned char byte, bool shift, plat::DeviceContext& dc);
 // Enter: with an active command EV_TEXT with the typed text (empty while typed input is off);
 // without one the last command starts again.
 void press_enter(plat::DeviceContext& dc);
-
-// What the view installs: taking and releasing the mouse capture and cursor clip, and rewriting
-// the active command's prompt after a snap-mode choice.
-std::function<void()>& capture_cursor_hook();
-std::function<void()>& release_capture_hook();
-std::function<void()>& refresh_prompt_hook();
 
 }  // namespace nest

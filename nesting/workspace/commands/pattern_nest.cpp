@@ -10,6 +10,7 @@
 
 #include "core/geometry/affine.h"
 #include "core/support/typed_entry.h"
+#include "nesting/engine/autonest/nest_run.h"
 #include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/graphics/nest_expression.h"
 #include "nesting/engine/model/nest_settings.h"
@@ -118,6 +119,9 @@ double height(const ExtentsRect& r) { return r.ymax - r.ymin; }
 // ---- The commands' state ----
 
 struct PatternState {
+  // What the command reads of the settings, copied when its search starts: the preview and the
+  // commit go by the gap and the sheet the pitches were found with.
+  NestRunSettings run;
   PatternPitches pitches;
   PatternFit fit;
   bool preview_shown = false;
@@ -130,9 +134,8 @@ enum Step : int { kPicking = 1, kWindow = 2, kThird = 3, kFourth = 4 };
 
 bool dense() { return command_state().active == ID_NEST_DENSENEST; }
 
-PatternSheet current_pattern_sheet() {
-  const NestSettings& s = settings();
-  return {s.sheet_size_x, s.sheet_size_y, s.sheet_origin_x, s.sheet_origin_y, s.nest_gap};
+PatternSheet pattern_sheet(const NestRunSettings& run) {
+  return {run.sheet_size_x, run.sheet_size_y, run.sheet_origin_x, run.sheet_origin_y, run.nest_gap};
 }
 
 PatternGroup selection_group() {
@@ -198,12 +201,13 @@ bool search_and_preview(plat::DeviceContext& dc) {
     end_pattern_nest_command(dc);
     return false;
   }
+  st.run = nest_run_settings(settings());
   PatternSetup setup;
-  setup.gap = settings().nest_gap;
+  setup.gap = st.run.nest_gap;
   setup.angle = dense() ? settings().dense_angle : 0;
-  if (!dense()) pattern_directions(setup.h, setup.v);
+  if (!dense()) pattern_directions(st.run, setup.h, setup.v);
   PatternGroup group = selection_group();
-  OutlineClearance clearance(setup.gap);
+  OutlineClearance clearance(st.run.nest_gap);
   st.pitches = pattern_pitches(group, setup, [&](const NestRecord& a, const NestRecord& b) {
     return clearance.keeps_gap(a, b);
   });
@@ -212,7 +216,7 @@ bool search_and_preview(plat::DeviceContext& dc) {
     end_pattern_nest_command(dc);
     return false;
   }
-  st.fit = pattern_fit(st.pitches, current_pattern_sheet(), setup.h, setup.v, dense());
+  st.fit = pattern_fit(st.pitches, pattern_sheet(st.run), setup.h, setup.v, dense());
   st.proposed = st.fit.count;
   st.rows = st.fit.rows;
   st.columns = st.fit.columns;
@@ -231,7 +235,7 @@ void commit_dense_nest(plat::DeviceContext& dc) {
   erase_preview(c);
   unhighlight_selection(c);
   if (st.proposed > 1 && push_undo_record(kUndoAdded)) {
-    const std::vector<core::Point2D> places = dense_offsets(st.pitches, current_pattern_sheet(), st.proposed);
+    const std::vector<core::Point2D> places = dense_offsets(st.pitches, pattern_sheet(st.run), st.proposed);
     for (std::size_t k = 1; k < places.size(); ++k)
       if (!add_place(places[k], c)) break;
     ++job().undo_step;
@@ -350,6 +354,20 @@ void prompt_counting(const char* what, int value) {
   set_prompt_text(plat::utf8_to_cp950(line));
   set_cursor_shape(kCursorCrossHair);
   command_state().typed_input = true;
+}
+
+// Steps 1 and 2 ask for the selection: true after that prompt.
+bool prompt_selecting() {
+  const int step = command_state().step;
+  if (step != kPicking && step != kWindow) return false;
+  prompt_nest_delete();
+  return true;
+}
+
+// Steps 3 and 4 ask for a count each.
+void prompt_step_count(const char* third, int third_value, const char* fourth, int fourth_value) {
+  if (command_state().step == kThird) prompt_counting(third, third_value);
+  else prompt_counting(fourth, fourth_value);
 }
 
 void cmd_pattern(int event, plat::DeviceContext& dc) {
@@ -564,10 +582,10 @@ std::vector<core::Point2D> grid_offsets(const PatternPitches& p, int rows, int c
   return out;
 }
 
-void pattern_directions(int& h, int& v) {
+void pattern_directions(const NestRunSettings& run, int& h, int& v) {
   h = kBumpRight;
   v = kBumpUp;
-  for (int d : {int(settings().bump_first), int(settings().bump_second)}) {
+  for (int d : {run.bump_first, run.bump_second}) {
     if (d == kBumpLeft) h = kBumpRight;
     else if (d == kBumpRight) h = kBumpLeft;
     else if (d == kBumpUp) v = kBumpDown;
@@ -576,23 +594,12 @@ void pattern_directions(int& h, int& v) {
 }
 
 void prompt_nest_dense() {
-  const CommandState& s = command_state();
-  if (s.step == kPicking || s.step == kWindow) {
-    prompt_nest_delete();
-    return;
-  }
-  if (s.step == kThird) prompt_counting("角度", settings().dense_angle);
-  else prompt_counting("排版數量", pattern_state().proposed);
+  if (!prompt_selecting()) prompt_step_count("角度", settings().dense_angle, "排版數量", pattern_state().proposed);
 }
 
 void prompt_nest_multiple() {
-  const CommandState& s = command_state();
-  if (s.step == kPicking || s.step == kWindow) {
-    prompt_nest_delete();
-    return;
-  }
-  if (s.step == kThird) prompt_counting("垂直方向數量(---)", pattern_state().rows);
-  else prompt_counting("水平方向數量(|||)", pattern_state().columns);
+  if (!prompt_selecting())
+    prompt_step_count("垂直方向數量(---)", pattern_state().rows, "水平方向數量(|||)", pattern_state().columns);
 }
 
 void cmd_nest_dense(int event, plat::DeviceContext& dc) { cmd_pattern(event, dc); }

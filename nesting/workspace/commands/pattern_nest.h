@@ -15,6 +15,7 @@ class DeviceContext;
 namespace nest {
 
 class NestDrawContext;
+struct NestRunSettings;
 
 enum PatternMode : int { kPatternGrid = 2, kPatternPairs = 3 };
 
@@ -90,8 +91,8 @@ std::vector<core::Point2D> dense_offsets(const PatternPitches& p, const PatternS
 // Multiple nesting: rows x columns of the grid.
 std::vector<core::Point2D> grid_offsets(const PatternPitches& p, int rows, int columns);
 
-// The growth directions of multiple nesting from the bump directions.
-void pattern_directions(int& h, int& v);
+// The growth directions of multiple nesting from the run's bump directions.
+void pattern_directions(const NestRunSettings& run, int& h, int& v);
 
 void prompt_nest_dense();
 void prompt_nest_multiple();

@@ -3,16 +3,11 @@
 
 #include "nesting/workspace/commands/command_ids.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/workspace_host.h"
 #include "nesting/workspace/handoff/mode_menu.h"
-#include "platform/global_state.h"
 
 namespace nest {
 namespace {
-
-template <class F, class... Args>
-void call(const F& f, Args&&... args) {
-  if (f) f(std::forward<Args>(args)...);
-}
 
 // The view changes under the command: it is suspended and comes back after the paint.
 void suspend_and_clear(plat::DeviceContext& dc) {
@@ -22,25 +17,23 @@ void suspend_and_clear(plat::DeviceContext& dc) {
 
 }  // namespace
 
-RouterHooks& view_hooks() { return plat::state<RouterHooks>(); }
-
-int zoom_extent(const RouterHooks& view) {
+int zoom_extent(WorkspaceHost& view) {
   const auto window = push_extent_window();
   if (!window) return 0;
-  call(view.center_scroll_position);
-  call(view.show_window, *window);
+  view.center_scroll_position();
+  view.show_window(*window);
   return 1;
 }
 
-void zoom_previous_view(plat::DeviceContext&, const RouterHooks& view) {
+void zoom_previous_view(plat::DeviceContext&, WorkspaceHost& view) {
   if (const auto window = pop_previous_view()) {
-    call(view.show_window, *window);
-    call(view.repaint);
+    view.show_window(*window);
+    view.repaint();
   }
   command_state().active = 0;
 }
 
-void on_command_range(int id, plat::DeviceContext& dc, const RouterHooks& hooks) {
+void on_command_range(int id, plat::DeviceContext& dc, WorkspaceHost& host) {
   if (id < ID_FILE_IMPORT || id > kCmdModeButton2) return;
   if (route_command(id, dc)) return;
   if (id >= ID_SNAP_NONE && id <= ID_SNAP_PERPENDICULAR) {
@@ -48,48 +41,48 @@ void on_command_range(int id, plat::DeviceContext& dc, const RouterHooks& hooks)
     return;
   }
   if (const int entry = mode_entry_of_command(id)) {
-    call(hooks.launch_mode, entry);
+    host.launch_mode(entry);
     return;
   }
   switch (id) {
     case ID_DISPLAY_ZOOMALL: {
       suspend_and_clear(dc);
-      call(hooks.center_scroll_position);
-      const ViewWindow base = hooks.sheet_view ? hooks.sheet_view() : view_history().entries[0];
+      host.center_scroll_position();
+      const ViewWindow base = host.sheet_view();
       set_base_view(base);
-      call(hooks.show_window, base);
-      call(hooks.repaint);
+      host.show_window(base);
+      host.repaint();
       return;
     }
     case ID_DISPLAY_ZOOMEXTENT: {
-      if (!zoom_extent(hooks)) return;
+      if (!zoom_extent(host)) return;
       suspend_active_command(dc);
-      call(hooks.repaint);
+      host.repaint();
       end_command(dc);
       return;
     }
     case ID_DISPLAY_REDAW:
       suspend_and_clear(dc);
-      call(hooks.repaint);
+      host.repaint();
       return;
     case ID_DISPLAY_COORDINATE:
-      call(hooks.toggle_coordinates);
+      host.toggle_coordinates();
       return;
     case ID_DISPLAY_PARTVIEW:
-      call(hooks.toggle_part_view);
+      host.toggle_part_view();
       return;
     case ID_DISPLAY_SEQUENCE:
-      call(hooks.toggle_sequence);
+      host.toggle_sequence();
       return;
     case ID_SET_ENVIRONMENT:
     case ID_SET_AUTOBUMP:
     case ID_SET_MATERIAL:
     case ID_SET_COLOR:
     case ID_FILE_PRINT_SCALE:
-      call(hooks.settings_dialog, id);
+      host.settings_dialog(id);
       return;
     case ID_DISPLAY_FUNCTIONKEY:
-      call(hooks.function_key_dialog);
+      host.function_key_dialog();
       return;
     default:
       return;

@@ -12,6 +12,7 @@
 #include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/router.h"
+#include "nesting/workspace/commands/workspace_host.h"
 #include "nesting/workspace/status/status_line.h"
 #include "nesting/workspace/view/view_state.h"
 #include "platform/text_codec.h"
@@ -65,9 +66,9 @@ void zoom_corner(const plat::IPoint& d, plat::DeviceContext& dc) {
   const ViewWindow w{device_to_world_grid_x(left, c.view, grid), device_to_world_grid_y(bottom, c.view, grid),
                      device_to_world_grid_x(right, c.view, grid), device_to_world_grid_y(top, c.view, grid)};
   push_view_window(w);
-  const RouterHooks& view = view_hooks();
-  if (view.show_window) view.show_window(w);
-  if (view.repaint) view.repaint();
+  WorkspaceHost& view = workspace_host();
+  view.show_window(w);
+  view.repaint();
   // The repaint brings the suspended command back.
   end_zoom_window(dc, false);
 }
@@ -126,7 +127,7 @@ void cmd_display_zoomin(int event, plat::DeviceContext& dc) {
 }
 
 void cmd_display_zoomout(int event, plat::DeviceContext& dc) {
-  if (event == EV_START) zoom_previous_view(dc, view_hooks());
+  if (event == EV_START) zoom_previous_view(dc, workspace_host());
 }
 
 }  // namespace nest

@@ -12,7 +12,7 @@ namespace nest {
 // repaint that follows it), and the last command stays what it was.
 void cmd_display_zoomin(int event, plat::DeviceContext& dc);
 void prompt_zoom_window();
-// Handler of 32791 "前次視窗": zoom_previous_view on the view's hooks.
+// Handler of 32791 "前次視窗": zoom_previous_view on the workspace host.
 void cmd_display_zoomout(int event, plat::DeviceContext& dc);
 
 }  // namespace nest

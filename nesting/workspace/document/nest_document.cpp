@@ -20,6 +20,7 @@
 #include "nesting/workspace/commands/file_new.h"
 #include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/commands/workspace_host.h"
 #include "nesting/workspace/dialogs/nest_dialogs.h"
 #include "nesting/workspace/handoff/command_line.h"
 #include "nesting/workspace/handoff/hand_off.h"
@@ -44,8 +45,6 @@ constexpr std::string_view kNestExtension = ".kpf";
 constexpr std::string_view kUntitledName = "Untitle";
 
 struct DocumentState {
-  DocumentHooks hooks;
-  std::function<void(const std::string&)> add_recent_file;
   std::string program_folder;  // taken once when the host names none
 };
 DocumentState& document_state() { return plat::state<DocumentState>(); }
@@ -100,11 +99,11 @@ int merge_nest_file(const std::string& path) {
   SheetRecord* first = noted ? noted->next : list.head;
   if (first) job().current = first;
   if (current_sheet()) take_sheet_settings(*current_sheet());
-  if (document_hooks().show_whole_sheet) document_hooks().show_whole_sheet();
+  workspace_host().show_whole_sheet();
   sum_sheet_envelope_areas();
   set_document_title(path);
   nest_host().repaint_view();
-  if (add_recent_file_hook()) add_recent_file_hook()(path);
+  workspace_host().add_recent_file(path);
   mark_plan_changed();
   job().modified = false;
   return 1;
@@ -165,10 +164,6 @@ bool any_part_to_place() {
 }
 
 }  // namespace
-
-DocumentHooks& document_hooks() { return document_state().hooks; }
-
-std::function<void(const std::string&)>& add_recent_file_hook() { return document_state().add_recent_file; }
 
 std::string program_folder() {
   std::string folder = nest_host().program_folder();
@@ -360,7 +355,7 @@ void file_save_as_command() {
   if (run_save_file_dialog(path, kNestExtension) != 2) return;
   if (write_nest_file(path) != 1) return;
   set_document_title(path);
-  if (add_recent_file_hook()) add_recent_file_hook()(document_names().path);
+  workspace_host().add_recent_file(document_names().path);
   job().modified = false;
 }
 
@@ -409,7 +404,7 @@ void first_idle(const std::vector<std::string>& args) {
     SheetList& list = sheet_list();
     if (list.head) job().current = list.head;
     if (current_sheet()) take_sheet_settings(*current_sheet());
-    if (document_hooks().show_whole_sheet) document_hooks().show_whole_sheet();
+    workspace_host().show_whole_sheet();
     mark_plan_changed();
     nest_host().repaint_view();
     const DocumentNames& names = document_names();

@@ -2,7 +2,6 @@
 // question, the start-up nest, the recent-file open and what the frame does when it closes.
 // Headless: dialogs come through NestDialogs, boxes through plat::ui(), the window through hooks.
 #pragma once
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,16 +49,6 @@ void open_recent_file(const std::string& path, plat::DeviceContext& dc);
 // the hand-off's temporary nest written or a stale one deleted, then "KLoma.cfg" and freeing the
 // job. false when the program goes on: Cancel, a save not made, or a hand-off nest not written.
 bool close_nest_document(bool hand_off_pending);
-
-// The hook the frame installs: a path enters the recent-file list.
-std::function<void(const std::string&)>& add_recent_file_hook();
-
-// What the document needs of the view and the part view panel, installed by the frame. Each may be
-// left empty: the document then does without (tests, a program without a panel).
-struct DocumentHooks {
-  std::function<void()> show_whole_sheet;                // view window := the current sheet, as a sheet change does
-};
-DocumentHooks& document_hooks();
 
 // File Open with the view's device context: the running command receives EV_END on it first.
 void file_open_command(plat::DeviceContext& dc);

@@ -10,6 +10,7 @@
 #include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/commands/router.h"
 #include "nesting/workspace/commands/view_history.h"
+#include "nesting/workspace/commands/workspace_host.h"
 #include "nesting/workspace/document/nest_document.h"
 #include "nesting/workspace/handoff/command_line.h"
 #include "nesting/workspace/view/nest_view.h"
@@ -80,6 +81,52 @@ plat::IPoint device_point(double x, double y, const core::ViewTransform& t) {
 
 }  // namespace
 
+// The view as the workspace host: the commands' capture and prompt, the router's view actions,
+// and through the frame's services the dialogs, mode programs and recent files.
+class ViewWorkspaceHost : public WorkspaceHost {
+ public:
+  explicit ViewWorkspaceHost(COvrinView& view) : view_(view) {}
+  void capture_cursor() override { view_.capture_mouse(); }
+  void release_capture() override { view_.release_mouse(); }
+  void refresh_prompt() override { refresh_command_prompt(); }
+  void repaint() override { view_.repaint_model(); }
+  void center_scroll_position() override { view_.center_scroll_position(); }
+  ViewWindow sheet_view() override {
+    return show_base_view(std::max(1, view_.viewport()->width()), std::max(1, view_.viewport()->height()));
+  }
+  void show_window(const ViewWindow& w) override { show_view_window(w); }
+  void toggle_coordinates() override {
+    NestViewRecord& v = nest_view_record();
+    v.coordinate_readout = !v.coordinate_readout;
+  }
+  void toggle_part_view() override { view_.toggle_part_view(); }
+  void toggle_sequence() override {
+    NestDrawingState& d = nest_drawing_state();
+    d.sequence_numbers = !d.sequence_numbers;
+    // On: the numbers are drawn over the picture at once; off: the picture is drawn again.
+    if (d.sequence_numbers)
+      draw_sequence_numbers(view_.screen());
+    else
+      view_.repaint_model();
+  }
+  void settings_dialog(int id) override {
+    if (view_.services_.settings_dialog) view_.services_.settings_dialog(id);
+  }
+  void function_key_dialog() override {
+    if (view_.services_.function_key_dialog) view_.services_.function_key_dialog();
+  }
+  void launch_mode(int entry) override {
+    if (view_.services_.launch_mode) view_.services_.launch_mode(entry);
+  }
+  void add_recent_file(const std::string& path) override {
+    if (view_.services_.add_recent_file) view_.services_.add_recent_file(path);
+  }
+  void show_whole_sheet() override { view_.show_whole_sheet(); }
+
+ private:
+  COvrinView& view_;
+};
+
 COvrinView::COvrinView(QWidget* parent)
     : QAbstractScrollArea(parent), buffer_(std::make_unique<plat::ImageDC>(1, 1, 0xFFFFFF)) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -91,25 +138,17 @@ COvrinView::COvrinView(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   screen();
-  install_hooks();
+  host_ = std::make_unique<ViewWorkspaceHost>(*this);
+  set_workspace_host(host_.get());
 }
 
 COvrinView::~COvrinView() {
   panel_.reset();
-  capture_cursor_hook() = nullptr;
-  release_capture_hook() = nullptr;
-  view_hooks() = RouterHooks{};
-  refresh_prompt_hook() = nullptr;
+  if (&workspace_host() == host_.get()) set_workspace_host(nullptr);
 }
 
 void COvrinView::set_services(NestViewServices services) { services_ = std::move(services); }
 
-void COvrinView::install_hooks() {
-  capture_cursor_hook() = [this] { capture_mouse(); };
-  release_capture_hook() = [this] { release_mouse(); };
-  install_router_hooks();
-  refresh_prompt_hook() = [] { refresh_command_prompt(); };
-}
 
 // ---- Start-up ----
 
@@ -632,43 +671,8 @@ void COvrinView::press_function_key(int number) {
 
 // ---- Commands ----
 
-void COvrinView::install_router_hooks() {
-  RouterHooks& hooks = view_hooks();
-  hooks.repaint = [this] { repaint_model(); };
-  hooks.center_scroll_position = [this] { center_scroll_position(); };
-  hooks.sheet_view = [this] {
-    return show_base_view(std::max(1, viewport()->width()), std::max(1, viewport()->height()));
-  };
-  hooks.show_window = [](const ViewWindow& w) { show_view_window(w); };
-  hooks.toggle_coordinates = [] {
-    NestViewRecord& v = nest_view_record();
-    v.coordinate_readout = !v.coordinate_readout;
-  };
-  hooks.toggle_part_view = [this] { toggle_part_view(); };
-  hooks.toggle_sequence = [this] {
-    NestDrawingState& d = nest_drawing_state();
-    d.sequence_numbers = !d.sequence_numbers;
-    // On: the numbers are drawn over the picture at once; off: the picture is drawn again.
-    if (d.sequence_numbers)
-      draw_sequence_numbers(screen());
-    else
-      repaint_model();
-  };
-  hooks.settings_dialog = [this](int id) {
-    if (services_.settings_dialog) services_.settings_dialog(id);
-  };
-  hooks.function_key_dialog = [this] {
-    if (services_.function_key_dialog) services_.function_key_dialog();
-  };
-  hooks.launch_mode = [this](int entry) {
-    if (services_.launch_mode) services_.launch_mode(entry);
-  };
-}
-
 void COvrinView::on_command(int id) {
-  // A fresh program state (tests start one) has no hooks yet.
-  if (!view_hooks().repaint) install_hooks();
-  on_command_range(id, dc(), view_hooks());
+  on_command_range(id, dc(), *host_);
   // The plan may have changed under the panel (schedule, clear, import); an undo changed counts.
   if (panel_ && (id == ID_FILE_IMPORT || id == ID_NEST_BUILD || id == ID_NEST_CLEAR) &&
       part_view_marks().plan_changed) {

@@ -22,6 +22,7 @@ namespace nest {
 
 class NestDrawContext;
 class CPartViewPanel;
+class ViewWorkspaceHost;
 
 // Check mark and enabling of a menu item or button the view decides.
 using ViewCommandState = ViewCommandRule;
@@ -33,6 +34,7 @@ struct NestViewServices {
   std::function<void()> function_key_dialog;        // 32887
   std::function<void(int entry)> launch_mode;       // a mode-menu entry, from 1
   std::function<void()> refresh_commands;           // check marks changed (a toggle, a pick mode)
+  std::function<void(const std::string& path)> add_recent_file;  // Open and Save As name their file
 };
 
 class COvrinView : public QAbstractScrollArea {
@@ -97,8 +99,6 @@ class COvrinView : public QAbstractScrollArea {
  private:
   void redraw_model();
   void ensure_buffer();
-  void install_hooks();
-  void install_router_hooks();
   void set_scroll_ranges();
   void center_scroll_position();
   void scroll_view(int dx, int dy);
@@ -124,6 +124,9 @@ class COvrinView : public QAbstractScrollArea {
 
   std::unique_ptr<plat::ImageDC> buffer_;
   std::unique_ptr<CPartViewPanel> panel_;
+  // What the commands and the document reach of the view: installed while the view lives.
+  std::unique_ptr<ViewWorkspaceHost> host_;
+  friend class ViewWorkspaceHost;
   NestViewServices services_;
   bool stale_ = true;
   bool flushing_ = false;

@@ -184,12 +184,23 @@ void CPartViewPanel::paintEvent(QPaintEvent*) {
   }
   QPainter painter(viewport());
   painter.drawImage(0, 0, plat::qimage(*buffer_));
+  if (!placed_) placed_ = panel_geometry();
+}
+
+PanelGeometry CPartViewPanel::panel_geometry() const {
+  const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+  return {pos().x(), pos().y(), g.width(), g.height(), minimized_};
 }
 
 void CPartViewPanel::store_placement() {
   if (cells_.empty() && closing_) return;
-  const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
-  settings().part_view_placement = placement_of_panel({pos().x(), pos().y(), g.width(), g.height(), minimized_});
+  settings().part_view_placement = placement_of_panel(panel_geometry());
+}
+
+void CPartViewPanel::note_moved() {
+  if (!placed_ || (!moved_ && panel_geometry() == *placed_)) return;
+  moved_ = true;
+  store_placement();
 }
 
 void CPartViewPanel::resizeEvent(QResizeEvent* event) {
@@ -197,13 +208,13 @@ void CPartViewPanel::resizeEvent(QResizeEvent* event) {
   if (relayout_ || minimized_) return;
   if (viewport()->width() > 0 && viewport()->height() > 0) {
     Refresh(false);
-    store_placement();
+    note_moved();
   }
 }
 
 void CPartViewPanel::moveEvent(QMoveEvent* event) {
   QAbstractScrollArea::moveEvent(event);
-  if (!relayout_) store_placement();
+  if (!relayout_) note_moved();
 }
 
 void CPartViewPanel::changeEvent(QEvent* event) {
@@ -220,7 +231,7 @@ void CPartViewPanel::changeEvent(QEvent* event) {
   }
   if (!isMaximized()) {
     Refresh(false);
-    store_placement();
+    note_moved();
   }
 }
 

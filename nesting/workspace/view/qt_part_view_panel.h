@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace plat {
@@ -71,7 +72,12 @@ class CPartViewPanel : public QAbstractScrollArea {
   // The cells hold parts of the plan as it was: built again when a part was freed since.
   void ensure_current();
   void lay_out();
+  // Where the panel stands now, as the placement record keeps it.
+  PanelGeometry panel_geometry() const;
   void store_placement();
+  // A move or size change: stored once something moved the panel from where the window system
+  // first showed it. Being put there is no move: the stored place then stays as it was.
+  void note_moved();
   void draw_cell(int index, plat::ImageDC& dc);
   void set_bars();
 
@@ -83,6 +89,8 @@ class CPartViewPanel : public QAbstractScrollArea {
   bool minimized_ = false;
   bool closing_ = false;
   bool quiet_bars_ = false;
+  std::optional<PanelGeometry> placed_;  // where it stood when first painted
+  bool moved_ = false;
   std::uint64_t built_at_ = 0;
   std::unique_ptr<plat::ImageDC> buffer_;
 };

@@ -35,15 +35,7 @@ std::string format(const char* pattern, double a, double b) {
   return text;
 }
 
-struct PromptRefreshTable {
-  std::map<int, std::function<void()>> entries;
-};
-
 }  // namespace
-
-void register_prompt_refresh(int id, std::function<void()> refresh) {
-  plat::state<PromptRefreshTable>().entries[id] = std::move(refresh);
-}
 
 void refresh_command_prompt() {
   const CommandState& s = command_state();
@@ -61,9 +53,9 @@ void refresh_command_prompt() {
     default:
       break;
   }
-  const auto& table = plat::state<PromptRefreshTable>().entries;
+  const auto& table = command_table();
   const auto it = table.find(s.active);
-  if (it != table.end() && it->second) it->second();
+  if (it != table.end() && it->second.prompt) it->second.prompt();
 }
 
 NestViewRecord& nest_view_record() { return plat::state<NestViewRecord>(); }

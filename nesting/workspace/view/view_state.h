@@ -83,12 +83,9 @@ int command_input_point(int event, core::Point2D& p);
 // Rubber band for the view to drag from the start point to the cursor: a command sets it.
 void set_rubber_band(int mode, const plat::IPoint& start);
 
-// The prompt a command writes again after a snap-mode choice, by command id; the view installs
-// refresh_command_prompt as the dispatcher's hook.
-void register_prompt_refresh(int id, std::function<void()> refresh);
 // Rewrites the active command's prompt: add the placement prompt, delete in its nest pick mode and
 // move and copy in theirs the selection prompt, the others what they registered; nothing for a
-// command without one.
+// command without one. The view installs it as the workspace host's refresh_prompt.
 void refresh_command_prompt();
 
 // Start-up, before the window exists: the program folder is the current folder, where the

@@ -152,29 +152,35 @@ TEST_F(NestDriverTest, IdenticalCopiesNeverExceedTheQuantity) {
   EXPECT_EQ(summary()[1], "排入之工件數量 : 175 ");
 }
 
+// A sheet wider than tall gets its free strip beside the earlier nests, one taller than wide above or
+// below them (the run's split preference, from the sheet size it read).
 TEST_F(NestDriverTest, ContinuingSetsAMultiCopySheetBackAndFillsTheFreeSide) {
   struct Case {
     const char* caption;
+    double size_x, size_y;
     int corner;
-    double nests_x;             // the earlier row of 5 nests starts here
-    double new_min_x, new_max_x;  // where the new nests must lie
+    double nests_x, nests_y;    // the earlier 5 nests: a row (wide sheet) or a column (tall sheet) from here
+    double new_min_x, new_max_x, new_min_y, new_max_y;  // where the new nests must lie
   };
   const Case cases[] = {
-      {"left-top corner: the strip right of the nests", 0, 0, 50, 100},
-      {"right-top corner: the strip left of the nests", 2, 50, 0, 50},
+      {"wide, left-top corner: the strip right of the nests", 100, 50, 0, 0, 40, 50, 100, 0, 50},
+      {"wide, right-top corner: the strip left of the nests", 100, 50, 2, 50, 40, 0, 50, 0, 50},
+      {"tall, left-top corner: the strip below the nests", 50, 100, 0, 40, 50, 0, 50, 0, 50},
+      {"tall, left-bottom corner: the strip above the nests", 50, 100, 1, 40, 0, 0, 50, 50, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     plat::reset_all_state();
     ui_.boxes.clear();
-    nest::settings().sheet_size_x = 100;
-    nest::settings().sheet_size_y = 50;
+    nest::settings().sheet_size_x = c.size_x;
+    nest::settings().sheet_size_y = c.size_y;
     nest::settings().auto_mode = 0;
     nest::settings().auto_start = 0;
     nest::settings().start_corner = static_cast<std::int16_t>(c.corner);
     ASSERT_EQ(nest::reset_sheet_list(), 1);
     nest::PartRecord* a = plan_part("a.grp", 100);
-    for (int i = 0; i < 5; ++i) place(a, c.nests_x + 10 * i, 40);
+    const bool tall = c.size_y > c.size_x;
+    for (int i = 0; i < 5; ++i) place(a, c.nests_x + (tall ? 0 : 10 * i), c.nests_y + (tall ? 10 * i : 0));
     // The sheet stands for 3 copies: 15 nested.
     nest::current_sheet()->copies = 3;
     nest::sheet_list().total_copies = 3;
@@ -189,9 +195,27 @@ TEST_F(NestDriverTest, ContinuingSetsAMultiCopySheetBackAndFillsTheFreeSide) {
     for (const nest::NestRecord* n = last_before->next; n; n = n->next) {
       EXPECT_GE(n->xmin, c.new_min_x - 1e-9);
       EXPECT_LE(n->xmax, c.new_max_x + 1e-9);
+      EXPECT_GE(n->ymin, c.new_min_y - 1e-9);
+      EXPECT_LE(n->ymax, c.new_max_y + 1e-9);
     }
     EXPECT_EQ(summary()[1], "排入之工件數量 : 75 ");
   }
+}
+
+// An empty sheet that a file gave several copies stands for one while it is filled: its parts count
+// once for every copy it stands for afterwards, never more than their quantity.
+TEST_F(NestDriverTest, AnEmptySheetOfSeveralCopiesIsFilledAsOne) {
+  nest::settings().auto_mode = 0;
+  nest::settings().auto_start = 0;
+  nest::current_sheet()->copies = 5;
+  nest::sheet_list().total_copies = 5;
+  nest::PartRecord* a = plan_part("a.grp", 120);
+  run();
+  // 50 a sheet; 70 left allow one more copy.
+  EXPECT_EQ(nest::current_sheet()->nests.count, 50);
+  EXPECT_EQ(nest::current_sheet()->copies, 2);
+  EXPECT_EQ(nest::sheet_list().total_copies, 2);
+  EXPECT_EQ(a->nested, 100);
 }
 
 TEST_F(NestDriverTest, ProgramNames) {

@@ -50,13 +50,13 @@ class NestFileFaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::reset_all_state();
-    previous_ = nest::install_grp_part_reader();
+    previous_ = nest::install_grp_part_source();
     ASSERT_TRUE(dir_.create("nest_faults_"));
     nest::read_material_text("SPCC,1,1.6\r\n");
     put("good.grp", fixtures::part_rect_holes());
   }
   void TearDown() override {
-    nest::set_part_geometry_reader(previous_);
+    nest::set_part_source(previous_);
     plat::reset_all_state();
   }
   std::string path(const std::string& name) const { return dir_.path() + "/" + name; }
@@ -77,7 +77,7 @@ class NestFileFaultsTest : public ::testing::Test {
 
   test_support::TempDir dir_;
   plat::ScopedScriptedUi ui_;
-  nest::PartGeometryReader previous_ = nullptr;
+  nest::PartSource* previous_ = nullptr;
 };
 
 TEST_F(NestFileFaultsTest, APartWhoseDrawingCannotBeUsedKeepsItsNestsByteForByte) {
@@ -269,8 +269,8 @@ TEST_F(NestFileFaultsTest, APartDrawsInTheSameColoursHoweverItWasLoaded) {
   }
   // The sample job, read twice in a row as a start-up and an Open would.
   for (int round = 0; round < 2; ++round) {
+    nest::reset_sheet_list();  // the sheets give their nests back before the parts go
     nest::free_part_list(nest::plan());
-    nest::reset_sheet_list();
     ASSERT_EQ(nest::read_nest_file(nest::sheet_list(), nest::plan(), std::string(SUITE_DATA) + "/nests/sample.kpf"), 1);
     for (const nest::PartRecord* p = nest::plan().head; p; p = p->next) {
       const std::string name = fs::path(p->name).filename().string();

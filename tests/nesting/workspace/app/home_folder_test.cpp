@@ -45,27 +45,6 @@ std::string bytes_of(const fs::path& path) {
   return bytes;
 }
 
-// The settings file's records but the part view panel's placement (4104): where that window stood
-// on this screen is kept from run to run by design.
-std::string settings_without_panel_place(const std::string& bytes) {
-  const std::size_t signature = 9;  // "KLoma.cfg"
-  std::string kept = bytes.substr(0, signature);
-  for (std::size_t at = signature; at + 2 <= bytes.size();) {
-    const auto u16 = [&](std::size_t i) {
-      return static_cast<unsigned>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    };
-    const unsigned tag = u16(at);
-    if (tag == 0 || at + 4 > bytes.size()) {
-      kept += bytes.substr(at);
-      break;
-    }
-    const std::size_t end = std::min(bytes.size(), at + 4 + u16(at + 2));
-    if (tag != 4104) kept += bytes.substr(at, end - at);
-    at = end;
-  }
-  return kept;
-}
-
 class KlomaHomeFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -152,8 +131,9 @@ TEST_F(KlomaHomeFolderTest, ARunFromTheHomeFolderLeavesItsSettingsFileAsShipped)
     start(args);
     frame()->OnCommand(kCmdAppExit);
     EXPECT_FALSE(frame()->isVisible());
-    EXPECT_EQ(settings_without_panel_place(bytes_of(home() / "KLoma.cfg")),
-              settings_without_panel_place(bytes_of(fs::path(SUITE_DATA) / "KLoma.cfg")));
+    // The part view panel opened where the window system put it; nothing moved it, so its place
+    // is not stored either.
+    EXPECT_EQ(bytes_of(home() / "KLoma.cfg"), bytes_of(fs::path(SUITE_DATA) / "KLoma.cfg"));
     app_.reset();
     plat::reset_all_state();
     ASSERT_TRUE(plat::change_dir(home().string()));
@@ -180,6 +160,7 @@ TEST_F(KlomaHomeFolderTest, QtsOwnButtonsReadInChinese) {
   EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text().toStdString(), "確定");
   EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().toStdString(), "取消");
 }
+
 
 }  // namespace
 }  // namespace nest

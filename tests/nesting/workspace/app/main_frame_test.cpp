@@ -29,6 +29,7 @@
 #include "core/geometry/affine.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/plan.h"
+#include "nesting/workspace/commands/workspace_host.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/workspace/app/frame_commands.h"
 #include "nesting/workspace/app/main_frame.h"
@@ -551,8 +552,8 @@ TEST_F(AppFrameTest, RecentFilesAreListedAndOpenedOnTheViewsDeviceContext) {
   const std::string kept = path_in_home("kept.kpf");
   const std::string gone = path_in_home("gone.kpf");
   // Open and Save As add their file through the document's hook.
-  add_recent_file_hook()(gone);
-  add_recent_file_hook()(kept);
+  workspace_host().add_recent_file(gone);
+  workspace_host().add_recent_file(kept);
   EXPECT_EQ(frame()->recent_files(), (std::vector<std::string>{kept, gone}));
   EXPECT_EQ(s(frame()->action(kCmdRecentFirst)->text()), "&1 " + kept);
   EXPECT_EQ(s(frame()->action(kCmdRecentFirst + 1)->text()), "&2 " + gone);

@@ -6,6 +6,7 @@
 
 #include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/view_history.h"
+#include "nesting/workspace/commands/workspace_host.h"
 #include "platform/device_context.h"
 #include "platform/frame.h"
 #include "platform/global_state.h"
@@ -155,8 +156,12 @@ TEST_F(DispatcherTest, SnapModeChoice) {
 }
 
 TEST_F(DispatcherTest, EndCommandResetsTheState) {
-  int releases = 0;
-  release_capture_hook() = [&releases] { ++releases; };
+  struct Releases : WorkspaceHost {
+    int count = 0;
+    void release_capture() override { ++count; }
+  } releases_host;
+  int& releases = releases_host.count;
+  WorkspaceHost* previous = set_workspace_host(&releases_host);
   route_command(ID_NEST_ADD, dc_);
   CommandState& s = command_state();
   s.step = 3;
@@ -169,6 +174,7 @@ TEST_F(DispatcherTest, EndCommandResetsTheState) {
   EXPECT_EQ(s.last, ID_NEST_ADD);
   EXPECT_FALSE(s.typed_input || s.mouse_captured || s.last_point_valid);
   EXPECT_EQ(releases, 1);
+  set_workspace_host(previous);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "nesting/engine/autonest/nest_run.h"
 #include "nesting/engine/parts/clearance.h"
 #include "nesting/workspace/commands/array_copy.h"
 #include "nesting/workspace/commands/edit_commands.h"
@@ -138,16 +139,15 @@ TEST(PatternDirections, AwayFromTheBump) {
       {kBumpNone, kBumpNone, kBumpRight, kBumpUp},
       {kBumpDown, kBumpRight, kBumpLeft, kBumpUp},
   };
-  plat::reset_all_state();
   for (const auto& c : cases) {
-    settings().bump_first = static_cast<std::int16_t>(c.first);
-    settings().bump_second = static_cast<std::int16_t>(c.second);
+    NestRunSettings run;
+    run.bump_first = c.first;
+    run.bump_second = c.second;
     int h = 0, v = 0;
-    pattern_directions(h, v);
+    pattern_directions(run, h, v);
     EXPECT_EQ(h, c.h);
     EXPECT_EQ(v, c.v);
   }
-  plat::reset_all_state();
 }
 
 class PatternTest : public edit_test::EditTest {
@@ -300,6 +300,46 @@ TEST_F(PatternTest, DenseCommitUndoAndMoreThanFits) {
   EXPECT_EQ(nests(), 1);
   EXPECT_EQ(undo_state().newest, nullptr);
   expect_xor_layer_empty();
+}
+
+// The command reads the gap and the sheet once, when its search starts: settings changed while it
+// waits at the count prompt (suspended for a dialog) change neither the places it commits nor are
+// they changed back; the user's settings and current sheet are as they were, whether it commits or
+// is ended by Escape.
+TEST_F(PatternTest, ACommandGoesByTheSettingsItsSearchRead) {
+  const struct {
+    const char* caption;
+    int end_event;
+    int nests_after;
+  } cases[] = {
+      {"committed with a right click", EV_RBUTTON, 162},
+      {"ended by Escape", EV_ESCAPE, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    settings().nest_gap = 5;
+    settings().sheet_size_x = 1000;
+    select_plate(ID_NEST_DENSENEST, 10, 10);
+    type("0");
+    ASSERT_EQ(frame_.last_prompt(), "密排 排版數量<162>: ");
+    SheetRecord* sheet = current_sheet();
+    send(EV_SUSPEND);
+    settings().nest_gap = 50;
+    settings().sheet_size_x = 300;
+    send(EV_RESUME);
+    send(c.end_event);
+    EXPECT_EQ(command_state().active, 0);
+    ASSERT_EQ(nests(), c.nests_after);
+    EXPECT_EQ(settings().nest_gap, 50);
+    EXPECT_EQ(settings().sheet_size_x, 300);
+    EXPECT_EQ(current_sheet(), sheet);
+    // Nine across at a pitch of 105, rows 55 apart, as the search found on the 1000-wide sheet.
+    if (c.nests_after > 1) {
+      EXPECT_EQ(corners()[8], (std::pair<double, double>{10 + 8 * 105, 10}));
+      EXPECT_EQ(corners()[9], (std::pair<double, double>{10, 65}));
+    }
+    expect_xor_layer_empty();
+  }
 }
 
 TEST_F(PatternTest, DensePairsFillTheSheetWithoutOverlap) {

@@ -1,10 +1,11 @@
-// The router: what each id of 32771-32898 does through the view's hooks, around a running command.
+// The router: what each id of 32771-32898 does through the workspace host, around a running command.
 #include "nesting/workspace/commands/router.h"
 
 #include <gtest/gtest.h>
 
 #include "nesting/engine/model/sheets.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/workspace_host.h"
 #include "nesting/workspace/handoff/mode_menu.h"
 #include "platform/device_context.h"
 #include "platform/global_state.h"
@@ -14,6 +15,29 @@ namespace nest {
 namespace {
 
 using Log = std::vector<std::string>;
+
+// Logs what the router asks of the view.
+class LogHost : public WorkspaceHost {
+ public:
+  explicit LogHost(Log& log) : log_(log) {}
+  void repaint() override { log_.push_back("repaint"); }
+  void center_scroll_position() override { log_.push_back("center"); }
+  ViewWindow sheet_view() override { return ViewWindow{0, 0, 100, 50}; }
+  void show_window(const ViewWindow& w) override {
+    char text[64];
+    std::snprintf(text, sizeof text, "show %g,%g,%g,%g", w.xmin, w.ymin, w.xmax, w.ymax);
+    log_.push_back(text);
+  }
+  void toggle_coordinates() override { log_.push_back("coordinates"); }
+  void toggle_part_view() override { log_.push_back("part view"); }
+  void toggle_sequence() override { log_.push_back("sequence"); }
+  void settings_dialog(int id) override { log_.push_back("dialog " + std::to_string(id)); }
+  void function_key_dialog() override { log_.push_back("function keys"); }
+  void launch_mode(int entry) override { log_.push_back("mode " + std::to_string(entry)); }
+
+ private:
+  Log& log_;
+};
 
 TEST(RouterTest, IdsAndTheirActions) {
   const struct {
@@ -65,23 +89,8 @@ TEST(RouterTest, IdsAndTheirActions) {
     });
     route_command(ID_NEST_ADD, dc);
     log.clear();
-    RouterHooks hooks;
-    hooks.repaint = [&log] { log.push_back("repaint"); };
-    hooks.center_scroll_position = [&log] { log.push_back("center"); };
-    hooks.sheet_view = [] { return ViewWindow{0, 0, 100, 50}; };
-    hooks.show_window = [&log](const ViewWindow& w) {
-      char text[64];
-      std::snprintf(text, sizeof text, "show %g,%g,%g,%g", w.xmin, w.ymin, w.xmax, w.ymax);
-      log.push_back(text);
-    };
-    hooks.toggle_coordinates = [&log] { log.push_back("coordinates"); };
-    hooks.toggle_part_view = [&log] { log.push_back("part view"); };
-    hooks.toggle_sequence = [&log] { log.push_back("sequence"); };
-    hooks.settings_dialog = [&log](int id) { log.push_back("dialog " + std::to_string(id)); };
-    hooks.function_key_dialog = [&log] { log.push_back("function keys"); };
-    hooks.launch_mode = [&log](int entry) { log.push_back("mode " + std::to_string(entry)); };
-
-    on_command_range(c.id, dc, hooks);
+    LogHost host(log);
+    on_command_range(c.id, dc, host);
     EXPECT_EQ(log, c.log);
     EXPECT_EQ(command_state().active, c.active_after);
   }
@@ -96,7 +105,8 @@ TEST(RouterTest, ASuspendedCommandComesBackAfterTheRepaint) {
     if (event == EV_SUSPEND) remember_last_command();
   });
   route_command(ID_NEST_MOVE, dc);
-  on_command_range(ID_DISPLAY_REDAW, dc, {});
+  WorkspaceHost silent;
+  on_command_range(ID_DISPLAY_REDAW, dc, silent);
   EXPECT_EQ(command_state().active, 0);
   resume_after_paint(dc);
   EXPECT_EQ(command_state().active, ID_NEST_MOVE);

@@ -8,6 +8,7 @@
 #include "nesting/workspace/commands/edit_commands.h"
 #include "nesting/workspace/commands/router.h"
 #include "nesting/workspace/commands/view_history.h"
+#include "nesting/workspace/commands/workspace_host.h"
 #include "tests/nesting/workspace/commands/edit_fixture.h"
 #include "tests/support/nest_event_names.h"
 
@@ -16,13 +17,24 @@ namespace {
 
 using edit_test::EditTest;
 
+// Records the windows shown and the repaints.
+class ViewLog : public WorkspaceHost {
+ public:
+  std::vector<ViewWindow> shown;
+  int repaints = 0;
+  void show_window(const ViewWindow& w) override { shown.push_back(w); }
+  void repaint() override { ++repaints; }
+};
+
 class ZoomWindowTest : public EditTest {
  protected:
   void SetUp() override {
     EditTest::SetUp();
     log_.clear();
-    shown_.clear();
-    repaints_ = 0;
+    view_.shown.clear();
+    view_.repaints = 0;
+    // A case may set up again: the host from before the test is kept.
+    if (WorkspaceHost* previous = set_workspace_host(&view_); previous != &view_) previous_host_ = previous;
     register_edit_commands();
     // A command to suspend: it logs its events and remembers itself on a suspend.
     register_command(ID_NEST_ADD, [this](int event, plat::DeviceContext& dc) {
@@ -30,16 +42,21 @@ class ZoomWindowTest : public EditTest {
       if (event == EV_SUSPEND) remember_last_command();
       if (event == EV_END || event == EV_ESCAPE) end_command(dc);
     });
-    view_hooks().show_window = [this](const ViewWindow& w) { shown_.push_back(w); };
-    view_hooks().repaint = [this] { ++repaints_; };
     set_base_view({0, 0, 1000, 1000});
     start(ID_NEST_ADD);
     log_.clear();
   }
 
+  void TearDown() override {
+    set_workspace_host(previous_host_);
+    EditTest::TearDown();
+  }
+
   std::vector<std::string> log_;
-  std::vector<ViewWindow> shown_;
-  int repaints_ = 0;
+  ViewLog view_;
+  std::vector<ViewWindow>& shown_ = view_.shown;
+  int& repaints_ = view_.repaints;
+  WorkspaceHost* previous_host_ = nullptr;
 };
 
 TEST_F(ZoomWindowTest, KeptWindowAndTheResumeAfterTheRepaint) {

@@ -21,6 +21,7 @@
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/workspace_host.h"
 #include "nesting/workspace/dialogs/nest_dialogs.h"
 #include "nesting/workspace/document/nest_document.h"
 #include "nesting/workspace/settings/cfg_file.h"
@@ -79,6 +80,11 @@ class Host : public nest::WorkspaceNestHost {
 };
 
 // Time stands still: the nesting summary shows 00:00:00.
+// The recent-file list as the document fills it.
+struct RecentFiles : nest::WorkspaceHost, std::vector<std::string> {
+  void add_recent_file(const std::string& path) override { push_back(path); }
+};
+
 class StillClock : public plat::EventPump {
  public:
   void pump_events() override {}
@@ -106,7 +112,7 @@ class DocumentTest : public ::testing::Test {
     for (const auto& [name, bytes] : fixtures::nest_part_samples())
       ASSERT_TRUE(plat::write_file_atomic(home_ + "/parts/" + name, bytes));
     ASSERT_TRUE(plat::change_dir(home_));
-    previous_reader_ = nest::install_grp_part_reader();
+    previous_reader_ = nest::install_grp_part_source();
     previous_dialogs_ = nest::set_nest_dialogs(&dialogs_);
     host_.folder = home_;
     previous_host_ = nest::set_nest_host(&host_);
@@ -124,13 +130,14 @@ class DocumentTest : public ::testing::Test {
     nest::derive_gap_values(s);
     s.work_folder = home_ + "/work";
     ASSERT_EQ(nest::reset_sheet_list(), 1);
-    nest::add_recent_file_hook() = [this](const std::string& path) { recent_.push_back(path); };
+    previous_workspace_ = nest::set_workspace_host(&recent_);
   }
   void TearDown() override {
+    nest::set_workspace_host(previous_workspace_);
     plat::set_event_pump(previous_pump_);
     nest::set_nest_host(previous_host_);
     nest::set_nest_dialogs(previous_dialogs_);
-    nest::set_part_geometry_reader(previous_reader_);
+    nest::set_part_source(previous_reader_);
     plat::change_dir(start_dir_);
     plat::reset_all_state();
     home_dir_.remove();
@@ -205,12 +212,13 @@ class DocumentTest : public ::testing::Test {
   FakeDialogs dialogs_;
   Host host_;
   StillClock clock_;
-  std::vector<std::string> recent_;
+  RecentFiles recent_;
+  nest::WorkspaceHost* previous_workspace_ = nullptr;
 
  private:
   std::string start_dir_;
   test_support::TempDir home_dir_;
-  nest::PartGeometryReader previous_reader_ = nullptr;
+  nest::PartSource* previous_reader_ = nullptr;
   nest::NestDialogs* previous_dialogs_ = nullptr;
   nest::NestHost* previous_host_ = nullptr;
   plat::EventPump* previous_pump_ = nullptr;

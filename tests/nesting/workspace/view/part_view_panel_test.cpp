@@ -2,7 +2,7 @@
 // column counts), scrolling by line and page, the placement record mapped to and from a window
 // geometry, and the window offscreen: a click ends the running command before anything else and
 // starts adding, a part with nothing left beeps, a freed part is never read, and closing tells
-// the view through a queued call.
+// the view through a queued call; the place is stored only when something moved the panel.
 #include "nesting/workspace/view/qt_part_view_panel.h"
 
 #include <QCoreApplication>
@@ -181,6 +181,40 @@ TEST_F(PanelTest, ClicksCountsFreedPartsAndClose) {
   EXPECT_TRUE(log_.empty());
   QCoreApplication::processEvents();
   EXPECT_EQ(log_, std::vector<std::string>{"closed"});
+}
+
+// Where the window system first shows the panel is no move: the stored place stays as it was, both
+// when none was stored and when the panel was put at a stored one. A move afterwards is stored,
+// also a move back to the first place.
+TEST_F(PanelTest, PlaceIsStoredOnlyWhenSomethingMovesThePanel) {
+  QCoreApplication::processEvents();
+  EXPECT_EQ(settings().part_view_placement.length, 0u);
+  const QPoint first = panel_->pos();
+  panel_->move(first + QPoint(30, 40));
+  QCoreApplication::processEvents();
+  std::optional<PanelGeometry> stored = panel_of_placement(settings().part_view_placement);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(QPoint(stored->x, stored->y), first + QPoint(30, 40));
+  panel_->move(first);
+  QCoreApplication::processEvents();
+  stored = panel_of_placement(settings().part_view_placement);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(QPoint(stored->x, stored->y), first);
+  EXPECT_EQ(QSize(stored->width, stored->height), panel_->size());
+
+  panel_.reset();
+  const WindowPlacement kept = placement_of_panel({100, 120, 150, 250, false});
+  settings().part_view_placement = kept;
+  panel_ = std::make_unique<CPartViewPanel>(PartViewHost{});
+  panel_->show();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(settings().part_view_placement, kept);
+  panel_->resize(panel_->width() + 20, panel_->height());
+  QCoreApplication::processEvents();
+  stored = panel_of_placement(settings().part_view_placement);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->width, panel_->width());
 }
 
 }  // namespace

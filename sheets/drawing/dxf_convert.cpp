@@ -1,0 +1,483 @@
+// DXF entities into the reader's records.
+#include "sheets/drawing/dxf_convert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cctype>
+#include <cstdlib>
+
+#include "core/geometry/colours.h"
+#include "core/geometry/extents.h"
+#include "platform/text_codec.h"
+
+namespace sheets {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kZeroChordSq = 1e-20;
+
+bool finite(const DxfPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
+
+std::array<int, 3> aci_rgb(int aci) {
+  switch (aci) {
+    case 1: return {255, 0, 0};
+    case 2: return {255, 255, 0};
+    case 3: return {0, 255, 0};
+    case 4: return {0, 255, 255};
+    case 5: return {0, 0, 255};
+    case 6: return {255, 0, 255};
+    case 7: return {255, 255, 255};
+    case 8: return {128, 128, 128};
+    case 9: return {192, 192, 192};
+    default: break;
+  }
+  if (aci >= 250) {
+    static constexpr int kGreys[6] = {51, 91, 132, 173, 214, 255};
+    const int g = kGreys[std::min(aci, 255) - 250];
+    return {g, g, g};
+  }
+  // 10 to 249: 24 hues 15 degrees apart, five brightness steps, full and half saturation.
+  static constexpr int kValue[10] = {255, 255, 204, 204, 153, 153, 127, 127, 76, 76};
+  const double h = (aci / 10 - 1) * 15.0;
+  const int sub = aci % 10;
+  const double v = kValue[sub];
+  const double s = (sub % 2) ? 0.5 : 1.0;
+  const double c = v * s;
+  const double hp = h / 60.0;
+  const double x = c * (1 - std::fabs(std::fmod(hp, 2.0) - 1));
+  double r = 0, g = 0, b = 0;
+  if (hp < 1) r = c, g = x;
+  else if (hp < 2) r = x, g = c;
+  else if (hp < 3) g = c, b = x;
+  else if (hp < 4) g = x, b = c;
+  else if (hp < 5) r = x, b = c;
+  else r = c, b = x;
+  const double m = v - c;
+  return {static_cast<int>(std::lround(r + m)), static_cast<int>(std::lround(g + m)),
+          static_cast<int>(std::lround(b + m))};
+}
+
+DxfPoint ellipse_point(const DxfPoint& c, const DxfPoint& major, const DxfPoint& minor, double t) {
+  return {c[0] + major[0] * std::cos(t) + minor[0] * std::sin(t),
+          c[1] + major[1] * std::cos(t) + minor[1] * std::sin(t)};
+}
+DxfPoint ellipse_tangent(const DxfPoint& major, const DxfPoint& minor, double t) {
+  return {-major[0] * std::sin(t) + minor[0] * std::cos(t), -major[1] * std::sin(t) + minor[1] * std::cos(t)};
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::string code_point_cp950(std::uint32_t cp) {
+  if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return "?";
+  std::string u;
+  append_utf8(u, cp);
+  return plat::utf8_to_cp950(u);
+}
+
+bool hex_digits(std::string_view s, std::size_t at, std::size_t n, std::uint32_t& value) {
+  if (at + n > s.size()) return false;
+  value = 0;
+  for (std::size_t i = at; i < at + n; ++i) {
+    const char c = s[i];
+    int d = 0;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    value = value * 16 + static_cast<std::uint32_t>(d);
+  }
+  return true;
+}
+
+std::string run_to_cp950(std::string_view run, DxfTextEncoding encoding) {
+  switch (encoding) {
+    case DxfTextEncoding::utf8: return plat::utf8_to_cp950(run);
+    case DxfTextEncoding::latin1: {
+      std::string u;
+      for (char c : run) append_utf8(u, static_cast<unsigned char>(c));
+      return plat::utf8_to_cp950(u);
+    }
+    case DxfTextEncoding::cp950: break;
+  }
+  return std::string(run);
+}
+
+}  // namespace
+
+std::uint8_t aci_to_palette(int aci) {
+  aci = std::abs(aci);
+  switch (aci) {
+    case 1: return 12;
+    case 2: return 14;
+    case 3: return 10;
+    case 4: return 11;
+    case 5: return 9;
+    case 6: return 13;
+    case 0: case 7: case 256: return 0;
+    case 8: return 8;
+    case 9: return 7;
+    default: break;
+  }
+  if (aci > 255) return 0;
+  const auto c = aci_rgb(aci);
+  int best = 0;
+  long best_d = -1;
+  for (int i = 0; i < 16; ++i) {
+    const plat::Color p = core::color_index_to_rgb(static_cast<std::int16_t>(i));
+    const long dr = plat::red_of(p) - c[0], dg = plat::green_of(p) - c[1], db = plat::blue_of(p) - c[2];
+    const long d = dr * dr + dg * dg + db * db;
+    if (best_d < 0 || d < best_d) best = i, best_d = d;
+  }
+  return static_cast<std::uint8_t>(best);
+}
+
+DxfPoint bulge_centre(const DxfPoint& p1, const DxfPoint& p2, double bulge) {
+  const double f = (1 - bulge * bulge) / (4 * bulge);
+  const double dx = p2[0] - p1[0], dy = p2[1] - p1[1];
+  return {(p1[0] + p2[0]) / 2 - f * dy, (p1[1] + p2[1]) / 2 + f * dx};
+}
+
+std::vector<DxfBezier> ellipse_beziers(const DxfPoint& centre, const DxfPoint& major, double ratio,
+                                       double t1, double t2) {
+  std::vector<DxfBezier> out;
+  const DxfPoint minor = {-major[1] * ratio, major[0] * ratio};
+  double sweep = std::fmod(t2 - t1, 2 * kPi);
+  if (sweep < 0) sweep += 2 * kPi;
+  if (sweep < 1e-9) sweep = 2 * kPi;
+  const int n = std::max(1, static_cast<int>(std::ceil(sweep / (kPi / 2) - 1e-9)));
+  const double d = sweep / n;
+  const double k = 4.0 / 3.0 * std::tan(d / 4);
+  for (int i = 0; i < n; ++i) {
+    const double a = t1 + d * i, b = a + d;
+    const DxfPoint p0 = ellipse_point(centre, major, minor, a);
+    const DxfPoint p3 = ellipse_point(centre, major, minor, b);
+    const DxfPoint ta = ellipse_tangent(major, minor, a), tb = ellipse_tangent(major, minor, b);
+    out.push_back({p0, {p0[0] + k * ta[0], p0[1] + k * ta[1]}, {p3[0] - k * tb[0], p3[1] - k * tb[1]}, p3});
+  }
+  return out;
+}
+
+std::vector<DxfBezier> spline_beziers(int p, const std::vector<double>& U, const std::vector<DxfPoint>& P) {
+  std::vector<DxfBezier> out;
+  const int n = static_cast<int>(P.size()) - 1;
+  const int m = n + p + 1;
+  if (p < 1 || p > 3 || n < p || static_cast<int>(U.size()) != m + 1) return out;
+  for (int i = 0; i <= m; ++i)
+    if (!std::isfinite(U[i]) || (i > 0 && U[i] < U[i - 1])) return out;
+  for (const auto& q : P)
+    if (!finite(q)) return out;
+  // Clamped at both ends, every inner knot at most p times.
+  if (U[0] != U[p] || U[m - p] != U[m] || !(U[p] < U[p + 1]) || !(U[m - p - 1] < U[m - p])) return out;
+  for (int i = p + 1, run = 1; i <= m - p; ++i) {
+    run = (U[i] == U[i - 1]) ? run + 1 : 1;
+    if (i < m - p && run > p) return out;
+  }
+  // Bezier pieces by knot insertion, one span at a time.
+  std::vector<DxfPoint> piece(P.begin(), P.begin() + p + 1), next(p + 1);
+  std::vector<double> alphas(p);
+  int a = p, b = p + 1;
+  auto emit = [&](const std::vector<DxfPoint>& q) {
+    if (p == 3) {
+      out.push_back({q[0], q[1], q[2], q[3]});
+    } else if (p == 2) {
+      out.push_back({q[0], {q[0][0] + 2.0 / 3 * (q[1][0] - q[0][0]), q[0][1] + 2.0 / 3 * (q[1][1] - q[0][1])},
+                     {q[2][0] + 2.0 / 3 * (q[1][0] - q[2][0]), q[2][1] + 2.0 / 3 * (q[1][1] - q[2][1])}, q[2]});
+    } else {
+      out.push_back({q[0], {(2 * q[0][0] + q[1][0]) / 3, (2 * q[0][1] + q[1][1]) / 3},
+                     {(q[0][0] + 2 * q[1][0]) / 3, (q[0][1] + 2 * q[1][1]) / 3}, q[1]});
+    }
+  };
+  while (b < m) {
+    const int i0 = b;
+    while (b < m && U[b + 1] == U[b]) ++b;
+    const int mult = b - i0 + 1;
+    if (mult < p) {
+      const double numer = U[b] - U[a];
+      for (int j = p; j > mult; --j) alphas[j - mult - 1] = numer / (U[a + j] - U[a]);
+      const int r = p - mult;
+      for (int j = 1; j <= r; ++j) {
+        const int save = r - j, s = mult + j;
+        for (int k = p; k >= s; --k) {
+          const double al = alphas[k - s];
+          piece[k] = {al * piece[k][0] + (1 - al) * piece[k - 1][0], al * piece[k][1] + (1 - al) * piece[k - 1][1]};
+        }
+        if (b < m) next[save] = piece[p];
+      }
+    }
+    emit(piece);
+    if (b < m) {
+      for (int i = p - mult; i <= p; ++i) next[i] = P[b - p + i];
+      piece = next;
+      a = b;
+      ++b;
+    }
+  }
+  return out;
+}
+
+DxfTextEncoding dxf_text_encoding(std::string_view acadver, std::string_view codepage) {
+  if (acadver.size() >= 6 && acadver.substr(0, 2) == "AC" && acadver >= "AC1021") return DxfTextEncoding::utf8;
+  std::string cp(codepage);
+  for (char& c : cp) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (cp == "ANSI_1252") return DxfTextEncoding::latin1;
+  return DxfTextEncoding::cp950;
+}
+
+std::string decode_dxf_name(std::string_view raw, DxfTextEncoding encoding) { return run_to_cp950(raw, encoding); }
+
+std::string decode_dxf_text(std::string_view raw, DxfTextEncoding encoding) {
+  std::string out;
+  std::size_t run = 0;
+  auto flush = [&](std::size_t end) {
+    if (end > run) out += run_to_cp950(raw.substr(run, end - run), encoding);
+  };
+  std::size_t i = 0;
+  while (i < raw.size()) {
+    std::uint32_t v = 0;
+    if (raw[i] == '\\' && i + 2 < raw.size() && (raw[i + 1] == 'U' || raw[i + 1] == 'u') && raw[i + 2] == '+' &&
+        hex_digits(raw, i + 3, 4, v)) {
+      flush(i);
+      out += code_point_cp950(v);
+      i += 7;
+      run = i;
+    } else if (raw[i] == '\\' && i + 3 < raw.size() && (raw[i + 1] == 'M' || raw[i + 1] == 'm') &&
+               raw[i + 2] == '+' && raw[i + 3] >= '1' && raw[i + 3] <= '5' && hex_digits(raw, i + 4, 4, v)) {
+      flush(i);
+      if (raw[i + 3] == '2' && (v >> 8) >= 0x81) {
+        out.push_back(static_cast<char>(v >> 8));
+        out.push_back(static_cast<char>(v & 0xFF));
+      } else {
+        out += '?';
+      }
+      i += 8;
+      run = i;
+    } else if (raw[i] == '%' && i + 2 < raw.size() && raw[i + 1] == '%') {
+      const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(raw[i + 2])));
+      std::string rep;
+      std::size_t len = 3;
+      bool known = true;
+      if (c == 'd') rep = code_point_cp950(0x00B0);
+      else if (c == 'p') rep = code_point_cp950(0x00B1);
+      else if (c == 'c') rep = code_point_cp950(0x03A6);  // the diameter sign as drawings here write it
+      else if (c == '%') rep = "%";
+      else if (c == 'o' || c == 'u') rep.clear();
+      else if (i + 4 < raw.size() && std::isdigit(static_cast<unsigned char>(raw[i + 2])) &&
+               std::isdigit(static_cast<unsigned char>(raw[i + 3])) && std::isdigit(static_cast<unsigned char>(raw[i + 4]))) {
+        const int code = (raw[i + 2] - '0') * 100 + (raw[i + 3] - '0') * 10 + (raw[i + 4] - '0');
+        rep = code_point_cp950(static_cast<std::uint32_t>(code));
+        len = 5;
+      } else {
+        known = false;
+      }
+      if (known) {
+        flush(i);
+        out += rep;
+        i += len;
+        run = i;
+      } else {
+        ++i;
+      }
+    } else {
+      ++i;
+    }
+  }
+  flush(raw.size());
+  return out;
+}
+
+std::vector<std::uint16_t> cp950_codes(std::string_view s) {
+  std::vector<std::uint16_t> out;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = plat::cp950_char_len(s, i);
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    out.push_back(n == 2 ? static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>(s[i + 1])) : b0);
+    i += n;
+  }
+  return out;
+}
+
+int DxfRecordBuilder::layer_index(const std::string& name) {
+  const auto it = layer_by_name_.find(name);
+  if (it != layer_by_name_.end()) return it->second;
+  const int index = static_cast<int>(layers_.entries.size());
+  layers_.entries.push_back({name, 0, aci_to_palette(7)});
+  layer_by_name_.emplace(name, index);
+  return index;
+}
+
+void DxfRecordBuilder::add_layer(const std::string& name, int flags, int aci) {
+  aci = std::abs(aci);
+  if (aci == 0 || aci == 256) aci = 7;
+  const auto it = layer_by_name_.find(name);
+  if (it != layer_by_name_.end()) {
+    layers_.entries[static_cast<std::size_t>(it->second)].colour = aci_to_palette(aci);
+    return;
+  }
+  layer_by_name_.emplace(name, static_cast<int>(layers_.entries.size()));
+  layers_.entries.push_back({name, static_cast<std::int8_t>(flags), aci_to_palette(aci)});
+}
+
+void DxfRecordBuilder::set_attributes(const std::string& layer, int aci) {
+  layer_ = layer_index(layer);
+  if (aci == 256) colour_ = layers_.entries[static_cast<std::size_t>(layer_)].colour;
+  else colour_ = aci_to_palette(aci);
+}
+
+DxfEntityNode& DxfRecordBuilder::new_entity(int kind) {
+  DxfEntityNode& e = nodes_.emplace_back();
+  e.kind = static_cast<std::int8_t>(kind);
+  e.layer = layer_;
+  e.colour = colour_;
+  if (last_) last_->next = &e;
+  else list_.first = &e;
+  last_ = &e;
+  ++list_.count;
+  return e;
+}
+
+DxfVertexNode& DxfRecordBuilder::new_vertex(DxfEntityNode& polyline, DxfVertexNode*& last, int kind) {
+  DxfVertexNode& v = vertices_.emplace_back();
+  v.kind = static_cast<std::int8_t>(kind);
+  if (last) last->next = &v;
+  else polyline.first_vertex = &v;
+  last = &v;
+  ++polyline.vertex_count;
+  return v;
+}
+
+void DxfRecordBuilder::widen(const DxfPoint& p) {
+  box_[0] = std::min(box_[0], p[0]);
+  box_[1] = std::min(box_[1], p[1]);
+  box_[2] = std::max(box_[2], p[0]);
+  box_[3] = std::max(box_[3], p[1]);
+  any_ = true;
+}
+
+void DxfRecordBuilder::widen_arc(int kind, const DxfPoint& s, const DxfPoint& e, const DxfPoint& c) {
+  core::ExtentsBox box;
+  core::widen_box_by_arc(kind, s[0], s[1], e[0], e[1], c[0], c[1], core::kArcBoxRulesKloma, box);
+  widen({box.xmin, box.ymin});
+  widen({box.xmax, box.ymax});
+}
+
+void DxfRecordBuilder::add_line(const DxfPoint& a, const DxfPoint& b) {
+  if (!finite(a) || !finite(b)) return;
+  new_entity(kDxfLine).values = {a[0], a[1], b[0], b[1], 0, 0};
+  widen(a);
+  widen(b);
+}
+
+void DxfRecordBuilder::add_arc(int kind, const DxfPoint& s, const DxfPoint& e, const DxfPoint& c) {
+  if (!finite(s) || !finite(e) || !finite(c)) return;
+  new_entity(kind).values = {s[0], s[1], e[0], e[1], c[0], c[1]};
+  widen_arc(kind, s, e, c);
+}
+
+void DxfRecordBuilder::add_circle(const DxfPoint& c, double r) {
+  if (!finite(c) || !std::isfinite(r) || r <= 0) return;
+  new_entity(kDxfCircle).values = {c[0], c[1], r, 0, 0, 0};
+  widen({c[0] - r, c[1] - r});
+  widen({c[0] + r, c[1] + r});
+}
+
+void DxfRecordBuilder::add_point(const DxfPoint& p) {
+  if (!finite(p)) return;
+  new_entity(kDxfPoint).values = {p[0], p[1], 0, 0, 0, 0};
+  widen(p);
+}
+
+void DxfRecordBuilder::add_bulge_polyline(const std::vector<DxfPoint>& pts, const std::vector<double>& bulges,
+                                          bool closed) {
+  if (pts.size() < 2) return;
+  for (std::size_t i = 0; i < pts.size(); ++i)
+    if (!finite(pts[i]) || !std::isfinite(bulges[i])) return;
+  DxfEntityNode& poly = new_entity(kDxfPolyline);
+  DxfVertexNode* last = nullptr;
+  const std::size_t segments = closed ? pts.size() : pts.size() - 1;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const DxfPoint& a = pts[i];
+    const DxfPoint& b = pts[(i + 1) % pts.size()];
+    const double bulge = bulges[i];
+    if (bulge == 0) {
+      DxfVertexNode& v = new_vertex(poly, last, kDxfVertexSegment);
+      v.start = a;
+      v.end = b;
+      widen(a);
+      widen(b);
+      continue;
+    }
+    const double dx = b[0] - a[0], dy = b[1] - a[1];
+    if (dx * dx + dy * dy < kZeroChordSq) continue;  // no arc has a zero chord
+    const int kind = bulge > 0 ? kDxfVertexArcCcw : kDxfVertexArcCw;
+    const DxfPoint c = bulge_centre(a, b, bulge);
+    if (!finite(c)) continue;
+    DxfVertexNode& v = new_vertex(poly, last, kind);
+    v.start = a;
+    v.end = b;
+    v.centre = c;
+    widen_arc(kind, a, b, c);
+  }
+}
+
+void DxfRecordBuilder::add_point_polyline(const std::vector<DxfPoint>& pts) {
+  if (pts.size() < 2) return;
+  for (const auto& p : pts)
+    if (!finite(p)) return;
+  DxfEntityNode& poly = new_entity(kDxfPolyline);
+  DxfVertexNode* last = nullptr;
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+    DxfVertexNode& v = new_vertex(poly, last, kDxfVertexSegment);
+    v.start = pts[i];
+    v.end = pts[i + 1];
+    widen(pts[i]);
+    widen(pts[i + 1]);
+  }
+}
+
+void DxfRecordBuilder::add_bezier_polyline(const std::vector<DxfBezier>& pieces) {
+  if (pieces.empty()) return;
+  for (const auto& b : pieces)
+    if (!finite(b.p0) || !finite(b.p1) || !finite(b.p2) || !finite(b.p3)) return;
+  DxfEntityNode& poly = new_entity(kDxfPolyline);
+  DxfVertexNode* last = nullptr;
+  for (const auto& b : pieces) {
+    DxfVertexNode& v = new_vertex(poly, last, kDxfVertexBezier);
+    v.start = b.p0;
+    v.centre = b.p1;
+    v.inner2 = b.p2;
+    v.end = b.p3;
+    for (const auto* p : {&b.p0, &b.p1, &b.p2, &b.p3}) widen(*p);
+  }
+}
+
+void DxfRecordBuilder::add_text(DxfTextData text) {
+  if (!finite(text.insertion) || !finite(text.alignment_point) || !std::isfinite(text.height) ||
+      !std::isfinite(text.width_factor) || !std::isfinite(text.angle))
+    return;
+  const DxfPoint at = text.insertion;
+  new_entity(kDxfText).text = std::move(text);
+  widen(at);
+}
+
+void DxfRecordBuilder::finish(double extents[4], DxfTextEncoding names) {
+  for (auto& layer : layers_.entries) layer.name = decode_dxf_name(layer.name, names);
+  for (int i = 0; i < 4; ++i) extents[i] = any_ ? box_[i] : 0.0;
+}
+
+}  // namespace sheets

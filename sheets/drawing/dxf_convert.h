@@ -1,0 +1,104 @@
+// What the DXF reader makes of a DXF drawing's entities: the colour map, bulge arcs, ellipses and
+// splines as Bezier pieces, the decoded CP950 texts, and the records the import walks, built
+// entity by entity with their extents. Nothing here knows dxflib.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sheets/drawing/dxf_reader.h"
+
+namespace sheets {
+
+using DxfPoint = std::array<double, 2>;
+
+// The palette index (0-15) of an AutoCAD Color Index: the six named colours by name, 7 black
+// (white on the drawing's paper), 8 and 9 the greys, any other the palette's nearest colour.
+std::uint8_t aci_to_palette(int aci);
+
+// The centre of the arc from p1 to p2 with the bulge (tan of a quarter of the included angle,
+// positive counter-clockwise); the chord must not be zero.
+DxfPoint bulge_centre(const DxfPoint& p1, const DxfPoint& p2, double bulge);
+
+// One cubic Bezier piece.
+struct DxfBezier {
+  DxfPoint p0, p1, p2, p3;
+};
+
+// The ellipse with the centre, the end of its major axis (relative to the centre) and the ratio of
+// the minor axis, from parameter t1 to t2 (radians, counter-clockwise; equal ends give the whole
+// ellipse), as one cubic piece per quarter turn or less.
+std::vector<DxfBezier> ellipse_beziers(const DxfPoint& centre, const DxfPoint& major, double ratio,
+                                       double t1, double t2);
+
+// A clamped B-spline of degree 1 to 3 as Bezier pieces (degree 1 pieces have their inner points
+// on the chord); empty when the knots do not make a clamped spline of this many control points.
+std::vector<DxfBezier> spline_beziers(int degree, const std::vector<double>& knots,
+                                      const std::vector<DxfPoint>& control);
+
+// How a DXF file writes its texts and names.
+enum class DxfTextEncoding { cp950, utf8, latin1 };
+// By the file's version ($ACADVER from AC1021 on writes UTF-8) and its code page ($DWGCODEPAGE).
+DxfTextEncoding dxf_text_encoding(std::string_view acadver, std::string_view codepage);
+
+// The text in CP950 with its escapes decoded: \U+XXXX, \M+nXXXX (n 2 is Big5; other code pages
+// give '?'), %%d, %%p, %%c, %%%, %%nnn; the toggles %%o and %%u are dropped.
+std::string decode_dxf_text(std::string_view raw, DxfTextEncoding encoding);
+// A name in CP950.
+std::string decode_dxf_name(std::string_view raw, DxfTextEncoding encoding);
+
+// CP950 bytes as character codes: a two-byte character as lead << 8 | trail.
+std::vector<std::uint16_t> cp950_codes(std::string_view cp950);
+
+// The records of one read, built entity by entity. Layers are named as the file names them; an
+// entity on a layer the table does not have adds it (colour 7).
+class DxfRecordBuilder {
+ public:
+  // aci: the layer's colour (negative when the layer is off; 0 and 256 are taken as 7).
+  void add_layer(const std::string& name, int flags, int aci);
+  // The entity's layer and colour (256 by layer, 0 by block) for the entities that follow.
+  void set_attributes(const std::string& layer, int aci);
+
+  void add_line(const DxfPoint& a, const DxfPoint& b);
+  // Kind kDxfArcCw or kDxfArcCcw.
+  void add_arc(int kind, const DxfPoint& start, const DxfPoint& end, const DxfPoint& centre);
+  void add_circle(const DxfPoint& centre, double radius);
+  void add_point(const DxfPoint& p);
+  // A polyline with bulges (one per vertex, for the segment that leaves it); closed adds the
+  // segment back to the first vertex. A zero chord with a bulge is left out.
+  void add_bulge_polyline(const std::vector<DxfPoint>& points, const std::vector<double>& bulges, bool closed);
+  // A polyline of straight segments through the points.
+  void add_point_polyline(const std::vector<DxfPoint>& points);
+  void add_bezier_polyline(const std::vector<DxfBezier>& pieces);
+  void add_text(DxfTextData text);
+
+  // Links the records; the extents of what was converted (0, 0, 0, 0 when nothing was).
+  void finish(double extents[4], DxfTextEncoding names);
+
+  const DxfEntityList& entities() const { return list_; }
+  const DxfLayerTable& layers() const { return layers_; }
+
+ private:
+  DxfEntityNode& new_entity(int kind);
+  DxfVertexNode& new_vertex(DxfEntityNode& polyline, DxfVertexNode*& last, int kind);
+  void widen(const DxfPoint& p);
+  void widen_arc(int kind, const DxfPoint& s, const DxfPoint& e, const DxfPoint& c);
+  int layer_index(const std::string& name);
+
+  std::deque<DxfEntityNode> nodes_;
+  std::deque<DxfVertexNode> vertices_;
+  std::map<std::string, int> layer_by_name_;
+  DxfLayerTable layers_;
+  DxfEntityList list_;
+  DxfEntityNode* last_ = nullptr;
+  int layer_ = 0;
+  std::uint8_t colour_ = 0;
+  double box_[4] = {1e300, 1e300, -1e300, -1e300};
+  bool any_ = false;
+};
+
+}  // namespace sheets

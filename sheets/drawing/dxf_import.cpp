@@ -1,0 +1,200 @@
+// The DXF import.
+#include "sheets/drawing/dxf_import.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "core/geometry/colours.h"
+#include "platform/text_codec.h"
+#include "sheets/support/sheet_messages.h"
+
+namespace sheets {
+namespace {
+
+constexpr std::size_t kLayerNameBytes = 9;
+constexpr std::size_t kTextBytes = sizeof(TextRecord::text) - 1;
+constexpr std::size_t kFaceBytes = sizeof(TextRecord::face) - 1;
+constexpr std::size_t kMaxLayers = 32767;  // an entity's layer is a 16-bit index
+
+template <class Block>
+bool add(PartDrawing& drawing, int type, const Block& block) {
+  std::unique_ptr<DrawingEntity> e = new_drawing_entity(type);
+  if (!e) return false;
+  e->data = block;
+  append_drawing_entity(drawing, std::move(e));
+  return true;
+}
+
+TextRecord text_record(const DxfTextData& t) {
+  TextRecord r;
+  r.alignment = static_cast<std::int16_t>(t.alignment & 0xFFFF);
+  r.kind = kTextKindText;
+  r.height = t.height;
+  r.width = t.height * t.width_factor;
+  r.angle = t.angle;
+  const bool aligned = t.alignment == 1 || t.alignment == 2 || t.alignment == 4;
+  r.x = aligned ? t.alignment_point[0] : t.insertion[0];
+  r.y = aligned ? t.alignment_point[1] : t.insertion[1];
+  std::string bytes;
+  for (std::uint16_t c : t.codes) {
+    if (c > 255) {
+      if (bytes.size() + 2 > kTextBytes) break;
+      bytes.push_back(static_cast<char>(c >> 8));
+      bytes.push_back(static_cast<char>(c & 0xFF));
+    } else {
+      if (bytes.size() + 1 > kTextBytes) break;
+      bytes.push_back(static_cast<char>(c));
+    }
+  }
+  std::memcpy(r.text.data(), bytes.data(), bytes.size());
+  const std::string_view face = plat::cp950_cut(t.font, kFaceBytes);
+  std::memcpy(r.face.data(), face.data(), face.size());
+  return r;
+}
+
+// One node by its kind; false when an entity could not be made and the conversion ends.
+bool convert_node(PartDrawing& drawing, const DxfEntityNode& n) {
+  const auto& v = n.values;
+  switch (n.kind) {
+    case kDxfLine: return add(drawing, kEntityLine, core::LineData{v[0], v[1], v[2], v[3]});
+    case kDxfArcCw:
+    case kDxfArcCcw: return add(drawing, n.kind, core::ArcData{v[0], v[1], v[2], v[3], v[4], v[5]});
+    case kDxfCircle: return add(drawing, kEntityCircle, core::CircleData{v[0], v[1], v[2]});
+    case kDxfPoint: return add(drawing, kEntityPoint, core::PointData{v[0], v[1]});
+    case kDxfText: return add(drawing, kEntityText, text_record(n.text));
+    case kDxfPolyline: {
+      const DxfVertexNode* x = n.first_vertex;
+      for (std::int32_t i = 0; i < n.vertex_count && x; ++i, x = x->next) {
+        bool ok = true;
+        if (x->kind == kDxfVertexSegment)
+          ok = add(drawing, kEntityLine, core::LineData{x->start[0], x->start[1], x->end[0], x->end[1]});
+        else if (x->kind == kDxfVertexArcCw || x->kind == kDxfVertexArcCcw)
+          ok = add(drawing, x->kind, core::ArcData{x->start[0], x->start[1], x->end[0], x->end[1], x->centre[0], x->centre[1]});
+        else if (x->kind == kDxfVertexBezier)
+          ok = add(drawing, kEntityBezier, core::BezierData{x->start, x->centre, x->inner2, x->end});
+        if (!ok) return false;
+      }
+      return true;
+    }
+    default: return true;
+  }
+}
+
+// Merges the reader's layers into the active table; the map gives each reader layer's record
+// (-1: none, the entity keeps the current layer).
+void merge_layers(const DxfLayerTable& table, std::vector<int>& map) {
+  LayerTable& active = active_layers();
+  const std::size_t n = active.size();
+  map.assign(table.entries.size(), -1);
+  std::vector<std::size_t> added;
+  for (std::size_t i = 0; i < table.entries.size(); ++i) {
+    const std::string_view name = plat::cp950_cut(table.entries[i].name, kLayerNameBytes);
+    const int j = find_layer(name);
+    if (j >= 0 && static_cast<std::size_t>(j) < n) {
+      map[i] = j;
+    } else if (n + added.size() < kMaxLayers) {
+      map[i] = static_cast<int>(n + added.size());
+      added.push_back(i);
+    }
+  }
+  if (added.empty()) return;
+  try {
+    LayerTable grown(n + added.size());
+    std::copy(active.begin(), active.end(), grown.begin());
+    for (std::size_t k = 0; k < added.size(); ++k) {
+      const DxfLayerEntry& e = table.entries[added[k]];
+      LayerRecord& r = grown[n + k];
+      r.colour = printer_color(core::color_index_to_rgb(e.colour));
+      r.line_type = 0;
+      const std::string_view name = plat::cp950_cut(e.name, kLayerNameBytes);
+      std::memcpy(r.name.data(), name.data(), name.size());
+      r.flag = e.flag;
+    }
+    active.swap(grown);
+  } catch (const std::bad_alloc&) {
+    // The table stays as it was; the map as computed.
+  }
+}
+
+}  // namespace
+
+std::string dxf_read_message(int result, const std::string& path_utf8) {
+  if (result == 0) return {};
+  const int line = result >> 8;
+  char buf[64];
+  switch (result & 0xFF) {
+    case kDxfFileNotFound: return "File not found \"" + path_utf8 + "\"";
+    case kDxfUnexpectedEof: return "Unexpected EOF !";
+    case kDxfEllipseRadius:
+      std::snprintf(buf, sizeof buf, "Radius value is wrong in ellipse (line %d)", line);
+      return buf;
+    case kDxfPolylineArcCentre:
+      std::snprintf(buf, sizeof buf, "Can't find central point of arc in pline (line %d)", line);
+      return buf;
+    case kDxfOutOfMemory: return "Out of memory";
+    default: return "Unknown error encountered";
+  }
+}
+
+int import_dxf_file(PartDrawing& drawing, const std::string& path) {
+  const std::unique_ptr<DxfReader> reader = make_dxflib_reader();
+  return import_dxf_file(drawing, path, *reader);
+}
+
+int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& reader) {
+  struct FreeAtEnd {
+    DxfReader& r;
+    ~FreeAtEnd() { r.free(); }
+  };
+  const int load = reader.load();
+  if (load != 0) {
+    show_ok_message(load == kDxfReaderIncomplete ? "DXFIN.DLL does not contain all functions" : "DXFIN.DLL is not found");
+    return 0;
+  }
+  FreeAtEnd free_at_end{reader};
+  reader.set_flag(0);
+  double ext[4] = {0, 0, 0, 0};
+  const int r = reader.read(path, ext);
+  if (r != 0) {
+    show_ok_message(dxf_read_message(r, plat::is_valid_utf8(path) ? path : plat::cp950_to_utf8(path)));
+    return 0;
+  }
+  drawing.min_x = ext[0];
+  drawing.min_y = ext[1];
+  drawing.max_x = ext[2];
+  drawing.max_y = ext[3];
+  const DxfEntityList* head = reader.entities();
+  if (!head) return 0;
+
+  std::vector<int> map;
+  if (const DxfLayerTable* table = reader.layers()) {
+    try {
+      merge_layers(*table, map);
+    } catch (const std::bad_alloc&) {
+      show_out_of_memory();
+      return 0;
+    }
+  }
+
+  DrawingState& s = drawing_state();
+  const int layer_before = s.current_layer;
+  const plat::Color colour_before = s.current_colour;
+  const int line_type_before = s.current_line_type;
+  const DxfEntityNode* node = head->first;
+  for (std::int32_t i = 0; i < head->count && node; ++i, node = node->next) {
+    if (node->layer >= 0 && static_cast<std::size_t>(node->layer) < map.size() && map[static_cast<std::size_t>(node->layer)] >= 0)
+      s.current_layer = map[static_cast<std::size_t>(node->layer)];
+    s.current_colour = printer_color(core::color_index_to_rgb(node->colour));
+    s.current_line_type = 0;  // DXF entities are drawn solid, whichever table is active
+    const bool ok = convert_node(drawing, *node);
+    s.current_layer = layer_before;
+    s.current_colour = colour_before;
+    s.current_line_type = line_type_before;
+    if (!ok) break;
+  }
+  return 1;
+}
+
+}  // namespace sheets

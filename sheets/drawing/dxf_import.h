@@ -1,0 +1,21 @@
+// DXF drawings into the sheet program's drawing model: the read through a DXF reader, its layers
+// merged into the active layer table, its entities converted.
+#pragma once
+#include <string>
+
+#include "sheets/drawing/drawing_model.h"
+#include "sheets/drawing/dxf_reader.h"
+
+namespace sheets {
+
+// Reads the DXF file into the (empty) drawing through the program's reader: 1 when it was read and
+// converted, 0 otherwise (a box said why, except when the file had no entity list). path is a host
+// path; stored CP950 bytes are taken as such.
+int import_dxf_file(PartDrawing& drawing, const std::string& path);
+// The same through the given reader.
+int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& reader);
+
+// The message of a read's result (empty for 0).
+std::string dxf_read_message(int result, const std::string& path_utf8);
+
+}  // namespace sheets

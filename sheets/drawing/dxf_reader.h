@@ -1,0 +1,112 @@
+// The DXF reader as the import sees it: five calls (flag, read with extents, entity list, layer
+// table, free) over plain records. The records keep the shape the import walks: a counted chain of
+// entity nodes, polylines as counted chains of vertex nodes, texts as 16-bit character codes, a
+// layer table whose entries the nodes point into by index.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sheets {
+
+// Error kinds of a read, in the low byte of the read's result; the line number of the fault sits
+// above them.
+enum DxfReadError : int {
+  kDxfFileNotFound = 1,
+  kDxfUnexpectedEof = 2,
+  kDxfEllipseRadius = 3,
+  kDxfPolylineArcCentre = 4,
+  kDxfOutOfMemory = 10,
+  kDxfUnknown = 0xFF,  // binary DXF, a count no file of this size can hold, any other fault
+};
+constexpr int dxf_read_result(int line, int kind) { return (line << 8) | kind; }
+
+// Load errors of a reader: the reader cannot be had at all, or it lacks calls.
+constexpr int kDxfReaderMissing = 1;
+constexpr int kDxfReaderIncomplete = 2;
+
+enum DxfEntityKind : std::int8_t {
+  kDxfLine = 1,
+  kDxfArcCw = 2,
+  kDxfArcCcw = 3,
+  kDxfCircle = 4,
+  kDxfPoint = 5,
+  kDxfPolyline = 9,
+  kDxfText = 12,
+};
+
+enum DxfVertexKind : std::int8_t {
+  kDxfVertexSegment = 1,
+  kDxfVertexArcCw = 2,
+  kDxfVertexArcCcw = 3,
+  kDxfVertexBezier = 7,  // 4 to 6 carry nothing the import converts
+};
+
+struct DxfVertexNode {
+  const DxfVertexNode* next = nullptr;
+  std::int8_t kind = 0;
+  std::array<double, 2> start{};
+  std::array<double, 2> end{};
+  std::array<double, 2> centre{};  // the arc's centre, or the Bezier's first inner control point
+  std::array<double, 2> inner2{};  // the Bezier's second inner control point
+};
+
+struct DxfTextData {
+  double height = 0;
+  double width_factor = 1;
+  double angle = 0;  // radians
+  std::int32_t alignment = 0;
+  std::array<double, 2> insertion{};
+  std::array<double, 2> alignment_point{};
+  std::vector<std::uint16_t> codes;  // CP950: a two-byte character as lead << 8 | trail
+  std::string font;                  // font or style name
+};
+
+struct DxfEntityNode {
+  const DxfEntityNode* next = nullptr;
+  std::int8_t kind = 0;
+  int layer = 0;            // index into the reader's layer table
+  std::uint8_t colour = 0;  // palette index
+  // Line x1 y1 x2 y2; arc start, end, centre; circle centre and radius; point x y.
+  std::array<double, 6> values{};
+  std::int32_t vertex_count = 0;  // polyline
+  const DxfVertexNode* first_vertex = nullptr;
+  DxfTextData text;
+};
+
+struct DxfEntityList {
+  std::int32_t count = 0;
+  const DxfEntityNode* first = nullptr;
+};
+
+struct DxfLayerEntry {
+  std::string name;
+  std::int8_t flag = 0;
+  std::uint8_t colour = 0;  // palette index
+};
+
+struct DxfLayerTable {
+  std::vector<DxfLayerEntry> entries;
+};
+
+class DxfReader {
+ public:
+  virtual ~DxfReader() = default;
+  // 0 when the reader can be used, else kDxfReaderMissing or kDxfReaderIncomplete.
+  virtual int load() = 0;
+  virtual void set_flag(int flag) = 0;
+  // Reads the file (a host path; stored CP950 bytes are taken as such): 0 with the extents (min x,
+  // min y, max x, max y) filled, else dxf_read_result(line, kind).
+  virtual int read(const std::string& path, double extents[4]) = 0;
+  // The last read's records, or none; valid until free or the next read.
+  virtual const DxfEntityList* entities() = 0;
+  virtual const DxfLayerTable* layers() = 0;
+  virtual void free() = 0;
+};
+
+// The reader the program uses: dxflib behind the guard.
+std::unique_ptr<DxfReader> make_dxflib_reader();
+
+}  // namespace sheets

@@ -1,0 +1,569 @@
+// The DXF import: small DXF files through the guard, dxflib and the conversion; the import's own
+// rules through a fake reader; the messages of a failed read.
+#include "sheets/drawing/dxf_import.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/geometry/colours.h"
+#include "platform/global_state.h"
+#include "platform/ui.h"
+#include "sheets/drawing/dxf_convert.h"
+#include "sheets/drawing/dxf_guard.h"
+#include "sheets/drawing/grp_drawing.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using sheets::DxfPoint;
+
+// A number to 1e-9, without trailing zeros.
+std::string num(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.9f", v);
+  std::string s = b;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return s;
+}
+std::string pt(double x, double y) { return num(x) + "," + num(y); }
+std::string pt(const std::array<double, 2>& p) { return pt(p[0], p[1]); }
+
+std::string hex(const char* s) {
+  std::string out;
+  for (; *s; ++s) {
+    char b[4];
+    std::snprintf(b, sizeof b, "%02X", static_cast<unsigned char>(*s));
+    out += b;
+  }
+  return out;
+}
+
+// One line per entity: type, points, then the layer's name and the palette index of its colour.
+std::vector<std::string> dump(const sheets::PartDrawing& d) {
+  std::vector<std::string> out;
+  const sheets::LayerTable& layers = sheets::active_layers();
+  for (const sheets::DrawingEntity* e = d.first; e; e = e->next) {
+    std::string s;
+    if (const auto* l = e->as<core::LineData>()) {
+      s = "L " + pt(l->x1, l->y1) + " " + pt(l->x2, l->y2);
+    } else if (const auto* a = e->as<core::ArcData>()) {
+      s = "A" + std::to_string(e->type) + " " + pt(a->sx, a->sy) + " " + pt(a->ex, a->ey) + " " + pt(a->cx, a->cy);
+    } else if (const auto* c = e->as<core::CircleData>()) {
+      s = "C " + pt(c->cx, c->cy) + " " + num(c->r);
+    } else if (const auto* p = e->as<core::PointData>()) {
+      s = "P " + pt(p->x, p->y);
+    } else if (const auto* b = e->as<core::BezierData>()) {
+      s = "B " + pt(b->p0) + " " + pt(b->p1) + " " + pt(b->p2) + " " + pt(b->p3);
+    } else if (const auto* t = e->as<sheets::TextRecord>()) {
+      s = "T " + hex(t->text.data()) + " " + pt(t->x, t->y) + " a" + std::to_string(t->alignment) + " h" +
+          num(t->height) + " w" + num(t->width) + " " + t->face.data();
+    }
+    const std::string layer = e->layer >= 0 && static_cast<std::size_t>(e->layer) < layers.size()
+                                  ? layers[static_cast<std::size_t>(e->layer)].name.data()
+                                  : "?";
+    s += " @" + layer + " c" + std::to_string(core::rgb_to_color_index(e->colour)) + " t" + std::to_string(e->line_type);
+    out.push_back(s);
+  }
+  return out;
+}
+
+std::vector<std::string> layer_dump() {
+  std::vector<std::string> out;
+  for (const auto& l : sheets::active_layers())
+    out.push_back(std::string(l.name.data()) + " c" + std::to_string(core::rgb_to_color_index(l.colour)));
+  return out;
+}
+
+// A DXF text from its group pairs, one "code value" string each.
+std::string pairs(const std::vector<std::string>& items) {
+  std::string out;
+  for (const auto& item : items) {
+    const std::size_t sp = item.find(' ');
+    out += item.substr(0, sp) + "\n" + (sp == std::string::npos ? "" : item.substr(sp + 1)) + "\n";
+  }
+  return out;
+}
+// An ENTITIES section with these pairs, then the end of the file. The first entity's "0" pair is
+// on line 5.
+std::string entities(const std::vector<std::string>& items) {
+  return pairs({"0 SECTION", "2 ENTITIES"}) + pairs(items) + pairs({"0 ENDSEC", "0 EOF"});
+}
+std::string layers_and_entities(const std::vector<std::string>& layer_items, const std::vector<std::string>& items) {
+  return pairs({"0 SECTION", "2 TABLES", "0 TABLE", "2 LAYER"}) + pairs(layer_items) +
+         pairs({"0 ENDTAB", "0 ENDSEC"}) + entities(items);
+}
+
+class DxfImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::reset_all_state();
+    ASSERT_TRUE(dir_.create("dxf_import_"));
+  }
+  void TearDown() override { plat::reset_all_state(); }
+
+  std::string write(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_.path() + "/" + name;
+    EXPECT_TRUE(plat::write_file_atomic(path, bytes));
+    return path;
+  }
+
+  test_support::TempDir dir_;
+  plat::ScopedScriptedUi ui_;
+};
+
+struct FileCase {
+  const char* caption;
+  std::string text;
+  int result;
+  std::vector<std::string> entities;
+  std::string box;                    // the message shown, empty for none
+  std::vector<std::string> layers;   // the active table afterwards; empty: not checked
+};
+
+const std::string kK = num(4.0 / 3.0 * std::tan(3.14159265358979323846 / 8));  // quarter-ellipse handle
+
+TEST_F(DxfImportTest, FilesThroughDxflib) {
+  const std::string k10 = num(10 * 4.0 / 3.0 * std::tan(3.14159265358979323846 / 8));
+  const std::string k5 = num(5 * 4.0 / 3.0 * std::tan(3.14159265358979323846 / 8));
+  const std::vector<FileCase> cases = {
+      {"line with its own colour", entities({"0 LINE", "8 A", "62 1", "10 0", "20 0", "11 10", "21 5"}), 1,
+       {"L 0,0 10,5 @A c12 t0"}, "", {"A c0"}},
+      {"arc seen from above", entities({"0 ARC", "8 0", "10 0", "20 0", "40 10", "50 0", "51 90"}), 1,
+       {"A3 10,0 0,10 0,0 @0 c0 t0"}, ""},
+      {"arc seen from below", entities({"0 ARC", "8 0", "10 3", "20 0", "40 10", "50 0", "51 90", "230 -1"}), 1,
+       {"A2 -13,0 -3,10 -3,0 @0 c0 t0"}, ""},
+      {"closed light polyline with bulges 1, 0, -1, 0.5",
+       entities({"0 LWPOLYLINE", "8 0", "90 4", "70 1", "10 0", "20 0", "42 1", "10 10", "20 0", "10 10", "20 10",
+                 "42 -1", "10 0", "20 10", "42 0.5"}),
+       1,
+       {"A3 0,0 10,0 5,0 @0 c0 t0", "L 10,0 10,10 @0 c0 t0", "A2 10,10 0,10 5,10 @0 c0 t0",
+        "A3 0,10 0,0 3.75,5 @0 c0 t0"},
+       ""},
+      {"zero chord with a bulge is left out",
+       entities({"0 LWPOLYLINE", "8 0", "90 3", "70 0", "10 0", "20 0", "42 1", "10 0", "20 0", "10 5", "20 0"}), 1,
+       {"L 0,0 5,0 @0 c0 t0"}, ""},
+      {"old polyline with vertices",
+       entities({"0 POLYLINE", "8 0", "66 1", "70 0", "0 VERTEX", "8 0", "10 1", "20 1", "0 VERTEX", "8 0", "10 2",
+                 "20 1", "0 SEQEND"}),
+       1, {"L 1,1 2,1 @0 c0 t0"}, ""},
+      {"full ellipse", entities({"0 ELLIPSE", "8 0", "10 0", "20 0", "11 10", "21 0", "40 0.5", "41 0", "42 6.283185307179586"}),
+       1,
+       {"B 10,0 10," + k5 + " " + k10 + ",5 0,5 @0 c0 t0", "B 0,5 -" + k10 + ",5 -10," + k5 + " -10,0 @0 c0 t0",
+        "B -10,0 -10,-" + k5 + " -" + k10 + ",-5 0,-5 @0 c0 t0", "B 0,-5 " + k10 + ",-5 10,-" + k5 + " 10,0 @0 c0 t0"},
+       ""},
+      {"quarter ellipse", entities({"0 ELLIPSE", "8 0", "10 0", "20 0", "11 10", "21 0", "40 0.5", "41 0", "42 1.5707963267948966"}),
+       1, {"B 10,0 10," + k5 + " " + k10 + ",5 0,5 @0 c0 t0"}, ""},
+      {"ellipse without a minor axis", entities({"0 LINE", "8 0", "0 ELLIPSE", "8 0", "11 10", "21 0", "40 0"}), 0, {},
+       "Radius value is wrong in ellipse (line 9)"},
+      {"cubic spline of one span",
+       entities({"0 SPLINE", "8 0", "70 8", "71 3", "72 8", "73 4", "40 0", "40 0", "40 0", "40 0", "40 1", "40 1", "40 1",
+                 "40 1", "10 0", "20 0", "10 1", "20 2", "10 3", "20 2", "10 4", "20 0"}),
+       1, {"B 0,0 1,2 3,2 4,0 @0 c0 t0"}, ""},
+      {"cubic spline of two spans",
+       entities({"0 SPLINE", "8 0", "70 8", "71 3", "72 9", "73 5", "40 0", "40 0", "40 0", "40 0", "40 1", "40 2", "40 2",
+                 "40 2", "40 2", "10 0", "20 0", "10 1", "20 2", "10 2", "20 0", "10 3", "20 2", "10 4", "20 0"}),
+       1, {"B 0,0 1,2 1.5,1 2,1 @0 c0 t0", "B 2,1 2.5,1 3,2 4,0 @0 c0 t0"}, ""},
+      {"texts left, centred and middle, with an escape",
+       entities({"0 TEXT", "8 0", "10 1", "20 2", "40 2.5", "41 2", "1 AB", "7 ROMANS", "0 TEXT", "8 0", "10 3", "20 4",
+                 "11 9", "21 9", "40 2", "72 1", "1 \\U+4E2D", "0 TEXT", "8 0", "10 5", "20 6", "11 9", "21 9", "40 2",
+                 "72 4", "1 %%c10"}),
+       1,
+       {"T 4142 1,2 a0 h2.5 w5 ROMANS @0 c0 t0", "T A4A4 3,4 a1 h2 w2  @0 c0 t0",
+        "T A3583130 5,6 a4 h2 w2  @0 c0 t0"},
+       ""},
+      {"colours by layer and by number",
+       layers_and_entities({"0 LAYER", "2 RED", "70 0", "62 1", "0 LAYER", "2 GREEN", "70 0", "62 -3"},
+                           {"0 LINE", "8 RED", "10 0", "20 0", "11 1", "21 0", "0 LINE", "8 GREEN", "62 5", "10 0", "20 0",
+                            "11 0", "21 1", "0 POINT", "8 NEW", "10 2", "20 2"}),
+       1, {"L 0,0 1,0 @RED c12 t0", "L 0,0 0,1 @GREEN c9 t0", "P 2,2 @NEW c0 t0"}, "",
+       {"RED c12", "GREEN c10", "NEW c0"}},
+      {"block entities and inserts are not converted",
+       pairs({"0 SECTION", "2 BLOCKS", "0 BLOCK", "8 0", "2 B1", "70 0", "10 0", "20 0", "0 LINE", "8 0", "10 0", "20 0",
+              "11 1", "21 1", "0 ENDBLK", "8 0", "0 ENDSEC"}) +
+           entities({"0 INSERT", "8 0", "2 B1", "10 5", "20 5", "0 CIRCLE", "8 0", "10 1", "20 1", "40 2"}),
+       1, {"C 1,1 2 @0 c0 t0"}, ""},
+      {"paper space is left out", entities({"0 LINE", "8 0", "67 1", "10 0", "20 0", "11 1", "21 1"}), 1, {}, ""},
+      {"file cut in the middle", pairs({"0 SECTION", "2 ENTITIES", "0 LINE", "8 0", "10 0"}) + "2", 0, {},
+       "Unexpected EOF !"},
+      {"no end pair", pairs({"0 SECTION", "2 ENTITIES", "0 LINE", "8 0", "10 0", "20 0", "11 1", "21 1", "0 ENDSEC"}), 0,
+       {}, "Unexpected EOF !"},
+      {"binary file", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "junk", 0, {}, "Unknown error encountered"},
+      {"vertex count beyond the file", entities({"0 LWPOLYLINE", "8 0", "90 100000000", "10 0", "20 0"}), 0, {},
+       "Unknown error encountered"},
+      {"negative vertex count", entities({"0 LWPOLYLINE", "8 0", "90 -1", "10 0", "20 0"}), 0, {},
+       "Unknown error encountered"},
+      {"bulge before the first vertex", entities({"0 LWPOLYLINE", "8 0", "90 0", "42 1", "10 0", "20 0"}), 0, {},
+       "Unknown error encountered"},
+      {"knot count beyond the file", entities({"0 SPLINE", "8 0", "72 2000000000"}), 0, {}, "Unknown error encountered"},
+      {"control point count beyond the file", entities({"0 SPLINE", "8 0", "73 900000000"}), 0, {},
+       "Unknown error encountered"},
+      {"fit point count beyond the file", entities({"0 SPLINE", "8 0", "74 5000"}), 0, {}, "Unknown error encountered"},
+      {"leader vertex count beyond the file", entities({"0 LEADER", "8 0", "76 5000"}), 0, {},
+       "Unknown error encountered"},
+      {"count taken from a line after the end pair",
+       pairs({"0 SECTION", "2 ENTITIES", "0 ENDSEC", "0 EOF", "0 SPLINE", "999 500000000"}) + "73\n", 0, {},
+       "Unknown error encountered"},
+  };
+  for (const auto& c : cases) {
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    sheets::PartDrawing d;
+    const std::string path = write("case.dxf", c.text);
+    EXPECT_EQ(sheets::import_dxf_file(d, path), c.result) << c.caption;
+    EXPECT_EQ(dump(d), c.entities) << c.caption;
+    if (c.box.empty()) {
+      EXPECT_TRUE(ui_.boxes.empty()) << c.caption << ": " << (ui_.boxes.empty() ? "" : ui_.boxes[0].text);
+    } else {
+      ASSERT_EQ(ui_.boxes.size(), 1u) << c.caption;
+      EXPECT_EQ(ui_.boxes[0].text, c.box) << c.caption;
+    }
+    if (!c.layers.empty()) EXPECT_EQ(layer_dump(), c.layers) << c.caption;
+  }
+}
+
+TEST_F(DxfImportTest, ExtentsComeFromTheConvertedEntities) {
+  // The header's extents are stale; the arc's top and the circle's left reach beyond the points.
+  const std::string text = pairs({"0 SECTION", "2 HEADER", "9 $EXTMIN", "10 -1e20", "20 -1e20", "9 $EXTMAX",
+                                  "10 1e20", "20 1e20", "0 ENDSEC"}) +
+                           entities({"0 ARC", "8 0", "10 20", "20 20", "40 5", "50 0", "51 180", "0 CIRCLE", "8 0",
+                                     "10 10", "20 10", "40 3"});
+  sheets::PartDrawing d;
+  ASSERT_EQ(sheets::import_dxf_file(d, write("ext.dxf", text)), 1);
+  EXPECT_EQ(pt(d.min_x, d.min_y) + " " + pt(d.max_x, d.max_y), "7,7 25,25");
+
+  // The loader reads ".dxf" in any letter case through the import and moves the drawing to 0, 0.
+  sheets::PartDrawing moved;
+  EXPECT_EQ(sheets::load_part_drawing(moved, write("EXT.DXF", text)), 1);
+  EXPECT_EQ(pt(moved.min_x, moved.min_y) + " " + pt(moved.max_x, moved.max_y), "0,0 18,18");
+  ASSERT_NE(moved.first, nullptr);
+  EXPECT_EQ(dump(moved)[0], "A3 18,13 8,13 13,13 @0 c0 t0");
+}
+
+TEST_F(DxfImportTest, MissingFileAndStoredPathBytes) {
+  sheets::PartDrawing d;
+  EXPECT_EQ(sheets::import_dxf_file(d, dir_.path() + "/none.dxf"), 0);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "File not found \"" + dir_.path() + "/none.dxf\"");
+
+  // A name kept as CP950 bytes reaches the file by its UTF-8 name.
+  const std::string cp950_name = "\xB9\xCF.dxf";  // 圖.dxf
+  write("\xE5\x9C\x96.dxf", entities({"0 POINT", "8 0", "10 1", "20 2"}));
+  ui_.boxes.clear();
+  EXPECT_EQ(sheets::import_dxf_file(d, dir_.path() + "/" + cp950_name), 1);
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(dump(d), std::vector<std::string>{"P 1,2 @0 c0 t0"});
+}
+
+TEST_F(DxfImportTest, TextsByVersionAndCodePage) {
+  struct Case {
+    const char* caption;
+    std::string header;
+    std::string text;
+    std::string bytes;  // hex
+  };
+  const std::vector<Case> cases = {
+      {"Big5 bytes of an old file", pairs({"9 $ACADVER", "1 AC1015", "9 $DWGCODEPAGE", "3 ANSI_950"}),
+       "\xA4\xA4" "A", "A4A441"},
+      {"UTF-8 of a 2007 file", pairs({"9 $ACADVER", "1 AC1021"}), "\xE4\xB8\xAD" "A", "A4A441"},
+      {"Latin-1 degrees", pairs({"9 $ACADVER", "1 AC1015", "9 $DWGCODEPAGE", "3 ANSI_1252"}), "\xB0", "A258"},
+      {"multibyte escape and specials", pairs({"9 $ACADVER", "1 AC1015"}), "\\M+2A4A4%%d%%p%%%", "A4A4A258A1D325"},
+  };
+  for (const auto& c : cases) {
+    plat::reset_all_state();
+    const std::string text = pairs({"0 SECTION", "2 HEADER"}) + c.header + pairs({"0 ENDSEC"}) +
+                             entities({"0 TEXT", "8 0", "10 0", "20 0", "40 1", "1 " + c.text});
+    sheets::PartDrawing d;
+    ASSERT_EQ(sheets::import_dxf_file(d, write("t.dxf", text)), 1) << c.caption;
+    ASSERT_NE(d.first, nullptr) << c.caption;
+    EXPECT_EQ(hex(d.first->as<sheets::TextRecord>()->text.data()), c.bytes) << c.caption;
+  }
+}
+
+// The reader the tests script: the records are given, every call is recorded.
+class FakeReader : public sheets::DxfReader {
+ public:
+  int load_error = 0;
+  int read_result = 0;
+  double extents[4] = {1, 2, 3, 4};
+  const sheets::DxfEntityList* list = nullptr;
+  const sheets::DxfLayerTable* table = nullptr;
+  std::vector<std::string> calls;
+  std::string read_path;
+
+  int load() override {
+    calls.push_back("load");
+    return load_error;
+  }
+  void set_flag(int flag) override { calls.push_back("flag " + std::to_string(flag)); }
+  int read(const std::string& path, double ext[4]) override {
+    calls.push_back("read");
+    read_path = path;
+    if (read_result == 0)
+      for (int i = 0; i < 4; ++i) ext[i] = extents[i];
+    return read_result;
+  }
+  const sheets::DxfEntityList* entities() override {
+    calls.push_back("entities");
+    return list;
+  }
+  const sheets::DxfLayerTable* layers() override {
+    calls.push_back("layers");
+    return table;
+  }
+  void free() override { calls.push_back("free"); }
+};
+
+// A chain of nodes for the fake.
+struct Chain {
+  std::vector<sheets::DxfEntityNode> nodes;
+  std::vector<sheets::DxfVertexNode> vertices;
+  sheets::DxfEntityList list;
+  // Links the nodes and the vertices (all vertices belong to the first polyline node).
+  void link(int count) {
+    for (std::size_t i = 0; i + 1 < nodes.size(); ++i) nodes[i].next = &nodes[i + 1];
+    for (std::size_t i = 0; i + 1 < vertices.size(); ++i) vertices[i].next = &vertices[i + 1];
+    for (auto& n : nodes)
+      if (n.kind == sheets::kDxfPolyline) {
+        n.first_vertex = vertices.empty() ? nullptr : &vertices[0];
+        n.vertex_count = static_cast<int>(vertices.size());
+        break;
+      }
+    list.count = count;
+    list.first = nodes.empty() ? nullptr : &nodes[0];
+  }
+};
+
+sheets::DxfEntityNode point_node(double x, int layer = 0, std::uint8_t colour = 0) {
+  sheets::DxfEntityNode n;
+  n.kind = sheets::kDxfPoint;
+  n.layer = layer;
+  n.colour = colour;
+  n.values = {x, 0, 0, 0, 0, 0};
+  return n;
+}
+
+TEST_F(DxfImportTest, ReaderCallsAndFailures) {
+  struct Case {
+    const char* caption;
+    int load_error;
+    int read_result;
+    std::string box;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {"reader missing", sheets::kDxfReaderMissing, 0, "DXFIN.DLL is not found", {"load"}},
+      {"reader incomplete", sheets::kDxfReaderIncomplete, 0, "DXFIN.DLL does not contain all functions", {"load"}},
+      {"file not found", 0, sheets::dxf_read_result(0, sheets::kDxfFileNotFound), "File not found \"C:\\a.dxf\"",
+       {"load", "flag 0", "read", "free"}},
+      {"unexpected end", 0, sheets::dxf_read_result(40, sheets::kDxfUnexpectedEof), "Unexpected EOF !",
+       {"load", "flag 0", "read", "free"}},
+      {"ellipse", 0, sheets::dxf_read_result(12, sheets::kDxfEllipseRadius), "Radius value is wrong in ellipse (line 12)",
+       {"load", "flag 0", "read", "free"}},
+      {"arc centre", 0, sheets::dxf_read_result(7, sheets::kDxfPolylineArcCentre),
+       "Can't find central point of arc in pline (line 7)", {"load", "flag 0", "read", "free"}},
+      {"memory", 0, sheets::dxf_read_result(0, sheets::kDxfOutOfMemory), "Out of memory", {"load", "flag 0", "read", "free"}},
+      {"other kind", 0, sheets::dxf_read_result(3, 7), "Unknown error encountered", {"load", "flag 0", "read", "free"}},
+      {"no entity list", 0, 0, "", {"load", "flag 0", "read", "entities", "free"}},
+  };
+  for (const auto& c : cases) {
+    ui_.boxes.clear();
+    FakeReader r;
+    r.load_error = c.load_error;
+    r.read_result = c.read_result;
+    sheets::PartDrawing d;
+    EXPECT_EQ(sheets::import_dxf_file(d, "C:\\a.dxf", r), 0) << c.caption;
+    EXPECT_EQ(r.calls, c.calls) << c.caption;
+    EXPECT_EQ(d.first, nullptr) << c.caption;
+    if (c.box.empty()) {
+      EXPECT_TRUE(ui_.boxes.empty()) << c.caption;
+      EXPECT_EQ(pt(d.min_x, d.min_y) + " " + pt(d.max_x, d.max_y), "1,2 3,4") << c.caption;  // extents kept
+    } else {
+      ASSERT_EQ(ui_.boxes.size(), 1u) << c.caption;
+      EXPECT_EQ(ui_.boxes[0].text, c.box) << c.caption;
+      EXPECT_EQ(ui_.boxes[0].buttons, plat::Buttons::Ok) << c.caption;
+      EXPECT_EQ(pt(d.min_x, d.min_y) + " " + pt(d.max_x, d.max_y), "0,0 0,0") << c.caption;
+    }
+  }
+}
+
+TEST_F(DxfImportTest, RecordEdgeCases) {
+  // Count 3 over a chain of 5: only the first 3 are converted.
+  {
+    Chain ch;
+    for (int i = 0; i < 5; ++i) ch.nodes.push_back(point_node(i));
+    ch.link(3);
+    FakeReader r;
+    r.list = &ch.list;
+    sheets::PartDrawing d;
+    EXPECT_EQ(sheets::import_dxf_file(d, "a.dxf", r), 1);
+    EXPECT_EQ(dump(d), (std::vector<std::string>{"P 0,0 @? c0 t0", "P 1,0 @? c0 t0", "P 2,0 @? c0 t0"}));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"load", "flag 0", "read", "entities", "layers", "free"}));
+  }
+  // A vertex of kind 5 adds nothing; the next one is still converted.
+  {
+    Chain ch;
+    sheets::DxfEntityNode poly;
+    poly.kind = sheets::kDxfPolyline;
+    ch.nodes.push_back(poly);
+    sheets::DxfVertexNode v1, v2, v3;
+    v1.kind = sheets::kDxfVertexSegment;
+    v1.start = {0, 0};
+    v1.end = {1, 0};
+    v2.kind = 5;
+    v2.start = {1, 0};
+    v2.end = {2, 0};
+    v3.kind = sheets::kDxfVertexBezier;
+    v3.start = {2, 0};
+    v3.centre = {3, 1};
+    v3.inner2 = {4, 1};
+    v3.end = {5, 0};
+    ch.vertices = {v1, v2, v3};
+    ch.link(1);
+    FakeReader r;
+    r.list = &ch.list;
+    sheets::PartDrawing d;
+    EXPECT_EQ(sheets::import_dxf_file(d, "a.dxf", r), 1);
+    EXPECT_EQ(dump(d), (std::vector<std::string>{"L 0,0 1,0 @? c0 t0", "B 2,0 3,1 4,1 5,0 @? c0 t0"}));
+  }
+  // Texts: two Big5 characters and two ASCII give six bytes; alignment 4 takes the alignment point,
+  // 0 and 3 the insertion point.
+  {
+    Chain ch;
+    for (int align : {4, 0, 3}) {
+      sheets::DxfEntityNode t;
+      t.kind = sheets::kDxfText;
+      t.text.alignment = align;
+      t.text.height = 2;
+      t.text.width_factor = 0.5;
+      t.text.insertion = {1, 1};
+      t.text.alignment_point = {7, 7};
+      t.text.codes = {0xA4A4, 0xA4E5, 'A', 'b'};
+      t.text.font = "txt";
+      ch.nodes.push_back(t);
+    }
+    ch.link(3);
+    FakeReader r;
+    r.list = &ch.list;
+    sheets::PartDrawing d;
+    EXPECT_EQ(sheets::import_dxf_file(d, "a.dxf", r), 1);
+    EXPECT_EQ(dump(d), (std::vector<std::string>{"T A4A4A4E54162 7,7 a4 h2 w1 txt @? c0 t0",
+                                                 "T A4A4A4E54162 1,1 a0 h2 w1 txt @? c0 t0",
+                                                 "T A4A4A4E54162 1,1 a3 h2 w1 txt @? c0 t0"}));
+  }
+  // A text longer than the record's field is cut so that it ends in the field, whole characters.
+  {
+    Chain ch;
+    sheets::DxfEntityNode t;
+    t.kind = sheets::kDxfText;
+    t.text.codes.assign(94, 'x');
+    t.text.codes.push_back(0xA4A4);
+    ch.nodes.push_back(t);
+    ch.link(1);
+    FakeReader r;
+    r.list = &ch.list;
+    sheets::PartDrawing d;
+    EXPECT_EQ(sheets::import_dxf_file(d, "a.dxf", r), 1);
+    ASSERT_NE(d.first, nullptr);
+    EXPECT_EQ(std::string(d.first->as<sheets::TextRecord>()->text.data()), std::string(94, 'x'));
+  }
+}
+
+TEST_F(DxfImportTest, LayerMerge) {
+  auto entry = [](const std::string& name, std::uint8_t colour) {
+    sheets::DxfLayerEntry e;
+    e.name = name;
+    e.colour = colour;
+    return e;
+  };
+  sheets::LayerTable& active = sheets::active_layers();
+  active.resize(2);
+  std::snprintf(active[0].name.data(), active[0].name.size(), "%s", "OUTLINE12");
+  std::snprintf(active[1].name.data(), active[1].name.size(), "%s", "0");
+  sheets::DxfLayerTable table;
+  // 13 bytes matching the 9 of an existing record; two new ones alike in their first 9 bytes; a
+  // new one; the layer of the last node lies beyond the table.
+  table.entries = {entry("OUTLINE12ABCD", 12), entry("HIDDENLINE-1", 9), entry("HIDDENLINE-2", 10), entry("0", 1)};
+  Chain ch;
+  for (int layer : {0, 1, 2, 3, 9}) ch.nodes.push_back(point_node(layer, layer, 12));
+  ch.link(5);
+  FakeReader r;
+  r.list = &ch.list;
+  r.table = &table;
+  sheets::drawing_state().current_layer = 1;
+  sheets::drawing_state().current_line_type = 3;
+  sheets::PartDrawing d;
+  EXPECT_EQ(sheets::import_dxf_file(d, "a.dxf", r), 1);
+  EXPECT_EQ(layer_dump(), (std::vector<std::string>{"OUTLINE12 c0", "0 c0", "HIDDENLIN c9", "HIDDENLIN c10"}));
+  std::vector<int> layers;
+  for (const auto* e = d.first; e; e = e->next) layers.push_back(e->layer);
+  EXPECT_EQ(layers, (std::vector<int>{0, 2, 3, 1, 1}));
+  EXPECT_EQ(dump(d)[0], "P 0,0 @OUTLINE12 c12 t0");
+  // The reader state is back as it was.
+  EXPECT_EQ(sheets::drawing_state().current_layer, 1);
+  EXPECT_EQ(sheets::drawing_state().current_line_type, 3);
+
+  // A second file whose layers all exist adds none.
+  sheets::PartDrawing again;
+  FakeReader r2;
+  r2.list = &ch.list;
+  r2.table = &table;
+  table.entries.pop_back();
+  table.entries.pop_back();
+  EXPECT_EQ(sheets::import_dxf_file(again, "a.dxf", r2), 1);
+  EXPECT_EQ(sheets::active_layers().size(), 4u);
+}
+
+TEST(DxfGuardTest, LongLinesArePiecesAsDxflibReadsThem) {
+  // A 2000-byte comment arrives as two lines, so the pair after it starts mid-line; the guard
+  // counts the same lines dxflib will.
+  const std::string text = "999\n" + std::string(2000, 'x') + "\n0\nEOF\n";
+  const sheets::DxfGuardResult r = sheets::guard_dxf_bytes(text);
+  EXPECT_EQ(r.kind, sheets::kDxfUnexpectedEof);
+  EXPECT_EQ(sheets::guard_dxf_bytes("0\nEOF\n").kind, 0);
+  EXPECT_EQ(sheets::guard_dxf_bytes("0\nEOF").kind, 0);
+  EXPECT_EQ(sheets::guard_dxf_bytes(std::string("0\nEOF\n\0", 7)).kind, sheets::kDxfUnknown);
+}
+
+TEST(DxfConvertTest, AciColours) {
+  struct Case {
+    int aci;
+    int palette;
+  };
+  for (const Case c : std::vector<Case>{{1, 12}, {2, 14}, {3, 10}, {4, 11}, {5, 9}, {6, 13}, {7, 0}, {0, 0},
+                                        {8, 8}, {9, 7}, {-1, 12}, {10, 12}, {250, 0}, {255, 15}, {170, 9}})
+    EXPECT_EQ(sheets::aci_to_palette(c.aci), c.palette) << c.aci;
+}
+
+}  // namespace
+
+namespace {
+
+// The sample sheet's 3D drawing as data/ ships it, read through the loader.
+TEST_F(DxfImportTest, SampleSheetsThreeDimensionalDrawing) {
+  sheets::PartDrawing d;
+  EXPECT_EQ(sheets::load_part_drawing(d, std::string(SUITE_DATA) + "/drawings/P100.dxf"), 1);
+  EXPECT_TRUE(ui_.boxes.empty());
+  int lines = 0, arcs = 0, beziers = 0, texts = 0;
+  for (const auto* e = d.first; e; e = e->next) {
+    lines += e->type == sheets::kEntityLine;
+    arcs += e->type == sheets::kEntityArcCw || e->type == sheets::kEntityArcCcw;
+    beziers += e->type == sheets::kEntityBezier;
+    texts += e->type == sheets::kEntityText;
+  }
+  EXPECT_EQ(lines, 11);   // nine outline lines, the slot's two sides
+  EXPECT_EQ(arcs, 4);     // two knuckles, the slot's two ends
+  EXPECT_EQ(beziers, 6);  // the ellipse's four quarters, the cable's two spans
+  EXPECT_EQ(texts, 2);
+  EXPECT_EQ(layer_dump(), (std::vector<std::string>{"OUTLINE c9", "DETAIL c12"}));
+  // Moved to 0, 0: the labels below the plate set the bottom, the flange the right.
+  EXPECT_EQ(pt(d.min_x, d.min_y), "0,0");
+  EXPECT_NEAR(d.max_x, 300 + 40 * std::cos(3.14159265358979323846 / 6), 1e-6);
+}
+
+}  // namespace
