@@ -70,6 +70,7 @@ set(suite_unity_alone_files
     tests/nesting/workspace/app/main_frame_test.cpp
     tests/nesting/workspace/app/report_print_test.cpp
     tests/nesting/workspace/dialogs/qt_sheet_dialogs_test.cpp
+    tests/sheets/drawing/grp_drawing_test.cpp
     tests/simulator/app/main_window_test.cpp
     tests/simulator/app/prompt_line_test.cpp
     tests/simulator/app/sample_runs_test.cpp
@@ -77,6 +78,12 @@ set(suite_unity_alone_files
     tests/simulator/drawing/path_entities_test.cpp
     tests/simulator/simulation/run_loop_test.cpp
 )
+
+if(SUITE_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # g++ takes each file of a batch for a header and then warns of every class that holds a type from
+  # the file's anonymous namespace, which is harmless within one file.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
 
 function(suite_unity target)
   if(NOT SUITE_UNITY)
