@@ -25,45 +25,25 @@
 #include "platform/global_state.h"
 #include "platform/ui.h"
 #include "tests/fixtures/preview_job.h"
+#include "tests/nesting/workspace/dialogs/dialog_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/part_sources.h"
 
 namespace {
 
-// Pixels of the preview box that are neither the work area's white nor its frame.
-int drawn_pixels(QWidget& dialog) {
-  // By name: the box's class has no meta-object of its own.
-  auto* box = dialog.findChild<QWidget*>(nest::CPreviewBox::kObjectName);
-  if (!box) return -1;
-  const QImage img = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  int n = 0;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) != qRgb(255, 255, 255);
-  return n;
-}
+using dialog_test::drawn_pixels;
+using dialog_test::save_shot;
 
-void save_shot(QWidget& w, const char* name) {
-  const char* folder = std::getenv("KLOMA_DIALOG_SHOTS");
-  if (!folder || !*folder) return;
-  // Pictures only: let the file dialogs' folder model fill its list first.
-  for (int i = 0; i < 40; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 25);
-  EXPECT_TRUE(w.grab().save(QString::fromStdString(std::string(folder) + "/" + name)));
-}
-
-class QtNestDialogs : public ::testing::Test {
+class QtNestDialogs : public dialog_test::DialogTest {
  protected:
   void SetUp() override {
-    plat::reset_all_state();
-    previous_ = nest::install_grp_part_source();
+    DialogTest::SetUp();
     cwd_ = plat::current_dir();
   }
   void TearDown() override {
     plat::change_dir(cwd_);
-    nest::set_part_source(previous_);
-    plat::reset_all_state();
+    DialogTest::TearDown();
   }
-  plat::ScopedScriptedUi ui_;
-  nest::PartSource* previous_ = nullptr;
   std::string cwd_;
 };
 
