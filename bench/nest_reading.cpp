@@ -22,6 +22,7 @@
 #include "platform/ui.h"
 #include "tests/fixtures/grp_writer.h"
 #include "tests/fixtures/nest_file_bytes.h"
+#include "tests/support/part_sources.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ std::string job_with_nests_of(int index) {
 
 double read_seconds(const std::string& bytes) {
   plat::reset_all_state();
-  nest::set_part_geometry_reader(&read_square);
+  static test_support::FunctionPartSource squares(&read_square);
+  nest::set_part_source(&squares);
   nest::reset_sheet_list();
   const auto t0 = clock_type::now();
   const int result = nest::read_nest_bytes(nest::sheet_list(), nest::plan(), bytes, "job.kpf");
@@ -117,7 +119,7 @@ fs::path drawing_folder(int n) {
 
 double add_all_seconds_per_file(const fs::path& folder, int n) {
   plat::reset_all_state();
-  nest::install_grp_part_reader();
+  nest::install_grp_part_source();
   nest::ScheduleValues v;
   nest::schedule_open(v, {});
   nest::GrpOpenChoice choice;

@@ -50,7 +50,7 @@ Job make_job() {
 void BM_ReportPageByPage(benchmark::State& state) {
   Job job = make_job();
   plat::RecordingDC dc({4961, 7016, 210, 297, 600, 600, true, false});
-  nest::NestDrawContext c(dc, nest::report_page_view(dc.caps()));
+  nest::NestDrawContext c(dc, core::printer_page_view(dc.caps()));
   nest::print_sheet_part_counts(nest::sheet_list());
   const nest::ReportPages pages = nest::count_report_pages(c);
   const nest::ReportHeader header;

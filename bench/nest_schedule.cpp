@@ -17,6 +17,7 @@
 #include "nesting/engine/autonest/nest_run.h"
 #include "nesting/engine/nest_host.h"
 #include "platform/global_state.h"
+#include "tests/support/part_sources.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ int read_rectangle(nest::PartRecord& part, std::string_view name) {
   return 1;
 }
 
+test_support::FunctionPartSource g_rectangles(&read_rectangle);
+
 struct PartType {
   double w, h;
   int quantity;
@@ -67,7 +70,7 @@ bool g_print_jobs = false;
 RunFigures run_job(const std::vector<PartType>& types) {
   plat::reset_all_state();
   nest::NestHost host;
-  nest::set_part_geometry_reader(&read_rectangle);
+  nest::set_part_source(&g_rectangles);
   nest::NestSettings& s = nest::settings();
   s.sheet_size_x = kSheetX;
   s.sheet_size_y = kSheetY;
@@ -173,7 +176,7 @@ void BM_BumpBand(benchmark::State& state) {
   constexpr int kColumns = 40, kRows = 25, kRow = 12, kRepeats = 4'000, kBatches = 8;
   const auto bump_time = [](bool band_only, double& end_x) {
     plat::reset_all_state();
-    nest::set_part_geometry_reader(&read_rectangle);
+    nest::set_part_source(&g_rectangles);
     nest::NestSettings& s = nest::settings();
     s.sheet_size_x = kSheetX;
     s.sheet_size_y = kSheetY;

@@ -9,6 +9,7 @@
 #include "core/support/linked_list.h"
 #include "nesting/engine/files/nest_file.h"
 #include "platform/global_state.h"
+#include "tests/support/part_sources.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ std::string bytes_of(nest::PartList& parts, nest::SheetList& sheets) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   plat::reset_all_state();
-  nest::set_part_geometry_reader(&load_square);
-  nest::set_part_file_reader(&load_parts);
+  static test_support::FunctionPartSource source(&load_square, &load_parts);
+  nest::set_part_source(&source);
   nest::set_nest_file_preview(data[0] & 2);
   const std::string_view path = (data[0] & 1) ? "job.ovf" : "job.kpf";
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -14,6 +14,7 @@
 #include "nesting/engine/previews/dialog_previews.h"
 #include "platform/device_context.h"
 #include "platform/global_state.h"
+#include "tests/support/part_sources.h"
 
 namespace {
 
@@ -66,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   core::LineTypeDefinition dash = core::solid_line_type();
   dash.dash_lengths = {3, -1, 0.5, -1};
   core::line_type_tables().preview.push_back(core::make_line_type(dash, core::ViewTransform{}));
-  nest::set_part_geometry_reader(&load_part);
-  nest::set_part_file_reader(&load_parts);
+  static test_support::FunctionPartSource source(&load_part, &load_parts);
+  nest::set_part_source(&source);
   nest::set_nest_file_preview(true);
   const std::string_view path = (data[0] & 1) ? "job.ovf" : "job.kpf";
   const int side = 8 + (data[0] >> 1);

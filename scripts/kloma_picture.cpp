@@ -1,7 +1,9 @@
 // Starts the nesting program offscreen on a home folder and saves its main window, its menus, its
 // About and customisation dialogs, the add dialog, the distance dialog and the part view panel as
-// PNG pictures, to look at what the user sees.
-// Usage: kloma_picture <home folder> <output folder> [program arguments...]
+// PNG pictures, to look at what the user sees. Given a picture name (ending in ".png") instead of a
+// folder it saves the main window alone there, as the program starts on its job (the README's
+// picture).
+// Usage: kloma_picture <home folder> <output folder | picture.png> [program arguments...]
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
@@ -62,6 +64,11 @@ int main(int argc, char** argv) {
   nest::CMainFrame* frame = app.main_frame();
   frame->resize(1280, 800);
   settle();
+  if (out.endsWith(QStringLiteral(".png"))) {
+    const bool saved = frame->grab().save(out);
+    app.ExitInstance();
+    return saved ? 0 : 1;
+  }
   frame->grab().save(out + "/kloma_main.png");
   int n = 0;
   for (QAction* a : frame->menuBar()->actions()) {

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Renders kloma offscreen on a copy of data/ into PNG pictures (main window, menus, About box,
-# customisation dialog) in the given folder. Usage: bash scripts/kloma_picture.sh <folder> [arguments]
+# Renders kloma offscreen on a copy of data/ (the sample home folder, its settings as shipped).
+# Without arguments: the README's picture docs/kloma.png, the main window on the sample job
+# nests/sample.kpf. With a folder: PNG pictures of the main window, menus, About box, customisation
+# dialog and more in that folder; with a name ending in .png: the main window alone in that file.
+# Usage: bash scripts/kloma_picture.sh [folder | picture.png] [program arguments, default nests/sample.kpf]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:?output folder}
-shift
+out=${1:-docs/kloma.png}
+shift || true
+[ $# -gt 0 ] || set -- nests/sample.kpf
 export QT_QPA_PLATFORM=offscreen
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ >/dev/null
+# A build folder made before (by scripts/run.sh or the tests) is used as it is configured.
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ >/dev/null
 cmake --build build -j 4 --target kloma_picture
 tool=$PWD/build/nesting/kloma_picture
 home=$(mktemp -d)
@@ -14,7 +19,7 @@ home=$(mktemp -d)
 export XDG_CONFIG_HOME=$home/.config
 trap 'rm -rf "$home"' EXIT
 cp -r data/. "$home/"
-mkdir -p "$out"
+case "$out" in *.png) mkdir -p "$(dirname "$out")" ;; *) mkdir -p "$out" ;; esac
 case "$out" in /*) ;; *) out=$PWD/$out ;; esac
 "$tool" "$home" "$out" "$@"
 echo "wrote $out"

@@ -52,4 +52,11 @@ void set_view_window(double x0, double y0, double x1, double y1, DrawContext& dc
 // First paint: set_view_window with the sheet window.
 void init_view(DrawContext& dc);
 
+// A printer page's mapping, as every program prints: one world unit a millimetre (25.4 / dots per
+// inch a pixel), the device window the printable area less 3 pixels on every side, world (0, 0) at
+// its lower left.
+ViewTransform printer_page_view(const plat::DeviceCaps& caps);
+// The clip of a printed page: 2 pixels in from its edges.
+plat::IRect printer_page_clip(const plat::DeviceCaps& caps);
+
 }  // namespace core

@@ -7,7 +7,7 @@
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
 #include "core/support/ascii_text.h"
-#include "core/tooling/text_numbers.h"
+#include "core/support/text_numbers.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"

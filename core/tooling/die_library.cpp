@@ -6,7 +6,7 @@
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
 #include "core/support/linked_list.h"
-#include "core/tooling/text_numbers.h"
+#include "core/support/text_numbers.h"
 #include "core/tooling/tool_data.h"
 #include "platform/files.h"
 #include "platform/global_state.h"

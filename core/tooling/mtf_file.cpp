@@ -15,7 +15,7 @@
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
 #include "core/tooling/special_shapes.h"
-#include "core/tooling/text_numbers.h"
+#include "core/support/text_numbers.h"
 #include "core/tooling/tool_data.h"
 #include "core/tooling/turret_file.h"
 #include "platform/files.h"

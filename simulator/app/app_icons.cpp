@@ -8,7 +8,7 @@
 #include <map>
 
 #include "platform/bars/icon_paint.h"
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 
 namespace sim {
 namespace {

@@ -1,7 +1,7 @@
 // Enable and check states of the main window's commands.
 #include "simulator/app/command_states.h"
 
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 
 namespace sim {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/global_state.h"
 #include "platform/settings_store.h"
 #include "platform/skins/skin_styles.h"
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/app/command_line.h"
 #include "simulator/app/command_states.h"
 #include "simulator/app/menu_resources.h"

@@ -1,7 +1,7 @@
 // The menu resources, toolbar layouts, the mode-popup rebuild and the menu-text lookup.
 #include "simulator/app/menu_resources.h"
 
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 
 namespace sim {
 namespace {

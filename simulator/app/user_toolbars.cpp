@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/app/menu_resources.h"
 
 namespace sim {

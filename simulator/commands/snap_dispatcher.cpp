@@ -3,7 +3,7 @@
 
 #include "core/geometry/primitives.h"
 #include "core/messages/messages.h"
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/commands/path_search.h"
 #include "simulator/commands/query_reports.h"
 #include "simulator/commands/snap_modes.h"

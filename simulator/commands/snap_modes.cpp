@@ -3,7 +3,7 @@
 
 #include "core/messages/messages.h"
 #include "platform/global_state.h"
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/view/view_state.h"
 
 namespace sim {

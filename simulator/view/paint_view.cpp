@@ -4,7 +4,7 @@
 #include "core/geometry/draw_context.h"
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/dialogs/simulation_param_dialog.h"
 #include "simulator/editor/nc_editor_view.h"
 #include "simulator/simulation/path_drawing.h"

@@ -10,7 +10,7 @@
 #include "core/messages/messages.h"
 #include "core/nc/path_model.h"
 #include "platform/frame.h"
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/drawing/part_drawing.h"
 #include "simulator/simulation/path_drawing.h"
 #include "simulator/simulation/pens_and_cursor.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/global_state.h"
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/simulation/simulation_state.h"
 
 namespace sim {

@@ -53,8 +53,6 @@ enum Tag : std::uint8_t {
   kTagCurrentSheet = 151,
 };
 
-PartFileReader g_part_file_reader = &read_grp_all_parts;
-
 // ---- writing ----
 
 void write_header(core::ByteWriter& w) {
@@ -315,7 +313,7 @@ Step read_part_file_record(ReadState& st, core::ByteReader& r) {
   resolve_part_path(path, kNameFieldBytes - 4, st.folder, drawing_folders());
   PartRecord* last_before = st.parts.tail;
   const int count_before = st.parts.count;
-  if (g_part_file_reader(st.parts, path, st.file_index) != 1) return Step::kFail;
+  if (part_source().read_part_file(st.parts, path, st.file_index) != 1) return Step::kFail;
   if (st.parts.count == count_before) {
     report_drawing_problem(kMsgEmptyPartFile, path);
     return Step::kFail;
@@ -507,12 +505,6 @@ void settle_nested_counts(PartRecord* first_part, SheetRecord* first_sheet) {
 
 bool nest_file_preview() { return part_reader_state().preview_mode; }
 void set_nest_file_preview(bool on) { part_reader_state().preview_mode = on; }
-
-PartFileReader set_part_file_reader(PartFileReader reader) {
-  PartFileReader previous = g_part_file_reader;
-  g_part_file_reader = reader ? reader : &read_grp_all_parts;
-  return previous;
-}
 
 std::string nest_file_bytes(const PartList& parts, const SheetList& sheets, const SheetRecord* current) {
   core::ByteWriter w;

@@ -40,9 +40,4 @@ int resolve_part_path(std::string& path, std::size_t max_bytes = kPartNameField 
 bool nest_file_preview();
 void set_nest_file_preview(bool on);
 
-// Reads every part of a multi-part GRP file into the list, each as a kind-1 part with the file index;
-// 1, or 0 after the reader's own message. The GRP reader's unless another is set; nullptr restores it.
-using PartFileReader = int (*)(PartList& list, std::string_view path, int file_index);
-PartFileReader set_part_file_reader(PartFileReader reader);
-
 }  // namespace nest

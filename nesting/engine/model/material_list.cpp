@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/support/linked_list.h"
-#include "core/tooling/text_numbers.h"
+#include "core/support/text_numbers.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/nest_host.h"
 #include "nesting/engine/support/nest_messages.h"

@@ -9,6 +9,7 @@
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/engine/support/text_utils.h"
 #include "platform/global_state.h"
+#include "platform/installed_host.h"
 
 namespace nest {
 namespace {
@@ -17,8 +18,10 @@ struct PlanState {
   PartList parts;
 };
 
-PartGeometryReader g_geometry_reader = nullptr;
-DrawingPartsReader g_drawing_parts_reader = nullptr;
+plat::InstalledHost<PartSource>& installed_source() {
+  static plat::InstalledHost<PartSource> source;
+  return source;
+}
 
 // The type codes an entity may carry: the seven kinds, and lines and arcs with a mark.
 bool is_entity_type(int type) {
@@ -89,22 +92,15 @@ void set_part_name(PartRecord& part, std::string_view path) {
 
 PartList& plan() { return plat::state<PlanState>().parts; }
 
-PartGeometryReader set_part_geometry_reader(PartGeometryReader reader) {
-  PartGeometryReader previous = g_geometry_reader;
-  g_geometry_reader = reader;
-  // A drawing reader belongs to the geometry reader it came with.
-  g_drawing_parts_reader = nullptr;
-  return previous;
-}
+PartSource& part_source() { return installed_source().get(); }
 
-DrawingPartsReader set_drawing_parts_reader(DrawingPartsReader reader) {
-  DrawingPartsReader previous = g_drawing_parts_reader;
-  g_drawing_parts_reader = reader;
-  return previous;
-}
+PartSource* set_part_source(PartSource* source) { return installed_source().install(source); }
 
 int read_drawing_parts(PartList& list, std::string_view path, int file_index) {
-  if (g_drawing_parts_reader) return g_drawing_parts_reader(list, path, file_index);
+  return part_source().read_drawing_parts(list, path, file_index);
+}
+
+int PartSource::read_drawing_parts(PartList& list, std::string_view path, int /*file_index*/) {
   auto* part = new (std::nothrow) PartRecord;
   if (!part) {
     show_out_of_memory();
@@ -181,8 +177,7 @@ void free_part_list(PartList& list) {
 
 int ensure_part_geometry(PartRecord& part) {
   if (part.flags & kPartGeometryLoaded) return 1;
-  if (!g_geometry_reader) return 0;
-  return g_geometry_reader(part, part.name);
+  return part_source().read_geometry(part, part.name);
 }
 
 PartRecord* part_by_index(PartList& list, int index) {

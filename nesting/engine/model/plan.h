@@ -139,17 +139,27 @@ struct PartList {
 // The plan of the running program.
 PartList& plan();
 
-// Reads a part's geometry from its GRP file: 1 when read, 0 after the reader's own message. The
-// part reader installs itself; without one no geometry can be loaded. Setting it drops the drawing
-// reader below (which belongs to the geometry reader it was installed with).
-using PartGeometryReader = int (*)(PartRecord& part, std::string_view name);
-PartGeometryReader set_part_geometry_reader(PartGeometryReader reader);
+// Where parts come from. The GRP reader installs its source (install_grp_part_source); the silent
+// default loads no geometry, so the model also runs alone in tests and tools.
+class PartSource {
+ public:
+  virtual ~PartSource() = default;
+  // A part's geometry from its file: 1 when read, 0 after the reader's own message.
+  virtual int read_geometry(PartRecord& /*part*/, std::string_view /*name*/) { return 0; }
+  // The parts a drawing gives the plan, into the list: 1, or 0 after the reader's message. By
+  // default a drawing is one part read by read_geometry; the GRP source gives one part for each part
+  // of a multi-part drawing.
+  virtual int read_drawing_parts(PartList& list, std::string_view path, int file_index);
+  // Every part of the multi-part file a nest file names, each as a kind-1 part with the file index:
+  // 1, or 0 after the reader's message. By default read_drawing_parts.
+  virtual int read_part_file(PartList& list, std::string_view path, int file_index) {
+    return read_drawing_parts(list, path, file_index);
+  }
+};
+PartSource& part_source();
+PartSource* set_part_source(PartSource* source);  // not owned; nullptr restores the silent default
 
-// Reads the parts a drawing gives the plan into the list: 1, or 0 after the reader's message. The
-// part reader installs the GRP one (a drawing of several parts gives one part each); without it a
-// drawing is one part read by the geometry reader.
-using DrawingPartsReader = int (*)(PartList& list, std::string_view path, int file_index);
-DrawingPartsReader set_drawing_parts_reader(DrawingPartsReader reader);
+// The installed source's drawing parts.
 int read_drawing_parts(PartList& list, std::string_view path, int file_index);
 
 // 1, or 0 when the geometry cannot be loaded (the record is freed, the plan unchanged). The new part

@@ -425,10 +425,19 @@ int read_grp_drawing_preview(PartRecord& part, std::string_view path) {
   return 1;
 }
 
-PartGeometryReader install_grp_part_reader() {
-  const PartGeometryReader previous = set_part_geometry_reader(&read_grp_part);
-  set_drawing_parts_reader(&read_grp_drawing_parts);
-  return previous;
+int GrpPartSource::read_geometry(PartRecord& part, std::string_view name) { return read_grp_part(part, name); }
+
+int GrpPartSource::read_drawing_parts(PartList& list, std::string_view path, int file_index) {
+  return read_grp_drawing_parts(list, path, file_index);
+}
+
+int GrpPartSource::read_part_file(PartList& list, std::string_view path, int file_index) {
+  return read_grp_all_parts(list, path, file_index);
+}
+
+PartSource* install_grp_part_source() {
+  static GrpPartSource source;
+  return set_part_source(&source);
 }
 
 }  // namespace nest

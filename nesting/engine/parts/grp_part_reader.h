@@ -74,8 +74,14 @@ int finish_part(PartRecord& part);
 void read_grp_layers(core::GrpCursor& in, int version);
 void read_grp_linetypes(core::GrpCursor& in);
 
-// Installs read_grp_part as the plan's geometry reader and read_grp_drawing_parts as its drawing
-// reader; returns the geometry reader it replaces.
-PartGeometryReader install_grp_part_reader();
+// The GRP files as the part source: read_grp_part, read_grp_drawing_parts and read_grp_all_parts.
+class GrpPartSource : public PartSource {
+ public:
+  int read_geometry(PartRecord& part, std::string_view name) override;
+  int read_drawing_parts(PartList& list, std::string_view path, int file_index) override;
+  int read_part_file(PartList& list, std::string_view path, int file_index) override;
+};
+// Installs the program's GrpPartSource; returns the source it replaces.
+PartSource* install_grp_part_source();
 
 }  // namespace nest

@@ -49,7 +49,7 @@ bool COvrinApp::InitInstance(const std::vector<std::string>& argv) {
   state.program_folder = plat::current_dir();
   // The switches are read before the frame: its mode items are enabled only with -C.
   read_command_line(argv_);
-  install_grp_part_reader();
+  install_grp_part_source();
   frame_ = std::make_unique<CMainFrame>(*this, argv_);
   // The engine reaches the program through the view: prompt and status lines, flush and redraw.
   host_ = std::make_unique<ViewNestHost>(*frame_->view());

@@ -1,17 +1,16 @@
 // Add parts.
 #include "nesting/workspace/commands/add_parts.h"
 
-#include "core/support/typed_entry.h"
 #include "nesting/engine/autonest/auto_bump.h"
 #include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/graphics/drag_interrupt.h"
-#include "nesting/engine/graphics/nest_expression.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/plan.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/commands/command_ids.h"
 #include "nesting/workspace/commands/command_texts.h"
+#include "nesting/workspace/commands/cursor_image.h"
 #include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/commands/placement_keys.h"
@@ -26,24 +25,16 @@
 namespace nest {
 namespace {
 
-constexpr int kMsgCannotPlace = 40169;  // "無法排入,接受 ?"
+void draw_template(NestDrawContext& c);
+void shift_template(double dx, double dy);
 
 struct AddState {
   NestRecord templ;
-  bool shown = false;
+  CursorImage image{draw_template, shift_template};
 };
 AddState& add_state() { return plat::state<AddState>(); }
 
-void toggle_template(NestDrawContext& c) {
-  draw_nest(add_state().templ, c);
-  add_state().shown = !add_state().shown;
-}
-void erase_template(NestDrawContext& c) {
-  if (add_state().shown) toggle_template(c);
-}
-void show_template(NestDrawContext& c) {
-  if (!add_state().shown) toggle_template(c);
-}
+void draw_template(NestDrawContext& c) { draw_nest(add_state().templ, c); }
 
 void shift_template(double dx, double dy) {
   NestRecord& t = add_state().templ;
@@ -51,14 +42,8 @@ void shift_template(double dx, double dy) {
   shift_nest_y(t, dy);
 }
 
-void follow_cursor(NestDrawContext& c) {
-  erase_template(c);
-  SelectionPick& p = selection_pick();
-  const core::Point2D at = cursor_world();
-  shift_template(at.x - p.current.x, at.y - p.current.y);
-  p.current = at;
-  show_template(c);
-}
+void erase_template(NestDrawContext& c) { add_state().image.erase(c); }
+void show_template(NestDrawContext& c) { add_state().image.show(c); }
 
 void end_adding(plat::DeviceContext& dc) {
   erase_template(command_draw_context(dc));
@@ -69,16 +54,11 @@ void end_adding(plat::DeviceContext& dc) {
 void put_down(const core::Point2D& at, bool bump, plat::DeviceContext& dc) {
   NestDrawContext& c = command_draw_context(dc);
   NestRecord& t = add_state().templ;
-  SelectionPick& p = selection_pick();
-  erase_template(c);
-  shift_template(at.x - p.current.x, at.y - p.current.y);
-  p.current = at;
+  add_state().image.take_to(at, c);
   if (bump && settings().auto_bump) {
     const core::Affine2D dropped = t.placement;
     if (auto_bump_nest(t) == 0) {
-      std::string caption;
-      menu_text_of_command(caption, ID_NEST_ADD);
-      if (ask_ok_cancel(caption, nest_text(kMsgCannotPlace)) != 2) {
+      if (!accept_unbumped_drop(ID_NEST_ADD)) {
         // Nothing is added and no undo step made; the template hangs where it was dropped.
         show_template(c);
         return;
@@ -117,25 +97,21 @@ void key_pressed(NestDrawContext& c) {
 
 void typed(plat::DeviceContext& dc) {
   NestDrawContext& c = command_draw_context(dc);
-  const CommandState& s = command_state();
-  if (s.typed_text.empty()) {
-    put_down(selection_pick().current, true, dc);
-    return;
-  }
   core::Point2D at;
-  if (command_input_point(EV_TEXT, at) == 1) {
-    put_down(at, true, dc);
-    return;
-  }
   double degrees = 0;
-  if (core::parse_typed_value(s.typed_text, eval_nest_expression, degrees) == 1) {
-    erase_template(c);
-    NestRecord& t = add_state().templ;
-    turn_placement(degrees, selection_pick().current, t.placement);
-    nest_extents(t);
-    show_template(c);
-    prompt_nest_move();
-    return;
+  switch (read_typed_drop(at, degrees)) {
+    case TypedDrop::Here: put_down(selection_pick().current, true, dc); return;
+    case TypedDrop::At: put_down(at, true, dc); return;
+    case TypedDrop::Turn: {
+      erase_template(c);
+      NestRecord& t = add_state().templ;
+      turn_placement(degrees, selection_pick().current, t.placement);
+      nest_extents(t);
+      show_template(c);
+      prompt_nest_move();
+      return;
+    }
+    case TypedDrop::Unusable: break;
   }
   beep();
   prompt_nest_move();
@@ -153,7 +129,7 @@ int prepare_new_nest(PartRecord* part, plat::DeviceContext&) {
   t = NestRecord{};
   t.part = part;
   set_nest_draw_state(t, kDrawDragged);
-  a.shown = false;
+  a.image.shown = false;
   drag_stop() = {};
   SelectionPick& p = selection_pick();
   p.current = cursor_world();
@@ -209,7 +185,7 @@ void cmd_nest_add(int event, plat::DeviceContext& dc) {
       clip_cursor_to_view();
       return;
     case EV_MOUSE_MOVE:
-      follow_cursor(c);
+      add_state().image.follow_cursor(c);
       return;
     case EV_KEY:
       key_pressed(c);
@@ -229,10 +205,7 @@ void cmd_nest_add(int event, plat::DeviceContext& dc) {
       return;
     case EV_RESUME:
       prompt_nest_move();
-      drag_stop() = {};
-      add_state().shown = false;
-      follow_cursor(c);
-      clip_cursor_to_view();
+      add_state().image.resume(c);
       return;
     case EV_END:
     case EV_ESCAPE:

@@ -12,6 +12,7 @@
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/sheet_nests_check.h"
 #include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/selection_set.h"
@@ -192,12 +193,7 @@ void cmd_nest_arraycopy(int event, plat::DeviceContext& dc) {
   CommandState& s = command_state();
   ArrayCopyState& st = array_copy_state();
   if (event == EV_START) {
-    const SheetRecord* sheet = current_sheet();
-    if (!sheet || sheet->nest_count() == 0) {
-      show_no_nest();
-      end_command(dc);
-      return;
-    }
+    if (!current_sheet_has_nests(dc)) return;
     st.saved_orthogonal = settings().orthogonal_mode;
     settings().orthogonal_mode = 0;
     start_selection_phase();

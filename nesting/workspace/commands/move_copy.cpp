@@ -3,16 +3,15 @@
 
 #include <cmath>
 
-#include "core/support/typed_entry.h"
 #include "nesting/engine/autonest/auto_bump.h"
 #include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/drawing/picking.h"
 #include "nesting/engine/graphics/drag_interrupt.h"
-#include "nesting/engine/graphics/nest_expression.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/commands/command_ids.h"
 #include "nesting/workspace/commands/command_texts.h"
+#include "nesting/workspace/commands/cursor_image.h"
 #include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/commands/placement_keys.h"
@@ -25,10 +24,11 @@
 namespace nest {
 namespace {
 
-constexpr int kMsgCannotPlace = 40169;  // "無法排入,接受 ?"
+void draw_image(NestDrawContext& c);
+void shift_working_copies(double dx, double dy);
 
 struct MoveCopyState {
-  bool image_shown = false;
+  CursorImage image{draw_image, shift_working_copies};
   core::Point2D first_translation;  // copy: the first working copy's translation before the bump
   // Division-line mode.
   DivisionPolyline* line = nullptr;
@@ -43,16 +43,9 @@ bool division_mode() {
   return command_state().active == ID_NEST_MOVE && command_state().move_pick_mode == ID_MOVE_PICK_SECOND;
 }
 
-void toggle_image(NestDrawContext& c) {
-  draw_selection(1, c);
-  state().image_shown = !state().image_shown;
-}
-void erase_image(NestDrawContext& c) {
-  if (state().image_shown) toggle_image(c);
-}
-void show_image(NestDrawContext& c) {
-  if (!state().image_shown) toggle_image(c);
-}
+void draw_image(NestDrawContext& c) { draw_selection(1, c); }
+void erase_image(NestDrawContext& c) { state().image.erase(c); }
+void show_image(NestDrawContext& c) { state().image.show(c); }
 
 void shift_working_copies(double dx, double dy) {
   for (SelectionNode* s = selection_set().head; s; s = s->next) {
@@ -60,16 +53,6 @@ void shift_working_copies(double dx, double dy) {
     shift_nest_x(*s->working_copy, dx);
     shift_nest_y(*s->working_copy, dy);
   }
-}
-
-// The image follows the cursor.
-void drag_to_cursor(NestDrawContext& c) {
-  erase_image(c);
-  SelectionPick& p = selection_pick();
-  const core::Point2D at = cursor_world();
-  shift_working_copies(at.x - p.current.x, at.y - p.current.y);
-  p.current = at;
-  show_image(c);
 }
 
 void start_drag(plat::DeviceContext& dc) {
@@ -82,7 +65,7 @@ void start_drag(plat::DeviceContext& dc) {
   }
   selection_box(c);
   drag_stop() = {};
-  state().image_shown = false;
+  state().image.shown = false;
   show_image(c);
   clip_cursor_to_view();
 }
@@ -157,28 +140,21 @@ void commit_move(plat::DeviceContext& dc, NestDrawContext& c) {
 // Puts the selection down at the point; a refused bump answered with Cancel goes back to dragging.
 void put_down(const core::Point2D& at, bool bump, plat::DeviceContext& dc) {
   NestDrawContext& c = command_draw_context(dc);
-  SelectionPick& p = selection_pick();
   MoveCopyState& m = state();
-  erase_image(c);
-  shift_working_copies(at.x - p.current.x, at.y - p.current.y);
+  m.image.take_to(at, c);
   if (copying()) {
     for (SelectionNode* s = selection_set().head; s; s = s->next) set_nest_draw_state(*s->nest, kDrawNormal);
     const NestRecord& first = *selection_set().head->working_copy;
     m.first_translation = {first.placement.e, first.placement.f};
   }
-  p.current = at;
   if (bump && settings().auto_bump) {
     const int bumped = selection_set().count == 1 ? auto_bump_nest(*selection_set().head->working_copy)
                                                   : auto_bump_selection();
-    if (bumped == 0) {
-      std::string caption;
-      menu_text_of_command(caption, command_state().active);
-      if (ask_ok_cancel(caption, nest_text(kMsgCannotPlace)) != 2) {
-        selection_box(c);
-        drag_stop() = {};
-        show_image(c);
-        return;
-      }
+    if (bumped == 0 && !accept_unbumped_drop(command_state().active)) {
+      selection_box(c);
+      drag_stop() = {};
+      show_image(c);
+      return;
     }
   }
   if (copying())
@@ -195,7 +171,7 @@ void drag_event(int event, plat::DeviceContext& dc) {
   SelectionPick& p = selection_pick();
   switch (event) {
     case EV_MOUSE_MOVE:
-      drag_to_cursor(c);
+      state().image.follow_cursor(c);
       return;
     case EV_KEY: {
       if (placement_key_change(s.last_key) == PlacementChange::None) return;
@@ -211,22 +187,14 @@ void drag_event(int event, plat::DeviceContext& dc) {
       return;
     }
     case EV_TEXT: {
-      if (s.typed_text.empty()) {
-        put_down(p.current, true, dc);
-        return;
-      }
       core::Point2D at;
-      if (command_input_point(event, at) == 1) {
-        put_down(at, true, dc);
-        return;
-      }
       double degrees = 0;
-      if (core::parse_typed_value(s.typed_text, eval_nest_expression, degrees) == 1) {
-        turn_image(degrees, c);
-        prompt_nest_delete();
-        return;
+      switch (read_typed_drop(at, degrees)) {
+        case TypedDrop::Here: put_down(p.current, true, dc); return;
+        case TypedDrop::At: put_down(at, true, dc); return;
+        case TypedDrop::Turn: turn_image(degrees, c); break;
+        case TypedDrop::Unusable: beep(); break;
       }
-      beep();
       prompt_nest_delete();
       return;
     }
@@ -244,11 +212,7 @@ void drag_event(int event, plat::DeviceContext& dc) {
     case EV_RESUME:
       p.pick_window = true;
       prompt_nest_delete();
-      // The repaint took the image off the screen.
-      drag_stop() = {};
-      state().image_shown = false;
-      drag_to_cursor(c);
-      clip_cursor_to_view();
+      state().image.resume(c);
       return;
     case EV_END:
     case EV_ESCAPE:

@@ -15,6 +15,7 @@
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/sheet_nests_check.h"
 #include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/resequence.h"
 #include "nesting/workspace/commands/selection_set.h"
@@ -347,12 +348,7 @@ void cmd_nest_multitorch(int event, plat::DeviceContext& dc) {
   NestDrawContext& c = command_draw_context(dc);
   switch (event) {
     case EV_START: {
-      const SheetRecord* sheet = current_sheet();
-      if (!sheet || sheet->nest_count() == 0) {
-        show_no_nest();
-        end_command(dc);
-        return;
-      }
+      if (!current_sheet_has_nests(dc)) return;
       if (cs.placement_snap == 0) cs.placement_snap = ID_SNAP_NONE;
       zone_lines().clear();
       torch() = TorchState{};

@@ -53,6 +53,17 @@ void end_query(plat::DeviceContext& dc) {
   show_status_line();
 }
 
+enum class TypedPoint { Empty, Point, Unusable };
+// A query's typed line: empty (the query ends), a point (into `at`), or anything else, which beeps
+// and shows the prompt again.
+TypedPoint read_typed_point(int event, core::Point2D& at, void (*prompt)()) {
+  if (command_state().typed_text.empty()) return TypedPoint::Empty;
+  if (command_input_point(event, at) == 1) return TypedPoint::Point;
+  beep();
+  prompt();
+  return TypedPoint::Unusable;
+}
+
 double pick_tolerance() { return nest_view_record().screen.view_state.pick_tolerance; }
 
 void default_snap(int& slot) {
@@ -151,18 +162,13 @@ void distance_points_event(int event, plat::DeviceContext& dc) {
       return;
     }
     case EV_TEXT: {
-      if (s.typed_text.empty()) {
+      core::Point2D at;
+      const TypedPoint typed = read_typed_point(event, at, prompt_display_distance);
+      if (typed == TypedPoint::Point) distance_point(at, dc);
+      if (typed == TypedPoint::Empty) {
         erase_rubber(c);
         end_query(dc);
-        return;
       }
-      core::Point2D at;
-      if (command_input_point(event, at) != 1) {
-        beep();
-        prompt_display_distance();
-        return;
-      }
-      distance_point(at, dc);
       return;
     }
     case EV_MOUSE_MOVE:
@@ -322,17 +328,10 @@ void cmd_display_objectlist(int event, plat::DeviceContext& dc) {
       query_at(cursor_world(), c);
       return;
     case EV_TEXT: {
-      if (command_state().typed_text.empty()) {
-        end_query(dc);
-        return;
-      }
       core::Point2D at;
-      if (command_input_point(event, at) != 1) {
-        beep();
-        prompt_nest_query();
-        return;
-      }
-      query_at(at, c);
+      const TypedPoint typed = read_typed_point(event, at, prompt_nest_query);
+      if (typed == TypedPoint::Point) query_at(at, c);
+      if (typed == TypedPoint::Empty) end_query(dc);
       return;
     }
     case EV_RBUTTON:
@@ -404,18 +403,13 @@ void cmd_display_point(int event, plat::DeviceContext& dc) {
       return;
     }
     case EV_TEXT: {
-      if (s.typed_text.empty()) {
-        end_query(dc);
-        return;
-      }
       core::Point2D at;
-      if (command_input_point(event, at) != 1) {
-        beep();
-        prompt_display_point();
-        return;
+      const TypedPoint typed = read_typed_point(event, at, prompt_display_point);
+      if (typed == TypedPoint::Point) {
+        p.current = at;
+        point_found(dc);
       }
-      p.current = at;
-      point_found(dc);
+      if (typed == TypedPoint::Empty) end_query(dc);
       return;
     }
     case EV_RBUTTON:

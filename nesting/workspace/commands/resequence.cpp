@@ -14,6 +14,7 @@
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/sheet_nests_check.h"
 #include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/selection_set.h"
 #include "nesting/workspace/dialogs/settings_runner.h"
@@ -487,12 +488,7 @@ void cmd_nest_resequence(int event, plat::DeviceContext& dc) {
   NestDrawContext& c = command_draw_context(dc);
   switch (event) {
     case EV_START: {
-      const SheetRecord* sheet = current_sheet();
-      if (!sheet || sheet->nest_count() == 0) {
-        show_no_nest();
-        end_command(dc);
-        return;
-      }
+      if (!current_sheet_has_nests(dc)) return;
       r = ResequenceState{};
       r.reference = {settings().reseq_ref_x, settings().reseq_ref_y};
       zone_lines().clear();

@@ -11,6 +11,7 @@
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/commands/sheet_nests_check.h"
 #include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/status/status_line.h"
@@ -81,12 +82,7 @@ void cmd_nest_sheetcopy(int event, plat::DeviceContext& dc) {
   const CommandState& s = command_state();
   switch (event) {
     case EV_START: {
-      const SheetRecord* sheet = current_sheet();
-      if (!sheet || sheet->nest_count() == 0) {
-        show_no_nest();
-        end_command(dc);
-        return;
-      }
+      if (!current_sheet_has_nests(dc)) return;
       st.proposed = max_sheet_copies();
       if (st.proposed < 0) {
         beep();

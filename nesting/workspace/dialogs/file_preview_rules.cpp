@@ -69,22 +69,23 @@ void nest_open_drop(NestOpenPreview& p) {
 }
 
 bool nest_open_file_name_change(NestOpenPreview& p, const std::string& path) {
-  if (p.folder_changed) {
-    p.folder_changed = false;
-    if (p.previewed_path.empty()) return false;
+  // The preview and its page line dropped; true when a sheet was shown.
+  const auto drop = [&p] {
+    const bool had = p.sheets_loaded > 0;
     p.previewed_path.clear();
     nest_open_drop(p);
     p.page_line.clear();
+    return had;
+  };
+  if (p.folder_changed) {
+    p.folder_changed = false;
+    if (p.previewed_path.empty()) return false;
+    drop();
     return true;
   }
   switch (classify_preview_path(p.previewed_path, path)) {
-    case PreviewPathKind::kPattern: {
-      const bool had = p.sheets_loaded > 0;
-      p.previewed_path.clear();
-      nest_open_drop(p);
-      p.page_line.clear();
-      return had;
-    }
+    case PreviewPathKind::kPattern:
+      return drop();
     case PreviewPathKind::kSame:
     case PreviewPathKind::kUnreadable:
       return false;
@@ -140,20 +141,20 @@ bool nest_open_shows_sheet(const NestOpenPreview& p) { return p.sheets_loaded > 
 void grp_open_folder_change(GrpOpenPreview& p) { p.folder_changed = true; }
 
 bool grp_open_file_name_change(GrpOpenPreview& p, const std::string& path) {
-  if (p.folder_changed) {
-    p.folder_changed = false;
+  // The preview dropped; true when a part was shown.
+  const auto drop = [&p] {
     p.previewed_path.clear();
     const bool had = p.part != nullptr;
     p.part.reset();
     return had;
+  };
+  if (p.folder_changed) {
+    p.folder_changed = false;
+    return drop();
   }
   switch (classify_preview_path(p.previewed_path, path)) {
-    case PreviewPathKind::kPattern: {
-      p.previewed_path.clear();
-      const bool had = p.part != nullptr;
-      p.part.reset();
-      return had;
-    }
+    case PreviewPathKind::kPattern:
+      return drop();
     case PreviewPathKind::kSame:
     case PreviewPathKind::kUnreadable:
       return false;

@@ -1,6 +1,7 @@
 // Dialog "加入".
 #include "nesting/engine/previews/dialog_previews.h"
 #include "nesting/workspace/dialogs/qt_add_parts_dialog.h"
+#include "nesting/workspace/dialogs/qt_dialog_layout.h"
 #include "nesting/workspace/dialogs/qt_preview_box.h"
 #include "nesting/workspace/dialogs/qt_schedule_dialog.h"
 
@@ -10,7 +11,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -37,6 +37,7 @@ CAddPartsDlg::CAddPartsDlg(QWidget* parent, bool preview) : QDialog(parent) {
   list_->header()->setSectionsMovable(false);
   list_->header()->setDefaultAlignment(Qt::AlignLeft);
   list_->setMinimumWidth(380);
+  keep_column_shares(this, list_, {kAddPartsColumnPercent.begin(), kAddPartsColumnPercent.end()});
   const QIcon disabled = disabled_part_icon();
   for (const AddPartsRow& row : values_.rows) {
     auto* item = new QTreeWidgetItem(list_);
@@ -97,22 +98,6 @@ void CAddPartsDlg::show_values() {
   preview_->setChecked(values_.preview);
   size_line_->setText(qs(values_.size_line));
   box_->refresh();
-}
-
-void CAddPartsDlg::column_widths() {
-  const int width = list_->viewport()->width();
-  for (int c = 0; c < kAddPartsColumns; ++c)
-    list_->setColumnWidth(c, width * kAddPartsColumnPercent[static_cast<std::size_t>(c)] / 100);
-}
-
-void CAddPartsDlg::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  column_widths();
-}
-
-void CAddPartsDlg::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  column_widths();
 }
 
 }  // namespace nest

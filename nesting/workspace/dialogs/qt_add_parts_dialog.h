@@ -23,9 +23,6 @@ class CAddPartsDlg : public QDialog {
 
  private:
   void show_values();
-  void column_widths();
-  void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
   AddPartsValues values_;
   QTreeWidget* list_ = nullptr;

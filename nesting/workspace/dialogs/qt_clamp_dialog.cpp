@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "nesting/workspace/commands/command_texts.h"
+#include "nesting/workspace/dialogs/qt_dialog_layout.h"
 #include "platform/dialog_widgets.h"
 
 namespace nest {
@@ -44,19 +45,7 @@ CClampDlg::CClampDlg(QWidget* parent, const ClampDialogValues& current) : QDialo
   auto* fields = new QVBoxLayout;
   fields->addLayout(size);
   fields->addWidget(edges);
-  auto* ok = new QPushButton(QString::fromUtf8("確定"), this);
-  auto* cancel = new QPushButton(QString::fromUtf8("取消"), this);
-  ok->setDefault(true);
-  cancel->setAutoDefault(false);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addStretch(1);
-  auto* top = new QHBoxLayout(this);
-  top->addLayout(fields, 1);
-  top->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, [this] { on_ok(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+  body_and_button_column(this, fields, [this] { on_ok(); });
 
   const ClampForm f = clamp_form(current);
   width_->setText(QString::fromStdString(f.width));

@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "nesting/workspace/dialogs/qt_dialog_layout.h"
+
 namespace nest {
 
 CNestStartDlg::CNestStartDlg(QWidget* parent, const NestStartValues& current) : QDialog(parent) {
@@ -39,19 +41,7 @@ CNestStartDlg::CNestStartDlg(QWidget* parent, const NestStartValues& current) : 
   progress_ = new QCheckBox(QString::fromUtf8("自動排版過程顯示"), this);
   grid->addWidget(progress_, 3, 0, 1, 3);
 
-  auto* ok = new QPushButton(QString::fromUtf8("確定"), this);
-  auto* cancel = new QPushButton(QString::fromUtf8("取消"), this);
-  ok->setDefault(true);
-  cancel->setAutoDefault(false);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addStretch(1);
-  auto* top = new QHBoxLayout(this);
-  top->addLayout(grid, 1);
-  top->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, [this] { on_ok(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+  body_and_button_column(this, grid, [this] { on_ok(); });
   set_form(nest_start_form(current));
 }
 

@@ -25,6 +25,7 @@
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/document/nest_document.h"
+#include "nesting/workspace/dialogs/qt_dialog_layout.h"
 #include "nesting/workspace/dialogs/qt_preview_box.h"
 #include "platform/files.h"
 
@@ -156,6 +157,7 @@ CScheduleDlg::CScheduleDlg(QWidget* parent, const ScheduleDialogSetup& setup) : 
   list_->header()->setSectionsMovable(false);
   list_->header()->setDefaultAlignment(Qt::AlignLeft);
   list_->setMinimumWidth(480);
+  keep_column_shares(this, list_, {kScheduleColumnShares.begin(), kScheduleColumnShares.end()});
 
   quantity_ = new QLineEdit(this);
   gap_x_ = new QLineEdit(this);
@@ -233,7 +235,6 @@ CScheduleDlg::CScheduleDlg(QWidget* parent, const ScheduleDialogSetup& setup) : 
   });
   resize(960, 400);
   show_values();
-  column_widths();
   quantity_->setFocus();
 }
 
@@ -339,22 +340,6 @@ void CScheduleDlg::on_ok() {
 void CScheduleDlg::reject() {
   schedule_cancel(values_);
   QDialog::reject();
-}
-
-void CScheduleDlg::column_widths() {
-  const int width = list_->viewport()->width();
-  for (int i = 0; i < kScheduleColumns; ++i)
-    list_->setColumnWidth(i, width * kScheduleColumnShares[static_cast<std::size_t>(i)] / 100);
-}
-
-void CScheduleDlg::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  column_widths();
-}
-
-void CScheduleDlg::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  column_widths();
 }
 
 }  // namespace nest

@@ -57,9 +57,6 @@ class CScheduleDlg : public QDialog {
 
  private:
   void take_edits();
-  void column_widths();
-  void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
   ScheduleValues values_;
   bool filling_ = false;

@@ -1,6 +1,7 @@
 // The settings dialogs in Qt.
 #include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/dialogs/qt_settings_dialogs.h"
+#include "nesting/workspace/dialogs/qt_dialog_layout.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -51,21 +52,7 @@ QLineEdit* SettingsDialogBase::edit(int control_id) {
 }
 
 void SettingsDialogBase::finish_layout(QLayout* body) {
-  auto* ok = new QPushButton(q("確定"), this);
-  auto* cancel = new QPushButton(q("取消"), this);
-  ok->setObjectName(QStringLiteral("ok"));
-  cancel->setObjectName(QStringLiteral("cancel"));
-  ok->setDefault(true);
-  cancel->setAutoDefault(false);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addStretch(1);
-  auto* top = new QHBoxLayout(this);
-  top->addLayout(body, 1);
-  top->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, [this] { on_ok(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+  body_and_button_column(this, body, [this] { on_ok(); });
 }
 
 bool SettingsDialogBase::accept_check(const std::optional<plat::FieldError>& error) {

@@ -385,34 +385,6 @@ void print_full_page_sheet(int n, int page, int total, PageWriter& w, const Fram
 
 }  // namespace
 
-core::ViewTransform report_page_view(const plat::DeviceCaps& caps) {
-  core::ViewTransform v;
-  const int w = std::max(1, caps.width_px - 6);
-  const int h = std::max(1, caps.height_px - 6);
-  v.left = 3;
-  v.top = 3;
-  v.right = 3 + w;
-  v.bottom = 3 + h;
-  v.device_width = w;
-  v.device_height = h;
-  v.scale_x = 25.4 / std::max(caps.dpi_x, 1);
-  v.scale_y = 25.4 / std::max(caps.dpi_y, 1);
-  v.x0 = 0;
-  v.y0 = 0;
-  v.x1 = w * v.scale_x;
-  v.y1 = h * v.scale_y;
-  v.pixel_aspect = v.scale_y / v.scale_x;
-  v.pick_small = 6 * v.scale_x;
-  v.pick_large = 8 * v.scale_x;
-  return v;
-}
-
-plat::IRect report_page_clip(const plat::DeviceCaps& caps) {
-  const int w = std::max(1, caps.width_px - 6);
-  const int h = std::max(1, caps.height_px - 6);
-  return {2, 2, w + 4, h + 4};
-}
-
 void free_print_items(SheetRecord& sheet) { sheet.print_list.clear(); }
 
 void print_sheet_part_counts(SheetList& sheets) {
@@ -507,7 +479,7 @@ plat::PrintJobPages nest_report_job(std::function<ReportHeader()> header) {
   auto job = std::make_shared<Job>();
   plat::PrintJobPages out;
   out.layout = [job, header = std::move(header)](plat::DeviceContext& dc) {
-    NestDrawContext c(dc, report_page_view(dc.caps()));
+    NestDrawContext c(dc, core::printer_page_view(dc.caps()));
     job->header = header ? header() : ReportHeader{};
     print_sheet_part_counts(sheet_list());
     job->pages = count_report_pages(c);
@@ -515,8 +487,8 @@ plat::PrintJobPages nest_report_job(std::function<ReportHeader()> header) {
   };
   out.draw_page = [job](plat::PrintPage& page, int n) {
     const plat::DeviceCaps caps = page.dc().caps();
-    page.clip(report_page_clip(caps));
-    NestDrawContext c(page.dc(), report_page_view(caps));
+    page.clip(core::printer_page_clip(caps));
+    NestDrawContext c(page.dc(), core::printer_page_view(caps));
     print_nest_report(n, job->pages, job->header, c);
   };
   return out;

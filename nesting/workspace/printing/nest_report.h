@@ -22,12 +22,6 @@ struct ReportHeader {
   std::string nest_path;
 };
 
-// The printer page's mapping: one world unit a millimetre (25.4 / dots per inch a pixel), the
-// device window the printable area less 3 pixels on every side, world (0, 0) at its lower left.
-core::ViewTransform report_page_view(const plat::DeviceCaps& caps);
-// The clip of a printed page: 2 pixels in from its edges.
-plat::IRect report_page_clip(const plat::DeviceCaps& caps);
-
 // Empties the sheet's item list.
 void free_print_items(SheetRecord& sheet);
 // Every sheet's item list: one entry a part with its nests on that sheet counted. Item numbers run
@@ -51,7 +45,7 @@ struct ReportPages {
 // counted first.
 ReportPages count_report_pages(NestDrawContext& c);
 
-// Prints page (from 1) of the report on the context, whose view is the page's (report_page_view).
+// Prints page (from 1) of the report on the context, whose view is the page's (core::printer_page_view).
 // The drawing layer's pen width is the print pen width while the page is drawn and is put back
 // after it. Returns 1.
 int print_nest_report(int page, const ReportPages& pages, const ReportHeader& header, NestDrawContext& c);

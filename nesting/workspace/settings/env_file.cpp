@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "core/tooling/text_numbers.h"
+#include "core/support/text_numbers.h"
 #include "platform/files.h"
 #include "platform/text_lines.h"
 

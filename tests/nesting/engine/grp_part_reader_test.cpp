@@ -319,7 +319,7 @@ TEST_F(GrpPartReaderTest, FilesThroughThePlan) {
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "l_shape.grp").string();
   std::ofstream(path, std::ios::binary) << fixtures::part_l_shape();
-  const nest::PartGeometryReader previous = nest::install_grp_part_reader();
+  nest::PartSource* const previous = nest::install_grp_part_source();
 
   nest::PartRecord templ;
   templ.name = path;
@@ -332,7 +332,7 @@ TEST_F(GrpPartReaderTest, FilesThroughThePlan) {
   ASSERT_EQ(ui_.boxes.size(), 1u);
   EXPECT_EQ(ui_.boxes[0].text, "無法打開檔案 " + templ.name);
 
-  nest::set_part_geometry_reader(previous);
+  nest::set_part_source(previous);
   std::filesystem::remove_all(dir);
 }
 

@@ -50,13 +50,13 @@ class NestFileFaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::reset_all_state();
-    previous_ = nest::install_grp_part_reader();
+    previous_ = nest::install_grp_part_source();
     ASSERT_TRUE(dir_.create("nest_faults_"));
     nest::read_material_text("SPCC,1,1.6\r\n");
     put("good.grp", fixtures::part_rect_holes());
   }
   void TearDown() override {
-    nest::set_part_geometry_reader(previous_);
+    nest::set_part_source(previous_);
     plat::reset_all_state();
   }
   std::string path(const std::string& name) const { return dir_.path() + "/" + name; }
@@ -77,7 +77,7 @@ class NestFileFaultsTest : public ::testing::Test {
 
   test_support::TempDir dir_;
   plat::ScopedScriptedUi ui_;
-  nest::PartGeometryReader previous_ = nullptr;
+  nest::PartSource* previous_ = nullptr;
 };
 
 TEST_F(NestFileFaultsTest, APartWhoseDrawingCannotBeUsedKeepsItsNestsByteForByte) {

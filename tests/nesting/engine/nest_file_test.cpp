@@ -46,12 +46,11 @@ class NestFileTest : public NestTest {
  protected:
   void SetUp() override {
     NestTest::SetUp();
-    previous_ = nest::set_part_file_reader(&fake_file_reader);
+    source_.part_file = &fake_file_reader;
     nest::read_material_text("SPCC,1,1.6\r\nSUS304,2,2.0\r\n");
     nest::settings().material = "SPCC";
   }
   void TearDown() override {
-    nest::set_part_file_reader(previous_);
     NestTest::TearDown();
   }
   int read(const std::string& bytes, std::string_view path = "job.kpf") {
@@ -68,9 +67,6 @@ class NestFileTest : public NestTest {
     return s;
   }
   std::string box_text(std::size_t i) const { return i < ui_.boxes.size() ? ui_.boxes[i].text : std::string(); }
-
- private:
-  nest::PartFileReader previous_ = nullptr;
 };
 
 TEST_F(NestFileTest, CurrentLayoutRoundTripsByteForByte) {
@@ -394,8 +390,7 @@ TEST_F(NestFileTest, PartsFromRealDrawings) {
   const std::string multi = (dir / "multi.grp").string(), plate = (dir / "plate.grp").string();
   ASSERT_TRUE(plat::write_file_atomic(multi, fixtures::part_multi()));
   ASSERT_TRUE(plat::write_file_atomic(plate, fixtures::part_rect_holes()));
-  const nest::PartGeometryReader before = nest::install_grp_part_reader();
-  const nest::PartFileReader stand_in = nest::set_part_file_reader(nullptr);
+  nest::PartSource* const before = nest::install_grp_part_source();
 
   NestFileBytes old(110);
   old.part_file(multi).old_part(5, 0, 1, 0).old_part(6, 0, 1, 0).old_part(7, 0, 1, 0);
@@ -415,8 +410,7 @@ TEST_F(NestFileTest, PartsFromRealDrawings) {
   EXPECT_GT(part(3)->area, 0);
   EXPECT_LT(part(3)->area, 200 * 100);  // the holes are taken out
 
-  nest::set_part_file_reader(stand_in);
-  nest::set_part_geometry_reader(before);
+  nest::set_part_source(before);
   std::filesystem::remove_all(dir);
 }
 

@@ -11,6 +11,7 @@
 #include "nesting/engine/model/sheets.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/support/part_sources.h"
 
 namespace nest_test {
 
@@ -36,10 +37,10 @@ class NestTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::reset_all_state();
-    previous_reader_ = nest::set_part_geometry_reader(&fake_reader);
+    previous_source_ = nest::set_part_source(&source_);
   }
   void TearDown() override {
-    nest::set_part_geometry_reader(previous_reader_);
+    nest::set_part_source(previous_source_);
     plat::reset_all_state();
   }
 
@@ -53,9 +54,10 @@ class NestTest : public ::testing::Test {
   }
 
   plat::ScopedScriptedUi ui_;
+  test_support::FunctionPartSource source_{&fake_reader};
 
  private:
-  nest::PartGeometryReader previous_reader_ = nullptr;
+  nest::PartSource* previous_source_ = nullptr;
 };
 
 }  // namespace nest_test

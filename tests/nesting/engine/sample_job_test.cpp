@@ -24,10 +24,10 @@ class SampleJob : public nest_test::NestTest {
     NestTest::SetUp();
     before_ = std::filesystem::current_path();
     std::filesystem::current_path(SUITE_DATA);
-    previous_ = nest::install_grp_part_reader();
+    previous_ = nest::install_grp_part_source();
   }
   void TearDown() override {
-    nest::set_part_geometry_reader(previous_);
+    nest::set_part_source(previous_);
     std::filesystem::current_path(before_);
     NestTest::TearDown();
   }
@@ -36,7 +36,7 @@ class SampleJob : public nest_test::NestTest {
 
  private:
   std::filesystem::path before_;
-  nest::PartGeometryReader previous_ = nullptr;
+  nest::PartSource* previous_ = nullptr;
 };
 
 struct ReadWay {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/geometry/view_transform.h"
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 #include "tests/simulator/app/main_window_fixture.h"
 
 namespace sim::testing {

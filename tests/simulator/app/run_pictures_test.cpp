@@ -18,7 +18,7 @@
 #include "core/nc/path_model.h"
 #include "core/tooling/tool_data.h"
 #include "platform/files.h"
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/document/nc_document.h"
 #include "simulator/drawing/path_entities.h"
 #include "simulator/simulation/travel_checks.h"

@@ -24,7 +24,7 @@
 #include "core/tooling/turret_file.h"
 #include "platform/qt_access.h"
 #include "platform/text_codec.h"
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/dialogs/print_format_dialog.h"
 #include "simulator/dialogs/simulation_param_dialog.h"
 #include "simulator/dialogs/turret_tool_dialog.h"

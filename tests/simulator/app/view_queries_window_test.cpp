@@ -15,7 +15,7 @@
 
 #include "core/nc/path_model.h"
 #include "platform/qt_access.h"
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/commands/query_reports.h"
 #include "simulator/commands/snap_modes.h"
 #include "simulator/view/view_navigation.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/commands/query_reports.h"
 #include "simulator/commands/snap_dispatcher.h"
 #include "simulator/commands/snap_modes.h"

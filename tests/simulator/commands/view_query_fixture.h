@@ -10,7 +10,7 @@
 #include "platform/frame.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/view/view_state.h"
 #include "tests/support/view_setup.h"
 

@@ -21,7 +21,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/app/command_states.h"
 #include "simulator/dialogs/print_format_dialog.h"
 #include "simulator/dialogs/simulation_param_dialog.h"

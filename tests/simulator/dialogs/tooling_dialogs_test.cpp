@@ -30,7 +30,7 @@
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/app/command_states.h"
 #include "simulator/dialogs/die_library_dialog.h"
 #include "simulator/dialogs/machine_dialog.h"

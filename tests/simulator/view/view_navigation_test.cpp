@@ -13,7 +13,7 @@
 #include "core/geometry/drawing_model.h"
 #include "core/messages/messages.h"
 #include "core/nc/path_model.h"
-#include "simulator/app/command_ids.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/view/view_state.h"
 #include "tests/simulator/simulation/simulation_fixture.h"
 

@@ -364,12 +364,12 @@ class PreviewLists : public DialogPreviews {
  protected:
   void SetUp() override {
     DialogPreviews::SetUp();
-    previous_ = nest::install_grp_part_reader();
+    previous_ = nest::install_grp_part_source();
     ASSERT_TRUE(dir_.create("previews"));
     ASSERT_TRUE(fixtures::write_preview_parts(dir_.path()));
   }
   void TearDown() override {
-    nest::set_part_geometry_reader(previous_);
+    nest::set_part_source(previous_);
     DialogPreviews::TearDown();
   }
   std::string write(const std::string& name, const std::string& bytes) {
@@ -379,7 +379,7 @@ class PreviewLists : public DialogPreviews {
   }
 
   test_support::TempDir dir_;
-  nest::PartGeometryReader previous_ = nullptr;
+  nest::PartSource* previous_ = nullptr;
 };
 
 // The preview reads into its own lists: the plan and the job stay as they were, and no box shows,

@@ -29,6 +29,7 @@
 #include "tests/nesting/engine/part_geometry_fixture.h"
 #include "tests/support/view_setup.h"
 #include "tests/support/xor_layer.h"
+#include "tests/support/part_sources.h"
 
 namespace edit_test {
 
@@ -52,7 +53,7 @@ class EditTest : public ::testing::Test {
   void SetUp() override {
     nest::reset_sheet_list();
     plat::reset_all_state();
-    previous_reader_ = nest::set_part_geometry_reader(&contour_reader);
+    previous_reader_ = nest::set_part_source(&source_);
     // The settings as shipped in data/, on a sheet of the view's size.
     ASSERT_EQ(nest::read_cfg_bytes(fixtures::sample_kloma_cfg(), nest::settings()), 1);
     nest::settings().sheet_size_x = kViewSize;
@@ -79,7 +80,7 @@ class EditTest : public ::testing::Test {
   void TearDown() override {
     nest::reset_sheet_list();
     plat::reset_all_state();
-    nest::set_part_geometry_reader(previous_reader_);
+    nest::set_part_source(previous_reader_);
   }
 
   // A part of the plan: the contours given (the first the outline), finished as the reader does.
@@ -163,7 +164,8 @@ class EditTest : public ::testing::Test {
   plat::RecordingDC dc_;
   plat::ScopedScriptedUi ui_;
   plat::ScopedRecordingFrame frame_;
-  nest::PartGeometryReader previous_reader_ = nullptr;
+  test_support::FunctionPartSource source_{&contour_reader};
+  nest::PartSource* previous_reader_ = nullptr;
 };
 
 }  // namespace edit_test

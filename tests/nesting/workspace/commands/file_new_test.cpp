@@ -13,6 +13,7 @@
 #include "platform/frame.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/support/part_sources.h"
 
 namespace nest {
 namespace {
@@ -39,12 +40,13 @@ TEST(FileNewTest, EndsTheCommandThenAsks) {
     plat::RecordingDC dc;
     ASSERT_EQ(reset_sheet_list(), 1);
     // A part that needs no file: its geometry "reads" as nothing.
-    const auto previous = set_part_geometry_reader([](PartRecord&, std::string_view) { return 1; });
+    test_support::FunctionPartSource empty([](PartRecord&, std::string_view) { return 1; });
+    PartSource* const previous = set_part_source(&empty);
     PartRecord templ;
     if (c.with_part) {
       ASSERT_EQ(insert_part(nullptr, templ), 1);
     }
-    set_part_geometry_reader(previous);
+    set_part_source(previous);
     int resets = 0;
     register_file_new([&resets] { ++resets; });
     std::vector<std::string> log;

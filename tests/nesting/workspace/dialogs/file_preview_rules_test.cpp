@@ -25,7 +25,7 @@ class FilePreviews : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::reset_all_state();
-    previous_ = nest::install_grp_part_reader();
+    previous_ = nest::install_grp_part_source();
     ASSERT_TRUE(dir_.create("openpreview"));
     ASSERT_TRUE(fixtures::write_preview_parts(dir_.path()));
     three_ = write("three.kpf", fixtures::preview_job_kpf(dir_.path(), 3));
@@ -38,7 +38,7 @@ class FilePreviews : public ::testing::Test {
     ASSERT_EQ(::mkfifo(pipe_.c_str(), 0600), 0);
   }
   void TearDown() override {
-    nest::set_part_geometry_reader(previous_);
+    nest::set_part_source(previous_);
     plat::reset_all_state();
   }
   std::string write(const std::string& name, const std::string& bytes) {
@@ -50,7 +50,7 @@ class FilePreviews : public ::testing::Test {
   plat::ScopedScriptedUi ui_;
   test_support::TempDir dir_;
   std::string three_, two_, bad_, same_name_other_folder_, pipe_;
-  nest::PartGeometryReader previous_ = nullptr;
+  nest::PartSource* previous_ = nullptr;
 };
 
 TEST_F(FilePreviews, FileNameChangesLoadWithThePreviewOn) {

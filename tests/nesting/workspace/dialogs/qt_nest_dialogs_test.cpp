@@ -25,44 +25,25 @@
 #include "platform/global_state.h"
 #include "platform/ui.h"
 #include "tests/fixtures/preview_job.h"
+#include "tests/nesting/workspace/dialogs/dialog_test_support.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/part_sources.h"
 
 namespace {
 
-// Pixels of the preview box that are neither the work area's white nor its frame.
-int drawn_pixels(QWidget& dialog) {
-  // By name: the box's class has no meta-object of its own.
-  auto* box = dialog.findChild<QWidget*>(nest::CPreviewBox::kObjectName);
-  if (!box) return -1;
-  const QImage img = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  int n = 0;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) != qRgb(255, 255, 255);
-  return n;
-}
+using dialog_test::drawn_pixels;
+using dialog_test::save_shot;
 
-void save_shot(QWidget& w, const char* name) {
-  const char* folder = std::getenv("KLOMA_DIALOG_SHOTS");
-  if (!folder || !*folder) return;
-  // Pictures only: let the file dialogs' folder model fill its list first.
-  for (int i = 0; i < 40; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 25);
-  EXPECT_TRUE(w.grab().save(QString::fromStdString(std::string(folder) + "/" + name)));
-}
-
-class QtNestDialogs : public ::testing::Test {
+class QtNestDialogs : public dialog_test::DialogTest {
  protected:
   void SetUp() override {
-    plat::reset_all_state();
-    previous_ = nest::install_grp_part_reader();
+    DialogTest::SetUp();
     cwd_ = plat::current_dir();
   }
   void TearDown() override {
     plat::change_dir(cwd_);
-    nest::set_part_geometry_reader(previous_);
-    plat::reset_all_state();
+    DialogTest::TearDown();
   }
-  plat::ScopedScriptedUi ui_;
-  nest::PartGeometryReader previous_ = nullptr;
   std::string cwd_;
 };
 
@@ -207,14 +188,15 @@ TEST_F(QtNestDialogs, NestOpenDialogOnTheHomeFolderPreviewsTheSampleJob) {
 // Enter in the edits presses the default button: the Update walk goes quantity, X gap, Y gap, and
 // the third Enter writes the row and moves to the next one.
 TEST_F(QtNestDialogs, EnterWalksTheScheduleEdits) {
+  static test_support::FunctionPartSource loaded([](nest::PartRecord& part, std::string_view) {
+    part.flags |= nest::kPartGeometryLoaded;
+    return 1;
+  });
   for (const char* name : {"/p/a.grp", "/p/b.grp"}) {
     nest::PartRecord templ;
     templ.name = name;
     templ.quantity = 1;
-    nest::set_part_geometry_reader([](nest::PartRecord& part, std::string_view) {
-      part.flags |= nest::kPartGeometryLoaded;
-      return 1;
-    });
+    nest::set_part_source(&loaded);
     ASSERT_EQ(nest::insert_part(nest::plan().tail, templ), 1);
   }
   nest::CScheduleDlg dlg(nullptr, {});

@@ -26,33 +26,20 @@
 #include "platform/global_state.h"
 #include "platform/ui.h"
 #include "tests/fixtures/preview_job.h"
+#include "tests/nesting/workspace/dialogs/dialog_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-int drawn_pixels(QWidget& dialog) {
-  auto* box = dialog.findChild<QWidget*>(nest::CPreviewBox::kObjectName);
-  if (!box) return -1;
-  const QImage img = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  int n = 0;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) != qRgb(255, 255, 255);
-  return n;
-}
-
-void save_shot(QWidget& w, const char* name) {
-  const char* folder = std::getenv("KLOMA_DIALOG_SHOTS");
-  if (!folder || !*folder) return;
-  EXPECT_TRUE(w.grab().save(QString::fromStdString(std::string(folder) + "/" + name)));
-}
+using dialog_test::drawn_pixels;
+using dialog_test::save_shot;
 
 QPushButton* button(QWidget& dialog, int id) { return plat::find_control<QPushButton>(&dialog, id); }
 
-class QtSheetDialogs : public ::testing::Test {
+class QtSheetDialogs : public dialog_test::DialogTest {
  protected:
   void SetUp() override {
-    plat::reset_all_state();
-    previous_ = nest::install_grp_part_reader();
+    DialogTest::SetUp();
     ASSERT_TRUE(dir_.create("sheetdlg"));
     ASSERT_TRUE(fixtures::write_preview_parts(dir_.path()));
     const std::string job = dir_.path() + "/job.kpf";
@@ -63,11 +50,8 @@ class QtSheetDialogs : public ::testing::Test {
   }
   void TearDown() override {
     nest::reset_sheet_list();
-    nest::set_part_geometry_reader(previous_);
-    plat::reset_all_state();
+    DialogTest::TearDown();
   }
-  plat::ScopedScriptedUi ui_;
-  nest::PartGeometryReader previous_ = nullptr;
   test_support::TempDir dir_;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "tests/nesting/engine/nest_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/part_sources.h"
 
 namespace {
 
@@ -404,10 +405,10 @@ TEST_F(ScheduleRules, AddAllGoesPastFilesItCannotAddAndNamesThemInOneBox) {
   ASSERT_TRUE(dir.create("addall"));
   for (const char* name : {"a_bad.grp", "b.grp", "c_bad.grp", "d.grp"})
     ASSERT_TRUE(plat::write_file_atomic(dir.path() + "/" + name, "x"));
-  const nest::PartGeometryReader before = nest::set_part_geometry_reader(
-      [](nest::PartRecord& part, std::string_view name) {
-        return name.find("_bad") == std::string_view::npos ? nest_test::fake_reader(part, "part") : 0;
-      });
+  test_support::FunctionPartSource some_bad([](nest::PartRecord& part, std::string_view name) {
+    return name.find("_bad") == std::string_view::npos ? nest_test::fake_reader(part, "part") : 0;
+  });
+  nest::PartSource* const before = nest::set_part_source(&some_bad);
   nest::GrpOpenChoice choice;
   choice.add_all = true;
   choice.add_all_folder = dir.path();
@@ -416,14 +417,14 @@ TEST_F(ScheduleRules, AddAllGoesPastFilesItCannotAddAndNamesThemInOneBox) {
   ASSERT_EQ(ui_.boxes.size(), 1u);
   EXPECT_EQ(ui_.boxes[0].text, "下列零件圖檔無法使用:\n不能輸入空檔案: " + dir.path() + "/a_bad.grp\n不能輸入空檔案: " +
                                    dir.path() + "/c_bad.grp");
-  nest::set_part_geometry_reader(before);
+  nest::set_part_source(before);
   nest::schedule_cancel(v_);
 }
 
 // The real drawings of the sample home folder: a drawing of three parts adds each of them, numbered
 // in the drawing, and an add-all of the folder adds every part of every drawing.
 TEST_F(ScheduleRules, AMultiPartDrawingAddsEachOfItsParts) {
-  const nest::PartGeometryReader before = nest::install_grp_part_reader();
+  nest::PartSource* const before = nest::install_grp_part_source();
   const std::string parts = std::string(SUITE_DATA) + "/parts";
   nest::GrpOpenChoice choice;
   choice.paths = {parts + "/multi_part.grp"};
@@ -455,7 +456,7 @@ TEST_F(ScheduleRules, AMultiPartDrawingAddsEachOfItsParts) {
   EXPECT_EQ(v_.rows.size(), 3u + 5u + 3u) << "five drawings of one part, one of three";
   EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes.front().text;
   nest::schedule_cancel(v_);
-  nest::set_part_geometry_reader(before);
+  nest::set_part_source(before);
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ class DocumentTest : public ::testing::Test {
     for (const auto& [name, bytes] : fixtures::nest_part_samples())
       ASSERT_TRUE(plat::write_file_atomic(home_ + "/parts/" + name, bytes));
     ASSERT_TRUE(plat::change_dir(home_));
-    previous_reader_ = nest::install_grp_part_reader();
+    previous_reader_ = nest::install_grp_part_source();
     previous_dialogs_ = nest::set_nest_dialogs(&dialogs_);
     host_.folder = home_;
     previous_host_ = nest::set_nest_host(&host_);
@@ -137,7 +137,7 @@ class DocumentTest : public ::testing::Test {
     plat::set_event_pump(previous_pump_);
     nest::set_nest_host(previous_host_);
     nest::set_nest_dialogs(previous_dialogs_);
-    nest::set_part_geometry_reader(previous_reader_);
+    nest::set_part_source(previous_reader_);
     plat::change_dir(start_dir_);
     plat::reset_all_state();
     home_dir_.remove();
@@ -218,7 +218,7 @@ class DocumentTest : public ::testing::Test {
  private:
   std::string start_dir_;
   test_support::TempDir home_dir_;
-  nest::PartGeometryReader previous_reader_ = nullptr;
+  nest::PartSource* previous_reader_ = nullptr;
   nest::NestDialogs* previous_dialogs_ = nullptr;
   nest::NestHost* previous_host_ = nullptr;
   plat::EventPump* previous_pump_ = nullptr;

@@ -94,8 +94,8 @@ class NestReportTest : public nest_test::NestTest {
   // Counts the pages, then draws them all in one pass, split at each new page.
   Pages print_all(ReportPages* counted = nullptr, bool landscape = false) {
     rec_.set_caps(a4(landscape));
-    rec_.set_clip(report_page_clip(rec_.caps()));
-    NestDrawContext c(rec_, report_page_view(rec_.caps()));
+    rec_.set_clip(core::printer_page_clip(rec_.caps()));
+    NestDrawContext c(rec_, core::printer_page_view(rec_.caps()));
     print_sheet_part_counts(sheet_list());
     const ReportPages pages = count_report_pages(c);
     if (counted) *counted = pages;
@@ -207,7 +207,7 @@ TEST_F(NestReportTest, PageCountsComeFromTheLayoutThatDrawsThePages) {
       EXPECT_TRUE(has_text(calls, title)) << c.sheets << " page " << p;
     }
     // Each page alone, as the print loop asks, draws what the one pass drew for it.
-    NestDrawContext ctx(rec_, report_page_view(rec_.caps()));
+    NestDrawContext ctx(rec_, core::printer_page_view(rec_.caps()));
     for (int p : {1, counted.total() / 2, counted.total()}) {
       if (p < 1) continue;
       rec_.clear();

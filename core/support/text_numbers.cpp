@@ -1,5 +1,5 @@
 // Locale-independent atof/atoi and "%.*f" for the text file readers and writers.
-#include "core/tooling/text_numbers.h"
+#include "core/support/text_numbers.h"
 
 #include <charconv>
 #include <climits>

@@ -1,0 +1,296 @@
+// The instruction-sheet program's document: start-up, the first idle moment, the save prompt, open,
+// save, a sheet from a drawing, the close.
+#include "sheets/app/harlen_document.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "core/geometry/line_types.h"
+#include "core/support/switches.h"
+#include "platform/files.h"
+#include "platform/global_state.h"
+#include "platform/frame.h"
+#include "platform/text_codec.h"
+#include "platform/ui.h"
+#include "sheets/app/harlen_commands.h"
+#include "sheets/drawing/grp_drawing.h"
+#include "sheets/library/process_library.h"
+#include "sheets/settings/sheet_settings.h"
+#include "sheets/sheet/sheet_file.h"
+#include "sheets/support/command_label.h"
+#include "sheets/support/sheet_messages.h"
+
+namespace sheets {
+namespace {
+
+// "%s"-style texts with one or two UTF-8 values.
+std::string format(const char* pattern, const std::string& a, const std::string& b = {}) {
+  std::string out;
+  int n = 0;
+  for (const char* p = pattern; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      out += n++ == 0 ? a : b;
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+void show_error(const std::string& text) {
+  plat::message_box(text, sheet_text(kMsgErrorCaption), plat::Buttons::Ok, plat::Icon::Error);
+}
+
+void add_recent(const std::string& host_path) {
+  if (harlen_hooks().add_recent_file) harlen_hooks().add_recent_file(host_path);
+}
+
+void set_title() {
+  harlen_state().sheet_shown = 1;
+  plat::frame().set_window_title(sheet_window_title());
+}
+
+MaterialFields material_fields(SheetHeader& h) {
+  return MaterialFields{h.material, h.blank_size, h.thickness, h.reference_offset, h.clamp_position};
+}
+
+// "%.0fx%.0f" of the 2D drawing's size; 0x0 when nothing was loaded.
+void set_expanded_size(SheetState& s) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.0fx%.0f", s.drawing_2d.max_x - s.drawing_2d.min_x,
+                s.drawing_2d.max_y - s.drawing_2d.min_y);
+  s.header.expanded_size = field_text(text, kSheetTextField);
+}
+
+// Each load first empties its drawing; a missing file leaves it empty, without the reader's box.
+void load_drawing(PartDrawing& drawing, const std::string& host_path, SheetHeader& header) {
+  free_part_drawing(drawing);
+  if (!plat::file_exists(host_path)) return;
+  MaterialFields material = material_fields(header);
+  load_part_drawing(drawing, host_path, &material);
+}
+
+void free_drawings(SheetState& s) {
+  free_part_drawing(s.drawing_2d);
+  free_part_drawing(s.nc_picture);
+  free_part_drawing(s.drawing_3d);
+  free_tool_list();
+}
+
+void swap_process_lists(ProcessList& a, ProcessList& b) {
+  std::swap(a.count, b.count);
+  std::swap(a.head, b.head);
+  std::swap(a.tail, b.tail);
+}
+
+// What a sheet file's read replaces, kept aside until the read succeeded.
+struct SheetTexts {
+  std::string sheet_name, drawing_ext, folder_2d, folder_3d, folder_nc;
+  SheetHeader header;
+};
+SheetTexts sheet_texts(const SheetState& s) {
+  return {s.sheet_name, s.drawing_ext, s.folder_2d, s.folder_3d, s.folder_nc, s.header};
+}
+void put_sheet_texts(SheetState& s, SheetTexts t) {
+  s.sheet_name = std::move(t.sheet_name);
+  s.drawing_ext = std::move(t.drawing_ext);
+  s.folder_2d = std::move(t.folder_2d);
+  s.folder_3d = std::move(t.folder_3d);
+  s.folder_nc = std::move(t.folder_nc);
+  s.header = std::move(t.header);
+}
+
+// The stored form of a name taken from the file system (UTF-8 there, CP950 in the sheet).
+std::string cp950_name(const std::string& utf8) { return field_text(plat::utf8_to_cp950(utf8), kSheetNameField); }
+
+}  // namespace
+
+HarlenState& harlen_state() { return plat::state<HarlenState>(); }
+HarlenHooks& harlen_hooks() { return plat::state<HarlenHooks>(); }
+
+int split_command_line(const std::vector<std::string>& argv) {
+  return core::read_command_line(argv, core::CommandLineRules{.own_name = "harlen"});
+}
+
+void start_sheet_program(const std::vector<std::string>& argv) {
+  split_command_line(argv);
+  read_sheet_config();
+  sheet_settings().start_folder = plat::current_dir();
+  read_process_library();
+  sheet_state().sheet_ext = std::string(kSheetExtension);
+  core::init_line_types();
+}
+
+int sheet_first_idle() {
+  HarlenState& st = harlen_state();
+  if (st.first_idle_done) return 0;
+  st.first_idle_done = 1;
+  const std::optional<std::string> name = core::parse_lname_switch(core::program_arguments().args);
+  if (!name || name->empty()) return 0;
+  SheetState& s = sheet_state();
+  const std::string cp950 = plat::utf8_to_cp950(*name);
+  if (cp950.empty()) return 0;
+  // Existence means the file can be read.
+  const auto readable = [](const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && plat::file_exists(path);
+  };
+  const std::string sheet_path = folder_file_path(s.sheet_folder, cp950, s.sheet_ext);
+  if (readable(sheet_path)) return open_sheet_file(sheet_path);
+  for (const char* ext : {".grp", ".dxf"}) {
+    const std::string drawing = folder_file_path(s.folder_2d, cp950, ext);
+    if (readable(drawing)) {
+      free_sheet_data();
+      open_drawing_as_sheet(drawing);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+std::string sheet_window_title() {
+  const HarlenState& st = harlen_state();
+  const SheetState& s = sheet_state();
+  if (!st.sheet_shown) return st.main_title;
+  return format("%s - %s", st.main_title, plat::cp950_to_utf8(s.sheet_name + s.sheet_ext));
+}
+
+int save_sheet(bool add_recent_entry) {
+  SheetState& s = sheet_state();
+  const std::string path = folder_file_path(s.sheet_folder, s.sheet_name, s.sheet_ext);
+  if (!write_sheet_file(path)) {
+    show_error(format(kSaveFailedFormat, path));
+    return 0;
+  }
+  if (add_recent_entry) add_recent(path);
+  s.modified = 0;
+  return 1;
+}
+
+int confirm_save_sheet(int command_id) {
+  SheetState& s = sheet_state();
+  if (!s.modified) return 1;
+  const std::string text =
+      format(kSavePromptFormat, plat::cp950_to_utf8(s.sheet_name), plat::cp950_to_utf8(s.sheet_ext));
+  std::string caption;
+  command_label(caption, command_id);
+  const int answer = plat::message_box(text, caption, plat::Buttons::YesNoCancel, plat::Icon::Question, true);
+  if (answer == plat::IDCANCEL) return 0;
+  if (answer == plat::IDYES) return save_sheet(command_id != kCmdAppExit);
+  return 1;
+}
+
+int open_sheet_file(const std::string& host_path) {
+  SheetState& s = sheet_state();
+  // The read goes into a fresh sheet; the old one comes back when the file is no sheet.
+  SheetTexts kept = sheet_texts(s);
+  ProcessList kept_processes;
+  swap_process_lists(kept_processes, s.processes);
+  ProcessNode* kept_current = s.current;
+  s.current = nullptr;
+  if (!read_sheet_file(host_path)) {
+    free_process_list(s.processes);
+    swap_process_lists(kept_processes, s.processes);
+    s.current = kept_current;
+    put_sheet_texts(s, std::move(kept));
+    show_error(format(kNotSheetFormat, host_path));
+    return 0;
+  }
+  free_drawings(s);
+  s.modified = 0;
+  load_sheet_drawings(host_path);
+  return 1;
+}
+
+void load_sheet_drawings(const std::string& host_path) {
+  SheetState& s = sheet_state();
+  add_recent(host_path);
+  set_title();
+  load_drawing(s.drawing_2d, folder_file_path(s.folder_2d, s.sheet_name, s.drawing_ext), s.header);
+  set_expanded_size(s);
+  load_drawing(s.nc_picture, folder_file_path(s.folder_nc, s.sheet_name, ".gpv"), s.header);
+  load_drawing(s.drawing_3d, folder_file_path(s.folder_3d, s.sheet_name, ".dxf"), s.header);
+}
+
+void open_drawing_as_sheet(const std::string& host_path) {
+  SheetState& s = sheet_state();
+  load_drawing(s.drawing_2d, host_path, s.header);
+  const std::filesystem::path p(host_path);
+  s.sheet_name = cp950_name(p.stem().string());
+  s.drawing_ext = cp950_name(p.extension().string());
+  s.folder_2d = stored_folder(p.parent_path().string());
+  set_title();
+  s.header.customer_part = field_text(s.sheet_name, kSheetTextField);
+  s.header.drawing_number = field_text(s.sheet_name, kSheetTextField);
+  set_expanded_size(s);
+  load_drawing(s.nc_picture, folder_file_path(s.folder_nc, s.sheet_name, ".gpv"), s.header);
+  load_drawing(s.drawing_3d, folder_file_path(s.folder_3d, s.sheet_name, ".dxf"), s.header);
+  s.modified = 0;
+}
+
+void on_file_open() {
+  if (!confirm_save_sheet(kCmdFileOpen)) return;
+  plat::FileDialogRequest request;
+  request.filters = {{kSheetFilter, "*.hrf"}};
+  request.initial_dir = folder_host_path(sheet_state().sheet_folder);
+  request.default_ext = "hrf";
+  const std::optional<plat::FileDialogResult> chosen = plat::ui().file_dialog(request);
+  if (!chosen || chosen->path.empty()) return;
+  open_sheet_file(chosen->path);
+}
+
+int on_file_save() {
+  if (!sheet_state().modified) return 1;
+  return save_sheet(true);
+}
+
+void on_open_recent_file(const std::string& host_path) {
+  if (!confirm_save_sheet(kCmdFileOpen)) return;
+  open_sheet_file(host_path);
+}
+
+void on_sheet_drawing() {
+  if (!confirm_save_sheet(kCmdSheetDrawing)) return;
+  const std::string initial = folder_host_path(sheet_state().folder_2d);
+  std::optional<std::string> chosen;
+  if (harlen_hooks().choose_drawing_file) {
+    chosen = harlen_hooks().choose_drawing_file(initial);
+  } else {
+    plat::FileDialogRequest request;
+    request.filters = {{kDrawingFilter, "*.dxf;*.grp"}};
+    request.initial_dir = initial;
+    if (auto r = plat::ui().file_dialog(request)) chosen = r->path;
+  }
+  if (!chosen || chosen->empty()) return;
+  free_sheet_data();
+  open_drawing_as_sheet(*chosen);
+}
+
+int on_sheet_processes() {
+  const SheetState& s = sheet_state();
+  if (!s.drawing_2d.first) {
+    on_sheet_drawing();
+    if (!s.drawing_2d.first) return 0;
+  }
+  return harlen_hooks().sheet_data_dialog && harlen_hooks().sheet_data_dialog() ? 1 : 0;
+}
+
+int close_sheet_program() {
+  if (!confirm_save_sheet(kCmdAppExit)) return 0;
+  const std::string& start = sheet_settings().start_folder;
+  if (!write_sheet_config()) show_error(format(kExitWriteFailedFormat, plat::join_path(start, std::string(kSettingsFileName))));
+  if (process_library().changed && !write_process_library())
+    show_error(format(kExitWriteFailedFormat, plat::join_path(start, std::string(kLibraryFileName))));
+  free_process_names();
+  free_sheet_data();
+  DrawingState& d = drawing_state();
+  d.sheet_layers.clear();
+  d.preview_layers.clear();
+  core::free_line_types();
+  core::program_arguments().args.clear();
+  return 1;
+}
+
+}  // namespace sheets

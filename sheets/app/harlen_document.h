@@ -1,0 +1,78 @@
+// What the instruction-sheet program does with its sheet as a whole: start-up (command line,
+// settings, library, line types), the first idle moment's -LNAME: open, the save prompt, File Open
+// and Save, the recent files, a new sheet from a 2D drawing (31001), the sheet data command's first
+// step (31002) and the close. Plain C++: boxes and file dialogs go through plat::ui(), the title
+// through plat::frame(), the rest through the HarlenHooks the frame installs.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sheets {
+
+// The program's own texts (UTF-8).
+constexpr const char* kSavePromptFormat = "儲存修改至: %s%s?";
+constexpr const char* kSaveFailedFormat = "無法寫入檔案:\n%s\n修改尚未儲存。";
+constexpr const char* kNotSheetFormat = "不是作業指示書檔案:\n%s";
+constexpr const char* kExitWriteFailedFormat = "無法寫入檔案:\n%s";
+constexpr const char* kSheetFilter = "HRF Files (*.hrf)";
+constexpr const char* kDrawingFilter = "Drawing Files (*.dxf;*.grp)";
+
+struct HarlenState {
+  std::string main_title;  // the main window's text right after start-up
+  int first_idle_done = 0;
+  int printing = 0;        // 1 while a print or print preview job runs
+  int sheet_shown = 0;     // 1 once a sheet was opened or started: the title names it
+};
+HarlenState& harlen_state();
+
+// What the document asks of the program around it; tests put recorders or answers in their place.
+struct HarlenHooks {
+  std::function<void(const std::string& host_path)> add_recent_file;
+  // Command 31001's drawing file: the chooser opened in the 2D folder (a host path); the chosen
+  // host path, none on Cancel. Unset: the layer's file dialog with the drawing filter.
+  std::function<std::optional<std::string>(const std::string& initial_dir)> choose_drawing_file;
+  // Command 31002's dialog once a 2D drawing is there; true on OK.
+  std::function<bool()> sheet_data_dialog;
+};
+HarlenHooks& harlen_hooks();
+
+// The command line split into ProgramArguments (one argument a word; at most 20): the count.
+int split_command_line(const std::vector<std::string>& argv);
+// The view's creation: command line, "VexlorHR.cfg" of the current folder, which becomes the start
+// folder, the library "vexlor.psl", the sheet extension and the line types.
+void start_sheet_program(const std::vector<std::string>& argv);
+// The first idle moment, once: the sheet, else the ".grp", else the ".dxf" drawing that -LNAME:
+// names. 1 when something was opened.
+int sheet_first_idle();
+
+// The save prompt before command_id replaces the sheet or ends the program: 1 to go on, 0 to stop
+// (Cancel, or Yes and the write failed).
+int confirm_save_sheet(int command_id);
+// Writes the sheet into the sheet folder under its own name and extension. A failed write shows
+// an error naming the file and keeps the modified flag: 0. Else the modified flag is cleared and,
+// when asked, the path enters the recent files: 1.
+int save_sheet(bool add_recent);
+// Opens a sheet file in place of the sheet: a file that is no sheet shows an error and leaves the
+// sheet as it was (0). Else the sheet's drawings are loaded and it starts unmodified (1).
+int open_sheet_file(const std::string& host_path);
+// After a sheet file was read: recent entry, title, the three drawings, the expanded size.
+void load_sheet_drawings(const std::string& host_path);
+// Starts a sheet from a 2D drawing (host path); it starts unmodified.
+void open_drawing_as_sheet(const std::string& host_path);
+
+void on_file_open();                       // 57601
+int on_file_save();                        // 57603: 1 when written or nothing to write
+void on_open_recent_file(const std::string& host_path);
+void on_sheet_drawing();                   // 31001
+int on_sheet_processes();                  // 31002: 1 when the dialog was confirmed
+// The window title: the main title alone, or "%s - %s%s" with the sheet name and extension.
+std::string sheet_window_title();
+
+// The close, once no print preview is open: the save prompt (0: the program stays), then the
+// settings and, when changed, the library are written (a failed write is reported and the close
+// goes on) and the sheet's data is freed. 1 when the program may close.
+int close_sheet_program();
+
+}  // namespace sheets

@@ -1,0 +1,477 @@
+// harlen offscreen on a copy of data/: the -LNAME: open at the first idle moment and the title,
+// Open and Save through scripted dialogs, the save prompt's answers, a failed save (the sheet stays
+// modified and the prompt then stops Open, 31001 and the close), a file that is no sheet, 31002
+// without a drawing, the close during a print preview, and the close writing settings and library.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSettings>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/global_state.h"
+#include "platform/ui.h"
+#include "sheets/app/harlen_app.h"
+#include "sheets/app/harlen_commands.h"
+#include "sheets/app/harlen_document.h"
+#include "sheets/app/main_frame.h"
+#include "sheets/dialogs/qt_sheet_dialogs.h"
+#include "sheets/library/process_library.h"
+#include "sheets/settings/settings_dialogs.h"
+#include "sheets/settings/sheet_settings.h"
+#include "sheets/sheet/sheet_file.h"
+#include "sheets/sheet/sheet_state.h"
+#include "tests/support/launcher_run.h"
+#include "tests/support/pdf_pages.h"
+#include "tests/support/suite_paths.h"
+#include "tests/support/temp_dir.h"
+
+namespace sheets {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEventRounds = 200;
+
+void process_events(int rounds = 3) {
+  for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+std::string bytes_of(const fs::path& path) {
+  std::string bytes;
+  EXPECT_TRUE(plat::read_file(path.string(), bytes)) << path;
+  return bytes;
+}
+
+int process_count() { return sheet_state().processes.count; }
+
+class HarlenAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::reset_all_state();
+    saved_dir_ = plat::current_dir();
+    ASSERT_TRUE(dir_.create("harlen_home_"));
+    root_ = fs::canonical(dir_.path());
+    fs::copy(SUITE_DATA, home(), fs::copy_options::recursive);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((root_ / "registry").string()));
+    QApplication::setQuitOnLastWindowClosed(false);
+    ASSERT_TRUE(plat::change_dir(home().string()));
+  }
+  void TearDown() override {
+    app_.reset();
+    // A folder made read-only by a test goes with the rest.
+    std::error_code ec;
+    fs::permissions(home() / "sheets", fs::perms::owner_all, ec);
+    plat::change_dir(saved_dir_);
+    plat::reset_all_state();
+  }
+
+  fs::path home() const { return root_ / "data"; }
+  fs::path sheet_file() const { return home() / "sheets/P100.hrf"; }
+
+  // The program started in the home folder, after its first idle moment.
+  void start(const std::vector<std::string>& args) {
+    app_.reset();
+    app_ = std::make_unique<CHarlenApp>(CHarlenApp::Options{false});
+    ASSERT_TRUE(app_->InitInstance(args));
+    for (int i = 0; i < kEventRounds && !harlen_state().first_idle_done; ++i) process_events(1);
+    ASSERT_EQ(harlen_state().first_idle_done, 1);
+    process_events();
+  }
+
+  CMainFrame* frame() const { return app_->main_frame(); }
+  std::string title() const { return frame()->windowTitle().toStdString(); }
+
+  plat::ScopedScriptedUi ui_;
+  test_support::TempDir dir_;
+  fs::path root_;
+  std::unique_ptr<CHarlenApp> app_;
+
+ private:
+  std::string saved_dir_;
+};
+
+TEST_F(HarlenAppTest, LnameOpensTheSheetElseTheDrawingElseNothing) {
+  struct Case {
+    const char* caption;
+    std::vector<std::string> args;
+    const char* title;
+    bool processes, drawing, recent;
+    const char* part_number;  // "" : as the settings file left it
+  };
+  const Case kCases[] = {
+      {"the sheet file", {"harlen", "-LNAME:P100"}, "Harlen - P100.hrf", true, true, true, "TS-4471-02"},
+      {"the quoted name", {"harlen", "-LNAME:\"P100\""}, "Harlen - P100.hrf", true, true, true, "TS-4471-02"},
+      {"a quoted name with a blank", {"harlen", "-LNAME:\"P 100\""}, "Harlen - P100.hrf", true, true, true,
+       "TS-4471-02"},
+      {"a drawing without a sheet", {"harlen", "-LNAME:plate_holes"}, "Harlen - plate_holes.hrf", false, true, false,
+       "plate_holes"},
+      {"neither", {"harlen", "-LNAME:nothing"}, "Harlen", false, false, false, ""},
+      {"no switch", {"harlen"}, "Harlen", false, false, false, ""},
+  };
+  // A copy of the sample sheet under a file name with a blank; inside it is still P100.
+  fs::copy_file(sheet_file(), home() / "sheets/P 100.hrf");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    QSettings().clear();
+    ui_.boxes.clear();
+    start(c.args);
+    // The title names a sheet only once one was opened or started.
+    EXPECT_EQ(title(), c.title);
+    EXPECT_EQ(process_count() > 0, c.processes);
+    EXPECT_EQ(sheet_state().drawing_2d.first != nullptr, c.drawing);
+    EXPECT_EQ(frame()->recent_files().size(), c.recent ? 1u : 0u);
+    if (*c.part_number) {
+      EXPECT_EQ(sheet_state().header.customer_part, c.part_number);
+    }
+    EXPECT_EQ(sheet_state().modified, 0);
+    EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes.front().text;
+    // The open happens once.
+    free_sheet_data();
+    app_->OnIdle();
+    EXPECT_EQ(process_count(), 0);
+    app_.reset();
+  }
+}
+
+TEST_F(HarlenAppTest, StartedThroughTheLauncherOrAModeMenuItOpensTheSheetNamed) {
+  // rund's and kloma's mode menus start it from the home folder as the launcher does.
+  for (const char* menu : {"rund.mnu", "KLoma.mnu"}) {
+    EXPECT_NE(bytes_of(home() / menu).find(",-f../build/sheets/harlen,"), std::string::npos) << menu;
+  }
+  test_support::place_recording_child(root_ / "build/sheets/harlen");
+  fs::create_directories(root_ / "run");
+  fs::permissions(root_ / "run", fs::perms::owner_all);
+  const std::string record_path = (root_ / "launched").string();
+  std::string err;
+  ASSERT_EQ(test_support::run_launcher_in(home().string(), {"../build/sheets/harlen", "-LNAME:\"P100\""},
+                                          (root_ / "run").string(), record_path, &err),
+            0)
+      << err;
+  test_support::ChildRecord record;
+  ASSERT_TRUE(test_support::wait_for_child_record(record_path, record));
+  EXPECT_EQ(fs::path(record.cwd), home());
+  ASSERT_EQ(record.args, (std::vector<std::string>{"-LNAME:\"P100\"", "-C0"}));
+  std::vector<std::string> args = {"harlen"};
+  args.insert(args.end(), record.args.begin(), record.args.end());
+  start(args);
+  EXPECT_EQ(title(), "Harlen - P100.hrf");
+  EXPECT_GT(process_count(), 0);
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+TEST_F(HarlenAppTest, OpenAndSaveKeepTheBytesAndSaveGoesIntoTheSheetFolder) {
+  fs::create_directories(home() / "elsewhere");
+  fs::copy_file(sheet_file(), home() / "elsewhere/copy.hrf");
+  fs::remove(sheet_file());
+  start({"harlen"});
+  const auto open = [&](const fs::path& path) {
+    ui_.file_answers.push_back(plat::FileDialogResult{path.string(), 0});
+    frame()->OnCommand(kCmdFileOpen);
+  };
+  open(home() / "elsewhere/copy.hrf");
+  ASSERT_EQ(ui_.file_requests.size(), 1u);
+  EXPECT_EQ(ui_.file_requests[0].initial_dir, (home() / "sheets").string());
+  EXPECT_EQ(title(), "Harlen - P100.hrf");
+  const int count = process_count();
+  EXPECT_GT(count, 0);
+  // Without changes Save writes nothing, not even the missing file.
+  frame()->OnCommand(kCmdFileSave);
+  EXPECT_FALSE(fs::exists(sheet_file()));
+  // A sheet opened from another folder is saved into the sheet folder under its own name, which
+  // lies in the start folder whatever the current folder is by then.
+  ASSERT_TRUE(plat::change_dir(root_.string()));
+  sheet_state().modified = 1;
+  frame()->OnCommand(kCmdFileSave);
+  ASSERT_TRUE(plat::change_dir(home().string()));
+  const std::string saved = bytes_of(sheet_file());
+  EXPECT_EQ(sheet_state().modified, 0);
+  EXPECT_EQ(frame()->recent_files(),
+            (std::vector<std::string>{sheet_file().string(), (home() / "elsewhere/copy.hrf").string()}));
+  // What was saved opens and saves again byte for byte.
+  open(sheet_file());
+  EXPECT_EQ(process_count(), count);
+  sheet_state().modified = 1;
+  frame()->OnCommand(kCmdFileSave);
+  EXPECT_EQ(bytes_of(sheet_file()), saved);
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(plat::current_dir(), home().string()) << "the program never moves the current folder";
+}
+
+TEST_F(HarlenAppTest, TheSavePromptsAnswersDecideWhatHappens) {
+  struct Case {
+    const char* caption;
+    int command;
+    const char* label;  // the prompt's caption
+    int answer;
+    bool written, went_on, recent_entry;
+  };
+  const Case kCases[] = {
+      {"Open, Cancel", kCmdFileOpen, "開啟舊檔", plat::IDCANCEL, false, false, false},
+      {"Open, No", kCmdFileOpen, "開啟舊檔", plat::IDNO, false, true, false},
+      {"Open, Yes", kCmdFileOpen, "開啟舊檔", plat::IDYES, true, true, true},
+      {"31001, Cancel", kCmdSheetDrawing, "作業圖檔", plat::IDCANCEL, false, false, false},
+      {"31001, Yes", kCmdSheetDrawing, "作業圖檔", plat::IDYES, true, true, true},
+      {"Close, Yes: no recent entry", kCmdAppExit, "結束", plat::IDYES, true, true, false},
+      {"Close, Cancel", kCmdAppExit, "結束", plat::IDCANCEL, false, false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    QSettings().clear();
+    start({"harlen", "-LNAME:P100"});
+    QSettings().clear();
+    const std::string before = bytes_of(sheet_file());
+    sheet_state().header.customer = c.caption;
+    sheet_state().modified = 1;
+    ui_.boxes.clear();
+    ui_.file_requests.clear();
+    ui_.box_answers = {c.answer};
+    ui_.file_answers = {std::nullopt};
+    frame()->OnCommand(c.command);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, "儲存修改至: P100.hrf?");
+    EXPECT_EQ(ui_.boxes[0].title, c.label);
+    EXPECT_EQ(bytes_of(sheet_file()) != before, c.written);
+    if (c.command == kCmdAppExit) {
+      EXPECT_EQ(!frame()->isVisible(), c.went_on);
+    } else {
+      EXPECT_EQ(ui_.file_requests.size(), c.went_on ? 1u : 0u);
+    }
+    EXPECT_EQ(frame()->recent_files().size(), c.recent_entry ? 1u : 0u);
+    if (c.written) {
+      EXPECT_EQ(sheet_state().modified, 0);
+    }
+    app_.reset();
+  }
+}
+
+TEST_F(HarlenAppTest, AfterNoTheNextSheetStartsUnmodified) {
+  start({"harlen", "-LNAME:P100"});
+  sheet_state().modified = 1;
+  ui_.box_answers = {plat::IDNO};
+  ui_.file_answers = {plat::FileDialogResult{sheet_file().string(), 0}};
+  frame()->OnCommand(kCmdFileOpen);
+  EXPECT_EQ(sheet_state().modified, 0);
+  // So the close asks nothing.
+  frame()->close();
+  EXPECT_FALSE(frame()->isVisible());
+  EXPECT_EQ(ui_.boxes.size(), 1u);
+}
+
+TEST_F(HarlenAppTest, AFailedSaveKeepsTheSheetModifiedAndThePromptThenStops) {
+  start({"harlen", "-LNAME:P100"});
+  QSettings().clear();
+  const std::string before = bytes_of(sheet_file());
+  // The sheet folder cannot take a file: read-only, or for a user whom that does not stop, a plain
+  // file where the folder was.
+  fs::permissions(home() / "sheets", fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access((home() / "sheets").c_str(), W_OK) == 0) {
+    fs::permissions(home() / "sheets", fs::perms::owner_all);
+    fs::remove_all(home() / "sheets");
+    ASSERT_TRUE(plat::write_file_atomic((home() / "sheets").string(), "not a folder"));
+  }
+  sheet_state().modified = 1;
+  frame()->OnCommand(kCmdFileSave);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_NE(ui_.boxes[0].text.find(sheet_file().string()), std::string::npos) << ui_.boxes[0].text;
+  EXPECT_EQ(ui_.boxes[0].icon, plat::Icon::Error);
+  EXPECT_EQ(sheet_state().modified, 1);
+  EXPECT_TRUE(frame()->recent_files().empty());
+  // Yes at the prompt fails the same way and stops Open, 31001 and the close.
+  for (int command : {kCmdFileOpen, kCmdSheetDrawing, kCmdAppExit}) {
+    SCOPED_TRACE(command);
+    ui_.boxes.clear();
+    ui_.box_answers = {plat::IDYES};
+    frame()->OnCommand(command);
+    ASSERT_EQ(ui_.boxes.size(), 2u);
+    EXPECT_EQ(ui_.boxes[0].buttons, plat::Buttons::YesNoCancel);
+    EXPECT_EQ(ui_.boxes[1].icon, plat::Icon::Error);
+    EXPECT_TRUE(ui_.file_requests.empty());
+    EXPECT_TRUE(frame()->isVisible());
+    EXPECT_EQ(sheet_state().modified, 1);
+  }
+  if (fs::is_directory(home() / "sheets")) {
+    fs::permissions(home() / "sheets", fs::perms::owner_all);
+    EXPECT_EQ(bytes_of(sheet_file()), before);
+  }
+}
+
+TEST_F(HarlenAppTest, AFileThatIsNoSheetLeavesTheOpenSheetAsItWas) {
+  start({"harlen", "-LNAME:P100"});
+  ASSERT_TRUE(plat::write_file_atomic((home() / "sheets/junk.hrf").string(), "not a sheet at all"));
+  ProcessNode* current = sheet_state().processes.head->next;
+  sheet_state().current = current;
+  const SheetHeader header = sheet_state().header;
+  const int count = process_count();
+  const std::vector<std::string> recent = frame()->recent_files();
+  for (const fs::path& bad : {home() / "sheets/junk.hrf", home() / "sheets/missing.hrf"}) {
+    SCOPED_TRACE(bad);
+    ui_.boxes.clear();
+    ui_.file_answers = {plat::FileDialogResult{bad.string(), 0}};
+    frame()->OnCommand(kCmdFileOpen);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_NE(ui_.boxes[0].text.find(bad.string()), std::string::npos);
+    EXPECT_EQ(ui_.boxes[0].icon, plat::Icon::Error);
+    EXPECT_EQ(sheet_state().sheet_name, "P100");
+    EXPECT_EQ(sheet_state().header, header);
+    EXPECT_EQ(process_count(), count);
+    EXPECT_EQ(sheet_state().current, current);
+    EXPECT_NE(sheet_state().drawing_2d.first, nullptr);
+    EXPECT_EQ(frame()->recent_files(), recent);
+    EXPECT_EQ(title(), "Harlen - P100.hrf");
+  }
+}
+
+TEST_F(HarlenAppTest, SheetProcessesWithoutADrawingAsksForOneAndCancelEndsIt) {
+  start({"harlen"});
+  int dialogs = 0;
+  frame()->run_sheet_data = [&](CSheetDataDlg&) { return ++dialogs, false; };
+  ui_.file_answers = {std::nullopt};
+  frame()->OnCommand(kCmdSheetProcesses);
+  ASSERT_EQ(ui_.file_requests.size(), 1u);
+  EXPECT_EQ(ui_.file_requests[0].initial_dir, (home() / "drawings").string());
+  EXPECT_EQ(ui_.file_requests[0].filters[0].patterns, "*.dxf;*.grp");
+  EXPECT_EQ(dialogs, 0);
+  // With a drawing chosen the dialog runs; its Cancel puts back the list and the current process.
+  ui_.file_answers = {plat::FileDialogResult{(home() / "drawings/P100.grp").string(), 0}};
+  frame()->OnCommand(kCmdSheetProcesses);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(sheet_state().sheet_name, "P100");
+  start({"harlen", "-LNAME:P100"});
+  sheet_state().current = sheet_state().processes.head->next;
+  const std::string current = sheet_state().current->name;
+  const std::string first = sheet_state().processes.head->name;
+  const int count = process_count();
+  frame()->run_sheet_data = [&](CSheetDataDlg& d) {
+    d.OnClickProcessList(0);
+    d.OnDeleteProcess();
+    d.OnClickProcessList(0);
+    d.OnDeleteProcess();
+    return false;
+  };
+  frame()->OnCommand(kCmdSheetProcesses);
+  EXPECT_EQ(process_count(), count);
+  EXPECT_EQ(sheet_state().processes.head->name, first);
+  ASSERT_NE(sheet_state().current, nullptr);
+  EXPECT_EQ(sheet_state().current->name, current);
+}
+
+TEST_F(HarlenAppTest, PrintDirectPrintsEveryPageOfTheSheet) {
+  start({"harlen", "-LNAME:P100"});
+  const std::string pdf = (root_ / "sheet.pdf").string();
+  frame()->printer().setOutputFormat(QPrinter::PdfFormat);
+  frame()->printer().setOutputFileName(QString::fromStdString(pdf));
+  EXPECT_EQ(frame()->print_sheet(plat::PrintCommand::PrintDirect), plat::PrintResult::Done);
+  EXPECT_EQ(harlen_state().printing, 0);
+  const std::vector<std::vector<std::string>> pages = test_support::pdf_pages(pdf);
+  ASSERT_GE(pages.size(), 2u);
+  const auto has = [&](std::size_t page, const std::string& text) {
+    return std::any_of(pages[page].begin(), pages[page].end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(has(0, "作業指示書1/2"));
+  EXPECT_TRUE(has(0, "TS-4471-02"));
+  EXPECT_TRUE(has(1, "作業指示書2/2"));
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+TEST_F(HarlenAppTest, ClosingDuringThePreviewEndsThePreviewAndKeepsTheProgram) {
+  start({"harlen", "-LNAME:P100"});
+  const std::string settings_before = bytes_of(home() / "VexlorHR.cfg");
+  bool closed_while_printing = false;
+  // Once the preview runs its own loop, the main window is asked to close.
+  QTimer::singleShot(0, frame(), [&] {
+    closed_while_printing = harlen_state().printing == 1;
+    frame()->close();
+  });
+  frame()->OnCommand(kCmdPrintPreview);
+  EXPECT_TRUE(closed_while_printing);
+  EXPECT_TRUE(frame()->isVisible());
+  EXPECT_EQ(harlen_state().printing, 0);
+  EXPECT_GT(process_count(), 0);
+  EXPECT_EQ(bytes_of(home() / "VexlorHR.cfg"), settings_before);
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+// Command 31003's windows: the password entered, then the company name changed on OK.
+struct CompanySettingsDialogs : SheetSettingsDialogs {
+  std::vector<PasswordMode> asked;
+  std::optional<std::string> run_password_dialog(PasswordMode mode) override {
+    asked.push_back(mode);
+    return std::string();
+  }
+  bool run_settings_dialog(SettingsDialogValues& values) override {
+    values.company = "Close Test Co";
+    return true;
+  }
+};
+
+TEST_F(HarlenAppTest, CloseWritesSettingsAndLibraryAndAFailedWriteIsReported) {
+  start({"harlen", "-LNAME:P100"});
+  CompanySettingsDialogs dialogs;
+  frame()->set_settings_dialogs(&dialogs);
+  frame()->OnCommand(kCmdSheetSettings);
+  EXPECT_EQ(dialogs.asked, std::vector<PasswordMode>{PasswordMode::Check});
+  EXPECT_EQ(sheet_settings().company, "Close Test Co");
+  ProcessNameRecord name;
+  name.name = "ZZ-close-test";
+  ASSERT_EQ(insert_process_name(name, true), 1);
+  process_library().changed = 1;
+  frame()->close();
+  EXPECT_FALSE(frame()->isVisible());
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_NE(bytes_of(home() / "VexlorHR.cfg").find("Close Test Co"), std::string::npos);
+  EXPECT_NE(bytes_of(home() / "vexlor.psl").find("ZZ-close-test"), std::string::npos);
+  app_.reset();
+
+  // A settings file that cannot be replaced: reported by name, and the program closes all the same.
+  plat::reset_all_state();
+  fs::remove(home() / "VexlorHR.cfg");
+  fs::create_directories(home() / "VexlorHR.cfg/keep");
+  start({"harlen"});
+  frame()->close();
+  EXPECT_FALSE(frame()->isVisible());
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_NE(ui_.boxes[0].text.find((home() / "VexlorHR.cfg").string()), std::string::npos) << ui_.boxes[0].text;
+}
+
+TEST_F(HarlenAppTest, MenusToolbarAndStatusBarAreThePrograms) {
+  start({"harlen"});
+  EXPECT_EQ(frame()->menu_titles(), (std::vector<std::string>{"檔案(&F)", "作業指示書(&O)", "檢視(&V)", "說明(&H)"}));
+  EXPECT_EQ(frame()->popup_texts("作業指示書(&O)"),
+            (std::vector<std::string>{"作業圖檔(&D)", "生產工序(&R)", "參數設定(&P)"}));
+  EXPECT_EQ(frame()->popup_texts("說明(&H)"), (std::vector<std::string>{"關於作業指示書(&A)..."}));
+  const struct {
+    int id;
+    const char* key;
+  } kKeys[] = {{kCmdFileOpen, "Ctrl+O"}, {kCmdFileSave, "Ctrl+S"}, {kCmdPrint, "Ctrl+P"}};
+  for (const auto& k : kKeys) EXPECT_EQ(frame()->action(k.id)->shortcut().toString().toStdString(), k.key);
+  QToolBar* bar = frame()->toolbar(kToolbarMain);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->windowTitle().toStdString(), "工具列");
+  EXPECT_TRUE(frame()->action(kCmdViewToolbar)->isChecked());
+  frame()->OnCommand(kCmdViewToolbar);
+  EXPECT_FALSE(bar->isVisibleTo(frame()));
+  EXPECT_FALSE(frame()->action(kToolbarMain)->isChecked());
+  EXPECT_EQ(frame()->status_pane(1)->text().toStdString(), "CAP");
+  EXPECT_EQ(frame()->status_pane(3)->text().toStdString(), "SCRL");
+  EXPECT_EQ(plain_command_text(kCmdFileOpen), "開啟舊檔");
+  EXPECT_EQ(frame()->action(kCmdFileOpen)->toolTip().toStdString(), "開啟舊檔");
+}
+
+}  // namespace
+}  // namespace sheets
