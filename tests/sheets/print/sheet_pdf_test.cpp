@@ -1,4 +1,4 @@
-// The sample sheet P100 of data/ printed offscreen through the program's print job and the print
+// The sample sheet P100 of data/ printed offscreen through the sheet's print job and the print
 // driver to a PDF file: the text read back by pdftotext shows the titles with page numbers, the
 // grid's labels and values, every process and tool row on its page; page 1 rendered by pdftoppm
 // decodes with zbarimg to the name.
@@ -18,7 +18,7 @@
 #include "platform/text_codec.h"
 #include "platform/ui.h"
 #include "sheets/drawing/grp_drawing.h"
-#include "sheets/app/sheet_print_job.h"
+#include "sheets/print/sheet_print_job.h"
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/sheet_file.h"
 #include "sheets/support/sheet_messages.h"
@@ -59,6 +59,12 @@ class SheetPdfTest : public ::testing::Test {
 
   // Prints the sheet as the settings ship to a PDF file; its path.
   std::string print_pdf() {
+    barcode_ = sheets::make_code39_barcode();
+    sheets::SheetPrintJob job;
+    job.sheet = &sheets::sheet_state();
+    job.settings = &sheets::sheet_settings();
+    job.tools = &sheets::drawing_state().tools;
+    job.barcode = barcode_.get();
     const std::string pdf = dir_.path() + "/P100.pdf";
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -66,7 +72,7 @@ class SheetPdfTest : public ::testing::Test {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setResolution(600);
-    pages_ = plat::print_job_pages(printer, sheets::sheet_print_pages());
+    pages_ = plat::print_job_pages(printer, sheets::sheet_print_job(job));
     if (const char* shots = std::getenv("SUITE_SCREENSHOTS")) {
       std::error_code ignored;
       std::filesystem::copy_file(pdf, std::string(shots) + "/harlen_p100.pdf", std::filesystem::copy_options::overwrite_existing, ignored);
@@ -75,6 +81,7 @@ class SheetPdfTest : public ::testing::Test {
   }
 
   test_support::TempDir dir_;
+  std::unique_ptr<sheets::BarcodeDrawer> barcode_;
   int pages_ = 0;
   plat::ScopedScriptedUi ui_;
 };
