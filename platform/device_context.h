@@ -41,7 +41,7 @@
 //   rectangle l,t,r,b      ellipse l,t,r,b
 //   fill_rect l,t,r,b <colour>
 //   set_pixel x,y <colour>
-//   font <height> <weight> <italic 0|1> <escapement> <face>
+//   font <height> <weight> <italic 0|1> <escapement> <face>   (height "c<n>" for a cell height)
 //   text_color <colour>    text_align <decimal flags>
 //   text_out x,y <utf-8 text>
 //   text_extent <utf-8 text>
@@ -82,6 +82,9 @@ struct Font {
   int weight = 400;     // 700 and above is bold
   bool italic = false;
   int escapement = 0;   // tenths of a degree, counter-clockwise
+  // The height counts the whole character cell (ascent plus descent) instead: the Qt contexts
+  // pick the size whose font metrics give that height; RecordingDC records it as "c<height>".
+  bool cell_height = false;
   friend bool operator==(const Font&, const Font&) = default;
 };
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -23,10 +24,16 @@ inline QFont to_qfont(const Font& font) {
   if (!font.face.empty()) families << QString::fromUtf8(font.face.data(), static_cast<qsizetype>(font.face.size()));
   families << QString::fromLatin1(kCjkFallback);
   q.setFamilies(families);
-  q.setPixelSize(std::max(1, font.height < 0 ? -font.height : font.height));
+  const int height = std::max(1, font.height < 0 ? -font.height : font.height);
+  q.setPixelSize(height);
   const int weight = font.weight <= 0 ? 400 : std::clamp(font.weight, 100, 900);
   q.setWeight(static_cast<QFont::Weight>(weight));
   q.setItalic(font.italic);
+  if (font.cell_height) {
+    // The character height that gives this cell: the metrics scale with the pixel size.
+    const int cell = QFontMetrics(q).height();
+    if (cell > 0 && cell != height) q.setPixelSize(std::max(1, static_cast<int>(std::lround(double(height) * height / cell))));
+  }
   return q;
 }
 

@@ -113,7 +113,7 @@ void RecordingDC::set_pixel(int x, int y, Color color) {
 }
 
 Font RecordingDC::set_font(const Font& font) {
-  calls.push_back("font " + std::to_string(font.height) + " " + std::to_string(font.weight) + " " +
+  calls.push_back("font " + std::string(font.cell_height ? "c" : "") + std::to_string(font.height) + " " + std::to_string(font.weight) + " " +
                   (font.italic ? "1" : "0") + " " + std::to_string(font.escapement) + " " + font.face);
   return std::exchange(font_, font);
 }

@@ -9,8 +9,9 @@ out=${1:-docs/harlen.png}
 name=${2:-P100}
 bash scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ >/dev/null
-cmake --build build -j "${JOBS:-4}" --target harlen_picture
+# A build folder made before (by scripts/run.sh or the tests) is used as it is configured.
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ >/dev/null
+cmake --build build -j "${JOBS:-3}" --target harlen_picture
 tool=$PWD/build/sheets/harlen_picture
 home=$(mktemp -d)
 # The registry section of the run stays in the copy.

@@ -273,7 +273,8 @@ void CMainFrame::OnCommand(int id) {
   } else if (id == kCmdSheetProcesses) {
     on_sheet_processes();
   } else if (id == kCmdSheetSettings) {
-    on_sheet_settings(*settings_dialogs_);
+    if (settings_override_) on_sheet_settings(*settings_override_);
+    else on_sheet_settings(*settings_dialogs_);
   } else if (id == kCmdViewToolbar || id == kToolbarMain || in_range(id, kCmdUserToolbarFirst, kCmdUserToolbarLast)) {
     toggle_toolbar(id == kCmdViewToolbar ? kToolbarMain : id);
   } else if (id == kCmdViewStatusBar) {

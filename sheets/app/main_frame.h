@@ -27,6 +27,7 @@ namespace sheets {
 
 class CSheetDataDlg;
 class QtSheetSettingsDialogs;
+class SheetSettingsDialogs;
 
 // The registry section of the program and the bars' keys in it.
 constexpr const char* kRegistryCompany = "Ostrel";
@@ -61,6 +62,8 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
 
   // How dialog 101 of command 31002 runs: modal by default; tests answer it.
   std::function<bool(CSheetDataDlg&)> run_sheet_data;
+  // The windows of command 31003: the Qt ones unless a test puts its own (not owned) in place.
+  void set_settings_dialogs(SheetSettingsDialogs* dialogs) { settings_override_ = dialogs; }
 
   // plat::FrameHost.
   void set_prompt_text(std::string_view utf8) override;
@@ -90,6 +93,7 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   std::unique_ptr<plat::bars::UserToolbarWindow> user_toolbars_;
   plat::bars::RecentFileList recent_;
   std::unique_ptr<QtSheetSettingsDialogs> settings_dialogs_;
+  SheetSettingsDialogs* settings_override_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
 };
 

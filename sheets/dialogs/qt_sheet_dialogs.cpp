@@ -15,8 +15,10 @@
 #include <QVBoxLayout>
 
 #include "platform/dialog_widgets.h"
+#include "platform/qt_preview_box.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
+#include "sheets/dialogs/drawing_file_dialog.h"
 #include "sheets/support/sheet_messages.h"
 
 namespace sheets {
@@ -201,10 +203,13 @@ CSheetDataDlg::CSheetDataDlg(SheetState& sheet, QWidget* parent) : QDialog(paren
   tools_->setSelectionMode(QAbstractItemView::NoSelection);
   for (const ToolEntry* t = drawing_state().tools.head; t; t = t->next)
     set_row(new QTreeWidgetItem(tools_), tool_row_texts(*t));
-  auto* preview = new QLabel(this);
+  auto* preview = new plat::PreviewBox(this);
   plat::set_control_id(preview, kIdcDrawingPreview);
-  preview->setFrameShape(QFrame::StyledPanel);
   preview->setMinimumSize(200, 150);
+  preview->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  preview->set_painter([this](plat::DeviceContext& dc, const plat::IRect& box) {
+    if (sheet_.drawing_2d.first) paint_drawing_in_box(sheet_.drawing_2d, box, dc);
+  });
   auto* tool_row = new QHBoxLayout;
   auto* tool_column = new QVBoxLayout;
   tool_column->addWidget(new QLabel(QStringLiteral("刀具資料:"), this));

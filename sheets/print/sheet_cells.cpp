@@ -37,6 +37,7 @@ plat::Font sheet_font(double height_mm, const core::DrawContext& dc) {
   font.face = "Arial";
   font.height = std::max(1, core::world_to_device_length(height_mm, dc.view));
   font.weight = 400;
+  font.cell_height = true;  // page texts give the cell's height; drawing texts the characters'
   return font;
 }
 

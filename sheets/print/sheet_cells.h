@@ -19,7 +19,7 @@ void split_big5_text(std::string_view text, int n, std::string& first, std::stri
 // grey when shaded, else white.
 void draw_print_box(bool shaded, double x1, double y1, double x2, double y2, core::DrawContext& dc);
 
-// The page font "Arial" of a height in mm, as the sheet prints its texts.
+// The page font "Arial" whose character cell is the height in mm, as the sheet prints its texts.
 plat::Font sheet_font(double height_mm, const core::DrawContext& dc);
 
 // A CP950 text with its top-left at (x, y) mm fitted into a cell of width w: a text wider than

@@ -67,39 +67,56 @@ struct Piece {
   int rows = 0;
 };
 
-// Lays the table out from y0 and finds the piece on the page being printed: true with that piece,
-// false when none lies on it (piece then holds the last one laid out). Sets layout.ended when a
-// page cannot hold one row below the label band.
-bool find_table_piece(SheetLayout& layout, double y0, int n, double h, Piece& piece) {
+void draw_process_piece(const SheetPrintJob& job, const SheetLayout& layout, const Piece& piece,
+                        core::DrawContext& dc);
+void draw_tool_piece(const SheetPrintJob& job, const SheetLayout& layout, const Piece& piece,
+                     core::DrawContext& dc);
+
+// Lays the table of n rows of height h out from y0, piece by piece, and draws each piece that lies
+// on the page being printed. Stops when the rest would lie beyond the pass's last page (false),
+// or when a page cannot hold one row below the label band (layout.ended); true when the whole
+// table is laid out. last holds the last piece laid out, drawn tells whether it was drawn.
+template <class Draw>
+bool lay_out_table(SheetLayout& layout, double y0, int n, double h, Piece& last, bool& drawn, Draw draw) {
   int done = 0;
   bool first = true;
+  drawn = false;
   while (done < n) {
-    int capacity = static_cast<int>(std::trunc((y0 - layout.bottom) / h)) - 1;
+    const int capacity = static_cast<int>(std::trunc((y0 - layout.bottom) / h)) - 1;
     if (capacity < 1) {
-      if (!first || y0 >= layout.top - kContinuationGap) {
+      const int fresh = static_cast<int>(std::trunc((layout.top - kContinuationGap - layout.bottom) / h)) - 1;
+      if (!first || fresh < 1) {
         layout.ended = true;  // not even a fresh page holds a row
         return false;
       }
-      ++layout.virtual_page;  // no room left on this page: the table starts on the next
+      if (layout.virtual_page >= layout.last_page) return false;
+      next_virtual_page(layout);  // no room left on this page: the table starts on the next
       y0 = layout.top - kContinuationGap;
       first = false;
       continue;
     }
     const int left = n - done;
-    piece = {y0, done, left <= capacity ? left : capacity};
-    if (layout.drawing()) return true;
-    done += piece.rows;
+    last = {y0, done, left <= capacity ? left : capacity};
+    drawn = layout.drawing();
+    if (drawn) draw(last);
+    done += last.rows;
     if (done < n) {
-      if (layout.virtual_page > layout.page) return false;  // the rest lies beyond this page
-      ++layout.virtual_page;
+      if (layout.virtual_page >= layout.last_page) return false;  // the rest lies beyond this pass
+      next_virtual_page(layout);
       y0 = layout.top - kContinuationGap;
       first = false;
     }
   }
-  return false;
+  return true;
 }
 
 }  // namespace
+
+void next_virtual_page(SheetLayout& layout) {
+  ++layout.virtual_page;
+  if (layout.turn_page && layout.virtual_page > layout.page && layout.virtual_page <= layout.last_page)
+    layout.turn_page();
+}
 
 SheetLayout sheet_page_frame(const core::DrawContext& dc, const SheetSettings& settings) {
   SheetLayout layout;
@@ -127,7 +144,7 @@ void print_page_header(const SheetPrintJob& job, SheetLayout& layout, core::Draw
   draw_print_box(true, layout.left, layout.top, layout.left + w + 2, layout.top - h - 2, dc);
   align(dc, plat::kAlignLeft);
   text(dc, title, layout.left + 1, layout.top - 1);
-  if (!layout.drawing()) return;  // company and barcode: first page only
+  if (layout.virtual_page != 1 || !layout.drawing()) return;  // company and barcode: first page only
   {
     FontScope company_font(dc, 5);
     draw_text_in_box(job.settings->company, layout.left + w + 4, layout.top - 1, dc,
@@ -197,11 +214,21 @@ int print_process_table(const SheetPrintJob& job, SheetLayout& layout, core::Dra
   const SheetState& s = *job.sheet;
   const double h = kProcessRow;
   Piece piece;
-  const bool on_page = find_table_piece(layout, layout.cursor - kSectionGap, s.processes.count, h, piece);
-  if (layout.ended) return 1;
+  bool drawn = false;
+  const bool whole = lay_out_table(layout, layout.cursor - kSectionGap, s.processes.count, h, piece, drawn,
+                                   [&](const Piece& p) { draw_process_piece(job, layout, p, dc); });
+  if (layout.ended || !whole) return 1;
   layout.cursor = piece.y0 - 1 - h * (piece.rows + 1);
-  if (!on_page) return 0;
+  if (!drawn) return 0;
+  return layout.cursor - h < layout.bottom ? 1 : 0;
+}
 
+namespace {
+
+void draw_process_piece(const SheetPrintJob& job, const SheetLayout& layout, const Piece& piece,
+                        core::DrawContext& dc) {
+  const SheetState& s = *job.sheet;
+  const double h = kProcessRow;
   const double l = layout.left, r = layout.right, y0 = piece.y0;
   const double y_end = y0 - h * (piece.rows + 1);
   drawing_state().current_line_type = 0;
@@ -237,15 +264,17 @@ int print_process_table(const SheetPrintJob& job, SheetLayout& layout, core::Dra
     draw_text_in_box(node->subcontractor, r - 44, y, dc, row_font.font(), kSheetTextHeight, 14, 0);
     draw_text_in_box(node->operator_name, r - 14, y, dc, row_font.font(), kSheetTextHeight, 14, 0);
   }
-  return layout.cursor - h < layout.bottom ? 1 : 0;
 }
+
+}  // namespace
+
 
 int print_drawing_boxes(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc) {
   double top = layout.cursor - kSectionGap;
   double bottom = top - kDrawingBoxHeight;
   if (bottom < layout.bottom) {
-    ++layout.virtual_page;
-    if (layout.virtual_page > layout.page) return 1;
+    if (layout.virtual_page >= layout.last_page) return 1;
+    next_virtual_page(layout);
     top = layout.top - kContinuationGap;
     bottom = top - kDrawingBoxHeight;
   }
@@ -270,15 +299,22 @@ int print_tool_table(const SheetPrintJob& job, SheetLayout& layout, core::DrawCo
   const double h = kToolRow;
   double y0 = layout.cursor - kSectionGap;
   if (y0 - 2 * h < layout.bottom) {
-    ++layout.virtual_page;
-    if (layout.virtual_page > layout.page) return 1;
+    if (layout.virtual_page >= layout.last_page) return 1;
+    next_virtual_page(layout);
     y0 = layout.top - kContinuationGap;
   }
   Piece piece;
-  const bool on_page = find_table_piece(layout, y0, job.tools ? job.tools->count : 0, h, piece);
-  if (layout.ended) return 1;
-  if (!on_page) return 0;
+  bool drawn = false;
+  lay_out_table(layout, y0, job.tools ? job.tools->count : 0, h, piece, drawn,
+                [&](const Piece& p) { draw_tool_piece(job, layout, p, dc); });
+  return 1;
+}
 
+namespace {
+
+void draw_tool_piece(const SheetPrintJob& job, const SheetLayout& layout, const Piece& piece,
+                     core::DrawContext& dc) {
+  const double h = kToolRow;
   const double l = layout.left, r = layout.right;
   const double y_end = piece.y0 - h * (piece.rows + 1);
   drawing_state().current_line_type = 0;
@@ -313,18 +349,22 @@ int print_tool_table(const SheetPrintJob& job, SheetLayout& layout, core::DrawCo
     text(dc, field(tool->air_blow.data(), tool->air_blow.size()), l + 127, y);
     text(dc, field(tool->m_code.data(), tool->m_code.size()), l + 157, y);
   }
-  return 1;
 }
+
+}  // namespace
+
 
 namespace {
 
-// One pass over the sections for the layout's page; the last virtual page it reached.
+// One pass over the sections for the layout's pages; the last virtual page it reached. A section's
+// "page full" ends the pass on its last page; before it, the next section moves on to a new page.
 int lay_out_sections(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc) {
   const SheetState& s = *job.sheet;
+  const auto stop = [&] { return layout.ended || layout.virtual_page >= layout.last_page; };
   print_page_header(job, layout, dc);
   print_header_grid(job, layout, dc);
-  if (s.processes.count > 0 && print_process_table(job, layout, dc)) return layout.virtual_page;
-  if ((has_entities(s.nc_picture) || has_entities(s.drawing_3d)) && print_drawing_boxes(job, layout, dc))
+  if (s.processes.count > 0 && print_process_table(job, layout, dc) && stop()) return layout.virtual_page;
+  if ((has_entities(s.nc_picture) || has_entities(s.drawing_3d)) && print_drawing_boxes(job, layout, dc) && stop())
     return layout.virtual_page;
   if (job.tools && job.tools->count > 0) print_tool_table(job, layout, dc);
   return layout.virtual_page;
@@ -338,39 +378,88 @@ bool prints_2d_page(const SheetPrintJob& job) {
 
 int count_sheet_pages(const SheetPrintJob& job, core::DrawContext& dc) {
   SheetLayout layout = sheet_page_frame(dc, *job.settings);
-  layout.page = kCountOnly;
+  layout.page = layout.last_page = kCountOnly;
   const int pages = lay_out_sections(job, layout, dc);
   return pages + (prints_2d_page(job) ? 1 : 0);
 }
 
-int print_sheet_page(const SheetPrintJob& job, int page, int page_count, core::DrawContext& dc) {
-  SheetLayout layout = sheet_page_frame(dc, *job.settings);
-  layout.page = page;
-  layout.page_count = page_count;
-  if (page == 1 && job.barcode) job.barcode->allocate();
+namespace {
+
+// The 2D drawing over the whole frame below the title, turned when it is wider than tall.
+void print_2d_page(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc) {
+  print_page_header(job, layout, dc);
+  set_pen_width(dc, kInnerPen);
+  const PartDrawing& d = job.sheet->drawing_2d;
+  if (job.draw_drawing) {
+    job.draw_drawing(d, layout.left, layout.bottom, layout.right - layout.left,
+                     layout.top - kContinuationGap - layout.bottom, (d.max_y - d.min_y) < (d.max_x - d.min_x), dc);
+  }
+}
+
+// The page state of a printed page (solid black pen, black text, the page font), put back after.
+template <class Body>
+void with_page_state(core::DrawContext& dc, Body body) {
   const plat::Pen old_pen = dc.device().pen();
   dc.pen.pen_style = plat::PenStyle::Solid;
   dc.pen.pen_colour = 0x000000;
   const plat::Color old_text = dc.device().set_text_color(0x000000);
   {
     FontScope page_font(dc, kSheetTextHeight);
-    if (page == page_count && prints_2d_page(job)) {
-      print_page_header(job, layout, dc);
-      set_pen_width(dc, kInnerPen);
-      const PartDrawing& d = job.sheet->drawing_2d;
-      if (job.draw_drawing) {
-        job.draw_drawing(d, layout.left, layout.bottom, layout.right - layout.left,
-                         layout.top - kContinuationGap - layout.bottom, (d.max_y - d.min_y) < (d.max_x - d.min_x), dc);
-      }
-    } else {
-      lay_out_sections(job, layout, dc);
-    }
+    body();
   }
   dc.device().set_text_color(old_text);
-  if (page == 1 && job.barcode) job.barcode->release();
   dc.pen.pen_width = 0;
   dc.device().select_pen(old_pen);
+}
+
+}  // namespace
+
+int print_sheet_page(const SheetPrintJob& job, int page, int page_count, core::DrawContext& dc) {
+  SheetLayout layout = sheet_page_frame(dc, *job.settings);
+  layout.page = layout.last_page = page;
+  layout.page_count = page_count;
+  if (page == 1 && job.barcode) job.barcode->allocate();
+  with_page_state(dc, [&] {
+    if (page == page_count && prints_2d_page(job)) print_2d_page(job, layout, dc);
+    else lay_out_sections(job, layout, dc);
+  });
+  if (page == 1 && job.barcode) job.barcode->release();
   return 1;
+}
+
+void print_sheet_pages(const SheetPrintJob& job, int page_count, core::DrawContext& dc,
+                       const std::function<void()>& new_page) {
+  if (page_count < 1) return;
+  const bool page_2d = prints_2d_page(job);
+  SheetLayout layout = sheet_page_frame(dc, *job.settings);
+  layout.page = 1;
+  layout.last_page = page_count - (page_2d ? 1 : 0);
+  layout.page_count = page_count;
+  bool barcode = job.barcode != nullptr;
+  if (barcode) job.barcode->allocate();
+  auto release_barcode = [&] {
+    if (barcode) job.barcode->release();
+    barcode = false;
+  };
+  with_page_state(dc, [&] {
+    layout.turn_page = [&] {
+      release_barcode();
+      if (new_page) new_page();
+      layout.page = layout.virtual_page;
+      const double cursor = layout.cursor;  // the section goes on below the new page's title
+      print_page_header(job, layout, dc);
+      layout.cursor = cursor;
+    };
+    if (layout.last_page >= 1) lay_out_sections(job, layout, dc);
+    release_barcode();
+    if (page_2d) {
+      if (layout.last_page >= 1 && new_page) new_page();
+      SheetLayout last = sheet_page_frame(dc, *job.settings);
+      last.page = last.last_page = page_count;
+      last.page_count = page_count;
+      print_2d_page(job, last, dc);
+    }
+  });
 }
 
 }  // namespace sheets

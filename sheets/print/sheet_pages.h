@@ -8,6 +8,7 @@
 
 #include "core/geometry/draw_context.h"
 #include "sheets/drawing/drawing_model.h"
+#include "sheets/print/drawing_box.h"
 #include "sheets/print/sheet_barcode.h"
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/sheet_state.h"
@@ -30,7 +31,7 @@ struct SheetPrintJob {
   BarcodeDrawer* barcode = nullptr;  // none: the barcode field stays empty
   std::function<void(const PartDrawing&, double x, double y, double width, double height,
                      bool turned, core::DrawContext&)>
-      draw_drawing;
+      draw_drawing = print_drawing_in_box;
 };
 
 // One layout pass.
@@ -40,10 +41,17 @@ struct SheetLayout {
   double cursor = 0;      // where the next section begins
   int virtual_page = 1;   // the page the layout stands on
   int page = 1;           // the page being printed, or kCountOnly
+  int last_page = 1;      // the last page of this pass: page, or later in a pass over several
   int page_count = 1;
   bool ended = false;     // a frame too small for one table row: nothing more is laid out
+  // A pass over several pages: called when the layout moves on to page + 1 <= last_page; it turns
+  // the device to a fresh page, which becomes the page being printed, with its header.
+  std::function<void()> turn_page;
   bool drawing() const { return virtual_page == page; }
 };
+
+// The layout moves on to the next page (turning the device's page in a pass over several).
+void next_virtual_page(SheetLayout& layout);
 
 // The frame inside the device window of the print view, less the settings' margins; the bottom
 // is raised by one line.
@@ -52,8 +60,12 @@ SheetLayout sheet_page_frame(const core::DrawContext& dc, const SheetSettings& s
 // The pages of the job: the layout run without drawing, plus the 2D drawing's page when asked
 // for. Pages and their count therefore always agree.
 int count_sheet_pages(const SheetPrintJob& job, core::DrawContext& dc);
-// Draws one page (from 1) of page_count. Returns 1.
+// Draws one page (from 1) of page_count, laying the sheet out from page 1. Returns 1.
 int print_sheet_page(const SheetPrintJob& job, int page, int page_count, core::DrawContext& dc);
+// Draws all page_count pages in one layout pass; new_page ends the device's page and starts the
+// next one on the same context. What page-by-page printing draws, page for page.
+void print_sheet_pages(const SheetPrintJob& job, int page_count, core::DrawContext& dc,
+                       const std::function<void()>& new_page);
 
 // The sections, in page order; each moves the layout's cursor and virtual page and draws only
 // what falls on the page being printed. 1 tells the page renderer to add no further section.

@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSettings>
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,10 +29,12 @@
 #include "sheets/app/main_frame.h"
 #include "sheets/dialogs/qt_sheet_dialogs.h"
 #include "sheets/library/process_library.h"
+#include "sheets/settings/settings_dialogs.h"
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/sheet_file.h"
 #include "sheets/sheet/sheet_state.h"
 #include "tests/support/launcher_run.h"
+#include "tests/support/pdf_pages.h"
 #include "tests/support/suite_paths.h"
 #include "tests/support/temp_dir.h"
 
@@ -110,11 +114,15 @@ TEST_F(HarlenAppTest, LnameOpensTheSheetElseTheDrawingElseNothing) {
   const Case kCases[] = {
       {"the sheet file", {"harlen", "-LNAME:P100"}, "Harlen - P100.hrf", true, true, true, "TS-4471-02"},
       {"the quoted name", {"harlen", "-LNAME:\"P100\""}, "Harlen - P100.hrf", true, true, true, "TS-4471-02"},
+      {"a quoted name with a blank", {"harlen", "-LNAME:\"P 100\""}, "Harlen - P100.hrf", true, true, true,
+       "TS-4471-02"},
       {"a drawing without a sheet", {"harlen", "-LNAME:plate_holes"}, "Harlen - plate_holes.hrf", false, true, false,
        "plate_holes"},
       {"neither", {"harlen", "-LNAME:nothing"}, "Harlen", false, false, false, ""},
       {"no switch", {"harlen"}, "Harlen", false, false, false, ""},
   };
+  // A copy of the sample sheet under a file name with a blank; inside it is still P100.
+  fs::copy_file(sheet_file(), home() / "sheets/P 100.hrf");
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.caption);
     plat::reset_all_state();
@@ -183,9 +191,12 @@ TEST_F(HarlenAppTest, OpenAndSaveKeepTheBytesAndSaveGoesIntoTheSheetFolder) {
   // Without changes Save writes nothing, not even the missing file.
   frame()->OnCommand(kCmdFileSave);
   EXPECT_FALSE(fs::exists(sheet_file()));
-  // A sheet opened from another folder is saved into the sheet folder under its own name.
+  // A sheet opened from another folder is saved into the sheet folder under its own name, which
+  // lies in the start folder whatever the current folder is by then.
+  ASSERT_TRUE(plat::change_dir(root_.string()));
   sheet_state().modified = 1;
   frame()->OnCommand(kCmdFileSave);
+  ASSERT_TRUE(plat::change_dir(home().string()));
   const std::string saved = bytes_of(sheet_file());
   EXPECT_EQ(sheet_state().modified, 0);
   EXPECT_EQ(frame()->recent_files(),
@@ -197,6 +208,7 @@ TEST_F(HarlenAppTest, OpenAndSaveKeepTheBytesAndSaveGoesIntoTheSheetFolder) {
   frame()->OnCommand(kCmdFileSave);
   EXPECT_EQ(bytes_of(sheet_file()), saved);
   EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(plat::current_dir(), home().string()) << "the program never moves the current folder";
 }
 
 TEST_F(HarlenAppTest, TheSavePromptsAnswersDecideWhatHappens) {
@@ -358,6 +370,25 @@ TEST_F(HarlenAppTest, SheetProcessesWithoutADrawingAsksForOneAndCancelEndsIt) {
   EXPECT_EQ(sheet_state().current->name, current);
 }
 
+TEST_F(HarlenAppTest, PrintDirectPrintsEveryPageOfTheSheet) {
+  start({"harlen", "-LNAME:P100"});
+  const std::string pdf = (root_ / "sheet.pdf").string();
+  frame()->printer().setOutputFormat(QPrinter::PdfFormat);
+  frame()->printer().setOutputFileName(QString::fromStdString(pdf));
+  EXPECT_EQ(frame()->print_sheet(plat::PrintCommand::PrintDirect), plat::PrintResult::Done);
+  EXPECT_EQ(harlen_state().printing, 0);
+  const std::vector<std::vector<std::string>> pages = test_support::pdf_pages(pdf);
+  ASSERT_GE(pages.size(), 2u);
+  const auto has = [&](std::size_t page, const std::string& text) {
+    return std::any_of(pages[page].begin(), pages[page].end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(has(0, "作業指示書1/2"));
+  EXPECT_TRUE(has(0, "TS-4471-02"));
+  EXPECT_TRUE(has(1, "作業指示書2/2"));
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
 TEST_F(HarlenAppTest, ClosingDuringThePreviewEndsThePreviewAndKeepsTheProgram) {
   start({"harlen", "-LNAME:P100"});
   const std::string settings_before = bytes_of(home() / "VexlorHR.cfg");
@@ -376,9 +407,26 @@ TEST_F(HarlenAppTest, ClosingDuringThePreviewEndsThePreviewAndKeepsTheProgram) {
   EXPECT_TRUE(ui_.boxes.empty());
 }
 
+// Command 31003's windows: the password entered, then the company name changed on OK.
+struct CompanySettingsDialogs : SheetSettingsDialogs {
+  std::vector<PasswordMode> asked;
+  std::optional<std::string> run_password_dialog(PasswordMode mode) override {
+    asked.push_back(mode);
+    return std::string();
+  }
+  bool run_settings_dialog(SettingsDialogValues& values) override {
+    values.company = "Close Test Co";
+    return true;
+  }
+};
+
 TEST_F(HarlenAppTest, CloseWritesSettingsAndLibraryAndAFailedWriteIsReported) {
   start({"harlen", "-LNAME:P100"});
-  sheet_settings().company = "Close Test Co";
+  CompanySettingsDialogs dialogs;
+  frame()->set_settings_dialogs(&dialogs);
+  frame()->OnCommand(kCmdSheetSettings);
+  EXPECT_EQ(dialogs.asked, std::vector<PasswordMode>{PasswordMode::Check});
+  EXPECT_EQ(sheet_settings().company, "Close Test Co");
   ProcessNameRecord name;
   name.name = "ZZ-close-test";
   ASSERT_EQ(insert_process_name(name, true), 1);

@@ -1,5 +1,6 @@
 // Dialogs 101 and 130 offscreen: their lists, buttons and fields, Add through a scripted dialog 130,
-// a name deleted then cancelled, a refused quantity, and command 31002's OK and Cancel.
+// a name deleted then cancelled, a refused quantity, and command 31002's OK and Cancel; the 2D
+// preview of dialog 101 and the drawing-file open dialog's preview.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -14,10 +15,16 @@
 
 #include "platform/dialog_widgets.h"
 #include "platform/global_state.h"
+#include "platform/qt_preview_box.h"
 #include "platform/ui.h"
+#include "core/geometry/line_types.h"
+#include "sheets/dialogs/qt_drawing_file_dialog.h"
 #include "sheets/dialogs/qt_sheet_dialogs.h"
+#include "sheets/drawing/grp_drawing.h"
 #include "sheets/library/process_library.h"
 #include "tests/fixtures/harlen_files.h"
+#include "tests/fixtures/sheet_drawings.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -186,6 +193,65 @@ TEST_F(SheetDialogWindowsTest, CommandCancelRestoresListAndCurrent) {
               stored == date_text(day_after.year(), day_after.month(), day_after.day()))
       << stored;
   EXPECT_EQ(sheet_state().modified, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of a widget's picture that are neither the window colour nor the drawing background.
+int drawn_pixels(QWidget& widget) {
+  const QImage image = widget.grab().toImage();
+  const QRgb window = widget.palette().color(QPalette::Window).rgb();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y) | 0xFF000000u;
+      if (p != (window | 0xFF000000u) && p != 0xFFFFFFFFu) ++n;
+    }
+  return n;
+}
+
+TEST_F(SheetDialogWindowsTest, SheetDataDialogPreviewsThe2DDrawing) {
+  CSheetDataDlg empty(sheet_state());
+  empty.resize(980, 680);
+  auto* box = plat::find_control<QWidget>(&empty, kIdcDrawingPreview);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(drawn_pixels(*box), 0) << "no drawing: the frame stays empty";
+
+  test_support::TempDir dir;
+  ASSERT_TRUE(dir.create("sheet_preview"));
+  ASSERT_TRUE(plat::write_file_atomic(dir.path() + "/P100.grp", fixtures::sample_p100_grp()));
+  core::init_line_types();
+  load_part_drawing(sheet_state().drawing_2d, dir.path() + "/P100.grp");
+  ASSERT_NE(sheet_state().drawing_2d.first, nullptr);
+  CSheetDataDlg dialog(sheet_state());
+  dialog.resize(980, 680);
+  box = plat::find_control<QWidget>(&dialog, kIdcDrawingPreview);
+  EXPECT_GT(drawn_pixels(*box), 200) << "the bracket's outline and holes";
+  save_picture(dialog, "harlen_sheet_data_dialog_preview.png");
+}
+
+TEST_F(SheetDialogWindowsTest, DrawingFileDialogPreviewsTheFileUnderTheCursor) {
+  test_support::TempDir dir;
+  ASSERT_TRUE(dir.create("drawing_dialog"));
+  ASSERT_TRUE(plat::write_file_atomic(dir.path() + "/P100.grp", fixtures::sample_p100_grp()));
+  core::init_line_types();
+  drawing_state().preview = true;
+  CDrawingFileDlg dialog(nullptr, {dir.path()});
+  EXPECT_EQ(dialog.windowTitle(), "作業圖檔");
+  EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+  dialog.resize(820, 420);
+  ASSERT_NE(dialog.preview_box(), nullptr);
+  EXPECT_EQ(drawn_pixels(*dialog.preview_box()), 0);
+  dialog.selectFile(QString::fromStdString(dir.path() + "/P100.grp"));
+  dialog.OnFileNameChange(QString::fromStdString(dir.path() + "/P100.grp"));
+  EXPECT_EQ(dialog.preview().drawing.max_x, 120);
+  EXPECT_GT(drawn_pixels(*dialog.preview_box()), 200);
+  EXPECT_EQ(drawing_state().tools.count, 1) << "the preview keeps the sheet's tools";
+  save_picture(dialog, "harlen_drawing_file_dialog.png");
+  drop_drawing_preview(dialog.preview());
+  drawing_state().preview = false;
 }
 
 }  // namespace

@@ -61,10 +61,10 @@ TEST(SheetCellsTest, TextInBoxFitsShrinksOrSplits) {
   const Case cases[] = {
       {"fits as it is", "ABC", 10, 0, {"text_out 50,2800 ABC"}, {}},
       {"too wide, one line: drawn at half height", "ABCDEFGHIJ", 9, 0,
-       {"text_out 50,2800 ABCDEFGHIJ"}, {"font 18 400 0 0 Arial", "font 35 400 0 0 Arial"}},
+       {"text_out 50,2800 ABCDEFGHIJ"}, {"font c18 400 0 0 Arial", "font c35 400 0 0 Arial"}},
       {"too wide with a band: two lines, the first that fits", "ABCDEFGHIJ", 12, 8,
        {"text_out 50,2790 ABCDEF", "text_out 50,2830 GHIJ"},
-       {"font 35 400 0 0 Arial", "font 35 400 0 0 Arial"}},
+       {"font c35 400 0 0 Arial", "font c35 400 0 0 Arial"}},
       {"a cell of no width draws nothing", "ABC", 0, 8, {}, {}},
       {"a cell of negative width draws nothing", "ABC", -3, 0, {}, {}},
   };

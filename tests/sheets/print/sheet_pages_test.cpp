@@ -73,9 +73,13 @@ class SheetPagesTest : public ::testing::Test {
   }
 
   // Prints every page; the texts of each page (UTF-8), from 1.
-  std::map<int, std::vector<std::string>> print_all(int& count) {
-    plat::RecordingDC device({4960, 7016, 210, 297, 600, 600, true, false});
-    core::DrawContext dc(device, a4_view(), {});
+  std::map<int, std::vector<std::string>> print_all(int& count, int dpi = 600) {
+    const int w = 4960 * dpi / 600, h = 7016 * dpi / 600;
+    plat::RecordingDC device({w, h, 210, 297, dpi, dpi, true, false});
+    core::ViewTransform view;
+    core::set_unit_view(view, 0, 0, w, h);
+    view.scale_x = view.scale_y = 25.4 / dpi;
+    core::DrawContext dc(device, view, {});
     const sheets::SheetPrintJob j = job();
     count = sheets::count_sheet_pages(j, dc);
     EXPECT_TRUE(device.calls.empty() || std::all_of(device.calls.begin(), device.calls.end(), [](const std::string& c) {
@@ -164,6 +168,89 @@ TEST_F(SheetPagesTest, DrawingBoxesMoveWholeAndThe2DPageComesLast) {
   EXPECT_NEAR(boxes_[1].y + 67 + 1, top - 11, 0.01) << "moved whole to the top of page 2";
   EXPECT_EQ(boxes_[2].page, 3);
   EXPECT_TRUE(boxes_[2].turned) << "wider than tall: a quarter turn";
+}
+
+// Pages and rows per page by the page's margins, resolution and the print-2D option; a frame too
+// small for one row ends the print after page 1.
+TEST_F(SheetPagesTest, RowsPerPageFollowTheFrame) {
+  struct Case {
+    const char* caption;
+    int processes, tools;
+    double margin_top_bottom;
+    int dpi, print_2d;
+    std::vector<int> rows;  // process and tool rows on each page
+  };
+  const Case cases[] = {
+      {"25 rows below the grid, 30 on a continuation page", 60, 0, 10, 600, 0, {25, 30, 5}},
+      {"the same at 300 dpi", 60, 0, 10, 300, 0, {25, 30, 5}},
+      {"wider margins hold fewer rows", 60, 0, 30, 600, 0, {20, 25, 15}},
+      {"the 2D drawing's page comes last, without rows", 60, 0, 10, 600, 1, {25, 30, 5, 0}},
+      {"47 tool rows below the grid, 57 after", 0, 70, 10, 600, 0, {47, 23}},
+      {"a frame too small for one row ends the print", 5, 3, 140, 600, 0, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    TearDown();
+    sheet_ = std::make_unique<sheets::SheetState>();
+    boxes_.clear();
+    make_sheet(c.processes, c.tools, false, true, c.print_2d);
+    settings_.margin_top = settings_.margin_bottom = c.margin_top_bottom;
+    int count = 0;
+    const auto pages = print_all(count, c.dpi);
+    ASSERT_EQ(count, static_cast<int>(c.rows.size()));
+    const auto rows = rows_of(pages);
+    for (int p = 1; p <= count; ++p) {
+      const auto n = std::count_if(rows.begin(), rows.end(), [p](const auto& r) { return r.second == p; });
+      EXPECT_EQ(n, c.rows[static_cast<std::size_t>(p - 1)]) << "page " << p;
+    }
+  }
+}
+
+// One layout pass over all pages draws what the pages printed one by one draw, page for page.
+TEST_F(SheetPagesTest, OnePassDrawsThePagesOfPageByPage) {
+  struct Case {
+    const char* caption;
+    int processes, tools;
+    bool nc, with_2d;
+    int print_2d;
+  };
+  const Case cases[] = {
+      {"one page", 5, 3, true, true, 0},
+      {"a full first page pushes the boxes on", 25, 2, true, false, 0},
+      {"tables over several pages and the 2D page", 80, 40, true, true, 1},
+  };
+  const auto drawn = [](const std::vector<std::string>& calls) {
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+      for (const char* kind : {"text_out", "line_to", "move_to", "rectangle", "polyline"})
+        if (c.rfind(kind, 0) == 0) out.push_back(c);
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    TearDown();
+    sheet_ = std::make_unique<sheets::SheetState>();
+    make_sheet(c.processes, c.tools, c.nc, c.with_2d, c.print_2d);
+    plat::RecordingDC device({4960, 7016, 210, 297, 600, 600, true, false});
+    core::DrawContext dc(device, a4_view(), {});
+    const sheets::SheetPrintJob j = job();
+    const int count = sheets::count_sheet_pages(j, dc);
+    std::vector<std::vector<std::string>> by_page;
+    for (int p = 1; p <= count; ++p) {
+      device.clear();
+      sheets::print_sheet_page(j, p, count, dc);
+      by_page.push_back(drawn(device.calls));
+    }
+    std::vector<std::vector<std::string>> one_pass;
+    device.clear();
+    sheets::print_sheet_pages(j, count, dc, [&] {
+      one_pass.push_back(drawn(device.calls));
+      device.clear();
+    });
+    one_pass.push_back(drawn(device.calls));
+    ASSERT_EQ(one_pass.size(), by_page.size());
+    for (std::size_t p = 0; p < by_page.size(); ++p) EXPECT_EQ(one_pass[p], by_page[p]) << "page " << p + 1;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+// The printed sheet's drawings in their boxes.
+#include "sheets/print/drawing_box.h"
+
+#include <algorithm>
+#include <numbers>
+
+#include "core/geometry/primitives.h"
+#include "sheets/drawing/sheet_primitives.h"
+
+namespace sheets {
+namespace {
+
+// The entity's points moved by (-min x, -min y), then turned when asked.
+struct PointMap {
+  double min_x, min_y;
+  bool turned;
+  void operator()(double& x, double& y) const {
+    const double px = x - min_x, py = y - min_y;
+    x = turned ? -py : px;
+    y = turned ? px : py;
+  }
+};
+
+DrawingData mapped(const DrawingData& data, const PointMap& m) {
+  DrawingData out = data;
+  if (auto* l = std::get_if<core::LineData>(&out)) {
+    m(l->x1, l->y1);
+    m(l->x2, l->y2);
+  } else if (auto* a = std::get_if<core::ArcData>(&out)) {
+    m(a->sx, a->sy);
+    m(a->ex, a->ey);
+    m(a->cx, a->cy);
+  } else if (auto* c = std::get_if<core::CircleData>(&out)) {
+    m(c->cx, c->cy);
+  } else if (auto* p = std::get_if<core::PointData>(&out)) {
+    m(p->x, p->y);
+  } else if (auto* b = std::get_if<core::BezierData>(&out)) {
+    for (auto* q : {&b->p0, &b->p1, &b->p2, &b->p3}) m((*q)[0], (*q)[1]);
+  } else if (auto* t = std::get_if<TextRecord>(&out)) {
+    m(t->x, t->y);
+    if (m.turned) t->angle += std::numbers::pi / 2;
+  }
+  return out;
+}
+
+}  // namespace
+
+void print_drawing_in_box(const PartDrawing& drawing, double x, double y, double width, double height,
+                          bool turned, core::DrawContext& dc) {
+  SheetDrawContext c(dc.device(), dc.view);
+  c.pen = dc.pen;
+  c.pen_width = core::pen_width_pixels(dc);
+  const core::ViewTransform& v = dc.view;
+  c.clip = {core::world_to_device_x(x, v), core::world_to_device_y(y + height, v),
+            core::world_to_device_x(x + width, v), core::world_to_device_y(y, v)};
+  const double dx = std::max(1.0, drawing.max_x - drawing.min_x);
+  const double dy = std::max(1.0, drawing.max_y - drawing.min_y);
+  const double a = turned ? dy : dx, b = turned ? dx : dy;
+  const double k = std::min(width / a, height / b);
+  const double x0 = x + (width - k * a) / 2 + (turned ? k * a : 0);
+  const double y0 = y + (height - k * b) / 2;
+  const PointMap map{drawing.min_x, drawing.min_y, turned};
+  const plat::DcToolSaver tools(dc.device());
+  const plat::TextScope text(dc.device());
+  for (const DrawingEntity* e = drawing.first; e; e = e->next) {
+    if (e->type == kEntityGrpRecord) continue;
+    if (const auto* t = e->as<TextRecord>(); t && t->kind != kTextKindText) continue;
+    DrawingEntity copy;
+    copy.type = e->type;
+    copy.layer = e->layer;
+    copy.colour = e->colour;
+    copy.line_type = e->line_type;
+    copy.data = mapped(e->data, map);
+    draw_entity(copy, x0, y0, k, k, 0, 0, c);
+  }
+}
+
+}  // namespace sheets
