@@ -269,8 +269,8 @@ TEST_F(NestFileFaultsTest, APartDrawsInTheSameColoursHoweverItWasLoaded) {
   }
   // The sample job, read twice in a row as a start-up and an Open would.
   for (int round = 0; round < 2; ++round) {
+    nest::reset_sheet_list();  // the sheets give their nests back before the parts go
     nest::free_part_list(nest::plan());
-    nest::reset_sheet_list();
     ASSERT_EQ(nest::read_nest_file(nest::sheet_list(), nest::plan(), std::string(SUITE_DATA) + "/nests/sample.kpf"), 1);
     for (const nest::PartRecord* p = nest::plan().head; p; p = p->next) {
       const std::string name = fs::path(p->name).filename().string();
