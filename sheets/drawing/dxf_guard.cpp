@@ -96,6 +96,7 @@ DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
   Kind kind = Kind::other;
   VertexState lw;
   bool seen_eof = false;
+  int zero_pairs = 0, point_pairs = 0;
   for (;;) {
     const bool pair = in.stripped_line(code_text) && in.stripped_line(value);
     if (pair) {
@@ -104,8 +105,10 @@ DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
       if (code == 0 || code == 9) {
         if (kind == Kind::polyline || kind == Kind::lwpolyline) lw.max = std::min(lw.max, lw.index + 1);
         if (code == 0 && value == "EOF") seen_eof = true;
+        if (code == 0) ++zero_pairs;
         kind = kind_of(value);
       } else if (code != 999 && code < 1100) {
+        if (code == 10) ++point_pairs;
         const bool counts = (kind == Kind::lwpolyline && code == 90) ||
                             (kind == Kind::spline && (code == 72 || code == 73 || code == 74)) ||
                             (kind == Kind::leader && code == 76);
@@ -129,8 +132,8 @@ DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
     }
     if (in.at_end()) break;
   }
-  if (!seen_eof) return {kDxfUnexpectedEof, in.lines()};
-  return {};
+  if (!seen_eof) return {kDxfUnexpectedEof, in.lines(), zero_pairs, point_pairs};
+  return {0, 0, zero_pairs, point_pairs};
 }
 
 }  // namespace sheets

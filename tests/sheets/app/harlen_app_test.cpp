@@ -173,6 +173,19 @@ TEST_F(HarlenAppTest, StartedThroughTheLauncherOrAModeMenuItOpensTheSheetNamed) 
   EXPECT_TRUE(ui_.boxes.empty());
 }
 
+TEST_F(HarlenAppTest, ARunOnTheSampleHomeFolderLeavesItsFilesAsShipped) {
+  const std::string settings = bytes_of(home() / "VexlorHR.cfg");
+  const std::string sheet = bytes_of(sheet_file());
+  start({"harlen", "-LNAME:P100"});
+  sheet_state().modified = 1;
+  frame()->OnCommand(kCmdFileSave);
+  frame()->close();
+  EXPECT_FALSE(frame()->isVisible());
+  EXPECT_EQ(bytes_of(sheet_file()), sheet);
+  EXPECT_EQ(bytes_of(home() / "VexlorHR.cfg"), settings);
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
 TEST_F(HarlenAppTest, OpenAndSaveKeepTheBytesAndSaveGoesIntoTheSheetFolder) {
   fs::create_directories(home() / "elsewhere");
   fs::copy_file(sheet_file(), home() / "elsewhere/copy.hrf");
