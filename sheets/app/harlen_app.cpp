@@ -10,6 +10,7 @@
 #include "platform/skins/skin_styles.h"
 #include "platform/translations.h"
 #include "sheets/app/main_frame.h"
+#include "sheets/dialogs/qt_drawing_file_dialog.h"
 
 namespace sheets {
 
@@ -30,8 +31,13 @@ bool CHarlenApp::InitInstance(const std::vector<std::string>& argv) {
   st.sheet_shown = 0;
   st.main_title = sheet_text(kMsgAppTitle);
   frame_ = std::make_unique<CMainFrame>(argv.empty() ? std::vector<std::string>{"harlen"} : argv);
-  // Command 31001's drawing chooser is installed here (harlen_hooks().choose_drawing_file); without
-  // one the layer's file dialog with the drawing filter answers.
+  // Command 31001's drawing chooser: the drawing-file open dialog with its preview. Tests keep the
+  // layer's file dialog, which their scripted handler answers.
+  if (options_.install_platform_handlers) {
+    harlen_hooks().choose_drawing_file = [this](const std::string& initial_dir) {
+      return choose_drawing_file(frame_.get(), initial_dir);
+    };
+  }
   frame_->show();
   // The first idle moment comes after the window has been shown and laid out.
   QMetaObject::invokeMethod(frame_.get(), [this] { OnIdle(); }, Qt::QueuedConnection);

@@ -6,7 +6,7 @@
 #include "sheets/app/harlen_commands.h"
 #include "sheets/app/harlen_document.h"
 #include "sheets/app/harlen_icons.h"
-#include "sheets/app/sheet_print_job.h"
+#include "sheets/print/sheet_print_job.h"
 #include "sheets/settings/settings_dialogs.h"
 #include "sheets/sheet/sheet_state.h"
 #include "sheets/support/sheet_messages.h"
@@ -293,9 +293,16 @@ QPrinter& CMainFrame::printer() {
 }
 
 plat::PrintResult CMainFrame::print_sheet(plat::PrintCommand command) {
+  // The job over the program's sheet, settings and tool list, with zint's Code 39 barcode.
+  const std::unique_ptr<BarcodeDrawer> barcode = make_code39_barcode();
+  SheetPrintJob job;
+  job.sheet = &sheet_state();
+  job.settings = &sheet_settings();
+  job.tools = &drawing_state().tools;
+  job.barcode = barcode.get();
   HarlenState& st = harlen_state();
   st.printing = 1;
-  const plat::PrintResult result = plat::run_print_command(this, printer(), command, sheet_print_pages());
+  const plat::PrintResult result = plat::run_print_command(this, printer(), command, sheet_print_job(job));
   st.printing = 0;
   if (result == plat::PrintResult::NoPrinter) {
     plat::message_box(plat::kNoPrinterText, sheet_text(kMsgErrorCaption), plat::Buttons::Ok, plat::Icon::Error);
