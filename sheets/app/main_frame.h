@@ -54,6 +54,8 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   void RefreshCommandStates();
   void AddRecentFile(const std::string& host_path);
   std::vector<std::string> recent_files() const;
+  // Menu 131, the toolbars' context menu: toolbar 128, the user toolbars, "自訂...".
+  QMenu* createPopupMenu() override;
   // 57664: the About box.
   void OnAppAbout();
   // 57607, 57608 and 57609; the driver's result. The printing flag is set while it runs.
@@ -74,7 +76,6 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  QMenu* createPopupMenu() override;
 
  private:
   QAction* make_action(int command_id);

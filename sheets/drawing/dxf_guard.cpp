@@ -26,9 +26,9 @@ class LineReplay {
  public:
   explicit LineReplay(std::string_view bytes) : bytes_(bytes) {}
 
-  bool stripped_line(std::string& s) {
+  bool stripped_line(std::string_view& s) {
     if (eof_) {
-      s.clear();
+      s = {};
       return false;
     }
     if (pos_ >= bytes_.size()) {  // fgets gives nothing and sets the end flag
@@ -50,7 +50,7 @@ class LineReplay {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
       line.remove_suffix(1);
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    s.assign(line);
+    s = line;
     return true;
   }
 
@@ -65,11 +65,30 @@ class LineReplay {
   int lines_ = 0;
 };
 
-int to_int(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
+// strtol's value cut to an int, as dxflib takes a number: leading white space, a sign, the digits
+// up to the first other byte; beyond a long, the long's limit.
+int to_int(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  unsigned long long v = 0;
+  bool overflow = false;
+  const unsigned long long limit = negative ? static_cast<unsigned long long>(LONG_MAX) + 1 : LONG_MAX;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    const auto d = static_cast<unsigned long long>(s[i] - '0');
+    if (overflow || v > (limit - d) / 10) overflow = true;
+    else v = v * 10 + d;
+  }
+  long l;
+  if (overflow) l = negative ? LONG_MIN : LONG_MAX;
+  else l = negative ? static_cast<long>(0 - v) : static_cast<long>(v);
+  return static_cast<int>(l);
+}
 
 enum class Kind { other, polyline, lwpolyline, spline, leader };
 
-Kind kind_of(const std::string& value) {
+Kind kind_of(std::string_view value) {
   if (value == "LWPOLYLINE") return Kind::lwpolyline;
   if (value == "POLYLINE") return Kind::polyline;
   if (value == "SPLINE") return Kind::spline;
@@ -92,7 +111,7 @@ DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
     return {kDxfUnknown, 1};
 
   LineReplay in(bytes);
-  std::string code_text, value;
+  std::string_view code_text, value;
   Kind kind = Kind::other;
   VertexState lw;
   bool seen_eof = false;
