@@ -12,7 +12,7 @@
 #include "platform/device_context.h"
 #include "platform/global_state.h"
 #include "sheets/drawing/grp_drawing.h"
-#include "sheets/print/sheet_print_job.h"
+#include "sheets/print/sheet_pages.h"
 #include "sheets/sheet/sheet_state.h"
 #include "tests/fixtures/sheet_drawings.h"
 
@@ -47,7 +47,7 @@ void BM_SheetPageByPage(benchmark::State& state) {
   sheets::SheetSettings settings;
   make_sheet(sheet, settings);
   plat::RecordingDC dc({4960, 7016, 210, 297, 600, 600, true, false});
-  core::DrawContext c(dc, sheets::sheet_print_view(dc.caps()), {});
+  core::DrawContext c(dc, core::printer_page_view(dc.caps()), {});
   sheets::SheetPrintJob job;
   job.sheet = &sheet;
   job.settings = &settings;

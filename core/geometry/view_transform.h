@@ -102,6 +102,9 @@ inline double device_to_world_length(int n, const ViewTransform& v) { return n *
 // Outcodes of a point against the world window: 8 left, 4 right, 2 below, 1 above.
 int window_outcode(double x, double y, const ViewTransform& v);
 // 0 both inside (outputs = inputs), 1 clipped, -1 nothing visible (also for NaN coordinates).
+// Each outside end's crossing is found once, on the open edges: a segment that only touches or
+// passes a corner gives -1, where the Cohen-Sutherland clippers of kloma and the sheet program
+// leave the corner point (tests/clippers compares them).
 int clip_segment_to_window(const Point2D& p1, const Point2D& p2, Point2D& out1, Point2D& out2,
                            const ViewTransform& v);
 // The window crossing for the outside end p of the segment s-e: 1, or -1 when there is none.

@@ -30,8 +30,9 @@ bool CHarlenApp::InitInstance(const std::vector<std::string>& argv) {
   st.sheet_shown = 0;
   st.main_title = sheet_text(kMsgAppTitle);
   frame_ = std::make_unique<CMainFrame>(argv.empty() ? std::vector<std::string>{"harlen"} : argv);
-  // Command 31001's drawing chooser is installed here (harlen_hooks().choose_drawing_file); without
-  // one the layer's file dialog with the drawing filter answers.
+  // Command 31001's drawing chooser: the drawing-file open dialog with its preview. Tests keep the
+  // layer's file dialog, which their scripted handler answers.
+  frame_->use_drawing_file_dialog(options_.install_platform_handlers);
   frame_->show();
   // The first idle moment comes after the window has been shown and laid out.
   QMetaObject::invokeMethod(frame_.get(), [this] { OnIdle(); }, Qt::QueuedConnection);
@@ -46,7 +47,6 @@ void CHarlenApp::OnIdle() {
 
 int CHarlenApp::ExitInstance() {
   frame_.reset();
-  harlen_hooks() = {};
   plat::skins::reset_skin();
   qt_handlers_.reset();
   return 0;

@@ -6,7 +6,7 @@
 #include "sheets/app/harlen_commands.h"
 #include "sheets/app/harlen_document.h"
 #include "sheets/app/harlen_icons.h"
-#include "sheets/app/sheet_print_job.h"
+#include "sheets/print/sheet_print_job.h"
 #include "sheets/settings/settings_dialogs.h"
 #include "sheets/sheet/sheet_state.h"
 #include "sheets/support/sheet_messages.h"
@@ -30,6 +30,7 @@
 #include "platform/bars/customize_dialog.h"
 #include "platform/bars/menu_bar_texts.h"
 #include "sheets/app/main_frame.h"
+#include "sheets/dialogs/qt_drawing_file_dialog.h"
 #include "sheets/dialogs/qt_sheet_dialogs.h"
 #include "sheets/settings/qt_settings_dialogs.h"
 
@@ -82,20 +83,23 @@ CMainFrame::CMainFrame(const std::vector<std::string>& argv)
   start_sheet_program(argv);
   settings_dialogs_ = std::make_unique<QtSheetSettingsDialogs>(this);
   restore_bar_state();
-  HarlenHooks& hooks = harlen_hooks();
-  hooks.add_recent_file = [this](const std::string& path) { AddRecentFile(path); };
-  hooks.sheet_data_dialog = [this] {
-    if (run_sheet_data) return run_sheet_data_command(sheet_state(), this, run_sheet_data);
-    return run_sheet_data_command(sheet_state(), this);
-  };
+  previous_host_ = set_harlen_host(this);
   RefreshCommandStates();
 }
 
 CMainFrame::~CMainFrame() {
-  HarlenHooks& hooks = harlen_hooks();
-  hooks.add_recent_file = nullptr;
-  hooks.sheet_data_dialog = nullptr;
+  set_harlen_host(previous_host_);
   plat::set_frame_host(previous_frame_);
+}
+
+std::optional<std::string> CMainFrame::choose_drawing_file(const std::string& initial_dir) {
+  if (!drawing_file_dialog_) return HarlenHost::choose_drawing_file(initial_dir);
+  return sheets::choose_drawing_file(this, initial_dir);
+}
+
+bool CMainFrame::sheet_data_dialog() {
+  if (run_sheet_data) return run_sheet_data_command(sheet_state(), this, run_sheet_data);
+  return run_sheet_data_command(sheet_state(), this);
 }
 
 // ---- Creation ----
@@ -293,9 +297,16 @@ QPrinter& CMainFrame::printer() {
 }
 
 plat::PrintResult CMainFrame::print_sheet(plat::PrintCommand command) {
+  // The job over the program's sheet, settings and tool list, with zint's Code 39 barcode.
+  const std::unique_ptr<BarcodeDrawer> barcode = make_code39_barcode();
+  SheetPrintJob job;
+  job.sheet = &sheet_state();
+  job.settings = &sheet_settings();
+  job.tools = &drawing_state().tools;
+  job.barcode = barcode.get();
   HarlenState& st = harlen_state();
   st.printing = 1;
-  const plat::PrintResult result = plat::run_print_command(this, printer(), command, sheet_print_pages());
+  const plat::PrintResult result = plat::run_print_command(this, printer(), command, sheet_print_job(job));
   st.printing = 0;
   if (result == plat::PrintResult::NoPrinter) {
     plat::message_box(plat::kNoPrinterText, sheet_text(kMsgErrorCaption), plat::Buttons::Ok, plat::Icon::Error);

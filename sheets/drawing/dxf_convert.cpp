@@ -344,19 +344,13 @@ DxfEntityNode& DxfRecordBuilder::new_entity(int kind) {
   e.kind = static_cast<std::int8_t>(kind);
   e.layer = layer_;
   e.colour = colour_;
-  if (last_) last_->next = &e;
-  else list_.first = &e;
-  last_ = &e;
-  ++list_.count;
+  first_vertex_.push_back(vertices_.size());
   return e;
 }
 
-DxfVertexNode& DxfRecordBuilder::new_vertex(DxfEntityNode& polyline, DxfVertexNode*& last, int kind) {
+DxfVertexNode& DxfRecordBuilder::new_vertex(DxfEntityNode& polyline, int kind) {
   DxfVertexNode& v = vertices_.emplace_back();
   v.kind = static_cast<std::int8_t>(kind);
-  if (last) last->next = &v;
-  else polyline.first_vertex = &v;
-  last = &v;
   ++polyline.vertex_count;
   return v;
 }
@@ -408,14 +402,13 @@ void DxfRecordBuilder::add_bulge_polyline(const std::vector<DxfPoint>& pts, cons
   for (std::size_t i = 0; i < pts.size(); ++i)
     if (!finite(pts[i]) || !std::isfinite(bulges[i])) return;
   DxfEntityNode& poly = new_entity(kDxfPolyline);
-  DxfVertexNode* last = nullptr;
   const std::size_t segments = closed ? pts.size() : pts.size() - 1;
   for (std::size_t i = 0; i < segments; ++i) {
     const DxfPoint& a = pts[i];
     const DxfPoint& b = pts[(i + 1) % pts.size()];
     const double bulge = bulges[i];
     if (bulge == 0) {
-      DxfVertexNode& v = new_vertex(poly, last, kDxfVertexSegment);
+      DxfVertexNode& v = new_vertex(poly, kDxfVertexSegment);
       v.start = a;
       v.end = b;
       widen(a);
@@ -427,7 +420,7 @@ void DxfRecordBuilder::add_bulge_polyline(const std::vector<DxfPoint>& pts, cons
     const int kind = bulge > 0 ? kDxfVertexArcCcw : kDxfVertexArcCw;
     const DxfPoint c = bulge_centre(a, b, bulge);
     if (!finite(c)) continue;
-    DxfVertexNode& v = new_vertex(poly, last, kind);
+    DxfVertexNode& v = new_vertex(poly, kind);
     v.start = a;
     v.end = b;
     v.centre = c;
@@ -440,9 +433,8 @@ void DxfRecordBuilder::add_point_polyline(const std::vector<DxfPoint>& pts) {
   for (const auto& p : pts)
     if (!finite(p)) return;
   DxfEntityNode& poly = new_entity(kDxfPolyline);
-  DxfVertexNode* last = nullptr;
   for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-    DxfVertexNode& v = new_vertex(poly, last, kDxfVertexSegment);
+    DxfVertexNode& v = new_vertex(poly, kDxfVertexSegment);
     v.start = pts[i];
     v.end = pts[i + 1];
     widen(pts[i]);
@@ -455,9 +447,8 @@ void DxfRecordBuilder::add_bezier_polyline(const std::vector<DxfBezier>& pieces)
   for (const auto& b : pieces)
     if (!finite(b.p0) || !finite(b.p1) || !finite(b.p2) || !finite(b.p3)) return;
   DxfEntityNode& poly = new_entity(kDxfPolyline);
-  DxfVertexNode* last = nullptr;
   for (const auto& b : pieces) {
-    DxfVertexNode& v = new_vertex(poly, last, kDxfVertexBezier);
+    DxfVertexNode& v = new_vertex(poly, kDxfVertexBezier);
     v.start = b.p0;
     v.centre = b.p1;
     v.inner2 = b.p2;
@@ -471,11 +462,29 @@ void DxfRecordBuilder::add_text(DxfTextData text) {
       !std::isfinite(text.width_factor) || !std::isfinite(text.angle))
     return;
   const DxfPoint at = text.insertion;
-  new_entity(kDxfText).text = std::move(text);
+  new_entity(kDxfText).text = &texts_.emplace_back(std::move(text));
   widen(at);
 }
 
+void DxfRecordBuilder::reserve(std::size_t entities, std::size_t vertices) {
+  constexpr std::size_t kMostReserved = std::size_t{1} << 20;  // what the estimate may wrongly hold back
+  nodes_.reserve(std::min(entities, kMostReserved));
+  first_vertex_.reserve(std::min(entities, kMostReserved));
+  vertices_.reserve(std::min(vertices, kMostReserved));
+}
+
 void DxfRecordBuilder::finish(double extents[4], DxfTextEncoding names) {
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    DxfEntityNode& n = nodes_[i];
+    n.next = i + 1 < nodes_.size() ? &nodes_[i + 1] : nullptr;
+    if (n.vertex_count == 0) continue;
+    const std::size_t first = first_vertex_[i];
+    n.first_vertex = &vertices_[first];
+    for (std::size_t k = first; k + 1 < first + static_cast<std::size_t>(n.vertex_count); ++k)
+      vertices_[k].next = &vertices_[k + 1];
+  }
+  list_.count = static_cast<std::int32_t>(nodes_.size());
+  list_.first = nodes_.empty() ? nullptr : &nodes_[0];
   for (auto& layer : layers_.entries) layer.name = decode_dxf_name(layer.name, names);
   for (int i = 0; i < 4; ++i) extents[i] = any_ ? box_[i] : 0.0;
 }

@@ -76,25 +76,32 @@ class DxfRecordBuilder {
   void add_bezier_polyline(const std::vector<DxfBezier>& pieces);
   void add_text(DxfTextData text);
 
+  // Room for about this many entities and polyline vertices, so that the arrays are not moved as
+  // they grow.
+  void reserve(std::size_t entities, std::size_t vertices);
   // Links the records; the extents of what was converted (0, 0, 0, 0 when nothing was).
   void finish(double extents[4], DxfTextEncoding names);
 
+  // Valid after finish.
   const DxfEntityList& entities() const { return list_; }
   const DxfLayerTable& layers() const { return layers_; }
 
  private:
   DxfEntityNode& new_entity(int kind);
-  DxfVertexNode& new_vertex(DxfEntityNode& polyline, DxfVertexNode*& last, int kind);
+  // A vertex of the polyline node just made.
+  DxfVertexNode& new_vertex(DxfEntityNode& polyline, int kind);
   void widen(const DxfPoint& p);
   void widen_arc(int kind, const DxfPoint& s, const DxfPoint& e, const DxfPoint& c);
   int layer_index(const std::string& name);
 
-  std::deque<DxfEntityNode> nodes_;
-  std::deque<DxfVertexNode> vertices_;
+  // Kept in arrays and linked when the read is done.
+  std::vector<DxfEntityNode> nodes_;
+  std::vector<DxfVertexNode> vertices_;
+  std::vector<std::size_t> first_vertex_;  // per node: its first vertex's index
+  std::deque<DxfTextData> texts_;
   std::map<std::string, int> layer_by_name_;
   DxfLayerTable layers_;
   DxfEntityList list_;
-  DxfEntityNode* last_ = nullptr;
   int layer_ = 0;
   std::uint8_t colour_ = 0;
   double box_[4] = {1e300, 1e300, -1e300, -1e300};

@@ -26,9 +26,9 @@ class LineReplay {
  public:
   explicit LineReplay(std::string_view bytes) : bytes_(bytes) {}
 
-  bool stripped_line(std::string& s) {
+  bool stripped_line(std::string_view& s) {
     if (eof_) {
-      s.clear();
+      s = {};
       return false;
     }
     if (pos_ >= bytes_.size()) {  // fgets gives nothing and sets the end flag
@@ -50,7 +50,7 @@ class LineReplay {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
       line.remove_suffix(1);
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    s.assign(line);
+    s = line;
     return true;
   }
 
@@ -65,11 +65,30 @@ class LineReplay {
   int lines_ = 0;
 };
 
-int to_int(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
+// strtol's value cut to an int, as dxflib takes a number: leading white space, a sign, the digits
+// up to the first other byte; beyond a long, the long's limit.
+int to_int(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  unsigned long long v = 0;
+  bool overflow = false;
+  const unsigned long long limit = negative ? static_cast<unsigned long long>(LONG_MAX) + 1 : LONG_MAX;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    const auto d = static_cast<unsigned long long>(s[i] - '0');
+    if (overflow || v > (limit - d) / 10) overflow = true;
+    else v = v * 10 + d;
+  }
+  long l;
+  if (overflow) l = negative ? LONG_MIN : LONG_MAX;
+  else l = negative ? static_cast<long>(0 - v) : static_cast<long>(v);
+  return static_cast<int>(l);
+}
 
 enum class Kind { other, polyline, lwpolyline, spline, leader };
 
-Kind kind_of(const std::string& value) {
+Kind kind_of(std::string_view value) {
   if (value == "LWPOLYLINE") return Kind::lwpolyline;
   if (value == "POLYLINE") return Kind::polyline;
   if (value == "SPLINE") return Kind::spline;
@@ -92,10 +111,11 @@ DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
     return {kDxfUnknown, 1};
 
   LineReplay in(bytes);
-  std::string code_text, value;
+  std::string_view code_text, value;
   Kind kind = Kind::other;
   VertexState lw;
   bool seen_eof = false;
+  int zero_pairs = 0, point_pairs = 0;
   for (;;) {
     const bool pair = in.stripped_line(code_text) && in.stripped_line(value);
     if (pair) {
@@ -104,8 +124,10 @@ DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
       if (code == 0 || code == 9) {
         if (kind == Kind::polyline || kind == Kind::lwpolyline) lw.max = std::min(lw.max, lw.index + 1);
         if (code == 0 && value == "EOF") seen_eof = true;
+        if (code == 0) ++zero_pairs;
         kind = kind_of(value);
       } else if (code != 999 && code < 1100) {
+        if (code == 10) ++point_pairs;
         const bool counts = (kind == Kind::lwpolyline && code == 90) ||
                             (kind == Kind::spline && (code == 72 || code == 73 || code == 74)) ||
                             (kind == Kind::leader && code == 76);
@@ -129,8 +151,8 @@ DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
     }
     if (in.at_end()) break;
   }
-  if (!seen_eof) return {kDxfUnexpectedEof, in.lines()};
-  return {};
+  if (!seen_eof) return {kDxfUnexpectedEof, in.lines(), zero_pairs, point_pairs};
+  return {0, 0, zero_pairs, point_pairs};
 }
 
 }  // namespace sheets

@@ -10,6 +10,8 @@ namespace sheets {
 struct DxfGuardResult {
   int kind = 0;  // 0 when the bytes may be read; else a DxfReadError kind
   int line = 0;  // the line of the refused pair (1-based), or the lines read at a missing end
+  int zero_pairs = 0;   // pairs of group code 0: about as many entities as the file has
+  int point_pairs = 0;  // pairs of group code 10: about as many polyline vertices as it has
 };
 
 // Refuses binary DXF and any NUL byte (kDxfUnknown), a count that is negative or larger than the

@@ -63,7 +63,7 @@ bool convert_node(PartDrawing& drawing, const DxfEntityNode& n) {
     case kDxfArcCcw: return add(drawing, n.kind, core::ArcData{v[0], v[1], v[2], v[3], v[4], v[5]});
     case kDxfCircle: return add(drawing, kEntityCircle, core::CircleData{v[0], v[1], v[2]});
     case kDxfPoint: return add(drawing, kEntityPoint, core::PointData{v[0], v[1]});
-    case kDxfText: return add(drawing, kEntityText, text_record(n.text));
+    case kDxfText: return !n.text || add(drawing, kEntityText, text_record(*n.text));
     case kDxfPolyline: {
       const DxfVertexNode* x = n.first_vertex;
       for (std::int32_t i = 0; i < n.vertex_count && x; ++i, x = x->next) {

@@ -73,7 +73,7 @@ struct DxfEntityNode {
   std::array<double, 6> values{};
   std::int32_t vertex_count = 0;  // polyline
   const DxfVertexNode* first_vertex = nullptr;
-  DxfTextData text;
+  const DxfTextData* text = nullptr;  // text
 };
 
 struct DxfEntityList {

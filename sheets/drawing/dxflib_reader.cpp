@@ -232,6 +232,7 @@ class DxflibReader : public DxfReader {
     if (guard.kind != 0) return dxf_read_result(guard.line, guard.kind);
     try {
       auto adapter = std::make_unique<Adapter>();
+      adapter->builder.reserve(static_cast<std::size_t>(guard.zero_pairs), static_cast<std::size_t>(guard.point_pairs));
       MemoryFile file(bytes);
       if (!file.ok()) return dxf_read_result(0, kDxfUnknown);
       DL_Dxf dxf;

@@ -90,6 +90,8 @@ bool any_code(const T& codes) {
 
 int clip_segment(double min_x, double min_y, double max_x, double max_y, double& x1, double& y1,
                  double& x2, double& y2) {
+  // No number compares outside any side: such an end would pass as inside and reach the device.
+  if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return 0;
   // A side correction for one end: x to the boundary, its y moved along the segment first.
   const auto x_side = [&](double& x, double& y, double boundary) {
     if (std::fabs(x2 - x1) > kClipSlope && std::fabs(y2 - y1) > kClipSlope)

@@ -29,7 +29,10 @@ class SheetDrawContext : public core::DrawContext {
 // an end back and forth for ever. The ends then lie within rounding of the rectangle.
 constexpr int kClipPasses = 4;
 
-// Cohen-Sutherland on doubles, in place: 1 with the clipped segment, 0 when it lies outside.
+// Cohen-Sutherland on doubles, in place: 1 with the clipped segment, 0 when it lies outside or an
+// end is no number. Kept apart from kloma's clip_line: an end is moved along the segment only when
+// the segment is no steeper or flatter than the slope limit, and an endless end on a horizontal or
+// vertical line is cut to the side (tests/clippers compares the clippers).
 int clip_segment(double min_x, double min_y, double max_x, double max_y, double& x1, double& y1,
                  double& x2, double& y2);
 // The same on ints, device bounds inclusive, each product formed before its truncating division.

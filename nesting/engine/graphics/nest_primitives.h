@@ -43,7 +43,10 @@ constexpr int kSafeDeviceMargin = 32768;
 // Whether a device point lies near enough to the view to be handed to the device.
 bool in_safe_zone(const plat::IPoint& p, const core::ViewTransform& v);
 
-// Cuts the segment to the window: 0 when it lies wholly outside, 1 with the cut segment.
+// Cuts the segment to the window: 0 when it lies wholly outside or an end is no finite number, 1
+// with the cut segment. Kept apart from the sheet program's clip_segment, which keeps an end's y
+// on a nearly vertical line and cuts endless ends, and from rund's window clipper, which gives
+// nothing for a segment that only touches a corner (tests/clippers compares them).
 int clip_line(const ClipWindow& w, double& x1, double& y1, double& x2, double& y2);
 // The device window widened by a pixel on every side, in world units.
 ClipWindow view_clip_window(const core::ViewTransform& v);

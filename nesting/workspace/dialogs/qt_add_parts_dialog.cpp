@@ -25,19 +25,9 @@ CAddPartsDlg::CAddPartsDlg(QWidget* parent, bool preview) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8("加入"));
   add_parts_open(values_, preview);
 
-  list_ = new QTreeWidget(this);
-  list_->setColumnCount(kAddPartsColumns);
   QStringList headers;
   for (const char* h : kAddPartsHeaders) headers << QString::fromUtf8(h);
-  list_->setHeaderLabels(headers);
-  list_->setRootIsDecorated(false);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setAllColumnsShowFocus(true);
-  list_->header()->setSectionsClickable(false);
-  list_->header()->setSectionsMovable(false);
-  list_->header()->setDefaultAlignment(Qt::AlignLeft);
-  list_->setMinimumWidth(380);
-  keep_column_shares(this, list_, {kAddPartsColumnPercent.begin(), kAddPartsColumnPercent.end()});
+  list_ = part_rows_list(this, headers, {kAddPartsColumnPercent.begin(), kAddPartsColumnPercent.end()}, 380);
   const QIcon disabled = disabled_part_icon();
   for (const AddPartsRow& row : values_.rows) {
     auto* item = new QTreeWidgetItem(list_);

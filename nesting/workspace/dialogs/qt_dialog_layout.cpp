@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -53,10 +54,21 @@ void body_and_button_column(QDialog* dialog, QLayout* body, std::function<void()
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
-void keep_column_shares(QDialog* dialog, QTreeWidget* list, std::vector<int> percent) {
+QTreeWidget* part_rows_list(QDialog* dialog, const QStringList& headers, std::vector<int> percent, int minimum_width) {
+  auto* list = new QTreeWidget(dialog);
+  list->setColumnCount(static_cast<int>(headers.size()));
+  list->setHeaderLabels(headers);
+  list->setRootIsDecorated(false);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setAllColumnsShowFocus(true);
+  list->header()->setSectionsClickable(false);
+  list->header()->setSectionsMovable(false);
+  list->header()->setDefaultAlignment(Qt::AlignLeft);
+  list->setMinimumWidth(minimum_width);
   auto* shares = new ColumnShares(dialog, list, std::move(percent));
   shares->apply();
   dialog->installEventFilter(shares);
+  return list;
 }
 
 }  // namespace nest

@@ -145,19 +145,9 @@ CScheduleDlg::CScheduleDlg(QWidget* parent, const ScheduleDialogSetup& setup) : 
   schedule_open(values_, setup);
 
   file_line_ = new QLabel(this);
-  list_ = new QTreeWidget(this);
-  list_->setColumnCount(kScheduleColumns);
   QStringList headers;
   for (int id : kScheduleColumnTexts) headers << qs(nest_text(id));
-  list_->setHeaderLabels(headers);
-  list_->setRootIsDecorated(false);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setAllColumnsShowFocus(true);
-  list_->header()->setSectionsClickable(false);
-  list_->header()->setSectionsMovable(false);
-  list_->header()->setDefaultAlignment(Qt::AlignLeft);
-  list_->setMinimumWidth(480);
-  keep_column_shares(this, list_, {kScheduleColumnShares.begin(), kScheduleColumnShares.end()});
+  list_ = part_rows_list(this, headers, {kScheduleColumnShares.begin(), kScheduleColumnShares.end()}, 480);
 
   quantity_ = new QLineEdit(this);
   gap_x_ = new QLineEdit(this);

@@ -10,13 +10,14 @@
 #include "nesting/workspace/settings/cfg_file.h"
 #include "nesting/workspace/status/status_line.h"
 #include "nesting/workspace/view/view_state.h"
+#include "platform/installed_host.h"
 #include "platform/ui.h"
 
 namespace nest {
 namespace {
 
-SettingsDialogs*& installed() {
-  static SettingsDialogs* dialogs = nullptr;
+plat::InstalledHost<SettingsDialogs>& installed() {
+  static plat::InstalledHost<SettingsDialogs> dialogs;
   return dialogs;
 }
 
@@ -113,16 +114,9 @@ void run_print_format() {
 
 }  // namespace
 
-SettingsDialogs& settings_dialogs() {
-  static SettingsDialogs cancelling;
-  return installed() ? *installed() : cancelling;
-}
+SettingsDialogs& settings_dialogs() { return installed().get(); }
 
-SettingsDialogs* set_settings_dialogs(SettingsDialogs* dialogs) {
-  SettingsDialogs* previous = installed();
-  installed() = dialogs;
-  return previous;
-}
+SettingsDialogs* set_settings_dialogs(SettingsDialogs* dialogs) { return installed().install(dialogs); }
 
 void run_settings_dialog(int id, const SettingsView& view) {
   switch (id) {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSettings>
@@ -170,6 +171,19 @@ TEST_F(HarlenAppTest, StartedThroughTheLauncherOrAModeMenuItOpensTheSheetNamed) 
   start(args);
   EXPECT_EQ(title(), "Harlen - P100.hrf");
   EXPECT_GT(process_count(), 0);
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+TEST_F(HarlenAppTest, ARunOnTheSampleHomeFolderLeavesItsFilesAsShipped) {
+  const std::string settings = bytes_of(home() / "VexlorHR.cfg");
+  const std::string sheet = bytes_of(sheet_file());
+  start({"harlen", "-LNAME:P100"});
+  sheet_state().modified = 1;
+  frame()->OnCommand(kCmdFileSave);
+  frame()->close();
+  EXPECT_FALSE(frame()->isVisible());
+  EXPECT_EQ(bytes_of(sheet_file()), sheet);
+  EXPECT_EQ(bytes_of(home() / "VexlorHR.cfg"), settings);
   EXPECT_TRUE(ui_.boxes.empty());
 }
 
@@ -471,6 +485,35 @@ TEST_F(HarlenAppTest, MenusToolbarAndStatusBarAreThePrograms) {
   EXPECT_EQ(frame()->status_pane(3)->text().toStdString(), "SCRL");
   EXPECT_EQ(plain_command_text(kCmdFileOpen), "開啟舊檔");
   EXPECT_EQ(frame()->action(kCmdFileOpen)->toolTip().toStdString(), "開啟舊檔");
+}
+
+}  // namespace
+}  // namespace sheets
+
+namespace sheets {
+namespace {
+
+TEST_F(HarlenAppTest, UserToolbarsAndTheBarLayoutComeBackInTheNextRun) {
+  start({"harlen"});
+  frame()->ApplyUserToolbars({{{kCmdUserToolbarFirst, "Mine", {kCmdFileOpen, 0, kCmdPrintPreview}}}});
+  frame()->OnCommand(kCmdViewToolbar);
+  frame()->close();
+  ASSERT_FALSE(frame()->isVisible());
+  start({"harlen"});
+  ASSERT_EQ(frame()->user_toolbars().bars.size(), 1u);
+  EXPECT_EQ(frame()->user_toolbars().bars[0].name, "Mine");
+  QToolBar* mine = frame()->toolbar(kCmdUserToolbarFirst);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_TRUE(mine->isVisibleTo(frame()));
+  EXPECT_FALSE(frame()->toolbar(kToolbarMain)->isVisibleTo(frame()));
+  // Menu 131: toolbar 128, the user toolbars, the customisation; an entry shows or hides its bar.
+  std::unique_ptr<QMenu> popup(frame()->createPopupMenu());
+  std::vector<std::string> items;
+  for (QAction* a : popup->actions()) items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+  EXPECT_EQ(items, (std::vector<std::string>{"工具列", "Mine", "-", "自訂..."}));
+  frame()->OnCommand(kCmdUserToolbarFirst);
+  EXPECT_FALSE(mine->isVisibleTo(frame()));
+  EXPECT_FALSE(frame()->action(kCmdUserToolbarFirst)->isChecked());
 }
 
 }  // namespace

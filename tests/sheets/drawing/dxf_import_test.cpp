@@ -435,16 +435,20 @@ TEST_F(DxfImportTest, RecordEdgeCases) {
   // 0 and 3 the insertion point.
   {
     Chain ch;
-    for (int align : {4, 0, 3}) {
+    std::vector<sheets::DxfTextData> texts(3);
+    const int aligns[] = {4, 0, 3};
+    for (int i = 0; i < 3; ++i) {
+      sheets::DxfTextData& x = texts[static_cast<std::size_t>(i)];
+      x.alignment = aligns[i];
+      x.height = 2;
+      x.width_factor = 0.5;
+      x.insertion = {1, 1};
+      x.alignment_point = {7, 7};
+      x.codes = {0xA4A4, 0xA4E5, 'A', 'b'};
+      x.font = "txt";
       sheets::DxfEntityNode t;
       t.kind = sheets::kDxfText;
-      t.text.alignment = align;
-      t.text.height = 2;
-      t.text.width_factor = 0.5;
-      t.text.insertion = {1, 1};
-      t.text.alignment_point = {7, 7};
-      t.text.codes = {0xA4A4, 0xA4E5, 'A', 'b'};
-      t.text.font = "txt";
+      t.text = &x;
       ch.nodes.push_back(t);
     }
     ch.link(3);
@@ -459,10 +463,12 @@ TEST_F(DxfImportTest, RecordEdgeCases) {
   // A text longer than the record's field is cut so that it ends in the field, whole characters.
   {
     Chain ch;
+    sheets::DxfTextData long_text;
+    long_text.codes.assign(94, 'x');
+    long_text.codes.push_back(0xA4A4);
     sheets::DxfEntityNode t;
     t.kind = sheets::kDxfText;
-    t.text.codes.assign(94, 'x');
-    t.text.codes.push_back(0xA4A4);
+    t.text = &long_text;
     ch.nodes.push_back(t);
     ch.link(1);
     FakeReader r;

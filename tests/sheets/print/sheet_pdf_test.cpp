@@ -1,6 +1,7 @@
-// The sample sheet P100 of data/ printed offscreen through the print driver to a PDF file: the text
-// read back by pdftotext shows the titles with page numbers, the grid's labels and values, every
-// process and tool row on its page; page 1 rendered by pdftoppm decodes with zbarimg to the name.
+// The sample sheet P100 of data/ printed offscreen through the sheet's print job and the print
+// driver to a PDF file: the text read back by pdftotext shows the titles with page numbers, the
+// grid's labels and values, every process and tool row on its page; page 1 rendered by pdftoppm
+// decodes with zbarimg to the name.
 #include <gtest/gtest.h>
 
 #include <QPrinter>

@@ -65,10 +65,11 @@ void fill_sample(sheets::SheetSettings& c, sheets::SheetState& s) {
   s.header.order_quantity = 500;
   s.header.production_quantity = 520;
   s.header.material = "SPCC";
-  s.header.blank_size = "1219x2438";
-  s.header.thickness = "1.6";
-  s.header.clamp_position = "80, 600";
-  s.header.reference_offset = "0, 0";
+  s.header.blank_size = "8'x4'";
+  s.header.thickness = "1.6mm";
+  s.header.expanded_size = "120x80";
+  s.header.clamp_position = "100 400 700 1000";
+  s.header.reference_offset = "10 20";
   s.header.dossier = "K-2026-118";
   s.header.prepared_by = big5("林志明");
 }

@@ -24,14 +24,15 @@
 #include "core/tooling/turret_file.h"
 #include "platform/qt_access.h"
 #include "platform/text_codec.h"
-#include "simulator/ids/command_ids.h"
 #include "simulator/dialogs/print_format_dialog.h"
 #include "simulator/dialogs/simulation_param_dialog.h"
 #include "simulator/dialogs/turret_tool_dialog.h"
 #include "simulator/document/nc_document.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/printing/view_printer.h"
 #include "simulator/printing/view_printing.h"
 #include "tests/simulator/app/main_window_fixture.h"
+#include "tests/support/modal_window.h"
 #include "tests/support/pdf_pages.h"
 
 namespace sim::testing {
@@ -257,16 +258,7 @@ TEST_F(ViewPrintTest, TurretReportPrintsEveryToolOnceOverItsPages) {
   EXPECT_EQ(names, expected);
 }
 
-// Runs action on the modal window the next command opens, once it is up.
-template <class Dialog>
-void when_shown(std::function<void(Dialog*)> action, bool* seen) {
-  QTimer::singleShot(0, [action, seen] {
-    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-    *seen = dialog != nullptr;
-    if (dialog) action(dialog);
-    else if (QWidget* other = QApplication::activeModalWidget()) other->close();
-  });
-}
+using test_support::when_shown;
 
 TEST_F(ViewPrintTest, CommandsOpenTheDialogsAndThePreview) {
   start();

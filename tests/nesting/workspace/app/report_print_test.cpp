@@ -34,6 +34,7 @@
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
+#include "tests/support/modal_window.h"
 #include "tests/support/pdf_pages.h"
 
 namespace nest {
@@ -47,16 +48,7 @@ void process_events(int rounds = 3) {
   for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// Runs action on the modal window the next command opens, once it is up.
-template <class Dialog>
-void when_shown(std::function<void(Dialog*)> action, bool* seen) {
-  QTimer::singleShot(0, [action, seen] {
-    auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-    *seen = dialog != nullptr;
-    if (dialog) action(dialog);
-    else if (QWidget* other = QApplication::activeModalWidget()) other->close();
-  });
-}
+using test_support::when_shown;
 
 bool page_has(const std::vector<std::string>& lines, const std::string& text) {
   for (const std::string& l : lines)

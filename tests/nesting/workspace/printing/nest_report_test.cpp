@@ -137,6 +137,18 @@ class NestReportTest : public nest_test::NestTest {
     const auto t = texts(calls);
     return std::find(t.begin(), t.end(), text) != t.end();
   }
+  // The first points the page's moves and lines go to (a full page starts with the sheet's
+  // rectangle, four sides).
+  static std::vector<plat::IPoint> first_path_points(const std::vector<std::string>& calls) {
+    std::vector<plat::IPoint> points;
+    for (const std::string& f : calls) {
+      if (points.size() == 8) break;
+      int x = 0, y = 0;
+      if (std::sscanf(f.c_str(), "move_to %d,%d", &x, &y) == 2 || std::sscanf(f.c_str(), "line_to %d,%d", &x, &y) == 2)
+        points.push_back({x, y});
+    }
+    return points;
+  }
   static bool has_call(const std::vector<std::string>& calls, const std::string& start) {
     return std::any_of(calls.begin(), calls.end(), [&](const std::string& c) { return c.starts_with(start); });
   }
@@ -309,13 +321,7 @@ TEST_F(NestReportTest, FullPagesTurnTheSheetToThePage) {
     });
     EXPECT_EQ(escaped, c.turned) << c.landscape;
     // The sheet rectangle, its first four sides: taller than wide when turned.
-    std::vector<plat::IPoint> corners;
-    for (const std::string& f : calls) {
-      if (corners.size() == 8) break;
-      int x = 0, y = 0;
-      if (std::sscanf(f.c_str(), "move_to %d,%d", &x, &y) == 2 || std::sscanf(f.c_str(), "line_to %d,%d", &x, &y) == 2)
-        corners.push_back({x, y});
-    }
+    const std::vector<plat::IPoint> corners = first_path_points(calls);
     ASSERT_EQ(corners.size(), 8u);
     const auto [lx, hx] = std::minmax_element(corners.begin(), corners.end(), [](auto a, auto b) { return a.x < b.x; });
     const auto [ly, hy] = std::minmax_element(corners.begin(), corners.end(), [](auto a, auto b) { return a.y < b.y; });
@@ -342,13 +348,7 @@ TEST_F(NestReportTest, FullPagePicturesLeaveTheTitleAndInformationLinesFree) {
     int info_x = 0, info_y = 0;
     for (const std::string& f : calls)
       if (f.find(" [1] ") != std::string::npos) std::sscanf(f.c_str(), "text_out %d,%d", &info_x, &info_y);
-    std::vector<plat::IPoint> corners;
-    for (const std::string& f : calls) {
-      if (corners.size() == 8) break;
-      int x = 0, y = 0;
-      if (std::sscanf(f.c_str(), "move_to %d,%d", &x, &y) == 2 || std::sscanf(f.c_str(), "line_to %d,%d", &x, &y) == 2)
-        corners.push_back({x, y});
-    }
+    const std::vector<plat::IPoint> corners = first_path_points(calls);
     ASSERT_EQ(corners.size(), 8u);
     const int text_px = 106;  // 4.5 mm at 600 dpi
     if (!c.turned) {
