@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "core/machine/machine_table.h"
-#include "core/tooling/die_library.h"
 #include "core/support/text_numbers.h"
+#include "core/tooling/die_library.h"
 #include "core/tooling/tool_data.h"
 #include "core/tooling/turret_file.h"
 #include "platform/global_state.h"

@@ -10,7 +10,6 @@
 #include "platform/skins/skin_styles.h"
 #include "platform/translations.h"
 #include "sheets/app/main_frame.h"
-#include "sheets/dialogs/qt_drawing_file_dialog.h"
 
 namespace sheets {
 
@@ -33,11 +32,7 @@ bool CHarlenApp::InitInstance(const std::vector<std::string>& argv) {
   frame_ = std::make_unique<CMainFrame>(argv.empty() ? std::vector<std::string>{"harlen"} : argv);
   // Command 31001's drawing chooser: the drawing-file open dialog with its preview. Tests keep the
   // layer's file dialog, which their scripted handler answers.
-  if (options_.install_platform_handlers) {
-    harlen_hooks().choose_drawing_file = [this](const std::string& initial_dir) {
-      return choose_drawing_file(frame_.get(), initial_dir);
-    };
-  }
+  frame_->use_drawing_file_dialog(options_.install_platform_handlers);
   frame_->show();
   // The first idle moment comes after the window has been shown and laid out.
   QMetaObject::invokeMethod(frame_.get(), [this] { OnIdle(); }, Qt::QueuedConnection);
@@ -52,7 +47,6 @@ void CHarlenApp::OnIdle() {
 
 int CHarlenApp::ExitInstance() {
   frame_.reset();
-  harlen_hooks() = {};
   plat::skins::reset_skin();
   qt_handlers_.reset();
   return 0;

@@ -10,6 +10,7 @@
 #include "core/support/switches.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
+#include "platform/installed_host.h"
 #include "platform/frame.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
@@ -44,7 +45,7 @@ void show_error(const std::string& text) {
 }
 
 void add_recent(const std::string& host_path) {
-  if (harlen_hooks().add_recent_file) harlen_hooks().add_recent_file(host_path);
+  harlen_host().add_recent_file(host_path);
 }
 
 void set_title() {
@@ -108,7 +109,23 @@ std::string cp950_name(const std::string& utf8) { return field_text(plat::utf8_t
 }  // namespace
 
 HarlenState& harlen_state() { return plat::state<HarlenState>(); }
-HarlenHooks& harlen_hooks() { return plat::state<HarlenHooks>(); }
+namespace {
+plat::InstalledHost<HarlenHost>& installed_host() {
+  static plat::InstalledHost<HarlenHost> host;
+  return host;
+}
+}  // namespace
+
+HarlenHost& harlen_host() { return installed_host().get(); }
+HarlenHost* set_harlen_host(HarlenHost* host) { return installed_host().install(host); }
+
+std::optional<std::string> HarlenHost::choose_drawing_file(const std::string& initial_dir) {
+  plat::FileDialogRequest request;
+  request.filters = {{kDrawingFilter, "*.dxf;*.grp"}};
+  request.initial_dir = initial_dir;
+  if (auto r = plat::ui().file_dialog(request)) return r->path;
+  return std::nullopt;
+}
 
 int split_command_line(const std::vector<std::string>& argv) {
   return core::read_command_line(argv, core::CommandLineRules{.own_name = "harlen"});
@@ -254,15 +271,7 @@ void on_open_recent_file(const std::string& host_path) {
 void on_sheet_drawing() {
   if (!confirm_save_sheet(kCmdSheetDrawing)) return;
   const std::string initial = folder_host_path(sheet_state().folder_2d);
-  std::optional<std::string> chosen;
-  if (harlen_hooks().choose_drawing_file) {
-    chosen = harlen_hooks().choose_drawing_file(initial);
-  } else {
-    plat::FileDialogRequest request;
-    request.filters = {{kDrawingFilter, "*.dxf;*.grp"}};
-    request.initial_dir = initial;
-    if (auto r = plat::ui().file_dialog(request)) chosen = r->path;
-  }
+  const std::optional<std::string> chosen = harlen_host().choose_drawing_file(initial);
   if (!chosen || chosen->empty()) return;
   free_sheet_data();
   open_drawing_as_sheet(*chosen);
@@ -274,7 +283,7 @@ int on_sheet_processes() {
     on_sheet_drawing();
     if (!s.drawing_2d.first) return 0;
   }
-  return harlen_hooks().sheet_data_dialog && harlen_hooks().sheet_data_dialog() ? 1 : 0;
+  return harlen_host().sheet_data_dialog() ? 1 : 0;
 }
 
 int close_sheet_program() {

@@ -2,9 +2,8 @@
 // settings, library, line types), the first idle moment's -LNAME: open, the save prompt, File Open
 // and Save, the recent files, a new sheet from a 2D drawing (31001), the sheet data command's first
 // step (31002) and the close. Plain C++: boxes and file dialogs go through plat::ui(), the title
-// through plat::frame(), the rest through the HarlenHooks the frame installs.
+// through plat::frame(), the rest through the HarlenHost the frame installs.
 #pragma once
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,16 +26,21 @@ struct HarlenState {
 };
 HarlenState& harlen_state();
 
-// What the document asks of the program around it; tests put recorders or answers in their place.
-struct HarlenHooks {
-  std::function<void(const std::string& host_path)> add_recent_file;
+// What the document asks of the window around it. The main frame installs itself while it lives;
+// the defaults serve the document alone (tests, a frame not yet made).
+class HarlenHost {
+ public:
+  virtual ~HarlenHost() = default;
+  // A path enters the recent-file list.
+  virtual void add_recent_file(const std::string& /*host_path*/) {}
   // Command 31001's drawing file: the chooser opened in the 2D folder (a host path); the chosen
-  // host path, none on Cancel. Unset: the layer's file dialog with the drawing filter.
-  std::function<std::optional<std::string>(const std::string& initial_dir)> choose_drawing_file;
-  // Command 31002's dialog once a 2D drawing is there; true on OK.
-  std::function<bool()> sheet_data_dialog;
+  // host path, none on Cancel. The default: the layer's file dialog with the drawing filter.
+  virtual std::optional<std::string> choose_drawing_file(const std::string& initial_dir);
+  // Command 31002's dialog once a 2D drawing is there; true on OK. The default has no dialog.
+  virtual bool sheet_data_dialog() { return false; }
 };
-HarlenHooks& harlen_hooks();
+HarlenHost& harlen_host();
+HarlenHost* set_harlen_host(HarlenHost* host);  // not owned; nullptr restores the defaults
 
 // The command line split into ProgramArguments (one argument a word; at most 20): the count.
 int split_command_line(const std::vector<std::string>& argv);

@@ -30,6 +30,7 @@
 #include "platform/bars/customize_dialog.h"
 #include "platform/bars/menu_bar_texts.h"
 #include "sheets/app/main_frame.h"
+#include "sheets/dialogs/qt_drawing_file_dialog.h"
 #include "sheets/dialogs/qt_sheet_dialogs.h"
 #include "sheets/settings/qt_settings_dialogs.h"
 
@@ -82,20 +83,23 @@ CMainFrame::CMainFrame(const std::vector<std::string>& argv)
   start_sheet_program(argv);
   settings_dialogs_ = std::make_unique<QtSheetSettingsDialogs>(this);
   restore_bar_state();
-  HarlenHooks& hooks = harlen_hooks();
-  hooks.add_recent_file = [this](const std::string& path) { AddRecentFile(path); };
-  hooks.sheet_data_dialog = [this] {
-    if (run_sheet_data) return run_sheet_data_command(sheet_state(), this, run_sheet_data);
-    return run_sheet_data_command(sheet_state(), this);
-  };
+  previous_host_ = set_harlen_host(this);
   RefreshCommandStates();
 }
 
 CMainFrame::~CMainFrame() {
-  HarlenHooks& hooks = harlen_hooks();
-  hooks.add_recent_file = nullptr;
-  hooks.sheet_data_dialog = nullptr;
+  set_harlen_host(previous_host_);
   plat::set_frame_host(previous_frame_);
+}
+
+std::optional<std::string> CMainFrame::choose_drawing_file(const std::string& initial_dir) {
+  if (!drawing_file_dialog_) return HarlenHost::choose_drawing_file(initial_dir);
+  return sheets::choose_drawing_file(this, initial_dir);
+}
+
+bool CMainFrame::sheet_data_dialog() {
+  if (run_sheet_data) return run_sheet_data_command(sheet_state(), this, run_sheet_data);
+  return run_sheet_data_command(sheet_state(), this);
 }
 
 // ---- Creation ----

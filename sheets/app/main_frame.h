@@ -17,6 +17,7 @@
 #include "platform/bars/user_toolbar_window.h"
 #include "platform/frame.h"
 #include "platform/print_driver.h"
+#include "sheets/app/harlen_document.h"
 
 class QLabel;
 class QMenu;
@@ -34,7 +35,7 @@ constexpr const char* kRegistryCompany = "Ostrel";
 constexpr const char* kRegistryProgram = "Harlen";
 constexpr const char* kVersionText = "V1.0(2004.7.01)";
 
-class CMainFrame : public QMainWindow, public plat::FrameHost {
+class CMainFrame : public QMainWindow, public plat::FrameHost, public HarlenHost {
  public:
   // OnCreate: the skin of the current folder's marker files, the bars; then the view's creation
   // (command line, settings, library, line types).
@@ -67,6 +68,15 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   // The windows of command 31003: the Qt ones unless a test puts its own (not owned) in place.
   void set_settings_dialogs(SheetSettingsDialogs* dialogs) { settings_override_ = dialogs; }
 
+  // Command 31001 chooses in the drawing-file open dialog with its preview; without it (tests) in
+  // the layer's file dialog, which a scripted handler answers.
+  void use_drawing_file_dialog(bool on) { drawing_file_dialog_ = on; }
+
+  // HarlenHost.
+  void add_recent_file(const std::string& host_path) override { AddRecentFile(host_path); }
+  std::optional<std::string> choose_drawing_file(const std::string& initial_dir) override;
+  bool sheet_data_dialog() override;
+
   // plat::FrameHost.
   void set_prompt_text(std::string_view utf8) override;
   void set_status_pane(int pane_id, std::string_view utf8) override;
@@ -88,6 +98,8 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   void toggle_toolbar(int id);
 
   plat::FrameHost* previous_frame_ = nullptr;
+  HarlenHost* previous_host_ = nullptr;
+  bool drawing_file_dialog_ = false;
   std::map<int, QAction*> actions_;
   QToolBar* main_toolbar_ = nullptr;
   std::vector<QLabel*> panes_;

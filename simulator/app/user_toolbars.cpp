@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "simulator/ids/command_ids.h"
 #include "simulator/app/menu_resources.h"
+#include "simulator/ids/command_ids.h"
 
 namespace sim {
 namespace {

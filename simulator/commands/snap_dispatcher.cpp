@@ -3,10 +3,10 @@
 
 #include "core/geometry/primitives.h"
 #include "core/messages/messages.h"
-#include "simulator/ids/command_ids.h"
 #include "simulator/commands/path_search.h"
 #include "simulator/commands/query_reports.h"
 #include "simulator/commands/snap_modes.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/simulation/path_drawing.h"
 #include "simulator/view/view_navigation.h"
 #include "simulator/view/view_state.h"

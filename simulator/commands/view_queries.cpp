@@ -3,10 +3,10 @@
 
 #include "core/messages/messages.h"
 #include "platform/ui.h"
-#include "simulator/ids/command_ids.h"
 #include "simulator/commands/query_reports.h"
 #include "simulator/commands/snap_dispatcher.h"
 #include "simulator/commands/snap_modes.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/simulation/path_drawing.h"
 #include "simulator/simulation/simulation_host.h"
 #include "simulator/view/view_navigation.h"

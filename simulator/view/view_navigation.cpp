@@ -10,9 +10,9 @@
 #include "core/messages/messages.h"
 #include "core/nc/path_model.h"
 #include "platform/global_state.h"
-#include "simulator/ids/command_ids.h"
 #include "simulator/commands/view_queries.h"
 #include "simulator/drawing/path_entities.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/simulation/simulation_host.h"
 #include "simulator/view/view_state.h"
 

@@ -97,7 +97,9 @@ TEST(QtWordsTest, TestsWriteSettingsOnlyIntoTheirOwnFolder) {
   }
   EXPECT_TRUE(fs::exists(fs::path(config) / "QtProject.conf")) << "the file dialog kept its places here";
   EXPECT_EQ(fs::exists(user_file, ec), user_file_before);
-  if (user_file_before) EXPECT_EQ(fs::last_write_time(user_file, ec), user_time_before);
+  if (user_file_before) {
+    EXPECT_EQ(fs::last_write_time(user_file, ec), user_time_before);
+  }
 }
 
 }  // namespace

@@ -274,7 +274,9 @@ TEST_F(NestFileFaultsTest, APartDrawsInTheSameColoursHoweverItWasLoaded) {
     ASSERT_EQ(nest::read_nest_file(nest::sheet_list(), nest::plan(), std::string(SUITE_DATA) + "/nests/sample.kpf"), 1);
     for (const nest::PartRecord* p = nest::plan().head; p; p = p->next) {
       const std::string name = fs::path(p->name).filename().string();
-      if (alone.count(name) && (p->flags & nest::kPartGeometryLoaded)) EXPECT_EQ(contour_colours(*p), alone[name]) << name;
+      if (alone.count(name) && (p->flags & nest::kPartGeometryLoaded)) {
+        EXPECT_EQ(contour_colours(*p), alone[name]) << name;
+      }
     }
   }
 }

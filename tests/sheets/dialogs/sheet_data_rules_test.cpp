@@ -237,7 +237,9 @@ TEST_F(SheetDataRulesTest, QuantitiesAreZeroToIntMax) {
     std::int32_t q = -5;
     const auto e = read_process_quantity(v, q);
     EXPECT_EQ(!e, c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(q, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(q, c.value) << c.text;
+    }
     if (e) {
       EXPECT_EQ(e->control_id, kIdcProcessQuantity);
     }

@@ -18,9 +18,9 @@
 #include "core/nc/path_model.h"
 #include "core/tooling/tool_data.h"
 #include "platform/files.h"
-#include "simulator/ids/command_ids.h"
 #include "simulator/document/nc_document.h"
 #include "simulator/drawing/path_entities.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/simulation/travel_checks.h"
 #include "tests/simulator/app/main_window_fixture.h"
 

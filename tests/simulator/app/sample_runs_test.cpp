@@ -109,7 +109,9 @@ class SampleRunsTest : public MainWindowTest {
     EXPECT_EQ(s.simulating, 1);
     std::vector<plat::Color> pixels = picture();
     view()->set_run_clock({});
-    if (delay > 0) EXPECT_GT(waited_us, 0);
+    if (delay > 0) {
+      EXPECT_GT(waited_us, 0);
+    }
     return pixels;
   }
 
@@ -229,8 +231,9 @@ TEST_F(SampleRunsTest, AResizeDuringARunKeepsEveryHit) {
     EXPECT_GT(pixels_of(drawn_colour(*tool)), 0) << "no hit of T" << t->name << " shows";
   }
   for (const core::PathNode* n = core::path_store().main->head; n; n = n->next)
-    if (const core::HitData* h = n->hit(); h && h->code == 100)
+    if (const core::HitData* h = n->hit(); h && h->code == 100) {
       EXPECT_TRUE(colour_near(h->x, h->y, 6, drawn_colour(*turret_tool(n->tool)))) << h->x << "," << h->y;
+    }
 }
 
 TEST_F(SampleRunsTest, EverySampleShowsItsToolsOnTheFolderAsShipped) {

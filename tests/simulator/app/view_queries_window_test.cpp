@@ -15,9 +15,9 @@
 
 #include "core/nc/path_model.h"
 #include "platform/qt_access.h"
-#include "simulator/ids/command_ids.h"
 #include "simulator/commands/query_reports.h"
 #include "simulator/commands/snap_modes.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/view/view_navigation.h"
 #include "tests/simulator/app/main_window_fixture.h"
 

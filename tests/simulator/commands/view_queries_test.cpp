@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "simulator/ids/command_ids.h"
 #include "simulator/commands/query_reports.h"
 #include "simulator/commands/snap_dispatcher.h"
 #include "simulator/commands/snap_modes.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/view/view_navigation.h"
 #include "simulator/view/view_state.h"
 #include "tests/simulator/simulation/simulation_fixture.h"

@@ -21,10 +21,10 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
-#include "simulator/ids/command_ids.h"
 #include "simulator/app/command_states.h"
 #include "simulator/dialogs/print_format_dialog.h"
 #include "simulator/dialogs/simulation_param_dialog.h"
+#include "simulator/ids/command_ids.h"
 #include "simulator/simulation/simulation_state.h"
 #include "tests/support/temp_dir.h"
 

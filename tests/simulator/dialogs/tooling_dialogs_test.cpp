@@ -30,11 +30,11 @@
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
-#include "simulator/ids/command_ids.h"
 #include "simulator/app/command_states.h"
 #include "simulator/dialogs/die_library_dialog.h"
 #include "simulator/dialogs/machine_dialog.h"
 #include "simulator/dialogs/turret_tool_dialog.h"
+#include "simulator/ids/command_ids.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -26,8 +26,9 @@ TEST(QtClampDialog, ValuesAndRangeCheck) {
   ASSERT_TRUE(width && depth);
   EXPECT_EQ(width->text().toStdString(), "80");
   EXPECT_TRUE(plat::find_control<QRadioButton>(&dlg, nest::kIdcClampLeft + 3)->isChecked());
-  if (const char* folder = std::getenv("KLOMA_DIALOG_SHOTS"); folder && *folder)
+  if (const char* folder = std::getenv("KLOMA_DIALOG_SHOTS"); folder && *folder) {
     EXPECT_TRUE(dlg.grab().save(QString::fromStdString(std::string(folder) + "/clamp.png")));
+  }
   depth->setText(QStringLiteral("600"));
   dlg.on_ok();
   EXPECT_FALSE(dlg.result().has_value());
