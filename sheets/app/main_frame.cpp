@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include "platform/bars/customize_dialog.h"
+#include "platform/bars/frame_actions.h"
 #include "platform/bars/menu_bar_texts.h"
 #include "sheets/app/main_frame.h"
 #include "sheets/dialogs/qt_drawing_file_dialog.h"
@@ -107,20 +108,15 @@ bool CMainFrame::sheet_data_dialog() {
 QAction* CMainFrame::make_action(int id) {
   if (auto it = actions_.find(id); it != actions_.end()) return it->second;
   const HarlenCommand* h = find_harlen_command(id);
-  auto* a = new QAction(q(h ? h->text : std::string()), this);
-  a->setData(id);
-  const QIcon icon = harlen_command_icon(id);
-  if (!icon.isNull()) a->setIcon(icon);
+  plat::bars::CommandLook look;
+  look.icon = harlen_command_icon(id);
   if (h) {
-    a->setToolTip(q(plain_command_text(id)));
-    a->setStatusTip(q(plain_command_text(id)));
-    if (!h->shortcut.empty()) {
-      a->setShortcut(QKeySequence(q(h->shortcut)));
-      a->setShortcutContext(Qt::WindowShortcut);
-    }
-    a->setCheckable(h->checkable);
+    look.text = q(h->text);
+    look.tool_tip = look.status_tip = q(plain_command_text(id));
+    look.shortcut = QKeySequence(q(h->shortcut));
+    look.checkable = h->checkable;
   }
-  connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+  QAction* a = plat::bars::new_command_action(this, id, look, [this, id] { OnCommand(id); });
   actions_[id] = a;
   return a;
 }
@@ -141,18 +137,12 @@ QLabel* CMainFrame::status_pane(int index) const {
 
 void CMainFrame::create_bars() {
   menuBar()->setWindowTitle(q(kMenuBarTitle));
-  main_toolbar_ = new QToolBar(q(kToolbarTitle), this);
-  main_toolbar_->setObjectName(QStringLiteral("toolbar128"));
-  main_toolbar_->setIconSize(QSize(16, 16));
-  for (int id : main_toolbar_buttons()) {
-    if (id == 0) main_toolbar_->addSeparator();
-    else main_toolbar_->addAction(make_action(id));
-  }
-  addToolBar(Qt::TopToolBarArea, main_toolbar_);
+  main_toolbar_ = plat::bars::add_command_toolbar(
+      *this, kToolbarMain, q(kToolbarTitle), Qt::TopToolBarArea, main_toolbar_buttons(),
+      [this](int id) { return make_action(id); }, [this] { RefreshCommandStates(); });
   // Menu 131's items: the toolbar's toggle and the customisation.
   make_action(kToolbarMain);
   make_action(kCmdCustomize);
-  connect(main_toolbar_, &QToolBar::visibilityChanged, this, [this](bool) { RefreshCommandStates(); });
   // The status bar: the message pane, then CAP, NUM and SCRL.
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("statusBar59393"));
@@ -189,15 +179,8 @@ void CMainFrame::create_menus() {
 
 void CMainFrame::fill_toolbars_popup(QMenu* menu) {
   // Menu 131: toolbar 128, the user toolbars, "自訂...".
-  menu->clear();
-  menu->addAction(make_action(kToolbarMain));
-  for (const plat::bars::UserToolbar& b : user_toolbars().bars) {
-    QAction* a = make_action(b.id);
-    a->setText(q(b.name));
-    menu->addAction(a);
-  }
-  menu->addSeparator();
-  menu->addAction(make_action(kCmdCustomize));
+  plat::bars::fill_toolbars_menu(*menu, {kToolbarMain}, user_toolbars(), kCmdCustomize,
+                                 [this](int id) { return make_action(id); }, false);
   RefreshCommandStates();
 }
 
@@ -220,26 +203,15 @@ void CMainFrame::RefreshCommandStates() {
   if (QAction* a = action(kCmdViewToolbar)) a->setChecked(main_toolbar_->isVisibleTo(this));
   if (QAction* a = action(kToolbarMain)) a->setChecked(main_toolbar_->isVisibleTo(this));
   if (QAction* a = action(kCmdViewStatusBar)) a->setChecked(statusBar()->isVisibleTo(this));
-  const std::vector<std::string> recent = recent_files();
-  for (int i = 0; i < kRecentFiles; ++i) {
-    QAction* a = action(kCmdRecentFirst + i);
-    if (!a) continue;
-    const bool listed = i < static_cast<int>(recent.size());
-    a->setText(listed ? q(plat::bars::recent_file_menu_text(i, recent[static_cast<std::size_t>(i)]))
-                      : q(find_harlen_command(kCmdRecentFirst)->text));
-    // The first entry stands, disabled, while the list is empty.
-    a->setVisible(listed || i == 0);
-    a->setEnabled(listed);
-  }
+  plat::bars::show_recent_file_actions([this](int i) { return action(kCmdRecentFirst + i); }, recent_files(),
+                                       kRecentFiles, q(find_harlen_command(kCmdRecentFirst)->text), true);
+  plat::bars::show_user_toolbar_actions([this](int id) { return action(id); }, user_toolbars(), kCmdUserToolbarFirst);
   for (int id = kCmdUserToolbarFirst; id <= kCmdUserToolbarLast; ++id) {
-    QAction* a = action(id);
-    if (!a) continue;
-    const plat::bars::UserToolbar* b = find_user_toolbar(user_toolbars(), id);
-    a->setEnabled(b != nullptr);
-    a->setVisible(b != nullptr);
-    if (b) a->setText(q(b->name));
-    QToolBar* tb = toolbar(id);
-    a->setChecked(tb && tb->isVisibleTo(this));
+    if (QAction* a = action(id)) {
+      a->setEnabled(find_user_toolbar(user_toolbars(), id) != nullptr);
+      QToolBar* tb = toolbar(id);
+      a->setChecked(tb && tb->isVisibleTo(this));
+    }
   }
 }
 

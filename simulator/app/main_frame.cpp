@@ -2,6 +2,7 @@
 // The program's headers come before Qt's: Qt's keyword macros must not meet the path model.
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
+#include "platform/bars/frame_actions.h"
 #include "platform/bars/menu_bar_texts.h"
 #include "platform/bars/recent_files.h"
 #include "platform/files.h"
@@ -168,16 +169,10 @@ void CMainFrame::create_bars() {
     const char* title;
   } kBars[] = {{cmd::kToolbarSystem, "系統"}, {cmd::kToolbarSnap, "目標鎖定"}};
   for (const auto& b : kBars) {
-    auto* tb = new QToolBar(QString::fromUtf8(b.title), this);
-    tb->setObjectName(QStringLiteral("toolbar%1").arg(b.id));
-    tb->setIconSize(QSize(16, 16));
-    for (int id : toolbar_buttons(b.id)) {
-      if (id == 0) tb->addSeparator();
-      else tb->addAction(make_action(id, program_menu_text(id).value_or(std::string())));
-    }
-    addToolBar(Qt::TopToolBarArea, tb);
-    toolbars_[b.id] = tb;
-    connect(tb, &QToolBar::visibilityChanged, this, [this](bool) { RefreshCommandStates(); });
+    toolbars_[b.id] = plat::bars::add_command_toolbar(
+        *this, b.id, QString::fromUtf8(b.title), Qt::TopToolBarArea, toolbar_buttons(b.id),
+        [this](int id) { return make_action(id, program_menu_text(id).value_or(std::string())); },
+        [this] { RefreshCommandStates(); });
   }
   // The toolbar commands of menu 212 exist from the start: the "&工具列" submenu and the toolbar
   // context menu show them when they open.
@@ -285,15 +280,13 @@ QAction* CMainFrame::make_action(int id, const std::string& text) {
     it->second->setText(q(text));
     return it->second;
   }
-  auto* a = new QAction(q(text), this);
-  a->setData(id);
-  const QIcon icon = command_icon(id);
-  if (!icon.isNull()) a->setIcon(icon);
-  a->setToolTip(q(plain_command_text(id)));
-  a->setShortcut(shortcut_of(id));
-  a->setShortcutContext(Qt::WindowShortcut);
-  if (id == cmd::kToolbarSystem || id == cmd::kToolbarSnap) a->setCheckable(true);
-  connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+  plat::bars::CommandLook look;
+  look.text = q(text);
+  look.icon = command_icon(id);
+  look.tool_tip = q(plain_command_text(id));
+  look.shortcut = shortcut_of(id);
+  look.checkable = id == cmd::kToolbarSystem || id == cmd::kToolbarSnap;
+  QAction* a = plat::bars::new_command_action(this, id, look, [this, id] { OnCommand(id); });
   actions_[id] = a;
   return a;
 }
@@ -424,23 +417,10 @@ void CMainFrame::RefreshCommandStates() {
     a->setEnabled(state.enabled);
     if (a->isCheckable()) a->setChecked(state.checked);
   }
-  for (int id = cmd::kUserToolbarFirst; id <= cmd::kUserToolbarLast; ++id) {
-    QAction* a = action(id);
-    const UserToolbar* bar = user_toolbars_ ? find_user_toolbar(user_toolbars(), id) : nullptr;
-    a->setVisible(bar != nullptr);
-    if (bar) a->setText(q(bar->name));
-  }
-  for (int i = 0; i < cmd::kRecentFileCount; ++i) {
-    QAction* a = action(cmd::kFileMru1 + i);
-    if (!a) continue;
-    if (i < c.recent_file_count) {
-      a->setText(q(plat::bars::recent_file_menu_text(i, recent[static_cast<std::size_t>(i)])));
-      a->setVisible(true);
-    } else {
-      a->setText(QStringLiteral("最近使用的檔案"));
-      a->setVisible(i == 0);
-    }
-  }
+  plat::bars::show_user_toolbar_actions([this](int id) { return action(id); },
+                                        user_toolbars_ ? user_toolbars() : UserToolbars{}, cmd::kUserToolbarFirst);
+  plat::bars::show_recent_file_actions([this](int i) { return action(cmd::kFileMru1 + i); }, recent,
+                                       cmd::kRecentFileCount, QStringLiteral("最近使用的檔案"), false);
 }
 
 void CMainFrame::OnCommand(int id) {

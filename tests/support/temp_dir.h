@@ -46,6 +46,17 @@ inline std::string read_bytes(const std::string& path) {
   return bytes;
 }
 
+// The first line of a file from its n-th byte, trailing blanks and line end dropped; "" when the file
+// cannot be read.
+inline std::string first_line_from(const std::string& path, std::size_t from) {
+  std::string bytes;
+  if (!plat::read_file(path, bytes)) return {};
+  std::string line = bytes.substr(0, bytes.find_first_of("\r\n"));
+  line = line.size() > from ? line.substr(from) : std::string();
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
 // The bytes of a file in tests/fixtures.
 inline std::string fixture(const std::string& name) {
   return read_bytes(std::string(SUITE_FIXTURES) + "/" + name);

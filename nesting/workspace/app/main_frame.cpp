@@ -41,6 +41,7 @@
 
 #include "nesting/workspace/app/main_frame.h"
 #include "platform/bars/customize_dialog.h"
+#include "platform/bars/frame_actions.h"
 #include "nesting/workspace/dialogs/qt_settings_dialogs.h"
 #include "platform/bars/menu_bar_texts.h"
 #include "platform/qt_access.h"
@@ -136,20 +137,15 @@ CMainFrame::~CMainFrame() {
 QAction* CMainFrame::make_action(int id) {
   if (auto it = actions_.find(id); it != actions_.end()) return it->second;
   const FrameCommand* f = find_frame_command(id);
-  auto* a = new QAction(q(f ? f->text : std::string()), this);
-  a->setData(id);
-  const QIcon icon = frame_command_icon(id);
-  if (!icon.isNull()) a->setIcon(icon);
+  plat::bars::CommandLook look;
+  look.icon = frame_command_icon(id);
   if (f) {
-    a->setToolTip(q(plain_command_text(id)));
-    a->setStatusTip(q(plain_command_text(id)));
-    if (!f->shortcut.empty()) {
-      a->setShortcut(QKeySequence(q(f->shortcut)));
-      a->setShortcutContext(Qt::WindowShortcut);
-    }
-    a->setCheckable(f->checkable);
+    look.text = q(f->text);
+    look.tool_tip = look.status_tip = q(plain_command_text(id));
+    look.shortcut = QKeySequence(q(f->shortcut));
+    look.checkable = f->checkable;
   }
-  connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+  QAction* a = plat::bars::new_command_action(this, id, look, [this, id] { OnCommand(id); });
   actions_[id] = a;
   return a;
 }
@@ -179,16 +175,9 @@ void CMainFrame::create_bars() {
                {kToolbarSnap, Qt::LeftToolBarArea},
                {kToolbarMode, Qt::TopToolBarArea}};
   for (const auto& b : kBars) {
-    auto* tb = new QToolBar(q(toolbar_title(b.id)), this);
-    tb->setObjectName(QStringLiteral("toolbar%1").arg(b.id));
-    tb->setIconSize(QSize(16, 16));
-    for (int id : toolbar_buttons(b.id)) {
-      if (id == 0) tb->addSeparator();
-      else tb->addAction(make_action(id));
-    }
-    addToolBar(b.area, tb);
-    toolbars_[b.id] = tb;
-    connect(tb, &QToolBar::visibilityChanged, this, [this](bool) { RefreshCommandStates(); });
+    toolbars_[b.id] = plat::bars::add_command_toolbar(
+        *this, b.id, q(toolbar_title(b.id)), b.area, toolbar_buttons(b.id), [this](int id) { return make_action(id); },
+        [this] { RefreshCommandStates(); });
   }
   // The snap toolbar shows once the user asks for it; a saved layout decides later starts.
   toolbars_[kToolbarSnap]->hide();
@@ -319,16 +308,8 @@ void CMainFrame::fill_mode_popup(QMenu* menu) {
 }
 
 void CMainFrame::fill_toolbars_popup(QMenu* menu) {
-  menu->clear();
-  for (int id : {kToolbarFile, kToolbarNest, kToolbarDisplay, kToolbarSnap, kToolbarMode}) menu->addAction(make_action(id));
-  if (!user_toolbars().bars.empty()) menu->addSeparator();
-  for (const plat::bars::UserToolbar& b : user_toolbars().bars) {
-    QAction* a = make_action(b.id);
-    a->setText(q(b.name));
-    menu->addAction(a);
-  }
-  menu->addSeparator();
-  menu->addAction(make_action(kCmdCustomize));
+  plat::bars::fill_toolbars_menu(*menu, {kToolbarFile, kToolbarNest, kToolbarDisplay, kToolbarSnap, kToolbarMode},
+                                 user_toolbars(), kCmdCustomize, [this](int id) { return make_action(id); }, true);
   RefreshCommandStates();
 }
 
@@ -383,23 +364,9 @@ void CMainFrame::RefreshCommandStates() {
   }
   for (QAction* a : mode_actions_)
     if (a) a->setEnabled(frame_command_state(a->data().toInt(), c).enabled);
-  const std::vector<std::string> recent = recent_files();
-  for (int i = 0; i < kRecentFileCount; ++i) {
-    QAction* a = action(kCmdRecentFirst + i);
-    if (!a) continue;
-    const bool listed = i < static_cast<int>(recent.size());
-    a->setText(listed ? q(plat::bars::recent_file_menu_text(i, recent[static_cast<std::size_t>(i)])) : QStringLiteral("最近檔案"));
-    // The first entry stands, disabled, while the list is empty.
-    a->setVisible(listed || i == 0);
-    a->setEnabled(listed);
-  }
-  for (int id = kCmdUserToolbarFirst; id <= kCmdUserToolbarLast; ++id) {
-    if (QAction* a = action(id)) {
-      const plat::bars::UserToolbar* b = find_user_toolbar(user_toolbars(), id);
-      a->setVisible(b != nullptr);
-      if (b) a->setText(q(b->name));
-    }
-  }
+  plat::bars::show_recent_file_actions([this](int i) { return action(kCmdRecentFirst + i); }, recent_files(),
+                                       kRecentFileCount, QStringLiteral("最近檔案"), true);
+  plat::bars::show_user_toolbar_actions([this](int id) { return action(id); }, user_toolbars(), kCmdUserToolbarFirst);
 }
 
 void CMainFrame::RefreshStatusPanes() {

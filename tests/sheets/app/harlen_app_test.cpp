@@ -34,6 +34,7 @@
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/sheet_file.h"
 #include "sheets/sheet/sheet_state.h"
+#include "tests/support/data_home.h"
 #include "tests/support/launcher_run.h"
 #include "tests/support/pdf_pages.h"
 #include "tests/support/suite_paths.h"
@@ -46,40 +47,26 @@ namespace fs = std::filesystem;
 
 constexpr int kEventRounds = 200;
 
-void process_events(int rounds = 3) {
-  for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-std::string bytes_of(const fs::path& path) {
-  std::string bytes;
-  EXPECT_TRUE(plat::read_file(path.string(), bytes)) << path;
-  return bytes;
-}
+using test_support::bytes_of;
+using test_support::process_events;
 
 int process_count() { return sheet_state().processes.count; }
 
 class HarlenAppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::reset_all_state();
-    saved_dir_ = plat::current_dir();
-    ASSERT_TRUE(dir_.create("harlen_home_"));
-    root_ = fs::canonical(dir_.path());
-    fs::copy(SUITE_DATA, home(), fs::copy_options::recursive);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((root_ / "registry").string()));
-    QApplication::setQuitOnLastWindowClosed(false);
-    ASSERT_TRUE(plat::change_dir(home().string()));
+    ASSERT_TRUE(copy_.create("harlen_home_"));
+    root_ = copy_.root();
   }
   void TearDown() override {
     app_.reset();
     // A folder made read-only by a test goes with the rest.
     std::error_code ec;
     fs::permissions(home() / "sheets", fs::perms::owner_all, ec);
-    plat::change_dir(saved_dir_);
-    plat::reset_all_state();
+    copy_.restore();
   }
 
-  fs::path home() const { return root_ / "data"; }
+  fs::path home() const { return copy_.home(); }
   fs::path sheet_file() const { return home() / "sheets/P100.hrf"; }
 
   // The program started in the home folder, after its first idle moment.
@@ -96,12 +83,9 @@ class HarlenAppTest : public ::testing::Test {
   std::string title() const { return frame()->windowTitle().toStdString(); }
 
   plat::ScopedScriptedUi ui_;
-  test_support::TempDir dir_;
+  test_support::DataHomeCopy copy_;
   fs::path root_;
   std::unique_ptr<CHarlenApp> app_;
-
- private:
-  std::string saved_dir_;
 };
 
 TEST_F(HarlenAppTest, LnameOpensTheSheetElseTheDrawingElseNothing) {

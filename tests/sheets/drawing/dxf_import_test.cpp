@@ -123,7 +123,7 @@ struct FileCase {
   int result;
   std::vector<std::string> entities;
   std::string box;                    // the message shown, empty for none
-  std::vector<std::string> layers;   // the active table afterwards; empty: not checked
+  std::vector<std::string> layers = {};  // the active table afterwards; empty: not checked
 };
 
 const std::string kK = num(4.0 / 3.0 * std::tan(3.14159265358979323846 / 8));  // quarter-ellipse handle
@@ -223,7 +223,9 @@ TEST_F(DxfImportTest, FilesThroughDxflib) {
       ASSERT_EQ(ui_.boxes.size(), 1u) << c.caption;
       EXPECT_EQ(ui_.boxes[0].text, c.box) << c.caption;
     }
-    if (!c.layers.empty()) EXPECT_EQ(layer_dump(), c.layers) << c.caption;
+    if (!c.layers.empty()) {
+      EXPECT_EQ(layer_dump(), c.layers) << c.caption;
+    }
   }
 }
 

@@ -14,15 +14,7 @@
 namespace sim::testing {
 namespace {
 
-// The first line of a file from its n-th byte, trailing blanks and line end dropped.
-std::string first_line_from(const std::string& host_path, std::size_t from) {
-  std::string bytes;
-  if (!plat::read_file(host_path, bytes)) return {};
-  std::string line = bytes.substr(0, bytes.find_first_of("\r\n"));
-  line = line.size() > from ? line.substr(from) : std::string();
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
-}
+using test_support::first_line_from;
 
 class HomeFolderTest : public MainWindowTest {
  protected:

@@ -22,6 +22,7 @@
 #include "simulator/document/nc_document.h"
 #include "simulator/simulation/simulation_run.h"
 #include "tests/simulator/app/main_window_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace sim::testing {
 namespace {
@@ -31,15 +32,7 @@ const QString kC = QStringLiteral("C");
 
 std::string message(int id) { return core::message_text(id); }
 
-// The first line of a sample file from its n-th byte, trailing blanks and line end dropped.
-std::string first_line_from(const std::string& host_path, std::size_t from) {
-  std::string bytes;
-  if (!plat::read_file(host_path, bytes)) return {};
-  std::string line = bytes.substr(0, bytes.find_first_of("\r\n"));
-  line = line.size() > from ? line.substr(from) : std::string();
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
-}
+using test_support::first_line_from;
 
 std::vector<int> node_lines() {
   std::vector<int> lines;

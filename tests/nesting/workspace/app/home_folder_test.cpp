@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/support/data_home.h"
 #include "tests/support/launcher_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,37 +36,23 @@ namespace fs = std::filesystem;
 constexpr int kEventRounds = 200;
 constexpr int kFirstModeCommand = 32867;
 
-void process_events(int rounds = 3) {
-  for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-std::string bytes_of(const fs::path& path) {
-  std::string bytes;
-  EXPECT_TRUE(plat::read_file(path.string(), bytes)) << path;
-  return bytes;
-}
+using test_support::bytes_of;
+using test_support::process_events;
 
 class KlomaHomeFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::reset_all_state();
-    saved_dir_ = plat::current_dir();
-    ASSERT_TRUE(dir_.create("kloma_home_"));
-    root_ = fs::canonical(dir_.path());
-    fs::copy(SUITE_DATA, home(), fs::copy_options::recursive);
+    ASSERT_TRUE(copy_.create("kloma_home_"));
+    root_ = copy_.root();
     fs::create_directories(root_ / "run");
     fs::permissions(root_ / "run", fs::perms::owner_all);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((root_ / "registry").string()));
-    QApplication::setQuitOnLastWindowClosed(false);
-    ASSERT_TRUE(plat::change_dir(home().string()));
   }
   void TearDown() override {
     app_.reset();
-    plat::change_dir(saved_dir_);
-    plat::reset_all_state();
+    copy_.restore();
   }
 
-  fs::path home() const { return root_ / "data"; }
+  fs::path home() const { return copy_.home(); }
 
   // The program with its document, started in the current folder, after its first idle moment.
   void start(const std::vector<std::string>& args) {
@@ -79,12 +66,9 @@ class KlomaHomeFolderTest : public ::testing::Test {
   CMainFrame* frame() const { return app_->main_frame(); }
 
   plat::ScopedScriptedUi ui_;
-  test_support::TempDir dir_;
+  test_support::DataHomeCopy copy_;
   fs::path root_;
   std::unique_ptr<COvrinApp> app_;
-
- private:
-  std::string saved_dir_;
 };
 
 TEST_F(KlomaHomeFolderTest, StartedThroughTheLauncherFromTheHomeFolderItOpensTheNestNamed) {
