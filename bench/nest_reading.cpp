@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/rectangle_part.h"
 #include "nesting/engine/files/nest_file.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/plan.h"
@@ -34,18 +35,7 @@ constexpr int kNests = 10000;
 
 // Every part of the jobs is a 10 x 10 square, whatever its name: no drawing is read.
 int read_square(nest::PartRecord& part, std::string_view) {
-  nest::ContourNode* c = nest::new_contour();
-  const double xs[5] = {0, 0, 10, 10, 0}, ys[5] = {0, 10, 10, 0, 0};
-  for (int i = 0; i < 4; ++i) {
-    nest::EntityNode* e = nest::new_entity(nest::kEntityLine);
-    *e->as<core::LineData>() = {xs[i], ys[i], xs[i + 1], ys[i + 1]};
-    nest::append_entity(*c, e);
-  }
-  c->flags |= nest::kContourOuter;
-  nest::append_contour(part, c);
-  part.flags |= nest::kPartGeometryLoaded;
-  part.width = part.height = 10;
-  part.area = part.envelope_area = 100;
+  bench_support::load_rectangle(part, 10, 10);
   return 1;
 }
 

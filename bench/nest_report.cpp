@@ -5,10 +5,10 @@
 // counter is page by page / one pass.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
+#include "bench/page_passes.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/workspace/printing/nest_report.h"
@@ -54,35 +54,11 @@ void BM_ReportPageByPage(benchmark::State& state) {
   nest::print_sheet_part_counts(nest::sheet_list());
   const nest::ReportPages pages = nest::count_report_pages(c);
   const nest::ReportHeader header;
-  using clock = std::chrono::steady_clock;
-  double by_page = 0, one_pass = 0;
-  std::size_t calls_by_page = 0, calls_one_pass = 0;
-  for (auto _ : state) {
-    calls_by_page = calls_one_pass = 0;
-    const auto t0 = clock::now();
-    for (int p = 1; p <= pages.total(); ++p) {
-      nest::print_nest_report(p, pages, header, c);
-      calls_by_page += dc.calls.size();
-      dc.clear();
-    }
-    const auto t1 = clock::now();
-    nest::print_nest_report_pages(1, pages.total(), pages, header, c, [&] {
-      calls_one_pass += dc.calls.size();
-      dc.clear();
-    });
-    calls_one_pass += dc.calls.size();
-    dc.clear();
-    const auto t2 = clock::now();
-    by_page += std::chrono::duration<double>(t1 - t0).count();
-    one_pass += std::chrono::duration<double>(t2 - t1).count();
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["pages"] = pages.total();
-  state.counters["page_by_page_ms"] = 1000 * by_page / n;
-  state.counters["one_pass_ms"] = 1000 * one_pass / n;
-  state.counters["ratio"] = by_page / one_pass;
-  state.counters["device_calls"] = static_cast<double>(calls_by_page);
-  state.counters["calls_one_pass"] = static_cast<double>(calls_one_pass);
+  bench_support::time_page_passes(
+      state, dc, pages.total(), [&](int p) { nest::print_nest_report(p, pages, header, c); },
+      [&](const std::function<void()>& page_done) {
+        nest::print_nest_report_pages(1, pages.total(), pages, header, c, page_done);
+      });
   nest::reset_sheet_list();
   plat::reset_all_state();
 }

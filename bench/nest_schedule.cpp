@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/rectangle_part.h"
 #include "nesting/engine/autonest/auto_bump.h"
 #include "nesting/engine/autonest/nest_driver.h"
 #include "nesting/engine/model/nest_settings.h"
@@ -27,19 +28,7 @@ constexpr double kSheetX = 2400, kSheetY = 1200;
 int read_rectangle(nest::PartRecord& part, std::string_view name) {
   double w = 0, h = 0;
   if (std::sscanf(std::string(name).c_str(), "R%lfx%lf", &w, &h) != 2) return 0;
-  nest::ContourNode* c = nest::new_contour();
-  const double xs[5] = {0, 0, w, w, 0}, ys[5] = {0, h, h, 0, 0};
-  for (int i = 0; i < 4; ++i) {
-    nest::EntityNode* e = nest::new_entity(nest::kEntityLine);
-    *e->as<core::LineData>() = {xs[i], ys[i], xs[i + 1], ys[i + 1]};
-    nest::append_entity(*c, e);
-  }
-  c->flags |= nest::kContourOuter;
-  nest::append_contour(part, c);
-  part.flags |= nest::kPartGeometryLoaded;
-  part.width = w;
-  part.height = h;
-  part.area = part.envelope_area = w * h;
+  bench_support::load_rectangle(part, w, h);
   part.centroid_x = w / 2;
   part.centroid_y = h / 2;
   return 1;

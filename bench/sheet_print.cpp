@@ -5,9 +5,9 @@
 // pass.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
+#include "bench/page_passes.h"
 #include "core/geometry/line_types.h"
 #include "platform/device_context.h"
 #include "platform/global_state.h"
@@ -53,35 +53,9 @@ void BM_SheetPageByPage(benchmark::State& state) {
   job.settings = &settings;
   job.tools = &sheets::drawing_state().tools;
   const int pages = sheets::count_sheet_pages(job, c);
-  using clock = std::chrono::steady_clock;
-  double by_page = 0, one_pass = 0;
-  std::size_t calls_by_page = 0, calls_one_pass = 0;
-  for (auto _ : state) {
-    calls_by_page = calls_one_pass = 0;
-    const auto t0 = clock::now();
-    for (int p = 1; p <= pages; ++p) {
-      sheets::print_sheet_page(job, p, pages, c);
-      calls_by_page += dc.calls.size();
-      dc.clear();
-    }
-    const auto t1 = clock::now();
-    sheets::print_sheet_pages(job, pages, c, [&] {
-      calls_one_pass += dc.calls.size();
-      dc.clear();
-    });
-    calls_one_pass += dc.calls.size();
-    dc.clear();
-    const auto t2 = clock::now();
-    by_page += std::chrono::duration<double>(t1 - t0).count();
-    one_pass += std::chrono::duration<double>(t2 - t1).count();
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["pages"] = pages;
-  state.counters["page_by_page_ms"] = 1000 * by_page / n;
-  state.counters["one_pass_ms"] = 1000 * one_pass / n;
-  state.counters["ratio"] = by_page / one_pass;
-  state.counters["device_calls"] = static_cast<double>(calls_by_page);
-  state.counters["calls_one_pass"] = static_cast<double>(calls_one_pass);
+  bench_support::time_page_passes(
+      state, dc, pages, [&](int p) { sheets::print_sheet_page(job, p, pages, c); },
+      [&](const std::function<void()>& page_done) { sheets::print_sheet_pages(job, pages, c, page_done); });
   plat::reset_all_state();
 }
 BENCHMARK(BM_SheetPageByPage)->Unit(benchmark::kMillisecond);

@@ -16,33 +16,13 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "scripts/window_pictures.h"
 #include "sheets/app/harlen_app.h"
 #include "sheets/app/harlen_commands.h"
 #include "sheets/app/main_frame.h"
 
-namespace {
-
-void settle() {
-  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-// Grabs the first modal dialog that opens (resized when asked), then closes it.
-void grab_next_dialog(QImage* out, QSize size = {}) {
-  QTimer::singleShot(0, [out, size] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<QDialog*>(w);
-      if (!dialog || !dialog->isVisible()) continue;
-      if (size.isValid()) dialog->resize(size);
-      else dialog->adjustSize();
-      settle();
-      *out = dialog->grab().toImage();
-      dialog->reject();
-      return;
-    }
-  });
-}
-
-}  // namespace
+using pictures::grab_next_dialog;
+using pictures::settle;
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -82,14 +62,7 @@ int main(int argc, char** argv) {
   }
   main_window.save(out + "/harlen_main.png");
   preview.save(out + "/harlen_preview.png");
-  int n = 0;
-  for (QAction* a : frame->menuBar()->actions()) {
-    QMenu* menu = a->menu();
-    if (!menu) continue;
-    emit menu->aboutToShow();
-    menu->adjustSize();
-    menu->grab().save(out + QStringLiteral("/harlen_menu%1.png").arg(++n));
-  }
+  pictures::save_menus(*frame->menuBar(), out + "/harlen_menu");
   QImage about;
   grab_next_dialog(&about);
   frame->OnCommand(sheets::kCmdAbout);

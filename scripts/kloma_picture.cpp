@@ -21,29 +21,10 @@
 #include "nesting/workspace/view/nest_view.h"
 #include "nesting/workspace/view/qt_part_view_panel.h"
 #include "platform/files.h"
+#include "scripts/window_pictures.h"
 
-namespace {
-
-void settle() {
-  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-// Grabs the first modal dialog that opens, then closes it.
-void grab_next_dialog(const QString& path) {
-  QTimer::singleShot(0, [path] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<QDialog*>(w);
-      if (!dialog || !dialog->isVisible()) continue;
-      dialog->adjustSize();
-      settle();
-      dialog->grab().save(path);
-      dialog->reject();
-      return;
-    }
-  });
-}
-
-}  // namespace
+using pictures::grab_next_dialog;
+using pictures::settle;
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -70,14 +51,7 @@ int main(int argc, char** argv) {
     return saved ? 0 : 1;
   }
   frame->grab().save(out + "/kloma_main.png");
-  int n = 0;
-  for (QAction* a : frame->menuBar()->actions()) {
-    QMenu* menu = a->menu();
-    if (!menu) continue;
-    emit menu->aboutToShow();
-    menu->adjustSize();
-    menu->grab().save(out + QStringLiteral("/kloma_menu%1.png").arg(++n));
-  }
+  pictures::save_menus(*frame->menuBar(), out + "/kloma_menu");
   {
     nest::CAddPartsDlg add(frame, true);
     add.choose_row(0);
@@ -99,10 +73,14 @@ int main(int argc, char** argv) {
     settle();
     panel->grab().save(out + "/kloma_part_view.png");
   }
-  grab_next_dialog(out + "/kloma_about.png");
+  QImage about;
+  grab_next_dialog(&about);
   frame->OnCommand(57664);
-  grab_next_dialog(out + "/kloma_customize.png");
+  about.save(out + "/kloma_about.png");
+  QImage customize;
+  grab_next_dialog(&customize);
   frame->OnCommand(33000);
+  customize.save(out + "/kloma_customize.png");
   app.ExitInstance();
   return 0;
 }
