@@ -17,6 +17,7 @@ function(suite_library name dir)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   suite_precompile(${name} ${arg_PCH})
+  suite_unity(${name})
 endfunction()
 
 # One GoogleTest binary per tested folder; every .cpp below tests/<dir> belongs to it.
@@ -36,11 +37,17 @@ function(suite_test_binary name dir)
   target_compile_definitions(${name} PRIVATE SUITE_TEST_BINARY="${name}")
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/suite_paths.h)
   suite_precompile(${name} QT TEST)
+  suite_unity(${name})
   # Test code itself needs no deep optimisation: the libraries under test keep the build's level.
   if(CMAKE_BUILD_TYPE STREQUAL "Release")
     target_compile_options(${name} PRIVATE -O1)
   endif()
-  include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(SUITE_TEST_EACH_CASE)
+    include(GoogleTest)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()

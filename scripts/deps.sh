@@ -2,7 +2,7 @@
 # Installs the Debian packages the suite builds and tests with, when any is missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libzint-dev libdxflib-dev
-      libgtest-dev libgmock-dev libbenchmark-dev libpolyclipping-dev fonts-arphic-uming poppler-utils zbar-tools
+      libgtest-dev libgmock-dev libbenchmark-dev lld libpolyclipping-dev fonts-arphic-uming poppler-utils zbar-tools
       qt6-translations-l10n)
 missing=()
 for p in "${pkgs[@]}"; do

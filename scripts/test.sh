@@ -4,31 +4,51 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-jobs=$(nproc)
+# SUITE_JOBS: how many compile jobs, test processes and fuzz targets run at once (default: all cores).
+jobs=${SUITE_JOBS:-$(nproc)}
 start=$SECONDS
-elapsed() { echo "$((SECONDS - start)) s"; }
+# Each phase's wall time and CPU time (user + system of the finished child processes: what the phase
+# costs whatever else the machine is doing), listed again at the end.
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+summary=() phase_name="" phase_wall=0 phase_cpu=0
+# Called in this shell, never in $(...) or a pipe: a subshell counts no children of its own.
+phase() {
+  times >"$times_file"
+  local cpu wall=$((SECONDS - start))
+  cpu=$(awk 'END { n = 0; for (i = 1; i <= 2; i++) { split($i, a, /[ms]/); n += a[1] * 60 + a[2] } printf "%d", n }' "$times_file")
+  [ -n "$phase_name" ] && summary+=("$(printf '%6d s %7d CPU-s  %s' $((wall - phase_wall)) $((cpu - phase_cpu)) "$phase_name")")
+  phase_name=$1 phase_wall=$wall phase_cpu=$cpu
+  echo "== $1 ($wall s, $cpu CPU-s)"
+}
 export QT_QPA_PLATFORM=offscreen
 
-echo "== g++ build ($(elapsed))"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ >/dev/null
+phase "g++ build"
+# Each test binary runs as one ctest test (all its cases in one process): a process and a Qt start
+# per case would cost more than many of the cases themselves, most of all under the sanitizers.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+      -DSUITE_TEST_EACH_CASE=OFF >/dev/null
 cmake --build build -j "$jobs"
-echo "== benchmarks (smoke run) ($(elapsed))"
+phase "benchmarks (smoke run)"
 for b in build/bench/bench_*; do
   [ -x "$b" ] || continue
   "$b" --benchmark_min_time=0.01 >/dev/null
 done
 
-echo "== clang build with sanitizers and fuzz targets ($(elapsed))"
+phase "clang build with sanitizers and fuzz targets"
+# Line tables are all a sanitizer report needs to name files and lines; full debug information
+# would add much to every compile and link.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-      -DSUITE_SANITIZE=ON -DSUITE_FUZZ=ON -DSUITE_BENCH=OFF >/dev/null
+      -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DSUITE_SANITIZE=ON -DSUITE_FUZZ=ON \
+      -DSUITE_BENCH=OFF -DSUITE_TEST_EACH_CASE=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-echo "== sanitizer tests ($(elapsed))"
+phase "sanitizer tests"
 log=$(mktemp)
 if ! ctest --test-dir build-asan --output-on-failure -j "$jobs" >"$log" 2>&1; then cat "$log"; exit 1; fi
 grep -E 'tests passed|tests failed' "$log" | sed 's/^/sanitizers: /'; rm -f "$log"
-echo "== fuzz targets ($(elapsed))"
+phase "fuzz targets"
 runs=${FUZZ_RUNS:-20000}
 # One target: a scratch copy of its seeds, a bounded run, its log shown only when it fails.
 fuzz_one() {
@@ -53,6 +73,7 @@ done
 wait
 if [ -e "$fuzz_failed" ]; then rm -f "$fuzz_failed"; echo "a fuzz target failed"; exit 1; fi
 
-echo "== tests ($(elapsed))"
+phase "tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
-echo "== all done ($(elapsed))"
+phase "all done"
+printf '%s\n' "${summary[@]}"

@@ -192,7 +192,7 @@ std::vector<DxfBezier> spline_beziers(int p, const std::vector<double>& U, const
   std::vector<DxfPoint> piece(P.begin(), P.begin() + p + 1), next(p + 1);
   std::vector<double> alphas(p);
   int a = p, b = p + 1;
-  auto emit = [&](const std::vector<DxfPoint>& q) {
+  auto put_piece = [&](const std::vector<DxfPoint>& q) {
     if (p == 3) {
       out.push_back({q[0], q[1], q[2], q[3]});
     } else if (p == 2) {
@@ -220,7 +220,7 @@ std::vector<DxfBezier> spline_beziers(int p, const std::vector<double>& U, const
         if (b < m) next[save] = piece[p];
       }
     }
-    emit(piece);
+    put_piece(piece);
     if (b < m) {
       for (int i = p - mult; i <= p; ++i) next[i] = P[b - p + i];
       piece = next;
