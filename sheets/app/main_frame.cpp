@@ -321,12 +321,7 @@ void CMainFrame::OnAppAbout() {
 
 void CMainFrame::ApplyUserToolbars(const plat::bars::UserToolbars& bars) { user_toolbars_->apply(bars); }
 
-void CMainFrame::run_customize() {
-  plat::bars::CCustomizeDialog dialog(user_toolbars_->setup(), {plain_command_text, harlen_command_icon}, user_toolbars(), this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  ApplyUserToolbars(dialog.value());
-  save_bar_state();
-}
+void CMainFrame::run_customize() { user_toolbars_->customize({plain_command_text, harlen_command_icon}, bar_state_keys()); }
 
 void CMainFrame::restore_bar_state() { user_toolbars_->restore(bar_state_keys()); }
 
