@@ -107,15 +107,7 @@ bool CMainFrame::sheet_data_dialog() {
 
 QAction* CMainFrame::make_action(int id) {
   if (auto it = actions_.find(id); it != actions_.end()) return it->second;
-  const HarlenCommand* h = find_harlen_command(id);
-  plat::bars::CommandLook look;
-  look.icon = harlen_command_icon(id);
-  if (h) {
-    look.text = q(h->text);
-    look.tool_tip = look.status_tip = q(plain_command_text(id));
-    look.shortcut = QKeySequence(q(h->shortcut));
-    look.checkable = h->checkable;
-  }
+  const auto look = plat::bars::command_look(find_harlen_command(id), harlen_command_icon(id), plain_command_text(id));
   QAction* a = plat::bars::new_command_action(this, id, look, [this, id] { OnCommand(id); });
   actions_[id] = a;
   return a;

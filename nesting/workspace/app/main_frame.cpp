@@ -136,15 +136,7 @@ CMainFrame::~CMainFrame() {
 
 QAction* CMainFrame::make_action(int id) {
   if (auto it = actions_.find(id); it != actions_.end()) return it->second;
-  const FrameCommand* f = find_frame_command(id);
-  plat::bars::CommandLook look;
-  look.icon = frame_command_icon(id);
-  if (f) {
-    look.text = q(f->text);
-    look.tool_tip = look.status_tip = q(plain_command_text(id));
-    look.shortcut = QKeySequence(q(f->shortcut));
-    look.checkable = f->checkable;
-  }
+  const auto look = plat::bars::command_look(find_frame_command(id), frame_command_icon(id), plain_command_text(id));
   QAction* a = plat::bars::new_command_action(this, id, look, [this, id] { OnCommand(id); });
   actions_[id] = a;
   return a;
