@@ -11,8 +11,8 @@ shift || true
 [ $# -gt 0 ] || set -- nests/sample.kpf
 export QT_QPA_PLATFORM=offscreen
 # A build folder made before (by scripts/run.sh or the tests) is used as it is configured.
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ >/dev/null
-cmake --build build -j 4 --target kloma_picture
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ >/dev/null
+cmake --build build -j "${JOBS:-3}" --target kloma_picture
 tool=$PWD/build/nesting/kloma_picture
 home=$(mktemp -d)
 # The registry section of the run stays in the copy.

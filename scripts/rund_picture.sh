@@ -8,14 +8,13 @@ sample=${1:-layout_g98}
 picture=${2:-docs/rund.png}
 bash scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ >/dev/null
-cmake --build build -j 4 --target suite_simulator
-tool=build/rund_picture
-# The libraries' order: each after the ones that use it.
-g++ -std=c++20 -O1 -Wall -Wextra -fPIC -I. $(pkg-config --cflags Qt6Widgets Qt6PrintSupport) scripts/rund_picture.cpp \
-    build/simulator/libsuite_simulator.a build/core/libsuite_core.a build/platform/libsuite_platform.a \
-    $(pkg-config --libs Qt6Widgets Qt6PrintSupport) -o "$tool"
+# A build folder made before (by scripts/run.sh or the tests) is used as it is configured.
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ >/dev/null
+cmake --build build -j "${JOBS:-3}" --target rund_picture
+tool=$PWD/build/simulator/rund_picture
 home=$(mktemp -d)
+# The registry section of the run stays in the copy.
+export XDG_CONFIG_HOME=$home/.config
 trap 'rm -rf "$home"' EXIT
 cp -r data/. "$home/"
 cp tests/fixtures/data_rundenv.cfg "$home/rundenv.cfg"

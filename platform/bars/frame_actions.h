@@ -30,6 +30,21 @@ struct CommandLook {
   bool checkable = false;
 };
 
+// The look of a command from the program's table entry (its text, shortcut and check mark, the tip
+// both as tool tip and status tip); without an entry, the icon alone.
+template <class Entry>
+CommandLook command_look(const Entry* entry, const QIcon& icon, const std::string& tip) {
+  CommandLook look;
+  look.icon = icon;
+  if (entry) {
+    look.text = QString::fromStdString(entry->text);
+    look.tool_tip = look.status_tip = QString::fromStdString(tip);
+    look.shortcut = QKeySequence(QString::fromStdString(entry->shortcut));
+    look.checkable = entry->checkable;
+  }
+  return look;
+}
+
 // A new action of the command id (kept in its data) owned by owner; run is called when it fires.
 // Its shortcut works while the owner's window is active.
 QAction* new_command_action(QObject* owner, int id, const CommandLook& look, std::function<void()> run);

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QToolBar>
 
+#include "platform/bars/customize_dialog.h"
 #include "platform/settings_store.h"
 
 namespace plat::bars {
@@ -78,6 +79,13 @@ void UserToolbarWindow::save(const BarStateKeys& keys) const {
   store.set_bytes(keys.layout_key, std::vector<char>(state.begin(), state.end()));
   store.set_string(keys.toolbars_key, user_toolbars_text(bars_));
   store.sync();
+}
+
+void UserToolbarWindow::customize(const CommandLabels& labels, const BarStateKeys& keys) {
+  CCustomizeDialog dialog(setup_, labels, bars_, &window_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  apply(dialog.value());
+  save(keys);
 }
 
 }  // namespace plat::bars

@@ -13,6 +13,8 @@ class QToolBar;
 
 namespace plat::bars {
 
+struct CommandLabels;
+
 // Where a program keeps its bars in its settings section.
 struct BarStateKeys {
   std::string organisation;
@@ -37,6 +39,9 @@ class UserToolbarWindow {
   // The user toolbars first (the layout names them), then the layout.
   void restore(const BarStateKeys& keys);
   void save(const BarStateKeys& keys) const;
+
+  // The customisation dialog over these toolbars: what it accepts is made and kept under keys.
+  void customize(const CommandLabels& labels, const BarStateKeys& keys);
 
  private:
   void fill(QToolBar* bar, const UserToolbar& def);

@@ -107,15 +107,7 @@ bool CMainFrame::sheet_data_dialog() {
 
 QAction* CMainFrame::make_action(int id) {
   if (auto it = actions_.find(id); it != actions_.end()) return it->second;
-  const HarlenCommand* h = find_harlen_command(id);
-  plat::bars::CommandLook look;
-  look.icon = harlen_command_icon(id);
-  if (h) {
-    look.text = q(h->text);
-    look.tool_tip = look.status_tip = q(plain_command_text(id));
-    look.shortcut = QKeySequence(q(h->shortcut));
-    look.checkable = h->checkable;
-  }
+  const auto look = plat::bars::command_look(find_harlen_command(id), harlen_command_icon(id), plain_command_text(id));
   QAction* a = plat::bars::new_command_action(this, id, look, [this, id] { OnCommand(id); });
   actions_[id] = a;
   return a;
@@ -321,12 +313,7 @@ void CMainFrame::OnAppAbout() {
 
 void CMainFrame::ApplyUserToolbars(const plat::bars::UserToolbars& bars) { user_toolbars_->apply(bars); }
 
-void CMainFrame::run_customize() {
-  plat::bars::CCustomizeDialog dialog(user_toolbars_->setup(), {plain_command_text, harlen_command_icon}, user_toolbars(), this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  ApplyUserToolbars(dialog.value());
-  save_bar_state();
-}
+void CMainFrame::run_customize() { user_toolbars_->customize({plain_command_text, harlen_command_icon}, bar_state_keys()); }
 
 void CMainFrame::restore_bar_state() { user_toolbars_->restore(bar_state_keys()); }
 

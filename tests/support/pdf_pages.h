@@ -1,6 +1,9 @@
-// Reading printed PDF files back in tests: a tool's standard output, and the text of each page as
+// Printing to PDF files in tests and reading them back: a tool's standard output, and the text of each page as
 // pdftotext lays it out, one entry a line with the blanks squeezed.
 #pragma once
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -11,6 +14,15 @@
 #include <vector>
 
 namespace test_support {
+
+// The printer set to write an A4 portrait PDF file at path, at resolution dots per inch when given.
+inline void set_a4_pdf(QPrinter& printer, const std::string& path, int resolution = 0) {
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(path));
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(QPageLayout::Portrait);
+  if (resolution > 0) printer.setResolution(resolution);
+}
 
 // Standard output of a program, empty when it cannot run.
 inline std::string run_tool(const QString& program, const QStringList& args) {

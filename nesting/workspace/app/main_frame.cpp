@@ -136,15 +136,7 @@ CMainFrame::~CMainFrame() {
 
 QAction* CMainFrame::make_action(int id) {
   if (auto it = actions_.find(id); it != actions_.end()) return it->second;
-  const FrameCommand* f = find_frame_command(id);
-  plat::bars::CommandLook look;
-  look.icon = frame_command_icon(id);
-  if (f) {
-    look.text = q(f->text);
-    look.tool_tip = look.status_tip = q(plain_command_text(id));
-    look.shortcut = QKeySequence(q(f->shortcut));
-    look.checkable = f->checkable;
-  }
+  const auto look = plat::bars::command_look(find_frame_command(id), frame_command_icon(id), plain_command_text(id));
   QAction* a = plat::bars::new_command_action(this, id, look, [this, id] { OnCommand(id); });
   actions_[id] = a;
   return a;
@@ -522,12 +514,7 @@ void CMainFrame::OnAppAbout() {
 
 void CMainFrame::ApplyUserToolbars(const plat::bars::UserToolbars& bars) { user_toolbars_->apply(bars); }
 
-void CMainFrame::run_customize() {
-  plat::bars::CCustomizeDialog dialog(user_toolbars_->setup(), {plain_command_text, frame_command_icon}, user_toolbars(), this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  ApplyUserToolbars(dialog.value());
-  save_bar_state();
-}
+void CMainFrame::run_customize() { user_toolbars_->customize({plain_command_text, frame_command_icon}, bar_state_keys()); }
 
 void CMainFrame::restore_bar_state() { user_toolbars_->restore(bar_state_keys()); }
 

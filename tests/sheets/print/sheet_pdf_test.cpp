@@ -67,11 +67,7 @@ class SheetPdfTest : public ::testing::Test {
     job.barcode = barcode_.get();
     const std::string pdf = dir_.path() + "/P100.pdf";
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setResolution(600);
+    test_support::set_a4_pdf(printer, pdf, 600);
     pages_ = plat::print_job_pages(printer, sheets::sheet_print_job(job));
     if (const char* shots = std::getenv("SUITE_SCREENSHOTS")) {
       std::error_code ignored;

@@ -48,11 +48,7 @@ class ViewPrintTest : public MainWindowTest {
   // The printer of the print commands, set to write an A4 PDF into the home folder.
   std::string pdf_printer(const std::string& name) {
     const std::string pdf = path_in_home(name);
-    QPrinter& printer = frame()->printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
+    test_support::set_a4_pdf(frame()->printer(), pdf);
     return pdf;
   }
 };

@@ -34,6 +34,7 @@
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
+#include "tests/support/data_home.h"
 #include "tests/support/modal_window.h"
 #include "tests/support/pdf_pages.h"
 
@@ -44,9 +45,7 @@ namespace fs = std::filesystem;
 using test_support::pdf_pages;
 using test_support::run_tool;
 
-void process_events(int rounds = 3) {
-  for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+using test_support::process_events;
 
 using test_support::when_shown;
 
@@ -59,14 +58,8 @@ bool page_has(const std::vector<std::string>& lines, const std::string& text) {
 class ReportPrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::reset_all_state();
-    saved_dir_ = plat::current_dir();
-    home_ = fs::temp_directory_path() / ("kloma_report_" + std::to_string(::getpid()));
-    fs::remove_all(home_);
-    fs::copy(SUITE_DATA, home_, fs::copy_options::recursive);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((home_ / "registry").string()));
-    QApplication::setQuitOnLastWindowClosed(false);
-    plat::change_dir(home_.string());
+    ASSERT_TRUE(copy_.create("kloma_report_"));
+    home_ = copy_.home();
     COvrinApp::Options options{false, {}};
     options.document.close_document = [](bool) { return true; };
     app_ = std::make_unique<COvrinApp>(std::move(options));
@@ -79,11 +72,8 @@ class ReportPrintTest : public ::testing::Test {
   }
   void TearDown() override {
     app_.reset();
-    plat::change_dir(saved_dir_);
     reset_sheet_list();
-    plat::reset_all_state();
-    std::error_code ignored;
-    fs::remove_all(home_, ignored);
+    copy_.restore();
   }
 
   CMainFrame* frame() const { return app_->main_frame(); }
@@ -91,12 +81,7 @@ class ReportPrintTest : public ::testing::Test {
 
   std::string pdf_printer(const std::string& name) {
     const std::string pdf = path_in_home(name);
-    QPrinter& printer = frame()->printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setResolution(600);
+    test_support::set_a4_pdf(frame()->printer(), pdf, 600);
     return pdf;
   }
 
@@ -104,7 +89,7 @@ class ReportPrintTest : public ::testing::Test {
   std::unique_ptr<COvrinApp> app_;
 
  private:
-  std::string saved_dir_;
+  test_support::DataHomeCopy copy_;
   fs::path home_;
 };
 
