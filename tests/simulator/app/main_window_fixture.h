@@ -31,6 +31,7 @@
 #include "simulator/view/paint_view.h"
 #include "simulator/view/view_navigation.h"
 #include "simulator/view/view_state.h"
+#include "tests/support/data_home.h"
 
 namespace sim::testing {
 
@@ -39,9 +40,7 @@ namespace fs = std::filesystem;
 // Events are handled a bounded number of rounds; a run that never ends fails instead of hanging.
 constexpr int kEventRounds = 200;
 
-inline void process_events(int rounds = 3) {
-  for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+using test_support::process_events;
 
 inline bool run_pending() {
   const SimulationState& s = simulation_state();

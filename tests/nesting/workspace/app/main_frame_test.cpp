@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "nesting/engine/files/nest_file.h"
+#include "tests/support/data_home.h"
 #include "core/geometry/affine.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/plan.h"
@@ -58,9 +59,7 @@ namespace fs = std::filesystem;
 
 constexpr int kEventRounds = 200;
 
-void process_events(int rounds = 3) {
-  for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+using test_support::process_events;
 
 std::string s(const QString& t) { return t.toStdString(); }
 
