@@ -1,25 +1,60 @@
 # Precompiled headers: the standard, Qt and GoogleTest headers that most files include are parsed
-# once per target instead of once per file. SUITE_PCH=OFF builds without them (a shared compiler
-# cache serves several checkouts better without).
+# once per configuration instead of once per file. Two headers serve the whole build: one for the
+# libraries, programs, benchmarks and fuzz targets, one for the test binaries. Each is built by a
+# small target of its own, so no target waits for another to be built before it can start. A
+# precompiled header serves only files compiled with the same flags, which is why test code (built
+# without optimisation) has its own. SUITE_PCH=OFF builds without them (a shared compiler cache
+# serves several checkouts better without).
 option(SUITE_PCH "Precompile the standard, Qt and GoogleTest headers most files include" ON)
 
 set(suite_pch_std <algorithm> <cmath> <cstdint> <cstring> <filesystem> <functional> <map> <memory>
     <optional> <set> <string> <string_view> <utility> <vector>)
 set(suite_pch_qt <QApplication> <QDialog> <QImage> <QLabel> <QLineEdit> <QPainter> <QPushButton>
     <QVBoxLayout> <QWidget>)
+# Test code may use tests/support/suite_paths.h without including it: with the precompiled header it
+# comes from there, without one from -include.
+set(suite_test_paths_header ${PROJECT_SOURCE_DIR}/tests/support/suite_paths.h)
 
-# suite_precompile(target [QT] [TEST]): QT adds the Qt widget headers, TEST GoogleTest's.
+# What every file of test code is compiled with beyond the libraries' own flags.
+function(suite_test_code_options target)
+  # Test code itself needs no optimisation: the libraries under test keep the build's level.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
+# A target that only builds a precompiled header: its flags come from the libraries it links.
+function(suite_pch_donor name)
+  set(donor ${CMAKE_BINARY_DIR}/${name}.cpp)
+  file(WRITE ${donor} "")
+  add_library(${name} OBJECT ${donor})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network ${ARGN})
+endfunction()
+
+# suite_precompile(target): the libraries' header, for a library, program, benchmark or fuzz target.
 function(suite_precompile target)
   if(NOT SUITE_PCH)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "QT;TEST" "" "")
-  set(headers ${suite_pch_std})
-  if(arg_QT)
-    list(APPEND headers ${suite_pch_qt})
+  if(NOT TARGET suite_pch)
+    suite_pch_donor(suite_pch)
+    target_precompile_headers(suite_pch PRIVATE ${suite_pch_std} ${suite_pch_qt})
   endif()
-  if(arg_TEST)
-    list(APPEND headers <gtest/gtest.h>)
+  target_precompile_headers(${target} REUSE_FROM suite_pch)
+endfunction()
+
+# suite_precompile_test(target): the test binaries' header (with GoogleTest and the paths header).
+function(suite_precompile_test target)
+  if(NOT SUITE_PCH)
+    target_compile_options(${target} PRIVATE -include ${suite_test_paths_header})
+    return()
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  if(NOT TARGET suite_test_pch)
+    suite_pch_donor(suite_test_pch GTest::gtest)
+    suite_test_code_options(suite_test_pch)
+    target_precompile_headers(suite_test_pch PRIVATE ${suite_pch_std} ${suite_pch_qt} <gtest/gtest.h>
+                              ${suite_test_paths_header})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM suite_test_pch)
 endfunction()

@@ -1,8 +1,7 @@
 # Helpers: one static library per folder, sources found by glob so new files need no list edits.
-# suite_library(name dir [EXCLUDE subfolder...] [PCH QT]): subfolders that are libraries of their own
-# stay out; PCH QT precompiles the Qt widget headers too (for libraries with windows).
+# suite_library(name dir [EXCLUDE subfolder...]): subfolders that are libraries of their own stay out.
 function(suite_library name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCLUDE;PCH")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCLUDE")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   foreach(sub ${arg_EXCLUDE})
@@ -16,7 +15,7 @@ function(suite_library name dir)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  suite_precompile(${name} ${arg_PCH})
+  suite_precompile(${name})
   suite_unity(${name})
 endfunction()
 
@@ -27,21 +26,17 @@ function(suite_test_binary name dir)
     return()
   endif()
   # The checkout's folders reach the tests through one small file (tests/support/suite_paths.*), so
-  # the test sources compile alike in every checkout.
+  # the test sources compile alike in every checkout. It carries its own definitions, so it keeps
+  # out of the shared precompiled header (and needs none).
   set(paths ${PROJECT_SOURCE_DIR}/tests/support/suite_paths.cpp)
-  set_source_files_properties(${paths} PROPERTIES COMPILE_DEFINITIONS
+  set_source_files_properties(${paths} PROPERTIES SKIP_PRECOMPILE_HEADERS ON COMPILE_DEFINITIONS
       "SUITE_FIXTURES_DIR=\"${PROJECT_SOURCE_DIR}/tests/fixtures\";SUITE_DATA_DIR=\"${PROJECT_SOURCE_DIR}/data\"")
   # Every test binary runs on a home and settings folder of its own (tests/support/test_home.cpp).
   add_executable(${name} ${srcs} ${paths} ${PROJECT_SOURCE_DIR}/tests/support/test_home.cpp)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE SUITE_TEST_BINARY="${name}")
-  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/suite_paths.h)
-  suite_precompile(${name} QT TEST)
+  suite_test_code_options(${name})
+  suite_precompile_test(${name})
   suite_unity(${name})
-  # Test code itself needs no deep optimisation: the libraries under test keep the build's level.
-  if(CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_compile_options(${name} PRIVATE -O1)
-  endif()
   if(SUITE_TEST_EACH_CASE)
     include(GoogleTest)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

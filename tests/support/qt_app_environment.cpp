@@ -1,8 +1,11 @@
 // One QApplication for the whole test binary (fonts, dialogs and the event pump need it), offscreen.
-// Compiled into each test binary that drives Qt; SUITE_TEST_BINARY names the binary.
+// Compiled into each test binary that drives Qt; the application takes the binary's name.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include <cerrno>
+#include <string>
 
 namespace {
 
@@ -16,8 +19,9 @@ class QtAppEnvironment : public ::testing::Environment {
 
  private:
   int argc_ = 1;
-  char name_[sizeof(SUITE_TEST_BINARY)] = SUITE_TEST_BINARY;
-  char* argv_[2] = {name_, nullptr};
+  // QApplication keeps argv and may edit it: a copy of the name the binary was started by.
+  std::string name_ = program_invocation_short_name;
+  char* argv_[2] = {name_.data(), nullptr};
   std::unique_ptr<QApplication> app_;
 };
 
