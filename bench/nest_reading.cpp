@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/measure_time.h"
 #include "bench/rectangle_part.h"
 #include "nesting/engine/files/nest_file.h"
 #include "nesting/engine/model/nest_settings.h"
@@ -126,12 +127,13 @@ double add_all_seconds_per_file(const fs::path& folder, int n) {
 void BM_AddAllPerFileAt20000OverAt2000(benchmark::State& state) {
   plat::ScopedScriptedUi ui;
   const std::string here = plat::current_dir();
-  const fs::path small = drawing_folder(2000);
-  const fs::path big = drawing_folder(20000);
+  const int small_count = bench_support::measure_count(2000), big_count = bench_support::measure_count(20000);
+  const fs::path small = drawing_folder(small_count);
+  const fs::path big = drawing_folder(big_count);
   double small_time = 0, big_time = 0;
   for (auto _ : state) {
-    const double a = add_all_seconds_per_file(small, 2000);
-    const double b = add_all_seconds_per_file(big, 20000);
+    const double a = add_all_seconds_per_file(small, small_count);
+    const double b = add_all_seconds_per_file(big, big_count);
     if (a < 0 || b < 0) {
       state.SkipWithError("a folder was not added whole");
       break;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "bench/measure_time.h"
 #include "core/nc/path_model.h"
 #include "core/tooling/tool_data.h"
 #include "platform/global_state.h"
@@ -100,6 +101,6 @@ void BM_ZoomExtentsOfAMillionNodes(benchmark::State& state) {
   plat::reset_all_state();
 }
 
-BENCHMARK(BM_ZoomExtentsOfAMillionNodes)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ZoomExtentsOfAMillionNodes)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(bench_support::measure_seconds(2.0));
 
 }  // namespace

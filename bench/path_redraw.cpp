@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "bench/measure_time.h"
 #include "core/geometry/affine.h"
 #include "core/geometry/drawing_model.h"
 #include "core/geometry/elements.h"
@@ -310,7 +311,7 @@ void BM_ToolHitRedraw(benchmark::State& state) {
   state.counters["world_shapes"] = static_cast<double>(baseline.size());
 }
 
-BENCHMARK(BM_ToolHitRedraw)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ToolHitRedraw)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(bench_support::measure_seconds(2.0));
 
 }  // namespace
 
@@ -476,7 +477,7 @@ void BM_PathListContinuousRun(benchmark::State& state) {
                          benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_PathListRedraw)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PathListContinuousRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PathListRedraw)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(bench_support::measure_seconds(2.0));
+BENCHMARK(BM_PathListContinuousRun)->Unit(benchmark::kMillisecond)->MinTime(bench_support::measure_seconds(2.0));
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "bench/measure_time.h"
 #include "core/nc/path_model.h"
 #include "core/tooling/tool_data.h"
 #include "platform/global_state.h"
@@ -85,6 +86,6 @@ void BM_EndPointSnap(benchmark::State& state) {
   state.counters["ratio"] = snap_seconds / baseline_seconds;
 }
 
-BENCHMARK(BM_EndPointSnap)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EndPointSnap)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(bench_support::measure_seconds(1.0));
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "bench/measure_time.h"
 #include "core/geometry/primitives.h"
 #include "core/geometry/view_transform.h"
 #include "platform/device_context.h"
@@ -199,6 +200,6 @@ void BM_ViewPrimitives(benchmark::State& state) {
   state.counters["device_shapes"] = static_cast<double>(capture.shapes.size());
 }
 
-BENCHMARK(BM_ViewPrimitives)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ViewPrimitives)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(bench_support::measure_seconds(2.0));
 
 }  // namespace

@@ -41,6 +41,15 @@ function(suite_test_binary name dir)
     include(GoogleTest)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  elseif(suite_test_shards_${name})
+    # A binary that runs much longer than the others is split into that many processes (GoogleTest's
+    # sharding), started first, so that it does not end the run alone on a machine with few cores.
+    math(EXPR last "${suite_test_shards_${name}} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}_${shard} COMMAND ${name})
+      set_tests_properties(${name}_${shard} PROPERTIES COST 1000 ENVIRONMENT
+          "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${suite_test_shards_${name}};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
   else()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -22,6 +22,29 @@ phase() {
   echo "== $1 ($wall s, $cpu CPU-s)"
 }
 export QT_QPA_PLATFORM=offscreen
+# pooled NAME COMMAND...: runs the command in the background, at most $jobs at once; its output is
+# shown only when it fails. pool_wait WHAT waits for them all and stops the script if one failed.
+pool_failed=$(mktemp -u)
+pooled() {
+  local name=$1
+  shift
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  (
+    log=$(mktemp)
+    if "$@" >"$log" 2>&1; then
+      grep -o 'Done [0-9]* runs' "$log" | sed "s/^/$name: /" || true
+    else
+      cat "$log"
+      echo "$name failed"
+      touch "$pool_failed"
+    fi
+    rm -f "$log"
+  ) &
+}
+pool_wait() {
+  wait
+  if [ -e "$pool_failed" ]; then rm -f "$pool_failed"; echo "$1 failed"; exit 1; fi
+}
 
 phase "g++ build"
 # Each test binary runs as one ctest test (all its cases in one process): a process and a Qt start
@@ -30,10 +53,13 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++
       -DSUITE_TEST_EACH_CASE=OFF >/dev/null
 cmake --build build -j "$jobs"
 phase "benchmarks (smoke run)"
+# Each benchmark measures for a moment only (bench/measure_time.h): this run checks that they run.
+export SUITE_BENCH_SMOKE=1
 for b in build/bench/bench_*; do
-  [ -x "$b" ] || continue
-  "$b" --benchmark_min_time=0.01 >/dev/null
+  if [ -x "$b" ]; then pooled "${b##*/}" "$b" --benchmark_min_time=0.01; fi
 done
+pool_wait "a benchmark"
+unset SUITE_BENCH_SMOKE
 
 phase "clang build with sanitizers and fuzz targets"
 # Line tables are all a sanitizer report needs to name files and lines; full debug information
@@ -50,30 +76,34 @@ if ! ctest --test-dir build-asan --output-on-failure -j "$jobs" >"$log" 2>&1; th
 grep -E 'tests passed|tests failed' "$log" | sed 's/^/sanitizers: /'; rm -f "$log"
 phase "fuzz targets"
 runs=${FUZZ_RUNS:-20000}
-# One target: a scratch copy of its seeds, a bounded run, its log shown only when it fails.
+# One target on a scratch copy of its seeds, for a bounded number of inputs.
 fuzz_one() {
-  local f=$1 name=${1##*/fuzz_} work flags=()
+  local f=$1 name=${1##*/fuzz_} work flags=() status=0
   work=$(mktemp -d)
   [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/"
   # fuzz/<name>.flags: more libFuzzer options for that target, on one line.
   [ -f "fuzz/$name.flags" ] && read -ra flags <"fuzz/$name.flags"
-  if ! "$f" -runs="$runs" -max_len=65536 -timeout=10 ${flags[@]+"${flags[@]}"} "$work" >"$work.log" 2>&1; then
-    cat "$work.log"; rm -rf "$work" "$work.log"; touch "$fuzz_failed"; return 1
-  fi
-  echo "fuzz $name: $(grep -o 'Done [0-9]* runs' "$work.log" || echo done)"
-  rm -rf "$work" "$work.log"
+  "$f" -runs="$runs" -max_len=65536 -timeout=10 ${flags[@]+"${flags[@]}"} "$work" 2>&1 || status=$?
+  rm -rf "$work"
+  return $status
 }
-# The targets are single-threaded: run as many at once as there are cores.
-fuzz_failed=$(mktemp -u)
-for f in build-asan/fuzz/fuzz_*; do
-  [ -x "$f" ] || continue
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
-  fuzz_one "$f" &
+# The targets are single-threaded: as many run at once as there are cores, the slowest first (each
+# 25-55 s on one core, measured) so that none of them ends the phase alone.
+targets=()
+for name in editor_round_trip nest_file tooling_text kloma_command_line small_texts nest_preview \
+            nc_block whole_program nest_grp_part mtf_file; do
+  if [ -x "build-asan/fuzz/fuzz_$name" ]; then targets+=("build-asan/fuzz/fuzz_$name"); fi
 done
-wait
-if [ -e "$fuzz_failed" ]; then rm -f "$fuzz_failed"; echo "a fuzz target failed"; exit 1; fi
+for f in build-asan/fuzz/fuzz_*; do
+  if [ -x "$f" ] && [[ " ${targets[*]} " != *" $f "* ]]; then targets+=("$f"); fi
+done
+for f in "${targets[@]}"; do
+  pooled "fuzz ${f##*/fuzz_}" fuzz_one "$f"
+done
+pool_wait "a fuzz target"
 
 phase "tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
 phase "all done"
 printf '%s\n' "${summary[@]}"
+printf '%6d s %7d CPU-s  %s\n' "$phase_wall" "$phase_cpu" "in all"

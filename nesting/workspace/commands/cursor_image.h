@@ -6,7 +6,7 @@
 
 namespace nest {
 
-struct NestDrawContext;
+class NestDrawContext;
 
 struct CursorImage {
   void (*draw)(NestDrawContext&) = nullptr;   // draws the image's nests once, in XOR
