@@ -18,9 +18,7 @@ set(suite_test_paths_header ${PROJECT_SOURCE_DIR}/tests/support/suite_paths.h)
 # What every file of test code is compiled with beyond the libraries' own flags.
 function(suite_test_code_options target)
   # Test code itself needs no optimisation: the libraries under test keep the build's level.
-  if(CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
+  target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
 # A target that only builds a precompiled header: its flags come from the libraries it links.

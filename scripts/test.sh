@@ -63,9 +63,11 @@ unset SUITE_BENCH_SMOKE
 
 phase "clang build with sanitizers and fuzz targets"
 # Line tables are all a sanitizer report needs to name files and lines; full debug information
-# would add much to every compile and link.
+# would add much to every compile and link. The libraries and fuzz targets are optimised a little
+# (-O1, as the sanitizers advise): the sanitized tests and fuzz runs take about half the time then.
+# Test code stays unoptimised (cmake/precompiled.cmake), where -O1 would double its compile time.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-      -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DSUITE_SANITIZE=ON -DSUITE_FUZZ=ON \
+      "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" -DSUITE_SANITIZE=ON -DSUITE_FUZZ=ON \
       -DSUITE_BENCH=OFF -DSUITE_TEST_EACH_CASE=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
