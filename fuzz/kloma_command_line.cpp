@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/scratch_file.h"
 #include "nesting/workspace/handoff/command_line.h"
-#include "platform/files.h"
 #include "platform/global_state.h"
 
 namespace {
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   plat::reset_all_state();
 
-  if (!plat::write_file_atomic(argument_file(), bytes)) return 0;
+  if (!fuzz_support::write_scratch_file(argument_file(), bytes)) return 0;
   nest::read_command_line({"kloma", "-E\"" + argument_file() + "\""});
   if (nest::program_arguments().count() > nest::kMaxArguments) __builtin_trap();
   scan(nest::program_arguments().args);

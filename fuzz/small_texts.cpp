@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -14,6 +13,7 @@
 #include "core/machine/settings.h"
 #include "core/messages/messages.h"
 #include "simulator/app/command_line.h"
+#include "fuzz/scratch_file.h"
 #include "simulator/app/user_toolbars.h"
 
 namespace {
@@ -25,13 +25,6 @@ std::string response_file;  // in a folder of its own, made once
 void remove_response_file() {
   ::unlink(response_file.c_str());
   ::rmdir(response_file.substr(0, response_file.rfind('/')).c_str());
-}
-
-bool write_response_file(std::string_view bytes) {
-  std::FILE* f = std::fopen(response_file.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
 }
 
 void read_rund_env(std::string_view bytes) {
@@ -51,7 +44,7 @@ void read_material_dat(std::string_view bytes) {
 
 // At most the argument limit, the program name first, no empty argument and no line feed in one.
 void read_response(std::string_view bytes) {
-  if (!write_response_file(bytes)) return;
+  if (!fuzz_support::write_scratch_file(response_file, bytes)) return;
   const int count = sim::read_command_line({"rund", "-E" + response_file});
   const auto& args = sim::program_arguments().args;
   if (count != static_cast<int>(args.size()) || count > sim::kMaxArguments) __builtin_trap();

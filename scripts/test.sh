@@ -90,10 +90,10 @@ fuzz_one() {
   return $status
 }
 # The targets are single-threaded: as many run at once as there are cores, the slowest first (each
-# 25-55 s on one core, measured) so that none of them ends the phase alone.
+# 10-35 s on one core, measured) so that none of them ends the phase alone.
 targets=()
-for name in editor_round_trip nest_file tooling_text kloma_command_line small_texts nest_preview \
-            nc_block whole_program nest_grp_part mtf_file; do
+for name in editor_round_trip small_texts nc_block tooling_text whole_program kloma_command_line \
+            mtf_file nest_preview nest_file; do
   if [ -x "build-asan/fuzz/fuzz_$name" ]; then targets+=("build-asan/fuzz/fuzz_$name"); fi
 done
 for f in build-asan/fuzz/fuzz_*; do
