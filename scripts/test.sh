@@ -49,8 +49,10 @@ pool_wait() {
 phase "g++ build"
 # Each test binary runs as one ctest test (all its cases in one process): a process and a Qt start
 # per case would cost more than many of the cases themselves, most of all under the sanitizers.
+# Batches of 32 files (cmake/fast_build.cmake) take a quarter less to build than the 8 that keep a
+# developer's rebuild after an edit short.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-      -DSUITE_TEST_EACH_CASE=OFF >/dev/null
+      -DSUITE_TEST_EACH_CASE=OFF -DSUITE_UNITY_BATCH=32 >/dev/null
 cmake --build build -j "$jobs"
 phase "benchmarks (smoke run)"
 # Each benchmark measures for a moment only (bench/measure_time.h): this run checks that they run.
@@ -68,7 +70,7 @@ phase "clang build with sanitizers and fuzz targets"
 # Test code stays unoptimised (cmake/precompiled.cmake), where -O1 would double its compile time.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
       "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" -DSUITE_SANITIZE=ON -DSUITE_FUZZ=ON \
-      -DSUITE_BENCH=OFF -DSUITE_TEST_EACH_CASE=OFF >/dev/null
+      -DSUITE_BENCH=OFF -DSUITE_TEST_EACH_CASE=OFF -DSUITE_UNITY_BATCH=32 >/dev/null
 cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
