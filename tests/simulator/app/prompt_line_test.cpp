@@ -17,7 +17,7 @@
 namespace sim::testing {
 namespace {
 
-const QString kC = QStringLiteral("C");
+const QString kTypedC = QStringLiteral("C");
 
 // The desktop's font decides how tall a line of text is, and a label that never showed text need
 // not be as tall as one that did: here at 10 points it is a pixel shorter. The tests run the
@@ -105,7 +105,7 @@ TEST_F(PromptLineTest, AFailureStopKeepsItsPrompt) {
   const auto look_then_continue = [&] {
     process_events();
     shown.push_back(frame()->prompt_text());
-    send_key(view(), Qt::Key_C, kC);
+    send_key(view(), Qt::Key_C, kTypedC);
   };
   RunScript script(view(), {{look_then_continue}, {look_then_continue}});
   run_simulation_with(script);

@@ -26,7 +26,7 @@
 namespace sim::testing {
 namespace {
 
-const QString kC = QStringLiteral("C");
+const QString kKeyC = QStringLiteral("C");
 
 // The sample that shows the failure marking, and the flags its nodes get.
 constexpr const char* kFailureSample = "failure_marking.cnc";
@@ -100,7 +100,7 @@ class SampleRunsTest : public MainWindowTest {
     view()->set_run_clock({std::move(frame_due), [&waited_us](int us) { waited_us += us; }});
     std::vector<RunStep> steps;
     if (failure_demo)
-      for (int i = 0; i < 2; ++i) steps.push_back({[this] { send_key(view(), Qt::Key_C, kC); }});
+      for (int i = 0; i < 2; ++i) steps.push_back({[this] { send_key(view(), Qt::Key_C, kKeyC); }});
     RunScript script(view(), steps);
     run_simulation_with(script);
     EXPECT_TRUE(script.done());
