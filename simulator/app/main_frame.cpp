@@ -72,18 +72,6 @@ std::string s(const QString& text) { return text.toStdString(); }
 
 bool id_in_range(int id, int first, int last) { return id >= first && id <= last; }
 
-bool editor_command_id(int id) {
-  switch (id) {
-    case cmd::kEditUndo: case cmd::kEditCut: case cmd::kEditCopy: case cmd::kEditPaste: case cmd::kEditClear:
-    case cmd::kEditSelectAll: case cmd::kEditFind: case cmd::kEditRepeat: case cmd::kEditReplace:
-    case cmd::kSequenceNumber: case cmd::kGoToLine: case cmd::kMark: case cmd::kSyntaxCheck:
-    case cmd::kFindNextError: case cmd::kFont:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Keys of the file commands; the editor keeps its own keys for the edit commands.
 QKeySequence shortcut_of(int id) {
   switch (id) {
@@ -430,7 +418,7 @@ void CMainFrame::OnCommand(int id) {
     // Simulation, view and snap commands.
   } else if (id_in_range(id, cmd::kModeFirst, cmd::kModeLast)) {
     launch_mode_program(id - cmd::kModeFirst, [this] { return close(); });
-  } else if (editor_command_id(id)) {
+  } else if (is_editor_command(id)) {
     editor_->OnCommand(id);
   } else if (id_in_range(id, cmd::kFileMru1, cmd::kFileMru1 + cmd::kRecentFileCount - 1)) {
     open_recent_file(id - cmd::kFileMru1);

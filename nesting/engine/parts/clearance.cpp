@@ -228,18 +228,17 @@ core::Point2D place(const core::Affine2D& m, double x, double y) {
 
 double entity_distance(const EntityNode& a, const EntityNode& b) {
   int ka = entity_kind(a.type), kb = entity_kind(b.type);
-  const auto is_arc = [](int k) { return k == kEntityArcCw || k == kEntityArcCcw; };
   Seg s1, s2;
   Arc a1, a2;
   Circle c1, c2;
   if (ka == kEntityLine && kb == kEntityLine && as_seg(a, s1) && as_seg(b, s2)) return line_line(s1, s2);
-  if (ka == kEntityLine && is_arc(kb) && as_seg(a, s1) && as_arc(b, a2)) return line_arc(s1, a2);
-  if (is_arc(ka) && kb == kEntityLine && as_arc(a, a1) && as_seg(b, s2)) return line_arc(s2, a1);
+  if (ka == kEntityLine && is_arc_kind(kb) && as_seg(a, s1) && as_arc(b, a2)) return line_arc(s1, a2);
+  if (is_arc_kind(ka) && kb == kEntityLine && as_arc(a, a1) && as_seg(b, s2)) return line_arc(s2, a1);
   if (ka == kEntityLine && kb == kEntityCircle && as_seg(a, s1) && as_circle(b, c2)) return line_circle(s1, c2);
   if (ka == kEntityCircle && kb == kEntityLine && as_circle(a, c1) && as_seg(b, s2)) return line_circle(s2, c1);
-  if (is_arc(ka) && is_arc(kb) && as_arc(a, a1) && as_arc(b, a2)) return arc_arc(a1, a2);
-  if (is_arc(ka) && kb == kEntityCircle && as_arc(a, a1) && as_circle(b, c2)) return arc_circle(a1, c2);
-  if (ka == kEntityCircle && is_arc(kb) && as_circle(a, c1) && as_arc(b, a2)) return arc_circle(a2, c1);
+  if (is_arc_kind(ka) && is_arc_kind(kb) && as_arc(a, a1) && as_arc(b, a2)) return arc_arc(a1, a2);
+  if (is_arc_kind(ka) && kb == kEntityCircle && as_arc(a, a1) && as_circle(b, c2)) return arc_circle(a1, c2);
+  if (ka == kEntityCircle && is_arc_kind(kb) && as_circle(a, c1) && as_arc(b, a2)) return arc_circle(a2, c1);
   if (ka == kEntityCircle && kb == kEntityCircle && as_circle(a, c1) && as_circle(b, c2)) return circle_circle(c1, c2);
   return kClearanceNone;
 }

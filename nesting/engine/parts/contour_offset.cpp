@@ -32,7 +32,6 @@ Point2D unit(double x, double y) {
   core::normalize_vector(x, y, u);
   return u;
 }
-bool is_arc(int kind) { return kind == kEntityArcCw || kind == kEntityArcCcw; }
 
 bool offset_line(const core::LineData& l, const OffsetState& st, OffsetEntity& out) {
   out.kind = kEntityLine;
@@ -73,7 +72,7 @@ bool offset_entity(const EntityNode& e, const OffsetState& st, OffsetEntity& out
     const auto* l = e.as<core::LineData>();
     return l && offset_line(*l, st, out);
   }
-  if (is_arc(kind)) {
+  if (is_arc_kind(kind)) {
     const auto* a = e.as<core::ArcData>();
     return a && offset_arc(kind, *a, st, out);
   }
@@ -570,7 +569,7 @@ void start_at_longest_entity(ContourNode& c) {
     const int kind = entity_kind(e->type);
     if (const auto* l = e->as<core::LineData>(); l && kind == kEntityLine) {
       len = core::vector_length(l->x2 - l->x1, l->y2 - l->y1);
-    } else if (const auto* a = e->as<core::ArcData>(); a && is_arc(kind)) {
+    } else if (const auto* a = e->as<core::ArcData>(); a && is_arc_kind(kind)) {
       len = arc_length(kind, a->sx, a->sy, a->ex, a->ey, a->cx, a->cy);
     }
     if (len > best_len) best_len = len, best = e;

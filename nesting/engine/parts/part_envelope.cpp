@@ -17,25 +17,18 @@ namespace {
 
 using core::Point2D;
 
-bool is_arc_entity(int kind) { return kind == kEntityArcCw || kind == kEntityArcCcw; }
-
 Point2D unit_vector(double x, double y) {
   Point2D u;
   core::normalize_vector(x, y, u);
   return u;
 }
 
-Point2D arc_direction(int kind, double cx, double cy, double px, double py) {
-  const double rx = px - cx, ry = py - cy;
-  return kind == kEntityArcCw ? Point2D{ry, -rx} : Point2D{-ry, rx};
-}
-
 // Unit direction of travel at an entity's end and at its start; (1, 0) for other kinds.
 Point2D direction_at_end(const EntityNode& e) {
   const int kind = entity_kind(e.type);
   if (const auto* l = e.as<core::LineData>(); l && kind == kEntityLine) return unit_vector(l->x2 - l->x1, l->y2 - l->y1);
-  if (const auto* a = e.as<core::ArcData>(); a && is_arc_entity(kind)) {
-    const Point2D t = arc_direction(kind, a->cx, a->cy, a->ex, a->ey);
+  if (const auto* a = e.as<core::ArcData>(); a && is_arc_kind(kind)) {
+    const Point2D t = arc_tangent(kind, a->cx, a->cy, a->ex, a->ey);
     return unit_vector(t.x, t.y);
   }
   return {1, 0};
@@ -43,8 +36,8 @@ Point2D direction_at_end(const EntityNode& e) {
 Point2D direction_at_start(const EntityNode& e) {
   const int kind = entity_kind(e.type);
   if (const auto* l = e.as<core::LineData>(); l && kind == kEntityLine) return unit_vector(l->x2 - l->x1, l->y2 - l->y1);
-  if (const auto* a = e.as<core::ArcData>(); a && is_arc_entity(kind)) {
-    const Point2D t = arc_direction(kind, a->cx, a->cy, a->sx, a->sy);
+  if (const auto* a = e.as<core::ArcData>(); a && is_arc_kind(kind)) {
+    const Point2D t = arc_tangent(kind, a->cx, a->cy, a->sx, a->sy);
     return unit_vector(t.x, t.y);
   }
   return {1, 0};
@@ -71,7 +64,7 @@ void arc_point_at(int kind, const core::ArcData& a, double t, Point2D& p, Point2
   const double start = std::atan2(a.sy - a.cy, a.sx - a.cx);
   const double ang = start + (kind == kEntityArcCw ? -t : t) / (r > 0 ? r : 1);
   p = {a.cx + r * std::cos(ang), a.cy + r * std::sin(ang)};
-  dir = arc_direction(kind, a.cx, a.cy, p.x, p.y);
+  dir = arc_tangent(kind, a.cx, a.cy, p.x, p.y);
 }
 
 // n + 1 segments outside the arc through the meeting points of the tangents at n + 1 equally
@@ -82,7 +75,7 @@ void append_tangent_polygon(EntityList& out, int kind, const core::ArcData& a, i
   for (int k = 0; k <= n; ++k) arc_point_at(kind, a, len * k / n, pts[k], dirs[k]);
   pts[0] = {a.sx, a.sy};
   pts[n] = {a.ex, a.ey};
-  dirs[n] = arc_direction(kind, a.cx, a.cy, a.ex, a.ey);
+  dirs[n] = arc_tangent(kind, a.cx, a.cy, a.ex, a.ey);
   Point2D at = pts[0];
   for (int k = 0; k < n; ++k) {
     core::Line2D l1, l2;
@@ -124,7 +117,7 @@ bool tangent_to_neighbour(const core::ArcData& a, const EntityNode& nb, bool bef
     const Point2D end = before ? Point2D{l->x2, l->y2} : Point2D{l->x1, l->y1};
     return core::vector_length_sq(foot.x - end.x, foot.y - end.y) <= 0.01;
   }
-  if (const auto* b = nb.as<core::ArcData>(); b && is_arc_entity(kind))
+  if (const auto* b = nb.as<core::ArcData>(); b && is_arc_kind(kind))
     return point_near_segment(a.cx, a.cy, b->cx, b->cy, junction.x, junction.y) != 0;
   return false;
 }
@@ -151,7 +144,7 @@ int notch_of_three(EntityList& out, const std::vector<const EntityNode*>& ents, 
   if (i + 2 >= n) return 0;
   const EntityNode &e1 = *ents[i], &e2 = *ents[i + 1], &e3 = *ents[i + 2];
   const int k1 = entity_kind(e1.type), k2 = entity_kind(e2.type), k3 = entity_kind(e3.type);
-  if (!is_arc_entity(k2) || !is_arc_entity(k3) || k2 == k1 || k3 != k1) return 0;
+  if (!is_arc_kind(k2) || !is_arc_kind(k3) || k2 == k1 || k3 != k1) return 0;
   const auto &a1 = *e1.as<core::ArcData>(), &a2 = *e2.as<core::ArcData>(), &a3 = *e3.as<core::ArcData>();
   if (std::fabs(arc_radius(a3) - arc_radius(a1)) > pc.g) return 0;
   if (!point_near_segment(a1.ex, a1.ey, a1.cx, a1.cy, a2.cx, a2.cy)) return 0;
@@ -205,7 +198,7 @@ void entity_y_range(const EntityNode& e, double& y0, double& y1) {
     y0 = std::min(l->y1, l->y2), y1 = std::max(l->y1, l->y2);
   } else if (const auto* c = e.as<core::CircleData>(); c && kind == kEntityCircle) {
     y0 = c->cy - c->r, y1 = c->cy + c->r;
-  } else if (const auto* a = e.as<core::ArcData>(); a && is_arc_entity(kind)) {
+  } else if (const auto* a = e.as<core::ArcData>(); a && is_arc_kind(kind)) {
     double x0, x1;
     arc_extents(kind, a->sx, a->sy, a->ex, a->ey, a->cx, a->cy, x0, y0, x1, y1);
   } else {
@@ -233,9 +226,9 @@ double arriving_y(const EntityNode& p) {
     const double dy = l->y2 - l->y1;
     return std::fabs(dy) < 0.00001 ? 0 : dy;
   }
-  if (const auto* a = p.as<core::ArcData>(); a && is_arc_entity(kind)) {
+  if (const auto* a = p.as<core::ArcData>(); a && is_arc_kind(kind)) {
     if (std::fabs(a->ex - a->cx) < 0.00001) return -(a->ey - a->cy);
-    return arc_direction(kind, a->cx, a->cy, a->ex, a->ey).y;
+    return arc_tangent(kind, a->cx, a->cy, a->ex, a->ey).y;
   }
   return 0;
 }
@@ -243,7 +236,7 @@ double arriving_y(const EntityNode& p) {
 double leaving_y(const EntityNode& e) {
   const int kind = entity_kind(e.type);
   if (const auto* l = e.as<core::LineData>(); l && kind == kEntityLine) return l->y2 - l->y1;
-  if (const auto* a = e.as<core::ArcData>(); a && is_arc_entity(kind)) return arc_direction(kind, a->cx, a->cy, a->sx, a->sy).y;
+  if (const auto* a = e.as<core::ArcData>(); a && is_arc_kind(kind)) return arc_tangent(kind, a->cx, a->cy, a->sx, a->sy).y;
   return 0;
 }
 
@@ -274,7 +267,7 @@ void collect_crossings(const ScanContour& sc, double y, std::vector<double>& xs)
         xs.push_back(p1.x);
         xs.push_back(p2.x);
       }
-    } else if (const auto* a = e.as<core::ArcData>(); a && is_arc_entity(kind)) {
+    } else if (const auto* a = e.as<core::ArcData>(); a && is_arc_kind(kind)) {
       Point2D p[2];
       if (core::intersect_line_circle(0, 1, -y, a->cx, a->cy, arc_radius(*a), p[0], p[1]) != 2) continue;
       for (const Point2D& q : p) {
@@ -341,7 +334,7 @@ int contour_to_polygon(EntityList& result, const ContourNode& contour) {
     const EntityNode& e = *ents[i];
     const int kind = entity_kind(e.type);
     if (const auto* l = e.as<core::LineData>(); l && kind == kEntityLine) append_chord(result, l->x1, l->y1, l->x2, l->y2);
-    else if (e.as<core::ArcData>() && is_arc_entity(kind)) append_arc(result, ents, i, pc);
+    else if (e.as<core::ArcData>() && is_arc_kind(kind)) append_arc(result, ents, i, pc);
   }
   return 1;
 }

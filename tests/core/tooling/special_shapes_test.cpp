@@ -65,7 +65,7 @@ std::vector<std::string> outline(const core::ShapeHead& s) {
 }
 
 // Names in list order, checked against the backward links and the count.
-std::vector<std::string> shape_names(const core::ShapeList& list) {
+std::vector<std::string> list_names(const core::ShapeList& list) {
   std::vector<std::string> out, back;
   for (const core::ShapeHead* s = list.first; s; s = s->next) out.emplace_back(core::special_shape_name(*s));
   for (const core::ShapeHead* s = list.last; s; s = s->prev)
@@ -364,7 +364,7 @@ TEST_F(SpecialShapes, FileRecords) {
     ui_.beeps.clear();
     core::ShapeList list;
     EXPECT_EQ(core::parse_special_shp(fixtures::shp_file(500, c.records), list, "x"), c.result);
-    EXPECT_EQ(shape_names(list), c.names);
+    EXPECT_EQ(list_names(list), c.names);
     EXPECT_EQ(static_cast<int>(ui_.beeps.size()), c.beeps);
     EXPECT_TRUE(ui_.boxes.empty());
   }
@@ -409,7 +409,7 @@ TEST_F(SpecialShapes, BadFilesChangeNothing) {
     add_shape_to(core::special_shapes(), "OLD");
     put("special.shp", c.file);
     EXPECT_EQ(core::read_special_shp(), 0);
-    EXPECT_EQ(shape_names(core::special_shapes()), std::vector<std::string>{"OLD"});
+    EXPECT_EQ(list_names(core::special_shapes()), std::vector<std::string>{"OLD"});
     EXPECT_EQ(box_texts(), std::vector<std::string>{core::special_shp_path() + " 檔案格式錯誤"});
   }
 }
@@ -425,7 +425,7 @@ TEST_F(SpecialShapes, UnknownElementTagEndsTheFile) {
   put("special.shp", file);
   EXPECT_EQ(core::read_special_shp(), -1);
   // The shapes before and the bad one with what was read so far stay; nothing after it is read.
-  EXPECT_EQ(shape_names(core::special_shapes()), (std::vector<std::string>{"A", "BAD"}));
+  EXPECT_EQ(list_names(core::special_shapes()), (std::vector<std::string>{"A", "BAD"}));
   EXPECT_EQ(outline(*core::special_shape_at(2)), std::vector<std::string>{"line 0,0 1,0"});
   EXPECT_EQ(box_texts(), std::vector<std::string>{"Special group BAD"});
 }
@@ -434,7 +434,7 @@ TEST_F(SpecialShapes, MissingFile) {
   add_shape_to(core::special_shapes(), "OLD");
   EXPECT_EQ(core::read_special_shp(), 0);
   EXPECT_EQ(box_texts(), std::vector<std::string>{"檔案不存在"});
-  EXPECT_EQ(shape_names(core::special_shapes()), std::vector<std::string>{"OLD"});
+  EXPECT_EQ(list_names(core::special_shapes()), std::vector<std::string>{"OLD"});
 }
 
 TEST_F(SpecialShapes, ReadingAppendsAndRestoresTheDrawingAttributes) {
@@ -445,7 +445,7 @@ TEST_F(SpecialShapes, ReadingAppendsAndRestoresTheDrawingAttributes) {
   add_shape_to(core::special_shapes(), "OLD");
   put("special.shp", fixtures::sample_special_shp());
   EXPECT_EQ(core::read_special_shp(), 1);
-  EXPECT_EQ(shape_names(core::special_shapes()), (std::vector<std::string>{"OLD", "STAR20", "KEY12", "VENT8"}));
+  EXPECT_EQ(list_names(core::special_shapes()), (std::vector<std::string>{"OLD", "STAR20", "KEY12", "VENT8"}));
   EXPECT_EQ(a.layer, 3);
   EXPECT_EQ(a.colour, plat::rgb(1, 2, 3));
   EXPECT_EQ(a.colour_by_layer, 0);
@@ -527,7 +527,7 @@ TEST_F(SpecialShapes, FailedSaveReportsAndKeepsTheLibrary) {
   EXPECT_EQ(box_texts(), std::vector<std::string>{core::special_shp_path() + " 檔案無法寫入"});
   EXPECT_TRUE(fs::is_directory(home_ + "/special.shp"));
   EXPECT_TRUE(fs::exists(home_ + "/special.shp/inside"));
-  EXPECT_EQ(shape_names(core::special_shapes()), std::vector<std::string>{"KEEP"});
+  EXPECT_EQ(list_names(core::special_shapes()), std::vector<std::string>{"KEEP"});
 }
 
 TEST_F(SpecialShapes, SaveReplacesTheWholeFile) {
@@ -540,7 +540,7 @@ TEST_F(SpecialShapes, SaveReplacesTheWholeFile) {
   EXPECT_EQ(files, 1);
   core::ShapeList list;
   EXPECT_EQ(core::parse_special_shp(get("special.shp"), list, "x"), 1);
-  EXPECT_EQ(shape_names(list), std::vector<std::string>{"ONLY"});
+  EXPECT_EQ(list_names(list), std::vector<std::string>{"ONLY"});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -592,10 +592,10 @@ TEST_F(SpecialShapes, MergeReplacesByNameAndKeepsTheRest) {
   add_shape_to(stored, "B", 2);
   add_shape_to(stored, "D", 2);
   EXPECT_EQ(core::merge_special_shapes(lib, stored), 2);
-  EXPECT_EQ(shape_names(lib), (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_EQ(list_names(lib), (std::vector<std::string>{"A", "B", "C", "D"}));
   EXPECT_EQ(core::find_special_shape(lib, "B")->width, 2);
   EXPECT_EQ(core::find_special_shape(lib, "A")->width, 1);
-  EXPECT_EQ(shape_names(stored), std::vector<std::string>{});
+  EXPECT_EQ(list_names(stored), std::vector<std::string>{});
 }
 
 TEST_F(SpecialShapes, NameLongerThanATypeTextIsRefused) {
@@ -656,7 +656,7 @@ TEST_F(SpecialShapes, ShapesNamedByTheTurret) {
     EXPECT_EQ(core::read_special_shape(in, 500, back), 1);
   }
   EXPECT_EQ(in.left(), 0u);
-  EXPECT_EQ(shape_names(back), (std::vector<std::string>{"KEY12", "STAR20"}));
+  EXPECT_EQ(list_names(back), (std::vector<std::string>{"KEY12", "STAR20"}));
 
   core::free_used_special_shape_names();
   EXPECT_TRUE(core::collected_shape_names().empty());

@@ -17,8 +17,6 @@
 namespace sim::testing {
 namespace {
 
-const QString kTypedC = QStringLiteral("C");
-
 // The desktop's font decides how tall a line of text is, and a label that never showed text need
 // not be as tall as one that did: here at 10 points it is a pixel shorter. The tests run the
 // program under several desktop fonts, Chinese ones among them.
@@ -105,7 +103,7 @@ TEST_F(PromptLineTest, AFailureStopKeepsItsPrompt) {
   const auto look_then_continue = [&] {
     process_events();
     shown.push_back(frame()->prompt_text());
-    send_key(view(), Qt::Key_C, kTypedC);
+    send_key(view(), Qt::Key_C, kC);
   };
   RunScript script(view(), {{look_then_continue}, {look_then_continue}});
   run_simulation_with(script);

@@ -26,8 +26,6 @@
 namespace sim::testing {
 namespace {
 
-const QString kKeyC = QStringLiteral("C");
-
 // The sample that shows the failure marking, and the flags its nodes get.
 constexpr const char* kFailureSample = "failure_marking.cnc";
 const std::vector<std::uint32_t> kFailureFlags = {0, 0, kFlagDangerZone, kFlagXAbove, 0, 0};
@@ -100,7 +98,7 @@ class SampleRunsTest : public MainWindowTest {
     view()->set_run_clock({std::move(frame_due), [&waited_us](int us) { waited_us += us; }});
     std::vector<RunStep> steps;
     if (failure_demo)
-      for (int i = 0; i < 2; ++i) steps.push_back({[this] { send_key(view(), Qt::Key_C, kKeyC); }});
+      for (int i = 0; i < 2; ++i) steps.push_back({[this] { send_key(view(), Qt::Key_C, kC); }});
     RunScript script(view(), steps);
     run_simulation_with(script);
     EXPECT_TRUE(script.done());
