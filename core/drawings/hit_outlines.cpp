@@ -7,6 +7,7 @@
 
 #include "core/drawings/grp_format.h"
 #include "core/geometry/affine.h"
+#include "core/geometry/angles.h"
 #include "core/geometry/element_transform.h"
 #include "core/geometry/extents.h"
 #include "core/geometry/geom2d.h"
@@ -19,8 +20,6 @@ namespace core {
 namespace {
 
 constexpr double kDegree = 0.017453292519943295;
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
 enum class Built { nothing, circle, point, contour, special };
 

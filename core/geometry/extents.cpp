@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/geometry/angles.h"
 #include "core/geometry/geom2d.h"
 #include "platform/global_state.h"
 
@@ -11,7 +12,6 @@ namespace core {
 namespace {
 
 constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
 void widen_x(ExtentsBox& b, double x) {
   if (x < b.xmin) b.xmin = x;

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/geometry/angles.h"
+
 namespace core {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
 int three_way(double v, double tol) {
   if (v > tol) return 1;

@@ -11,7 +11,7 @@ namespace core {
 namespace {
 
 // The text of a zero-terminated field, at most max bytes.
-std::string field_text(const char* data, std::size_t size, std::size_t max) {
+std::string fixed_field_text(const char* data, std::size_t size, std::size_t max) {
   const std::size_t n = strnlen(data, size < max ? size : max);
   return std::string(data, n);
 }
@@ -84,9 +84,9 @@ int free_line_types() {
 LineTypeDefinition line_type_from_grp(const GrpLineType& record) {
   LineTypeDefinition d;
   d.id = record.id;
-  d.name = field_text(record.name.data(), record.name.size(), kLineTypeNameMax);
+  d.name = fixed_field_text(record.name.data(), record.name.size(), kLineTypeNameMax);
   d.description =
-      field_text(record.description.data(), record.description.size(), kLineTypeDescriptionMax);
+      fixed_field_text(record.description.data(), record.description.size(), kLineTypeDescriptionMax);
   const std::size_t n = record.dashes.size() < kMaxDashes ? record.dashes.size() : kMaxDashes;
   d.dash_lengths.assign(record.dashes.begin(), record.dashes.begin() + static_cast<long>(n));
   d.pattern_length = record.pattern_length;

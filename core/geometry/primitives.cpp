@@ -9,10 +9,10 @@
 #include <numbers>
 #include <vector>
 
+#include "core/geometry/angles.h"
+
 namespace core {
 namespace {
-
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // Device coordinates are kept inside +-2147483647 however far the sums reach.
 int sat(std::int64_t v) {

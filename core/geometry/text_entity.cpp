@@ -11,7 +11,7 @@ namespace {
 
 // A NUL-terminated text field; one that fills its field ends with it.
 template <std::size_t N>
-std::string field_text(const std::array<char, N>& field) {
+std::string array_field_text(const std::array<char, N>& field) {
   return std::string(field.data(), strnlen(field.data(), N));
 }
 
@@ -29,8 +29,8 @@ TextEntity text_entity_of(const TextRecord& r) {
   t.angle = r.layout_d52;
   t.measured_width = r.tail_doubles[2];
   t.measured_height = r.tail_doubles[3];
-  t.text = field_text(r.text);
-  t.face = field_text(r.tail_text);
+  t.text = array_field_text(r.text);
+  t.face = array_field_text(r.tail_text);
   return t;
 }
 

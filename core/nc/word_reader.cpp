@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::uint32_t bit(char letter) { return nc_letter_bit(letter); }
 constexpr std::uint32_t kRuleWords = kNcRuleWords;
-constexpr std::uint32_t XY = bit('X') | bit('Y');
+constexpr std::uint32_t kWordsXY = bit('X') | bit('Y');
 
 // Character classes of the reader, one table lookup per byte.
 enum CharClass : unsigned char {
@@ -53,7 +53,7 @@ bool in_real_run(char c) {
   unsigned char k = class_of(c);
   return k == kClassDigitSign || k == kClassDot;
 }
-bool is_blank(char c) { return class_of(c) == kClassBlank; }
+bool is_nc_blank(char c) { return class_of(c) == kClassBlank; }
 
 // Index just past the run starting at start (start itself when the run is empty).
 template <class Pred>
@@ -247,7 +247,7 @@ int check_action_block(const GCodeRow& rule, int strict) {
   reset_required_words();
   if (rule.any_words) return kNcWordOk;
   bs.required = rule.required;
-  const std::uint32_t allowed = rule.required | rule.allowed | (rule.any_of_xy ? XY : 0);
+  const std::uint32_t allowed = rule.required | rule.allowed | (rule.any_of_xy ? kWordsXY : 0);
   // A word the code neither needs nor allows: "無效位址", like an I..Q the reader refuses.
   if (rule.test_forbidden && (bs.present & kRuleWords & ~allowed)) return kNcBadAddress;
   if (rule.any_of_xy) {
@@ -274,7 +274,7 @@ NcBlockState& find_nc_block_state() {
 int skip_blanks(std::string_view text, int position) {
   int n = static_cast<int>(text.size());
   if (position < 0 || position >= n) return -1;
-  while (position < n && is_blank(text[position])) ++position;
+  while (position < n && is_nc_blank(text[position])) ++position;
   return position < n ? position : -1;
 }
 
@@ -339,7 +339,7 @@ int read_nc_word(std::string_view line, NcWord& word, int position, int& next, i
   if (n == 0) return kNcBlockEnd;
   if (position < 0 || position >= n) return kNcLineEnd;
   int p = position;
-  while (p < n && is_blank(line[p])) ++p;
+  while (p < n && is_nc_blank(line[p])) ++p;
   if (p >= n) return kNcBlockEnd;
 
   for (;;) {
@@ -349,7 +349,7 @@ int read_nc_word(std::string_view line, NcWord& word, int position, int& next, i
     if (env_settings().ignore_slash) return kNcBlockEnd;
     ++p;
     if (p >= n) return kNcLineEnd;
-    while (p < n && is_blank(line[p])) ++p;
+    while (p < n && is_nc_blank(line[p])) ++p;
     if (p >= n) return kNcBlockEnd;
   }
 
@@ -421,7 +421,7 @@ int check_block_words(int strict) {
   if (bs.g_mode_present) return kNcWordOk;
   const bool x = bs.has('X'), y = bs.has('Y');
   if (x && y) {
-    if (bs.present & kRuleWords & ~XY) return kNcBadAddress;
+    if (bs.present & kRuleWords & ~kWordsXY) return kNcBadAddress;
     return tool_test(strict);
   }
   if (x || y) return tool_test(strict);

@@ -41,7 +41,7 @@ std::optional<std::vector<std::string>> menu_file_lines(std::string_view bytes, 
       lines.emplace_back(strip_line_end(line));
       continue;
     }
-    if (rules.skip_leading_blanks) line.remove_prefix(std::min(skip_blanks(line, 0), line.size()));
+    if (rules.skip_leading_blanks) line.remove_prefix(std::min(skip_blanks(line, std::size_t{0}), line.size()));
     if (rules.semicolon_comments && !line.empty() && line.front() == ';') continue;
     while (!line.empty() && is_trailing_junk(line.back())) line.remove_suffix(1);
     if (!line.empty()) lines.emplace_back(line);

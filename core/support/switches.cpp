@@ -22,7 +22,7 @@ std::size_t next_blank(std::string_view s, std::size_t pos) {
 }
 
 std::optional<std::string_view> find_switch(std::string_view arg, std::string_view switch_text) {
-  const std::size_t pos = skip_blanks(arg, 0);
+  const std::size_t pos = skip_blanks(arg, std::size_t{0});
   if (arg.substr(pos, switch_text.size()) != switch_text) return std::nullopt;
   return arg.substr(pos + switch_text.size());
 }
@@ -86,7 +86,7 @@ int read_switch_int(std::string_view arg, std::size_t& pos) {
 std::optional<std::string> argument_file_name(const std::vector<std::string>& argv) {
   for (std::size_t i = 1; i < argv.size(); ++i) {
     const std::string_view arg = argv[i];
-    std::size_t pos = skip_blanks(arg, 0);
+    std::size_t pos = skip_blanks(arg, std::size_t{0});
     if (arg.substr(pos, 2) != "-E") continue;
     pos += 2;
     return read_switch_value(arg, pos);

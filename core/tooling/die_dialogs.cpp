@@ -19,7 +19,7 @@ namespace {
 
 enum Field { kX = 0, kY = 1, kR = 2, kA = 3 };
 
-std::string fixed2(double v) {
+std::string two_decimals(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.2f", v);
   return buf;
@@ -48,7 +48,7 @@ std::array<bool, 4> used_values(int code) {
   }
 }
 
-bool of_code(const DieRecord& d, std::string_view code_text) {
+bool listed_under_code(const DieRecord& d, std::string_view code_text) {
   return code_text.size() == 2 && d.name.compare(0, 2, code_text) == 0;
 }
 
@@ -118,7 +118,7 @@ DieRecord* die_of_shape_at(int code, int n) {
   if (!lib || n < 0) return nullptr;
   int walked = 0;
   for (DieRecord* d = lib->first; d && walked < lib->count; d = d->next, ++walked)
-    if (of_code(*d, shape_text(code)) && n-- == 0) return d;
+    if (listed_under_code(*d, shape_text(code)) && n-- == 0) return d;
   return nullptr;
 }
 
@@ -127,7 +127,7 @@ std::vector<std::array<std::string, 5>> special_shape_list_rows() {
   const ShapeList& shapes = special_shapes();
   int walked = 0;
   for (const ShapeHead* s = shapes.first; s && walked < shapes.count; s = s->next, ++walked)
-    rows.push_back({std::string(special_shape_name(*s)), fixed2(s->width), fixed2(s->height), "0.0", "0.0"});
+    rows.push_back({std::string(special_shape_name(*s)), two_decimals(s->width), two_decimals(s->height), "0.0", "0.0"});
   return rows;
 }
 
@@ -137,7 +137,7 @@ std::vector<std::array<std::string, 5>> die_list_rows(int code) {
   const DieList* lib = die_library();
   int walked = 0;
   for (const DieRecord* d = lib ? lib->first : nullptr; d && walked < lib->count; d = d->next, ++walked)
-    if (of_code(*d, shape_text(code))) rows.push_back({d->name, fixed2(d->x), fixed2(d->y), fixed2(d->r), fixed2(d->a)});
+    if (listed_under_code(*d, shape_text(code))) rows.push_back({d->name, two_decimals(d->x), two_decimals(d->y), two_decimals(d->r), two_decimals(d->a)});
   return rows;
 }
 

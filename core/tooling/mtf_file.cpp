@@ -70,7 +70,7 @@ void put_raw_field(ShapeByteWriter& out, std::string_view text, std::size_t size
   out.put_bytes(field.data(), size);
 }
 
-std::string field_text(const char* field, std::size_t size) {
+std::string mtf_field_text(const char* field, std::size_t size) {
   std::size_t n = 0;
   while (n < size && field[n] != '\0') ++n;
   return std::string(field, n);
@@ -159,7 +159,7 @@ bool read_setting_block(ShapeByteReader& in, MtfSetting& s) {
   if (!in.read_i16(s.material_code)) return false;
   char name[kMtfMaterialNameField];
   if (!in.read_bytes(name, sizeof name)) return false;
-  s.material_name = field_text(name, sizeof name);
+  s.material_name = mtf_field_text(name, sizeof name);
   if (!in.read_i16(s.clamp_count) || s.clamp_count < 0 || s.clamp_count > kMtfMaxClamps) return false;
   for (double& v : s.clamps)
     if (!read_finite(in, v)) return false;
@@ -202,7 +202,7 @@ bool read_tool_record(ShapeByteReader& in, ToolList& turret) {
   if (!rec) return false;
   append_tool(turret, rec);  // the list owns it from here, also when a later field fails
   set_tool_name(*rec, std::to_string(number));
-  set_tool_type_text(*rec, field_text(type_bytes, 2));
+  set_tool_type_text(*rec, mtf_field_text(type_bytes, 2));
   rec->shape_code = shape;
   set_tool_size_text(*rec, station ? std::string(1, static_cast<char>(station)) : std::string());
   rec->kind = kind;
@@ -219,7 +219,7 @@ bool read_tool_record(ShapeByteReader& in, ToolList& turret) {
   char name[kMtfToolNameField];
   if (!in.read_bytes(name, sizeof name)) return false;
   if (shape == kShapeSP) {
-    set_tool_type_text(*rec, field_text(name, sizeof name));
+    set_tool_type_text(*rec, mtf_field_text(name, sizeof name));
     rec->shape_code = shape;
   }
   return true;
@@ -299,7 +299,7 @@ bool parse_mtf(std::string_view bytes, MtfContents& c) {
   const std::size_t needed = kMtfSettingEnd + kMtfToolRecordBytes * static_cast<std::size_t>(c.tool_count) +
                              2 * static_cast<std::size_t>(c.used_count) + 1;
   if (bytes.size() < needed) return false;
-  c.turret_name = field_text(header + kMtfOffTurretName, kMtfTurretNameField - 1);
+  c.turret_name = mtf_field_text(header + kMtfOffTurretName, kMtfTurretNameField - 1);
 
   if (!read_setting_block(in, c.setting)) return false;
   for (int i = 0; i < c.tool_count; ++i)

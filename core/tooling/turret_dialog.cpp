@@ -17,7 +17,7 @@
 namespace core {
 namespace {
 
-std::string fixed2(const char* format, double v) {
+std::string formatted(const char* format, double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, format, v);
   return buf;
@@ -142,7 +142,7 @@ class ReportLine {
 // A number in at most width columns: two decimals, fewer when it is too wide, else '#'s.
 std::string fitted_number(double v, int width) {
   for (const char* format : {"%.2f", "%.1f", "%.0f"}) {
-    std::string s = fixed2(format, v);
+    std::string s = formatted(format, v);
     if (static_cast<int>(s.size()) <= width) return s;
   }
   return std::string(static_cast<std::size_t>(std::max(width, 0)), '#');
@@ -163,11 +163,11 @@ std::array<std::string, kTurretColumnCount> turret_row_texts(const ToolRecord& t
   row[0] = std::string(find_tool_record(used, t.name) ? "+" : " ") + ((t.flags & kToolSelect) ? "*" : " ") + " " + t.name;
   row[1] = t.type_text;
   row[2] = t.size_text;
-  row[3] = fixed2("%.2f", t.length);
-  row[4] = fixed2("%.2f", t.width);
-  row[5] = fixed2("%.2f", t.radius);
-  row[6] = fixed2("A%.2f", t.angle);
-  row[7] = fixed2("%.2f", t.clearance);
+  row[3] = formatted("%.2f", t.length);
+  row[4] = formatted("%.2f", t.width);
+  row[5] = formatted("%.2f", t.radius);
+  row[6] = formatted("A%.2f", t.angle);
+  row[7] = formatted("%.2f", t.clearance);
   row[8] = (t.flags & kToolAutoIndexOff) ? "" : " Y";
   row[9] = (t.flags & kToolKeyed) ? " K" : "";
   row[10] = (t.flags & kToolAirBlow) ? " Y" : "";
@@ -271,7 +271,7 @@ void clear_tool(ToolRecord& tool) {
 }
 
 ToolParamValues tool_param_values(const ToolRecord& tool) {
-  return {join_lines(tool.start_lines.get()), join_lines(tool.end_lines.get()), fixed2("%.2f", tool.clearance)};
+  return {join_lines(tool.start_lines.get()), join_lines(tool.end_lines.get()), formatted("%.2f", tool.clearance)};
 }
 
 bool parse_dialog_number(std::string_view text, double& value) {

@@ -11,17 +11,17 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "platform/qt_text.h"
+
 namespace plat::bars {
 namespace {
-
-QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 QPushButton* button(const char* text, QWidget* parent) { return new QPushButton(QString::fromUtf8(text), parent); }
 
 }  // namespace
 
 QListWidgetItem* CCustomizeDialog::command_item(int id) const {
-  auto* item = new QListWidgetItem(id == 0 ? QStringLiteral("----") : q(labels_.text ? labels_.text(id) : std::to_string(id)));
+  auto* item = new QListWidgetItem(id == 0 ? QStringLiteral("----") : qt_text::to_qstring(labels_.text ? labels_.text(id) : std::to_string(id)));
   if (labels_.icon) item->setIcon(labels_.icon(id));
   item->setData(Qt::UserRole, id);
   return item;
@@ -102,11 +102,11 @@ void CCustomizeDialog::fill_toolbars() {
   const QSignalBlocker block(toolbars_);
   toolbars_->clear();
   for (const UserToolbar& b : bars_.bars) {
-    toolbars_->addItem(q(b.name));
+    toolbars_->addItem(qt_text::to_qstring(b.name));
     if (b.id == selected_) toolbars_->setCurrentRow(toolbars_->count() - 1);
   }
   const UserToolbar* bar = find_user_toolbar(bars_, selected_);
-  name_->setText(bar ? q(bar->name) : QString());
+  name_->setText(bar ? qt_text::to_qstring(bar->name) : QString());
   fill_buttons();
 }
 

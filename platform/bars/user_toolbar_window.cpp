@@ -6,14 +6,10 @@
 #include <QToolBar>
 
 #include "platform/bars/customize_dialog.h"
+#include "platform/qt_text.h"
 #include "platform/settings_store.h"
 
 namespace plat::bars {
-namespace {
-
-QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
-}  // namespace
 
 UserToolbarWindow::UserToolbarWindow(QMainWindow& window, UserToolbarSetup setup, std::function<QAction*(int)> action_of,
                                      std::function<void()> changed)
@@ -26,7 +22,7 @@ QToolBar* UserToolbarWindow::toolbar(int id) const {
 
 void UserToolbarWindow::fill(QToolBar* bar, const UserToolbar& def) {
   bar->clear();
-  bar->setWindowTitle(q(def.name));
+  bar->setWindowTitle(qt_text::to_qstring(def.name));
   for (int id : def.buttons) {
     if (id == 0) {
       bar->addSeparator();
@@ -49,7 +45,7 @@ void UserToolbarWindow::apply(const UserToolbars& bars) {
   for (const UserToolbar& def : bars.bars) {
     QToolBar* bar = toolbar(def.id);
     if (!bar) {
-      bar = new QToolBar(q(def.name), &window_);
+      bar = new QToolBar(qt_text::to_qstring(def.name), &window_);
       bar->setObjectName(QStringLiteral("usertoolbar%1").arg(def.id));
       bar->setIconSize(QSize(16, 16));
       window_.addToolBar(Qt::TopToolBarArea, bar);

@@ -18,8 +18,8 @@
 namespace sheets {
 namespace {
 
-constexpr std::uint8_t kTagMaterial = 120;
-constexpr std::uint8_t kTagTools = 121;
+constexpr std::uint8_t kGrpTagMaterial = 120;
+constexpr std::uint8_t kGrpTagTools = 121;
 constexpr std::uint8_t kTagKeptRecord72 = 72;
 constexpr std::uint8_t kTagKeptRecord73 = 73;
 constexpr std::size_t kHeaderFieldMax = 79;  // an 80-byte header field less its terminator
@@ -296,14 +296,14 @@ int read_grp_drawing_bytes(PartDrawing& drawing, std::string_view bytes, const M
       case core::kGrpLineTypeTable:
         read_line_types(in);
         break;
-      case kTagMaterial:
+      case kGrpTagMaterial:
         // A preview leaves the open sheet's header alone.
         if (preview)
           in.skip_counted();
         else if (!read_material_block(in, material))
           return 1;
         break;
-      case kTagTools:
+      case kGrpTagTools:
         if (preview)
           in.skip_counted();
         else if (!read_tool_block(in))

@@ -32,7 +32,7 @@ constexpr FolderRow kFolderRows[] = {
 };
 constexpr const char* kMarginLabels[4] = {"上:", "下:", "左:", "右:"};
 
-QLineEdit* new_edit(QWidget* parent, int id, const std::string& text) {
+QLineEdit* new_settings_edit(QWidget* parent, int id, const std::string& text) {
   auto* e = new QLineEdit(plat::qs(text), parent);
   plat::set_control_id(e, id);
   return e;
@@ -71,13 +71,13 @@ CSettingsDlg::CSettingsDlg(const SettingsDialogValues& values, QWidget* parent) 
   setWindowTitle(QStringLiteral("參數設定"));
   auto* company_row = new QHBoxLayout;
   company_row->addWidget(new QLabel(QStringLiteral("廠商名稱:"), this));
-  company_row->addWidget(new_edit(this, kIdcCompany, values.company), 1);
+  company_row->addWidget(new_settings_edit(this, kIdcCompany, values.company), 1);
 
   auto* margins = new QGroupBox(QStringLiteral("紙張邊界(MM)"), this);
   auto* margin_row = new QHBoxLayout(margins);
   for (std::size_t i = 0; i < 4; ++i) {
     margin_row->addWidget(new QLabel(QString::fromUtf8(kMarginLabels[i]), margins));
-    QLineEdit* e = new_edit(margins, kIdcMargins[i], values.margins[i]);
+    QLineEdit* e = new_settings_edit(margins, kIdcMargins[i], values.margins[i]);
     e->setMaximumWidth(70);
     margin_row->addWidget(e);
   }
@@ -86,7 +86,7 @@ CSettingsDlg::CSettingsDlg(const SettingsDialogValues& values, QWidget* parent) 
   int row = 0;
   for (const FolderRow& f : kFolderRows) {
     folders->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, 0);
-    QLineEdit* e = new_edit(this, f.field, values.*f.value);
+    QLineEdit* e = new_settings_edit(this, f.field, values.*f.value);
     e->setMinimumWidth(300);
     folders->addWidget(e, row, 1);
     auto* browse = new QPushButton(QStringLiteral("..."), this);

@@ -8,6 +8,8 @@ namespace {
 
 bool in_range(int id, int first, int last) { return id >= first && id <= last; }
 
+}  // namespace
+
 bool is_editor_command(int id) {
   switch (id) {
     case cmd::kEditUndo:
@@ -30,8 +32,6 @@ bool is_editor_command(int id) {
       return false;
   }
 }
-
-}  // namespace
 
 bool command_available(int id) {
   // View navigation and the query commands; 32805 and 32809 have no command.

@@ -26,4 +26,7 @@ bool command_available(int command_id);
 
 CommandState command_state(int command_id, const CommandContext& context);
 
+// The editor's own commands (undo, clipboard, find, marks, syntax check, font).
+bool is_editor_command(int command_id);
+
 }  // namespace sim

@@ -9,6 +9,7 @@
 #include "platform/global_state.h"
 #include "platform/settings_store.h"
 #include "platform/skins/skin_styles.h"
+#include "platform/qt_text.h"
 #include "simulator/ids/command_ids.h"
 #include "simulator/app/command_line.h"
 #include "simulator/app/command_states.h"
@@ -66,22 +67,10 @@ constexpr int kEditorWidth = 250;
 constexpr int kCursorPaneWidth = 360;
 constexpr int kPromptPaneWidth = 2048;
 
-QString q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+using plat::qt_text::to_qstring;
 std::string s(const QString& text) { return text.toStdString(); }
 
-bool in_range(int id, int first, int last) { return id >= first && id <= last; }
-
-bool is_editor_command(int id) {
-  switch (id) {
-    case cmd::kEditUndo: case cmd::kEditCut: case cmd::kEditCopy: case cmd::kEditPaste: case cmd::kEditClear:
-    case cmd::kEditSelectAll: case cmd::kEditFind: case cmd::kEditRepeat: case cmd::kEditReplace:
-    case cmd::kSequenceNumber: case cmd::kGoToLine: case cmd::kMark: case cmd::kSyntaxCheck:
-    case cmd::kFindNextError: case cmd::kFont:
-      return true;
-    default:
-      return false;
-  }
-}
+bool id_in_range(int id, int first, int last) { return id >= first && id <= last; }
 
 // Keys of the file commands; the editor keeps its own keys for the edit commands.
 QKeySequence shortcut_of(int id) {
@@ -277,13 +266,13 @@ void CMainFrame::connect_editor() {
 
 QAction* CMainFrame::make_action(int id, const std::string& text) {
   if (auto it = actions_.find(id); it != actions_.end()) {
-    it->second->setText(q(text));
+    it->second->setText(to_qstring(text));
     return it->second;
   }
   plat::bars::CommandLook look;
-  look.text = q(text);
+  look.text = to_qstring(text);
   look.icon = command_icon(id);
-  look.tool_tip = q(plain_command_text(id));
+  look.tool_tip = to_qstring(plain_command_text(id));
   look.shortcut = shortcut_of(id);
   look.checkable = id == cmd::kToolbarSystem || id == cmd::kToolbarSnap;
   QAction* a = plat::bars::new_command_action(this, id, look, [this, id] { OnCommand(id); });
@@ -305,7 +294,7 @@ QToolBar* CMainFrame::toolbar(int id) const {
 // ---- Menus ----
 
 QMenu* CMainFrame::build_popup(const MenuItem& popup, QWidget* parent) {
-  auto* menu = new QMenu(q(popup.text), parent);
+  auto* menu = new QMenu(to_qstring(popup.text), parent);
   for (const MenuItem& item : popup.items) {
     switch (item.kind) {
       case MenuItem::Kind::Separator:
@@ -427,11 +416,11 @@ void CMainFrame::OnCommand(int id) {
   if (!command_available(id)) return;
   if (view_->OnCommand(id)) {
     // Simulation, view and snap commands.
-  } else if (in_range(id, cmd::kModeFirst, cmd::kModeLast)) {
+  } else if (id_in_range(id, cmd::kModeFirst, cmd::kModeLast)) {
     launch_mode_program(id - cmd::kModeFirst, [this] { return close(); });
   } else if (is_editor_command(id)) {
     editor_->OnCommand(id);
-  } else if (in_range(id, cmd::kFileMru1, cmd::kFileMru1 + cmd::kRecentFileCount - 1)) {
+  } else if (id_in_range(id, cmd::kFileMru1, cmd::kFileMru1 + cmd::kRecentFileCount - 1)) {
     open_recent_file(id - cmd::kFileMru1);
   } else {
     switch (id) {
@@ -658,16 +647,16 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 // ---- plat::FrameHost ----
 
-void CMainFrame::set_prompt_text(std::string_view utf8) { prompt_label_->setText(q(utf8)); }
+void CMainFrame::set_prompt_text(std::string_view utf8) { prompt_label_->setText(to_qstring(utf8)); }
 
 void CMainFrame::set_status_pane(int pane_id, std::string_view utf8) {
   const auto it = panes_.find(pane_id);
-  if (it != panes_.end()) it->second->setText(q(utf8));
+  if (it != panes_.end()) it->second->setText(to_qstring(utf8));
 }
 
 void CMainFrame::set_cursor_shape(int cursor_id) { view_->SetCursorShape(cursor_id); }
 
-void CMainFrame::set_window_title(std::string_view utf8) { setWindowTitle(q(utf8)); }
+void CMainFrame::set_window_title(std::string_view utf8) { setWindowTitle(to_qstring(utf8)); }
 
 std::optional<std::string> CMainFrame::menu_text(int command_id) { return program_menu_text(command_id); }
 

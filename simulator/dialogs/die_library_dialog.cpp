@@ -29,8 +29,8 @@ namespace {
 constexpr int kPreviewSize = 99;
 constexpr int kButtonIcon = 28;
 
-QString q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-QString from_cp950(std::string_view bytes) { return q(plat::cp950_to_utf8(bytes)); }
+using plat::qt_text::to_qstring;
+QString from_cp950(std::string_view bytes) { return to_qstring(plat::cp950_to_utf8(bytes)); }
 
 QPixmap shape_pixmap(int code, int size, const core::ShapeHead* special, const ShapePictureColours& colours) {
   plat::ImageDC dc(size, size, colours.background);
@@ -64,7 +64,7 @@ void CShapeDialogBase::build(QWidget* side) {
     b->setAutoExclusive(true);
     b->setIcon(QIcon(shape_pixmap(code, kButtonIcon, nullptr, icon_colours)));
     b->setIconSize(QSize(kButtonIcon, kButtonIcon));
-    b->setToolTip(code == core::kShapeSP ? QStringLiteral("特殊模具") : q(core::shape_text(code)));
+    b->setToolTip(code == core::kShapeSP ? QStringLiteral("特殊模具") : to_qstring(core::shape_text(code)));
     b->setObjectName(QStringLiteral("S%1").arg(code));
     connect(b, &QToolButton::clicked, this, [this, code] { PressShape(code); });
     buttons->addWidget(b, (code - 1) / 6, (code - 1) % 6);
@@ -82,7 +82,7 @@ void CShapeDialogBase::build(QWidget* side) {
   list_->setAllColumnsShowFocus(true);
   const int ids[5] = {34149, 34151, 34152, 34153, 34154};
   QStringList titles;
-  for (int id : ids) titles << q(core::message_text(id));
+  for (int id : ids) titles << to_qstring(core::message_text(id));
   list_->setHeaderLabels(titles);
   const bool library = kind_ == core::ShapeDialogKind::DieLibrary;
   for (int i = 0; i < 5; ++i) list_->setColumnWidth(i, library ? (i == 0 ? 80 : 60) : 64);
@@ -161,7 +161,7 @@ void CShapeDialogBase::PressShape(int code) {
   fill_list();
   const auto fields = core::shape_button_fields(code, kind_);
   for (std::size_t i = 0; i < 4; ++i) {
-    fields_[i]->setText(q(fields[i].text));
+    fields_[i]->setText(to_qstring(fields[i].text));
     fields_[i]->setEnabled(fields[i].enabled);
   }
   if (code == core::kShapeSP && kind_ == core::ShapeDialogKind::ToolShape) core::shape_dialog_state().last_special_row = -1;

@@ -12,11 +12,12 @@
 #include "core/messages/messages.h"
 #include "core/program_hooks.h"
 #include "simulator/document/nc_document.h"
+#include "platform/qt_text.h"
 
 namespace sim {
 namespace {
 
-QString q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+using plat::qt_text::to_qstring;
 
 }  // namespace
 
@@ -28,7 +29,7 @@ CMachineDlg::CMachineDlg(QWidget* parent) : QDialog(parent), model_(core::open_m
   list_->setMinimumWidth(140);
   // The real file name stays with its entry; users see it upper-cased.
   for (const core::MachineListEntry& e : model_.entries) {
-    auto* item = new QListWidgetItem(q(e.shown), list_);
+    auto* item = new QListWidgetItem(to_qstring(e.shown), list_);
     item->setData(Qt::UserRole, QByteArray::fromStdString(e.file_name));
   }
   if (model_.selected >= 0) {
@@ -82,7 +83,7 @@ CMachineDlg::CMachineDlg(QWidget* parent) : QDialog(parent), model_(core::open_m
 
 void CMachineDlg::show_values() {
   const auto texts = core::machine_value_texts(core::machine_table(), model_.title);
-  for (std::size_t i = 0; i < texts.size(); ++i) values_[i]->setText(q(texts[i]));
+  for (std::size_t i = 0; i < texts.size(); ++i) values_[i]->setText(to_qstring(texts[i]));
 }
 
 void CMachineDlg::OnSelchangeMachine(int row) {

@@ -13,11 +13,12 @@
 
 #include "core/machine/settings.h"
 #include "platform/dialog_widgets.h"
+#include "platform/qt_text.h"
 
 namespace sim {
 namespace {
 
-QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+using plat::qt_text::to_qstring;
 
 }  // namespace
 
@@ -62,9 +63,9 @@ CPrintFormatDlg::CPrintFormatDlg(const PrintFormatValues& values, QWidget* paren
   report_->setChecked(values.report_flag != 0);
   fill_->setChecked(values.scale_mode == 0);
   ratio_->setChecked(values.scale_mode == 1);
-  numerator_->setText(q(values.numerator));
-  denominator_->setText(q(values.denominator));
-  pen_width_->setText(q(values.pen_width));
+  numerator_->setText(to_qstring(values.numerator));
+  denominator_->setText(to_qstring(values.denominator));
+  pen_width_->setText(to_qstring(values.pen_width));
   const bool open = ratio_edits_enabled(values.scale_mode);
   numerator_->setEnabled(open);
   denominator_->setEnabled(open);

@@ -18,14 +18,15 @@
 #include "core/tooling/turret_file.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
+#include "platform/qt_text.h"
 #include "simulator/dialogs/die_library_dialog.h"
 #include "simulator/document/nc_document.h"
 
 namespace sim {
 namespace {
 
-QString q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-QString from_cp950(std::string_view bytes) { return q(plat::cp950_to_utf8(bytes)); }
+using plat::qt_text::to_qstring;
+QString cp950_to_qstring(std::string_view bytes) { return to_qstring(plat::cp950_to_utf8(bytes)); }
 std::string to_cp950(const QString& text) { return plat::utf8_to_cp950(text.toStdString()); }
 
 // Column widths of the list, in pixels.
@@ -63,8 +64,8 @@ CToolParamDlg::CToolParamDlg(core::ToolRecord& tool, QWidget* parent) : QDialog(
   grid->addWidget(new QLabel(QStringLiteral("刀具選取開始M碼"), this), 0, 0);
   grid->addWidget(new QLabel(QStringLiteral("刀具選取結束M碼"), this), 0, 1);
   // The edits keep lines apart with '\n'; OK takes either line end.
-  start_ = new QPlainTextEdit(from_cp950(values.start_lines).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
-  end_ = new QPlainTextEdit(from_cp950(values.end_lines).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
+  start_ = new QPlainTextEdit(cp950_to_qstring(values.start_lines).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
+  end_ = new QPlainTextEdit(cp950_to_qstring(values.end_lines).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
   start_->setObjectName(QStringLiteral("start"));
   end_->setObjectName(QStringLiteral("end"));
   for (QPlainTextEdit* e : {start_, end_}) {
@@ -75,7 +76,7 @@ CToolParamDlg::CToolParamDlg(core::ToolRecord& tool, QWidget* parent) : QDialog(
   grid->addWidget(end_, 1, 1);
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("刀具間隙:"), this));
-  clearance_ = new QLineEdit(from_cp950(values.clearance), this);
+  clearance_ = new QLineEdit(cp950_to_qstring(values.clearance), this);
   clearance_->setObjectName(QStringLiteral("clearance"));
   row->addWidget(clearance_);
   row->addStretch();
@@ -168,7 +169,7 @@ CTurretToolDlg::CTurretToolDlg(QWidget* parent) : QDialog(parent) {
   list_->setAllColumnsShowFocus(true);
   list_->setUniformRowHeights(true);
   QStringList titles;
-  for (const std::string& t : core::turret_column_titles()) titles << q(t);
+  for (const std::string& t : core::turret_column_titles()) titles << to_qstring(t);
   list_->setHeaderLabels(titles);
   list_->header()->setSectionsClickable(true);
   list_->header()->setStretchLastSection(true);
@@ -208,14 +209,14 @@ void CTurretToolDlg::set_report_printer(std::function<void()> print) {
 }
 
 void CTurretToolDlg::set_caption() {
-  setWindowTitle(QStringLiteral("轉盤刀具-") + from_cp950(core::turret_name()));
+  setWindowTitle(QStringLiteral("轉盤刀具-") + cp950_to_qstring(core::turret_name()));
 }
 
 void CTurretToolDlg::write_row(int row, const core::ToolRecord& tool) {
   QTreeWidgetItem* item = list_->topLevelItem(row);
   if (!item) return;
   const auto texts = core::turret_row_texts(tool, core::used_tool_list());
-  for (int i = 0; i < core::kTurretColumnCount; ++i) item->setText(i, from_cp950(texts[static_cast<std::size_t>(i)]));
+  for (int i = 0; i < core::kTurretColumnCount; ++i) item->setText(i, cp950_to_qstring(texts[static_cast<std::size_t>(i)]));
   for (int i = 3; i <= 7; ++i) item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
   item->setData(0, Qt::UserRole, QByteArray::fromStdString(tool.name));
 }

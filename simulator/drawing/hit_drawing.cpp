@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/geometry/angles.h"
 #include "core/geometry/geom2d.h"
 #include "core/geometry/primitives.h"
 #include "core/geometry/view_transform.h"
@@ -20,7 +21,6 @@ namespace {
 
 using core::Point2D;
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
 bool solid_display() { return core::env_settings().tool_body_display != 0; }
 
@@ -143,7 +143,7 @@ double radius_angle(double dx, double dy) {
   if (std::fabs(dx) < 0.00001) return dy >= 0 ? std::numbers::pi / 2 : 3 * std::numbers::pi / 2;
   if (std::fabs(dy) < 0.00001) return dx >= 0 ? 0.0 : std::numbers::pi;
   double a = std::atan2(dy, dx);
-  if (a < 0) a += kTwoPi;
+  if (a < 0) a += core::kTwoPi;
   return a;
 }
 
@@ -233,18 +233,18 @@ void arc_to_polyline(double sx, double sy, double ex, double ey, double cx, doub
   double as = radius_angle(sx - cx, sy - cy);
   double ae = radius_angle(ex - cx, ey - cy);
   if (type == core::kElemArcCcw) {
-    if (as >= ae - 1e-8) ae += kTwoPi;
+    if (as >= ae - 1e-8) ae += core::kTwoPi;
   } else if (as <= ae + 1e-8) {
-    as += kTwoPi;
+    as += core::kTwoPi;
   }
   const double sweep = ae - as;
   // Counted in doubles: a radius far larger than the screen must not overflow the count.
   const double per_turn = r / dc.view.scale_x * 0.5 + 12;
-  double n = std::fabs(std::trunc(sweep / (kTwoPi / per_turn)));
+  double n = std::fabs(std::trunc(sweep / (core::kTwoPi / per_turn)));
   if (!(n >= 1)) {
     n = 1;
   } else {
-    n = std::min(n, std::trunc(std::fabs(sweep) * 6 * rp / kTwoPi));
+    n = std::min(n, std::trunc(std::fabs(sweep) * 6 * rp / core::kTwoPi));
     n = std::min(n, 60.0);
   }
   add_point_to_buffer(sx, sy);

@@ -20,7 +20,7 @@ using core::ElementList;
 using core::ElementNode;
 using core::Point2D;
 
-Point2D map_point(const core::Affine2D& m, double x, double y) {
+Point2D mapped_point(const core::Affine2D& m, double x, double y) {
   Point2D p;
   core::matrix_apply(x, y, m, p);
   return p;
@@ -231,15 +231,15 @@ int draw_special_shape(const ElementNode& node, const core::Affine2D& m, core::D
   switch (node.type) {
     case core::kElemLine:
       if (const auto* l = node.as<core::LineData>()) {
-        const Point2D a = map_point(m, l->x1, l->y1), b = map_point(m, l->x2, l->y2);
+        const Point2D a = mapped_point(m, l->x1, l->y1), b = mapped_point(m, l->x2, l->y2);
         core::draw_clipped_line(a.x, a.y, b.x, b.y, dc);
         return 0;
       }
       break;
     case core::kElemCircle:
       if (const auto* c = node.as<core::CircleData>()) {
-        const Point2D centre = map_point(m, c->cx, c->cy);
-        const Point2D rim = map_point(m, c->cx + c->r, c->cy);
+        const Point2D centre = mapped_point(m, c->cx, c->cy);
+        const Point2D rim = mapped_point(m, c->cx + c->r, c->cy);
         const double r = core::vector_length(rim.x - centre.x, rim.y - centre.y);
         if (solid)
           core::draw_filled_circle(centre.x, centre.y, r, dc);
@@ -250,7 +250,7 @@ int draw_special_shape(const ElementNode& node, const core::Affine2D& m, core::D
       break;
     case core::kElemContour:
       if (const auto* c = node.as<core::ContourData>()) {
-        const Point2D start = map_point(m, c->sx, c->sy);
+        const Point2D start = mapped_point(m, c->sx, c->sy);
         if (solid) {
           clear_point_buffer();
           add_point_to_buffer(start.x, start.y);
@@ -258,16 +258,16 @@ int draw_special_shape(const ElementNode& node, const core::Affine2D& m, core::D
         const ElementNode* mem = c->members.head;
         for (int i = 0; i < c->members.count && mem; ++i, mem = mem->next) {
           if (const auto* l = mem->as<core::LineData>()) {
-            const Point2D b = map_point(m, l->x2, l->y2);
+            const Point2D b = mapped_point(m, l->x2, l->y2);
             if (solid) {
               add_point_to_buffer(b.x, b.y);
             } else {
-              const Point2D a = map_point(m, l->x1, l->y1);
+              const Point2D a = mapped_point(m, l->x1, l->y1);
               core::draw_clipped_line(a.x, a.y, b.x, b.y, dc);
             }
           } else if (const auto* a = mem->as<core::ArcData>()) {
-            const Point2D s = map_point(m, a->sx, a->sy), e = map_point(m, a->ex, a->ey);
-            const Point2D ctr = map_point(m, a->cx, a->cy);
+            const Point2D s = mapped_point(m, a->sx, a->sy), e = mapped_point(m, a->ex, a->ey);
+            const Point2D ctr = mapped_point(m, a->cx, a->cy);
             if (solid)
               arc_to_polyline(s.x, s.y, e.x, e.y, ctr.x, ctr.y, mem->type, dc);
             else

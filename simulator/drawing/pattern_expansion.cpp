@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/geometry/affine.h"
+#include "core/geometry/angles.h"
 #include "core/geometry/elements.h"
 #include "simulator/drawing/hit_drawing.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 using core::Point2D;
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kLeastOffset = 1e-5;        // offsets, segment lengths and radii below are none
 constexpr double kLeastStepLength = 0.0001;  // a shorter segment gets no step length
 constexpr double kEndHitDistance = 0.01;     // an end hit is added when the steps stop further away
@@ -264,15 +264,15 @@ int nibble_arc(int /*flag*/, int type, double sx, double sy, double ex, double e
   const double ends_apart = core::vector_length(sx - ex, sy - ey);
   const double full = host.rules.full_circle_distance;
   if (full > 0 ? ends_apart < full : ends_apart == 0) {
-    sweep = kTwoPi;
+    sweep = core::kTwoPi;
   } else {
     const double ux = sx - cx, uy = sy - cy, vx = ex - cx, vy = ey - cy;
     const double t = core::vector_angle(ux, uy, vx, vy);
     const int m = core::cross_sign(ux, uy, vx, vy);
     if (!clockwise)
-      sweep = m >= 0 ? t : kTwoPi - std::fabs(t);
+      sweep = m >= 0 ? t : core::kTwoPi - std::fabs(t);
     else
-      sweep = m < 0 ? std::fabs(t) : (m == 0 ? t : kTwoPi - std::fabs(t));
+      sweep = m < 0 ? std::fabs(t) : (m == 0 ? t : core::kTwoPi - std::fabs(t));
   }
 
   // The step's size comes from |pitch| and its direction from the arc's type; a pitch that

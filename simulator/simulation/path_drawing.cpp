@@ -28,7 +28,7 @@ namespace {
 constexpr double kTwiceRadToDeg = 114.59155902616465;
 constexpr int kBoxMinPixels = 20;
 
-core::PathList* main_list() { return core::path_store().main.get(); }
+core::PathList* main_paths() { return core::path_store().main.get(); }
 
 bool is_selected(const core::PathNode& node) { return (node.flags & core::kNodeSelected) != 0; }
 
@@ -141,7 +141,7 @@ int draw_layout(const core::PathNode& node, core::DrawContext& dc, PatternHost& 
 // ---- Whole, executed and single nodes ----
 
 void draw_path_list(core::DrawContext& dc) {
-  const core::PathList* list = main_list();
+  const core::PathList* list = main_paths();
   if (!list) return;
   const bool simulating = simulation_state().simulating == 1;
   PatternHost plain;
@@ -160,7 +160,7 @@ void draw_path_list(core::DrawContext& dc) {
 void redraw_path_list(core::DrawContext& dc) {
   SimulationState& s = simulation_state();
   s.cursor_shown = 0;
-  const core::PathList* list = main_list();
+  const core::PathList* list = main_paths();
   if (!list) return;
   const bool simulating = s.simulating == 1;
   PatternHost plain;
@@ -208,7 +208,7 @@ void redraw_path_list(core::DrawContext& dc) {
 void redraw_node_in_progress(core::DrawContext& dc) {
   const SimulationState& s = simulation_state();
   if (!s.node_in_progress || s.node_hits_drawn <= 0) return;
-  const core::PathList* list = main_list();
+  const core::PathList* list = main_paths();
   const core::PathNode* n = list ? list->head : nullptr;
   for (int i = 0; n && i < s.steps_done; ++i) n = n->next;
   if (!n) return;

@@ -20,7 +20,7 @@ namespace {
 // Keys held down during a long run must not pile up without end; the oldest go first.
 constexpr std::size_t kTypedKeyLimit = 64;
 
-core::PathList* main_list() { return core::path_store().main.get(); }
+core::PathList* main_path_list() { return core::path_store().main.get(); }
 
 void show_prompt(int id) { core::set_prompt(core::message_text(id)); }
 
@@ -173,7 +173,7 @@ void start_simulation(core::NcText& program, const ProgramCheck& check) {
     host.invalidate_view();
     return;
   }
-  const core::PathList* list = main_list();
+  const core::PathList* list = main_path_list();
   if (!list || list->count == 0) {
     s.simulating = 0;
     core::beep_tone();
@@ -188,7 +188,7 @@ void start_simulation(core::NcText& program, const ProgramCheck& check) {
 void restart_simulation() {
   SimulationState& s = simulation_state();
   if (s.simulating != 1 || s.loop_active || s.run_finished != 1) return;
-  const core::PathList* list = main_list();
+  const core::PathList* list = main_path_list();
   if (!list || list->count == 0) return;
   s.run_requested = 1;
   s.steps_done = 0;
@@ -342,7 +342,7 @@ void run_simulation(core::DrawContext& dc) {
   s.total_shift = 0;
 
   RunPatternHost patterns(dc);
-  core::PathList* list = main_list();
+  core::PathList* list = main_path_list();
   const int count = list ? list->count : 0;
   core::PathNode* node = list ? list->head : nullptr;
   for (int i = 0; i < count && node; ++i) {
@@ -379,7 +379,7 @@ void run_simulation(core::DrawContext& dc) {
     // The picture ends as an animated run's does: the cursor where the tool stopped.
     draw_move_end(s.previous_point.x, s.previous_point.y, dc);
   }
-  list = main_list();
+  list = main_path_list();
   s.steps_done = list ? list->count : 0;
   s.run_finished = 1;
   s.run_requested = 0;

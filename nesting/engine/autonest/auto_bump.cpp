@@ -21,14 +21,6 @@ constexpr double kEdgeRounding = 1e-9;
 // Highest number of steps; the alternation stops far earlier, this only bounds a broken geometry.
 constexpr int kMaxSteps = 100000;
 
-struct PlacedContour {
-  ContourNode* c;
-  explicit PlacedContour(ContourNode* contour) : c(contour) {}
-  PlacedContour(const PlacedContour&) = delete;
-  PlacedContour& operator=(const PlacedContour&) = delete;
-  ~PlacedContour() { free_transformed_contour(c); }
-};
-
 bool is_hole(const ContourNode& c) {
   const int kind = field_10_12(c.flags);
   return !(c.flags & kContourOuter) && kind != kContourOpen && kind != kContourPoint;
@@ -104,13 +96,13 @@ bool on_material(const NestRecord& owner, double x, double y) {
   for (const ContourNode* c = owner.part->contour_head; c && !in_outer; c = c->next) {
     if (!(c->flags & kContourOuter)) continue;
     PlacedContour p(transform_contour(owner, *c));
-    in_outer = p.c && inside_placed(*p.c, x, y);
+    in_outer = p && inside_placed(*p, x, y);
   }
   if (!in_outer) return false;
   for (const ContourNode* c = owner.part->contour_head; c; c = c->next) {
     if (!is_hole(*c)) continue;
     PlacedContour p(transform_contour(owner, *c));
-    if (p.c && inside_placed(*p.c, x, y)) return false;
+    if (p && inside_placed(*p, x, y)) return false;
   }
   return true;
 }
@@ -121,7 +113,7 @@ bool vertex_on_material(const NestRecord& a, const NestRecord& b) {
     if (!(c->flags & kContourOuter)) continue;
     PlacedContour p(transform_contour(b, *c));
     double x = 0, y = 0;
-    if (p.c && first_vertex(*p.c, x, y) && on_material(a, x, y)) return true;
+    if (p && first_vertex(*p, x, y) && on_material(a, x, y)) return true;
   }
   return false;
 }
@@ -221,7 +213,7 @@ bool outer_inside_hole(const NestRecord& n, const Hole& hole, double q) {
   for (const ContourNode* c = n.part->contour_head; c; c = c->next) {
     if (!(c->flags & kContourOuter)) continue;
     PlacedContour p(transform_contour(n, *c));
-    return p.c && inside_hole(*p.c, hole, q);
+    return p && inside_hole(*p, hole, q);
   }
   return true;
 }
@@ -549,11 +541,11 @@ int hole_check(Mover& m) {
     for (const ContourNode* c = n->part->contour_head; c; c = c->next) {
       if (!is_hole(*c)) continue;
       PlacedContour placed(transform_contour(*n, *c));
-      if (!placed.c) continue;
+      if (!placed) continue;
       Box hb{0, 0, 0, 0};
-      entity_list_extents(placed.c->entities, hb.xmin, hb.ymin, hb.xmax, hb.ymax);
+      entity_list_extents(placed->entities, hb.xmin, hb.ymin, hb.xmax, hb.ymax);
       if (m.group ? !contains_strictly(hb, m.box) : !contains(hb, m.box)) continue;
-      const Hole hole{n, placed.c, hb};
+      const Hole hole{n, placed.get(), hb};
       return step_sequence([&](const Direction& d, int k) { return hole_step(m, d, k, hole); });
     }
   }

@@ -6,13 +6,12 @@
 #include <numbers>
 #include <utility>
 
+#include "core/geometry/angles.h"
 #include "nesting/engine/drawing/placed_curves.h"
 #include "nesting/engine/graphics/nest_primitives.h"
 
 namespace nest {
 namespace {
-
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
 enum Outcode : int { kLeft = 1, kRight = 2, kTop = 4, kBottom = 8 };
 
@@ -88,7 +87,7 @@ int segment_meets_rect(const plat::IRect& r, std::int64_t x1, std::int64_t y1, s
 }
 
 int arc_pick_chords(double sweep, double radius, const core::ViewTransform& v) {
-  const double step = kTwoPi / (radius / v.scale_x * 0.5 + 12);
+  const double step = core::kTwoPi / (radius / v.scale_x * 0.5 + 12);
   const double n = std::fabs(sweep / step);
   if (!(n >= 12)) return 12;
   return n >= 360 ? 360 : static_cast<int>(n);
@@ -97,16 +96,16 @@ int arc_pick_chords(double sweep, double radius, const core::ViewTransform& v) {
 int arc_meets_rect(const plat::IRect& r, int direction, const core::Point2D& start, const core::Point2D& end,
                    const core::Point2D& centre, const core::ViewTransform& v) {
   const double radius = std::hypot(end.x - centre.x, end.y - centre.y);
-  double sweep = kTwoPi;
+  double sweep = core::kTwoPi;
   const double ds = (start.x - end.x) * (start.x - end.x) + (start.y - end.y) * (start.y - end.y);
   if (ds >= 1e-10) {
     double t = core::arc_point_angle(start.x - centre.x, start.y - centre.y);
     double e = core::arc_point_angle(end.x - centre.x, end.y - centre.y);
     if (std::fabs(t - e) < 1e-6) t = e;
     if (direction == kArcCwDirection) {
-      if (!(t > e - 1e-8)) t += kTwoPi;
+      if (!(t > e - 1e-8)) t += core::kTwoPi;
     } else if (!(e > t + 1e-8)) {
-      e += kTwoPi;
+      e += core::kTwoPi;
     }
     sweep = e - t;
   }

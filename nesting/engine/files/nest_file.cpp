@@ -180,7 +180,7 @@ struct ReadState {
   bool material_box_shown = false;
 };
 
-enum class Step { kGoOn, kFail };
+enum class ReadStep { kGoOn, kFail };
 
 bool read_u32(core::ByteReader& r, std::uint32_t& v) {
   std::int32_t i = 0;
@@ -189,9 +189,9 @@ bool read_u32(core::ByteReader& r, std::uint32_t& v) {
   return true;
 }
 
-Step wrong_file(const ReadState& st) {
+ReadStep wrong_file(const ReadState& st) {
   show_wrong_file(st.path);
-  return Step::kFail;
+  return ReadStep::kFail;
 }
 
 // A zero-terminated text from n bytes.
@@ -207,10 +207,10 @@ bool read_doubles(core::ByteReader& r, std::initializer_list<double*> out) {
   return true;
 }
 
-Step read_settings_record(ReadState& st, core::ByteReader& r, std::uint8_t tag) {
+ReadStep read_settings_record(ReadState& st, core::ByteReader& r, std::uint8_t tag) {
   std::uint16_t length = 0;
   if (!r.read_u16(length)) return wrong_file(st);
-  if (nest_file_preview()) return r.skip(length) ? Step::kGoOn : wrong_file(st);
+  if (nest_file_preview()) return r.skip(length) ? ReadStep::kGoOn : wrong_file(st);
   NestSettings& s = settings();
   bool ok = false;
   if (tag == kTagSheetSettings) {
@@ -222,11 +222,11 @@ Step read_settings_record(ReadState& st, core::ByteReader& r, std::uint8_t tag) 
     ok = r.read_i32(separate) && read_doubles(r, {&s.nest_gap, &s.gap_y, &s.gap_x});
     if (ok) s.separate_gaps = separate;
   }
-  return ok ? Step::kGoOn : wrong_file(st);
+  return ok ? ReadStep::kGoOn : wrong_file(st);
 }
 
 // A part of the current layout, appended to the list and zero-filled first.
-Step read_new_part(ReadState& st, core::ByteReader& r) {
+ReadStep read_new_part(ReadState& st, core::ByteReader& r) {
   std::uint16_t kind = 0;
   char name[kNameFieldBytes];
   std::int32_t quantity = 0, nested = 0;
@@ -238,7 +238,7 @@ Step read_new_part(ReadState& st, core::ByteReader& r) {
   PartRecord* part = new (std::nothrow) PartRecord;
   if (!part) {
     show_out_of_memory();
-    return Step::kFail;
+    return ReadStep::kFail;
   }
   part->flags = with_field_10_12(0, kind);
   std::string path;
@@ -262,11 +262,11 @@ Step read_new_part(ReadState& st, core::ByteReader& r) {
   part->disabled = disabled;
   core::link_at_tail(st.parts, part);
   st.read_parts.push_back(part);
-  return Step::kGoOn;
+  return ReadStep::kGoOn;
 }
 
 // The older layouts fill the part the last record 145 brought, then move on to the next one.
-Step fill_current_part(ReadState& st, core::ByteReader& r) {
+ReadStep fill_current_part(ReadState& st, core::ByteReader& r) {
   PartRecord& part = *st.current_part;
   if (st.version >= 120) {
     std::uint16_t kind = 0;
@@ -291,18 +291,18 @@ Step fill_current_part(ReadState& st, core::ByteReader& r) {
   }
   part.gap_x = part.gap_y = settings().nest_gap;
   st.current_part = part.next;
-  return Step::kGoOn;
+  return ReadStep::kGoOn;
 }
 
-Step read_part_record(ReadState& st, core::ByteReader& r) {
+ReadStep read_part_record(ReadState& st, core::ByteReader& r) {
   std::uint16_t length = 0;
   if (!r.read_u16(length)) return wrong_file(st);
   if (st.kpf && st.version >= 120) return read_new_part(st, r);
-  if (!st.current_part) return r.skip(length) ? Step::kGoOn : wrong_file(st);
+  if (!st.current_part) return r.skip(length) ? ReadStep::kGoOn : wrong_file(st);
   return fill_current_part(st, r);
 }
 
-Step read_part_file_record(ReadState& st, core::ByteReader& r) {
+ReadStep read_part_file_record(ReadState& st, core::ByteReader& r) {
   std::uint16_t length = 0;
   if (!r.read_u16(length)) return wrong_file(st);
   // The path must fit in what a part of a multi-part file keeps of it.
@@ -313,10 +313,10 @@ Step read_part_file_record(ReadState& st, core::ByteReader& r) {
   resolve_part_path(path, kNameFieldBytes - 4, st.folder, drawing_folders());
   PartRecord* last_before = st.parts.tail;
   const int count_before = st.parts.count;
-  if (part_source().read_part_file(st.parts, path, st.file_index) != 1) return Step::kFail;
+  if (part_source().read_part_file(st.parts, path, st.file_index) != 1) return ReadStep::kFail;
   if (st.parts.count == count_before) {
     report_drawing_problem(kMsgEmptyPartFile, path);
-    return Step::kFail;
+    return ReadStep::kFail;
   }
   PartRecord* first_added = last_before ? last_before->next : st.parts.head;
   for (PartRecord* p = first_added; p; p = p->next) st.read_parts.push_back(p);
@@ -325,7 +325,7 @@ Step read_part_file_record(ReadState& st, core::ByteReader& r) {
     st.first_part_file = false;
   }
   ++st.file_index;
-  return Step::kGoOn;
+  return ReadStep::kGoOn;
 }
 
 // A placement only ever turns, mirrors and moves a part. Anything else is a damaged record: a
@@ -338,19 +338,19 @@ bool plain_placement(const core::Affine2D& m) {
          std::fabs(m.a * m.c + m.b * m.d) <= kTolerance;
 }
 
-bool finite_box(const NestRecord& n) {
+bool finite_nest_box(const NestRecord& n) {
   return std::isfinite(n.xmin) && std::isfinite(n.ymin) && std::isfinite(n.xmax) && std::isfinite(n.ymax);
 }
 
-Step read_nest_record(ReadState& st, core::ByteReader& r) {
+ReadStep read_nest_record(ReadState& st, core::ByteReader& r) {
   std::uint16_t length = 0;
   if (!r.read_u16(length)) return wrong_file(st);
   if (length < 2) return wrong_file(st);
-  if (!st.current_sheet) return r.skip(length) ? Step::kGoOn : wrong_file(st);
+  if (!st.current_sheet) return r.skip(length) ? ReadStep::kGoOn : wrong_file(st);
   std::uint16_t index = 0;
   if (!r.read_u16(index)) return wrong_file(st);
   // A placed part whose part is not in the file cannot be kept: nothing would name it on a save.
-  if (index >= st.read_parts.size()) return r.skip(length - 2u) ? Step::kGoOn : wrong_file(st);
+  if (index >= st.read_parts.size()) return r.skip(length - 2u) ? ReadStep::kGoOn : wrong_file(st);
   PartRecord* part = st.read_parts[index];
   // A part whose drawing cannot be used keeps its nests: they stay in the job, drawn as their boxes,
   // and are written back as they were read.
@@ -361,11 +361,11 @@ Step read_nest_record(ReadState& st, core::ByteReader& r) {
   if (!read_u32(r, flags) || !read_doubles(r, {&m.a, &m.b, &m.c, &m.d, &m.e, &m.f}) ||
       !read_doubles(r, {&n.xmin, &n.ymin, &n.xmax, &n.ymax}))
     return wrong_file(st);
-  if (!plain_placement(m) || !finite_box(n)) return wrong_file(st);
+  if (!plain_placement(m) || !finite_nest_box(n)) return wrong_file(st);
   NestRecord* nest = new (std::nothrow) NestRecord(n);
   if (!nest) {
     show_out_of_memory();
-    return Step::kFail;
+    return ReadStep::kFail;
   }
   nest->flags = flags & kNestMirrored;
   nest->creation_step = nest->undo_stamp = -1;
@@ -373,19 +373,19 @@ Step read_nest_record(ReadState& st, core::ByteReader& r) {
   core::link_at_tail(st.current_sheet->nests, nest);
   note_nest_change();
   st.current_sheet->part_area_sum += part->area;
-  return Step::kGoOn;
+  return ReadStep::kGoOn;
 }
 
-Step read_new_sheet(ReadState& st) {
+ReadStep read_new_sheet(ReadState& st) {
   // An empty sheet takes the next sheet's records: a sheet left empty is not kept.
   if (!st.current_sheet || st.current_sheet->nest_count() > 0) {
     SheetRecord* sheet = new_sheet(st.sheets);
-    if (!sheet) return Step::kFail;
+    if (!sheet) return ReadStep::kFail;
     st.current_sheet = sheet;
   }
   st.current_sheet->size_x = settings().sheet_size_x;
   st.current_sheet->size_y = settings().sheet_size_y;
-  return Step::kGoOn;
+  return ReadStep::kGoOn;
 }
 
 // Byte sizes of record 147's texts by version and extension.
@@ -396,12 +396,12 @@ std::size_t material_bytes(const ReadState& st) {
 }
 bool has_program_name(const ReadState& st) { return st.version >= (st.kpf ? 121 : 120); }
 
-Step read_sheet_data(ReadState& st, core::ByteReader& r) {
+ReadStep read_sheet_data(ReadState& st, core::ByteReader& r) {
   const bool has_copies = st.version >= 110;
   const std::size_t material_size = material_bytes(st);
   const std::size_t program_size = has_program_name(st) ? kFieldSize : 0;
   const std::size_t size = (has_copies ? 4 : 0) + material_size + program_size + 3 * 8 + 2;
-  if (!st.current_sheet) return r.skip(size) ? Step::kGoOn : wrong_file(st);
+  if (!st.current_sheet) return r.skip(size) ? ReadStep::kGoOn : wrong_file(st);
   std::int32_t copies = 1;
   char material[kFieldSize], program[kFieldSize];
   double thickness = 0, size_x = 0, size_y = 0;
@@ -430,34 +430,34 @@ Step read_sheet_data(ReadState& st, core::ByteReader& r) {
     }
     sheet.material = std::string(cut_text(settings().material, kFieldSize));
   }
-  return Step::kGoOn;
+  return ReadStep::kGoOn;
 }
 
-Step read_clamp(ReadState& st, core::ByteReader& r) {
+ReadStep read_clamp(ReadState& st, core::ByteReader& r) {
   constexpr std::size_t kClampBytes = 4 + 32;
-  if (!st.current_sheet) return r.skip(kClampBytes) ? Step::kGoOn : wrong_file(st);
+  if (!st.current_sheet) return r.skip(kClampBytes) ? ReadStep::kGoOn : wrong_file(st);
   ClampRecord c;
   if (!read_u32(r, c.flags) || !read_doubles(r, {&c.x0, &c.y0, &c.x1, &c.y1})) return wrong_file(st);
   ClampRecord* clamp = new (std::nothrow) ClampRecord(c);
   if (!clamp) {
     show_out_of_memory();
-    return Step::kFail;
+    return ReadStep::kFail;
   }
   core::link_at_tail(st.current_sheet->clamps, clamp);
-  return Step::kGoOn;
+  return ReadStep::kGoOn;
 }
 
-Step skip_by_length(ReadState& st, core::ByteReader& r, bool any_length) {
+ReadStep skip_by_length(ReadState& st, core::ByteReader& r, bool any_length) {
   std::uint16_t length = 0;
   if (!r.read_u16(length)) return wrong_file(st);
   if (!any_length && (length == 0 || length >= 32000)) return wrong_file(st);
-  return r.skip(length) ? Step::kGoOn : wrong_file(st);
+  return r.skip(length) ? ReadStep::kGoOn : wrong_file(st);
 }
 
-Step read_record(ReadState& st, core::ByteReader& r, std::uint8_t tag) {
+ReadStep read_record(ReadState& st, core::ByteReader& r, std::uint8_t tag) {
   switch (tag) {
     case kTagNestEnd:
-    case kTagPartEnd: return Step::kGoOn;
+    case kTagPartEnd: return ReadStep::kGoOn;
     case kTagSheetSettings:
     case kTagMargins:
     case kTagGaps: return read_settings_record(st, r, tag);
@@ -573,7 +573,7 @@ int read_nest_bytes(SheetList& sheets, PartList& parts, std::string_view bytes, 
   int result = 1;
   std::uint8_t tag = 0;
   while (r.read_u8(tag)) {
-    if (read_record(st, r, tag) == Step::kFail || !progress.go_on(r.position())) {
+    if (read_record(st, r, tag) == ReadStep::kFail || !progress.go_on(r.position())) {
       result = 0;
       break;
     }

@@ -4,12 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/geometry/angles.h"
 #include "core/geometry/extents.h"
 
 namespace nest {
-namespace {
-constexpr double kTwoPi = 2 * std::numbers::pi;
-}  // namespace
 
 double det2(double a, double b, double c, double d) { return a * d - b * c; }
 
@@ -17,8 +15,8 @@ double arc_sweep(int kind, double sx, double sy, double ex, double ey, double cx
   const double a_e = core::angle_0_2pi(ey - cy, ex - cx);
   const double a_s = core::angle_0_2pi(sy - cy, sx - cx);
   double sweep = kind == kArcClockwise ? a_s - a_e : a_e - a_s;
-  if (std::fabs(sweep) < 1e-8) return kTwoPi;
-  if (sweep < 0) sweep += kTwoPi;
+  if (std::fabs(sweep) < 1e-8) return core::kTwoPi;
+  if (sweep < 0) sweep += core::kTwoPi;
   return sweep;
 }
 

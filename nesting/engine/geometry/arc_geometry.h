@@ -10,6 +10,14 @@ namespace nest {
 constexpr int kArcClockwise = 2;
 constexpr int kArcCounterClockwise = 3;
 
+inline bool is_arc_kind(int kind) { return kind == kArcClockwise || kind == kArcCounterClockwise; }
+
+// Direction of travel of an arc at a point of its circle.
+inline core::Point2D arc_tangent(int kind, double cx, double cy, double px, double py) {
+  const double rx = px - cx, ry = py - cy;
+  return kind == kArcClockwise ? core::Point2D{ry, -rx} : core::Point2D{-ry, rx};
+}
+
 double det2(double a, double b, double c, double d);
 
 // Sweep in (0, 2pi]; an arc whose end angles meet sweeps the whole circle.

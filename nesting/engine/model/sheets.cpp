@@ -56,7 +56,7 @@ core::Point2D map(const NestRecord& n, double x, double y) {
   return p;
 }
 
-void widen(NestRecord& n, double x0, double y0, double x1, double y1) {
+void widen_nest(NestRecord& n, double x0, double y0, double x1, double y1) {
   n.xmin = std::min(n.xmin, x0);
   n.ymin = std::min(n.ymin, y0);
   n.xmax = std::max(n.xmax, x1);
@@ -68,13 +68,13 @@ void widen_by_entity(NestRecord& n, const EntityNode& e) {
   const int kind = entity_kind(e.type);
   if (const auto* l = e.as<core::LineData>(); l && kind == kEntityLine) {
     const core::Point2D a = map(n, l->x1, l->y1), b = map(n, l->x2, l->y2);
-    widen(n, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    widen_nest(n, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
   } else if (const auto* c = e.as<core::CircleData>(); c && kind == kEntityCircle) {
     const core::Point2D m = map(n, c->cx, c->cy);
-    widen(n, m.x - c->r, m.y - c->r, m.x + c->r, m.y + c->r);
+    widen_nest(n, m.x - c->r, m.y - c->r, m.x + c->r, m.y + c->r);
   } else if (const auto* p = e.as<core::PointData>(); p && kind == kEntityPoint) {
     const core::Point2D m = map(n, p->x, p->y);
-    widen(n, m.x, m.y, m.x, m.y);
+    widen_nest(n, m.x, m.y, m.x, m.y);
   } else if (const auto* a = e.as<core::ArcData>(); a && (kind == kEntityArcCw || kind == kEntityArcCcw)) {
     const core::Point2D s = map(n, a->sx, a->sy), t = map(n, a->ex, a->ey), m = map(n, a->cx, a->cy);
     // A mirrored placement turns the arc's direction round.
@@ -82,7 +82,7 @@ void widen_by_entity(NestRecord& n, const EntityNode& e) {
     if (n.flags & kNestMirrored) placed_kind = kind == kEntityArcCw ? kEntityArcCcw : kEntityArcCw;
     double x0, y0, x1, y1;
     arc_extents(placed_kind, s.x, s.y, t.x, t.y, m.x, m.y, x0, y0, x1, y1);
-    widen(n, x0, y0, x1, y1);
+    widen_nest(n, x0, y0, x1, y1);
   }
 }
 
@@ -326,7 +326,7 @@ int nest_extents(NestRecord& nest) { return nest_extents_where(nest, false); }
 int nest_extents_exact_types(NestRecord& nest) { return nest_extents_where(nest, true); }
 
 void merge_extents(NestRecord& nest, double x1, double y1, double x2, double y2) {
-  widen(nest, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+  widen_nest(nest, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
   note_box_change(nest);
 }
 

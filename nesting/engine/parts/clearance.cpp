@@ -15,7 +15,7 @@ namespace {
 
 using core::Point2D;
 
-double dist(const Point2D& a, const Point2D& b) { return core::vector_length(a.x - b.x, a.y - b.y); }
+double distance_between(const Point2D& a, const Point2D& b) { return core::vector_length(a.x - b.x, a.y - b.y); }
 
 struct Seg {
   Point2D s, e;
@@ -38,8 +38,8 @@ bool full_circle(const Arc& a) { return core::vector_length_sq(a.s.x - a.e.x, a.
 // else to its nearer end.
 double point_segment_distance(const Point2D& p, const Seg& s, const core::Line2D& l) {
   Point2D f;
-  if (core::foot_of_perpendicular(p.x, p.y, l.a, l.b, l.c, f) && on_seg(f, s)) return dist(p, f);
-  return std::min(dist(p, s.s), dist(p, s.e));
+  if (core::foot_of_perpendicular(p.x, p.y, l.a, l.b, l.c, f) && on_seg(f, s)) return distance_between(p, f);
+  return std::min(distance_between(p, s.s), distance_between(p, s.e));
 }
 
 double line_line(const Seg& a, const Seg& b) {
@@ -58,11 +58,11 @@ double line_line(const Seg& a, const Seg& b) {
     if (core::foot_of_perpendicular(p.x, p.y, line.a, line.b, line.c, f) && on_seg(f, seg))
       return core::point_line_distance(p.x, p.y, line.a, line.b, line.c);
   }
-  return std::min({dist(a.s, b.s), dist(a.s, b.e), dist(a.e, b.s), dist(a.e, b.e)});
+  return std::min({distance_between(a.s, b.s), distance_between(a.s, b.e), distance_between(a.e, b.s), distance_between(a.e, b.e)});
 }
 
 double circle_circle(const Circle& a, const Circle& b) {
-  const double d = dist(a.c, b.c);
+  const double d = distance_between(a.c, b.c);
   if (std::fabs(d - (a.r + b.r)) < 0.00001) return 0;
   if (d >= a.r + b.r) return d - (a.r + b.r);
   if (a.r > b.r) return a.r >= d + b.r ? a.r - d - b.r : kClearanceCross;
@@ -77,10 +77,10 @@ double line_circle(const Seg& s, const Circle& c) {
   for (int i = 0; i < n; ++i)
     if (on_seg(p[i], s)) return kClearanceCross;
   if (core::vector_length_sq(s.s.x - c.c.x, s.s.y - c.c.y) < c.r * c.r)
-    return c.r - std::max(dist(c.c, s.s), dist(c.c, s.e));
+    return c.r - std::max(distance_between(c.c, s.s), distance_between(c.c, s.e));
   Point2D f;
-  if (core::foot_of_perpendicular(c.c.x, c.c.y, l.a, l.b, l.c, f) && on_seg(f, s)) return dist(c.c, f) - c.r;
-  return std::min(dist(c.c, s.s), dist(c.c, s.e)) - c.r;
+  if (core::foot_of_perpendicular(c.c.x, c.c.y, l.a, l.b, l.c, f) && on_seg(f, s)) return distance_between(c.c, f) - c.r;
+  return std::min(distance_between(c.c, s.s), distance_between(c.c, s.e)) - c.r;
 }
 
 // Points where the line through p and the arc's centre meets its circle and lie on the arc; false
@@ -107,18 +107,18 @@ double line_arc(const Seg& s, const Arc& a) {
   for (int i = 0; i < n; ++i) {
     if (!on_arc(p[i], a)) continue;
     if (on_seg(p[i], s)) return kClearanceCross;
-    take(dist(p[i], s.s));
-    take(dist(p[i], s.e));
+    take(distance_between(p[i], s.s));
+    take(distance_between(p[i], s.e));
   }
   Point2D f;
   // With the centre on the segment there is no line through it and its foot: that candidate goes,
   // the others stay.
   if (core::foot_of_perpendicular(a.c.x, a.c.y, l.a, l.b, l.c, f) && on_seg(f, s))
-    radial_points(f, a, [&](const Point2D& q) { take(dist(f, q)); });
+    radial_points(f, a, [&](const Point2D& q) { take(distance_between(f, q)); });
   for (const Point2D& end : {a.s, a.e}) take(point_segment_distance(end, s, l));
   // The segment's ends against the arc's inside: the nearest point of the arc to an end lies on
   // the line through that end and the centre.
-  for (const Point2D& end : {s.s, s.e}) radial_points(end, a, [&](const Point2D& q) { take(dist(end, q)); });
+  for (const Point2D& end : {s.s, s.e}) radial_points(end, a, [&](const Point2D& q) { take(distance_between(end, q)); });
   return best;
 }
 
@@ -140,16 +140,16 @@ double arc_circle(const Arc& a, const Circle& c) {
   const int n = core::intersect_circles(a.c.x, a.c.y, a.r, c.c.x, c.c.y, c.r, p[0], p[1]);
   for (int i = 0; i < n; ++i)
     if (on_arc(p[i], a)) return kClearanceCross;
-  const double d = dist(a.c, c.c);
+  const double d = distance_between(a.c, c.c);
   if (d < 1e-8) return std::fabs(a.r - c.r);
   // The arc's points nearest and farthest from the circle's centre: on the centre line when there
   // on the arc, else at an end.
   const Point2D near{a.c.x + (c.c.x - a.c.x) * a.r / d, a.c.y + (c.c.y - a.c.y) * a.r / d};
   const Point2D far{a.c.x - (c.c.x - a.c.x) * a.r / d, a.c.y - (c.c.y - a.c.y) * a.r / d};
-  const double q_near = on_arc(near, a) ? dist(near, c.c) : std::min(dist(a.s, c.c), dist(a.e, c.c));
+  const double q_near = on_arc(near, a) ? distance_between(near, c.c) : std::min(distance_between(a.s, c.c), distance_between(a.e, c.c));
   if (q_near >= c.r) return q_near - c.r;
   // The arc lies inside the circle: its farthest point is the nearest to the circle.
-  const double q_far = on_arc(far, a) ? dist(far, c.c) : std::max(dist(a.s, c.c), dist(a.e, c.c));
+  const double q_far = on_arc(far, a) ? distance_between(far, c.c) : std::max(distance_between(a.s, c.c), distance_between(a.e, c.c));
   return c.r - q_far;
 }
 
@@ -172,14 +172,14 @@ double arc_arc(const Arc& a, const Arc& b) {
     const int nb = core::intersect_line_circle(centres.a, centres.b, centres.c, b.c.x, b.c.y, b.r, qb[0], qb[1]);
     for (int i = 0; i < na; ++i)
       for (int j = 0; j < nb; ++j)
-        if (on_arc(qa[i], a) && on_arc(qb[j], b)) take(dist(qa[i], qb[j]));
+        if (on_arc(qa[i], a) && on_arc(qb[j], b)) take(distance_between(qa[i], qb[j]));
   }
   // End points against the other arc; an end on the other's centre loses only its radial candidate.
   for (const auto& [from, to] : {std::pair{&a, &b}, {&b, &a}}) {
     for (const Point2D& end : {from->s, from->e}) {
-      radial_points(end, *to, [&](const Point2D& q) { take(dist(end, q)); });
-      take(dist(end, to->s));
-      take(dist(end, to->e));
+      radial_points(end, *to, [&](const Point2D& q) { take(distance_between(end, q)); });
+      take(distance_between(end, to->s));
+      take(distance_between(end, to->e));
     }
   }
   return best;
@@ -203,11 +203,6 @@ bool as_circle(const EntityNode& e, Circle& c) {
   c = {{d->cx, d->cy}, d->r};
   return true;
 }
-
-struct ContourDeleter {
-  void operator()(ContourNode* c) const { free_transformed_contour(c); }
-};
-using PlacedContour = std::unique_ptr<ContourNode, ContourDeleter>;
 
 // Running minimum of an aggregate; false once a pair crosses.
 struct Minimum {
@@ -233,18 +228,17 @@ core::Point2D place(const core::Affine2D& m, double x, double y) {
 
 double entity_distance(const EntityNode& a, const EntityNode& b) {
   int ka = entity_kind(a.type), kb = entity_kind(b.type);
-  const auto is_arc = [](int k) { return k == kEntityArcCw || k == kEntityArcCcw; };
   Seg s1, s2;
   Arc a1, a2;
   Circle c1, c2;
   if (ka == kEntityLine && kb == kEntityLine && as_seg(a, s1) && as_seg(b, s2)) return line_line(s1, s2);
-  if (ka == kEntityLine && is_arc(kb) && as_seg(a, s1) && as_arc(b, a2)) return line_arc(s1, a2);
-  if (is_arc(ka) && kb == kEntityLine && as_arc(a, a1) && as_seg(b, s2)) return line_arc(s2, a1);
+  if (ka == kEntityLine && is_arc_kind(kb) && as_seg(a, s1) && as_arc(b, a2)) return line_arc(s1, a2);
+  if (is_arc_kind(ka) && kb == kEntityLine && as_arc(a, a1) && as_seg(b, s2)) return line_arc(s2, a1);
   if (ka == kEntityLine && kb == kEntityCircle && as_seg(a, s1) && as_circle(b, c2)) return line_circle(s1, c2);
   if (ka == kEntityCircle && kb == kEntityLine && as_circle(a, c1) && as_seg(b, s2)) return line_circle(s2, c1);
-  if (is_arc(ka) && is_arc(kb) && as_arc(a, a1) && as_arc(b, a2)) return arc_arc(a1, a2);
-  if (is_arc(ka) && kb == kEntityCircle && as_arc(a, a1) && as_circle(b, c2)) return arc_circle(a1, c2);
-  if (ka == kEntityCircle && is_arc(kb) && as_circle(a, c1) && as_arc(b, a2)) return arc_circle(a2, c1);
+  if (is_arc_kind(ka) && is_arc_kind(kb) && as_arc(a, a1) && as_arc(b, a2)) return arc_arc(a1, a2);
+  if (is_arc_kind(ka) && kb == kEntityCircle && as_arc(a, a1) && as_circle(b, c2)) return arc_circle(a1, c2);
+  if (ka == kEntityCircle && is_arc_kind(kb) && as_circle(a, c1) && as_arc(b, a2)) return arc_circle(a2, c1);
   if (ka == kEntityCircle && kb == kEntityCircle && as_circle(a, c1) && as_circle(b, c2)) return circle_circle(c1, c2);
   return kClearanceNone;
 }

@@ -27,6 +27,11 @@ double entity_distance(const EntityNode& a, const EntityNode& b);
 // mirrored); only lines, arcs and circles are kept. Null without memory.
 ContourNode* transform_contour(const NestRecord& nest, const ContourNode& contour);
 void free_transformed_contour(ContourNode* contour);
+struct TransformedContourFree {
+  void operator()(ContourNode* contour) const { free_transformed_contour(contour); }
+};
+// A moved copy that frees itself.
+using PlacedContour = std::unique_ptr<ContourNode, TransformedContourFree>;
 
 // Least distance between the outer outlines of two placed parts: -1 when they cross, 1e100 when
 // nothing was measured.

@@ -38,13 +38,6 @@ bool entity_end(const EntityNode& e, Point2D& p) {
   return false;
 }
 
-bool is_arc_kind(int kind) { return kind == kEntityArcCw || kind == kEntityArcCcw; }
-
-// Direction of travel of an arc at a point of its circle.
-Point2D arc_tangent(int kind, double cx, double cy, double px, double py) {
-  const double rx = px - cx, ry = py - cy;
-  return kind == kEntityArcCw ? Point2D{ry, -rx} : Point2D{-ry, rx};
-}
 
 // Leaving direction at an entity's start and arriving direction at its end.
 bool leaving_direction(const EntityNode& e, Point2D& d) {

@@ -32,7 +32,6 @@ Point2D unit(double x, double y) {
   core::normalize_vector(x, y, u);
   return u;
 }
-bool is_arc(int kind) { return kind == kEntityArcCw || kind == kEntityArcCcw; }
 
 bool offset_line(const core::LineData& l, const OffsetState& st, OffsetEntity& out) {
   out.kind = kEntityLine;
@@ -73,7 +72,7 @@ bool offset_entity(const EntityNode& e, const OffsetState& st, OffsetEntity& out
     const auto* l = e.as<core::LineData>();
     return l && offset_line(*l, st, out);
   }
-  if (is_arc(kind)) {
+  if (is_arc_kind(kind)) {
     const auto* a = e.as<core::ArcData>();
     return a && offset_arc(kind, *a, st, out);
   }
@@ -89,13 +88,13 @@ bool offsets_cross(const OffsetEntity& a, const OffsetEntity& b) {
   return nest::intersect_arcs(a.kind, a.s, a.e, a.c, b.kind, b.s, b.e, b.c, p1, p2) != 0;
 }
 
-struct Box {
+struct OffsetBox {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
 // A little larger than the entity, so that the crossing tests' end tolerances stay inside.
-Box offset_box(const OffsetEntity& o) {
-  Box b;
+OffsetBox offset_box(const OffsetEntity& o) {
+  OffsetBox b;
   if (o.kind == kEntityLine) {
     b = {std::min(o.s.x, o.e.x), std::min(o.s.y, o.e.y), std::max(o.s.x, o.e.x), std::max(o.s.y, o.e.y)};
   } else {
@@ -112,7 +111,7 @@ Box offset_box(const OffsetEntity& o) {
   return {b.x0 - kPad, b.y0 - kPad, b.x1 + kPad, b.y1 + kPad};
 }
 
-bool boxes_meet(const Box& a, const Box& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
+bool boxes_meet(const OffsetBox& a, const OffsetBox& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
 
 // The crossing scan asks for the latest entity whose offset crosses the current one. Entities whose
 // boxes do not meet cannot cross, so a grid of boxes hands the scan only the few that may, and the
@@ -154,7 +153,7 @@ class CrossingIndex {
   // The highest index in [lo, hi] whose offset crosses `cur`; -1 when none does.
   int latest_crossing(const OffsetEntity& cur, int lo, int hi) {
     if (lo > hi) return -1;
-    const Box q = offset_box(cur);
+    const OffsetBox q = offset_box(cur);
     if (!linear_) {
       int cx0, cy0, cx1, cy1;
       cell_range(q, cx0, cy0, cx1, cy1);
@@ -182,7 +181,7 @@ class CrossingIndex {
   }
 
  private:
-  void cell_range(const Box& b, int& cx0, int& cy0, int& cx1, int& cy1) const {
+  void cell_range(const OffsetBox& b, int& cx0, int& cy0, int& cx1, int& cy1) const {
     const auto clampi = [&](double v) { return std::clamp(static_cast<int>(std::floor(v)), 0, side_ - 1); };
     cx0 = clampi((b.x0 - all_.x0) / cw_);
     cx1 = clampi((b.x1 - all_.x0) / cw_);
@@ -192,8 +191,8 @@ class CrossingIndex {
 
   const std::vector<OffsetEntity>& off_;
   const std::vector<char>& ok_;
-  std::vector<Box> boxes_;
-  Box all_;
+  std::vector<OffsetBox> boxes_;
+  OffsetBox all_;
   bool linear_ = true;
   int side_ = 1;
   double cw_ = 1, ch_ = 1;
@@ -304,14 +303,14 @@ Point2D pick_meeting(int n, const Point2D& p1, const Point2D& p2, const OffsetEn
   return dist_sq(p2, cur.e) <= dist_sq(p1, cur.e) ? p2 : p1;
 }
 
-bool line_of(const OffsetEntity& o, core::Line2D& l) {
+bool offset_line(const OffsetEntity& o, core::Line2D& l) {
   return core::line_through_points(o.s.x, o.s.y, o.e.x, o.e.y, l) != 0;
 }
 
 bool join_lines_meet(OffsetEntity& cur, OffsetEntity& next, EntityList& out) {
   core::Line2D a, b;
   Point2D x;
-  if (!line_of(cur, a) || !line_of(next, b) || !core::intersect_lines(a.a, a.b, a.c, b.a, b.b, b.c, x))
+  if (!offset_line(cur, a) || !offset_line(next, b) || !core::intersect_lines(a.a, a.b, a.c, b.a, b.b, b.c, x))
     return append_offset(out, cur);
   // cur ends at X even when X lies near its start: kept whole, cur would run back into the part
   // as a spike (a wall of a notch narrower than the gap does so).
@@ -330,7 +329,7 @@ bool join_line_circle(OffsetEntity& cur, OffsetEntity& next, EntityList& out) {
   core::Line2D l;
   Point2D p1, p2;
   int n = 0;
-  if (line_of(line, l)) n = core::intersect_line_circle(l.a, l.b, l.c, arc.c.x, arc.c.y, r, p1, p2);
+  if (offset_line(line, l)) n = core::intersect_line_circle(l.a, l.b, l.c, arc.c.x, arc.c.y, r, p1, p2);
   const Point2D x = pick_meeting(n, p1, p2, arc, cur, next);
   cur.e = x;
   next.s = x;
@@ -377,9 +376,9 @@ bool join_tangents_meet(OffsetEntity& cur, OffsetEntity& next, EntityList& out, 
   if (next.kind != kEntityLine && !tangent_point_before(next, d, t2)) return false;
   core::Line2D a, b;
   Point2D x;
-  const bool la = cur.kind == kEntityLine ? line_of(cur, a) : core::line_through_points(cur.e.x, cur.e.y, t1.x, t1.y, a) != 0;
+  const bool la = cur.kind == kEntityLine ? offset_line(cur, a) : core::line_through_points(cur.e.x, cur.e.y, t1.x, t1.y, a) != 0;
   const bool lb =
-      next.kind == kEntityLine ? line_of(next, b) : core::line_through_points(next.s.x, next.s.y, t2.x, t2.y, b) != 0;
+      next.kind == kEntityLine ? offset_line(next, b) : core::line_through_points(next.s.x, next.s.y, t2.x, t2.y, b) != 0;
   if (!la || !lb || !core::intersect_lines(a.a, a.b, a.c, b.a, b.b, b.c, x)) return append_offset(out, cur);
   if (cur.kind != kEntityLine && next.kind == kEntityLine) {
     next.s = x;
@@ -570,7 +569,7 @@ void start_at_longest_entity(ContourNode& c) {
     const int kind = entity_kind(e->type);
     if (const auto* l = e->as<core::LineData>(); l && kind == kEntityLine) {
       len = core::vector_length(l->x2 - l->x1, l->y2 - l->y1);
-    } else if (const auto* a = e->as<core::ArcData>(); a && is_arc(kind)) {
+    } else if (const auto* a = e->as<core::ArcData>(); a && is_arc_kind(kind)) {
       len = arc_length(kind, a->sx, a->sy, a->ex, a->ey, a->cx, a->cy);
     }
     if (len > best_len) best_len = len, best = e;

@@ -17,35 +17,28 @@ namespace {
 
 using core::Point2D;
 
-bool is_arc_kind(int kind) { return kind == kEntityArcCw || kind == kEntityArcCcw; }
-
-Point2D unit(double x, double y) {
+Point2D unit_vector(double x, double y) {
   Point2D u;
   core::normalize_vector(x, y, u);
   return u;
 }
 
-Point2D arc_tangent(int kind, double cx, double cy, double px, double py) {
-  const double rx = px - cx, ry = py - cy;
-  return kind == kEntityArcCw ? Point2D{ry, -rx} : Point2D{-ry, rx};
-}
-
 // Unit direction of travel at an entity's end and at its start; (1, 0) for other kinds.
 Point2D direction_at_end(const EntityNode& e) {
   const int kind = entity_kind(e.type);
-  if (const auto* l = e.as<core::LineData>(); l && kind == kEntityLine) return unit(l->x2 - l->x1, l->y2 - l->y1);
+  if (const auto* l = e.as<core::LineData>(); l && kind == kEntityLine) return unit_vector(l->x2 - l->x1, l->y2 - l->y1);
   if (const auto* a = e.as<core::ArcData>(); a && is_arc_kind(kind)) {
     const Point2D t = arc_tangent(kind, a->cx, a->cy, a->ex, a->ey);
-    return unit(t.x, t.y);
+    return unit_vector(t.x, t.y);
   }
   return {1, 0};
 }
 Point2D direction_at_start(const EntityNode& e) {
   const int kind = entity_kind(e.type);
-  if (const auto* l = e.as<core::LineData>(); l && kind == kEntityLine) return unit(l->x2 - l->x1, l->y2 - l->y1);
+  if (const auto* l = e.as<core::LineData>(); l && kind == kEntityLine) return unit_vector(l->x2 - l->x1, l->y2 - l->y1);
   if (const auto* a = e.as<core::ArcData>(); a && is_arc_kind(kind)) {
     const Point2D t = arc_tangent(kind, a->cx, a->cy, a->sx, a->sy);
-    return unit(t.x, t.y);
+    return unit_vector(t.x, t.y);
   }
   return {1, 0};
 }
@@ -59,7 +52,7 @@ double angle_between(const EntityNode& first, const EntityNode& second) {
   return 180.0 - std::fabs(std::atan2(sn, cs)) * 180.0 / std::numbers::pi;
 }
 
-bool entity_start(const EntityNode& e, Point2D& p) {
+bool start_point(const EntityNode& e, Point2D& p) {
   if (const auto* l = e.as<core::LineData>()) return p = {l->x1, l->y1}, true;
   if (const auto* a = e.as<core::ArcData>()) return p = {a->sx, a->sy}, true;
   return false;
@@ -161,7 +154,7 @@ int notch_of_three(EntityList& out, const std::vector<const EntityNode*>& ents, 
   const EntityNode& after = *ents[(i + 3) % n];
   const double angle = angle_between(before, after);
   Point2D to;
-  if ((angle < 10 || angle > 170) && entity_start(after, to)) append_chord(out, a1.sx, a1.sy, to.x, to.y);
+  if ((angle < 10 || angle > 170) && start_point(after, to)) append_chord(out, a1.sx, a1.sy, to.x, to.y);
   return 3;
 }
 

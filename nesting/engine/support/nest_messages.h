@@ -18,6 +18,10 @@ constexpr int kMsgUnknownEntity = 40120; // "不認識之圖元"
 constexpr int kMsgNoNest = 40131;        // "無排版"
 constexpr int kMsgEmptyPartFile = 40113; // "不能輸入空檔案"
 constexpr int kMsgLoadingFile = 40111;   // "讀入檔案"
+constexpr int kMsgSelectNests = 40132;   // "選取排版"
+constexpr int kMsgSecondPoint = 40138;   // "第二點"
+constexpr int kMsgPickLine = 40179;      // "選取分距線"
+constexpr int kMsgMoveTo = 40180;        // "移動至"
 
 // The text of a string id (UTF-8); empty for an id the program does not have.
 const std::string& nest_text(int id);

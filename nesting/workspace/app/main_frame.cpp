@@ -54,7 +54,7 @@ constexpr const char* kUserToolbarsKey = "Raz/UserToolbars";
 constexpr int kReadoutPaneWidth = 300;
 constexpr int kPromptPaneWidth = 2048;
 
-QString q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QString to_q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 std::string s(const QString& text) { return text.toStdString(); }
 
 bool in_range(int id, int first, int last) { return id >= first && id <= last; }
@@ -114,7 +114,7 @@ CMainFrame::CMainFrame(COvrinApp& app, const std::vector<std::string>& argv)
   plat::skins::SkinState& skin = plat::skins::skin_state();
   plat::skins::apply_skin(plat::skins::choose_nest_skin(folder, skin.colours), skin.colours);
   setWindowIcon(kloma_program_icon());
-  setWindowTitle(q(document_names().app_title));
+  setWindowTitle(to_q(document_names().app_title));
   resize(1100, 760);
   settings_dialogs_ = std::make_unique<QtSettingsDialogs>(this);
   user_toolbars_ = std::make_unique<plat::bars::UserToolbarWindow>(
@@ -157,7 +157,7 @@ QToolBar* CMainFrame::toolbar(int id) const {
 }
 
 void CMainFrame::create_bars() {
-  menuBar()->setWindowTitle(q(nest_text(40218)));
+  menuBar()->setWindowTitle(to_q(nest_text(40218)));
   static const struct {
     int id;
     Qt::ToolBarArea area;
@@ -168,7 +168,7 @@ void CMainFrame::create_bars() {
                {kToolbarMode, Qt::TopToolBarArea}};
   for (const auto& b : kBars) {
     toolbars_[b.id] = plat::bars::add_command_toolbar(
-        *this, b.id, q(toolbar_title(b.id)), b.area, toolbar_buttons(b.id), [this](int id) { return make_action(id); },
+        *this, b.id, to_q(toolbar_title(b.id)), b.area, toolbar_buttons(b.id), [this](int id) { return make_action(id); },
         [this] { RefreshCommandStates(); });
   }
   // The snap toolbar shows once the user asks for it; a saved layout decides later starts.
@@ -240,7 +240,7 @@ void CMainFrame::create_menus() {
   QMenu* toolbars_menu = nullptr;
   const std::string mode_title = nest_text(kMsgModeMenu);
   for (const std::string& title : menu_popups()) {
-    QMenu* menu = bar->addMenu(q(title));
+    QMenu* menu = bar->addMenu(to_q(title));
     popups[title] = menu;
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::RefreshCommandStates);
     if (title == mode_title) {
@@ -256,7 +256,7 @@ void CMainFrame::create_menus() {
       QMenu*& sub = submenus[f.popup + "/" + f.submenu];
       if (!sub) {
         if (f.separator_before) menu->addSeparator();
-        sub = menu->addMenu(q(f.submenu));
+        sub = menu->addMenu(to_q(f.submenu));
         connect(sub, &QMenu::aboutToShow, this, &CMainFrame::RefreshCommandStates);
       } else if (f.separator_before) {
         sub->addSeparator();
@@ -285,7 +285,7 @@ void CMainFrame::fill_mode_popup(QMenu* menu) {
       const int id = item.first;
       QAction* a = nullptr;
       if (id != 0) {
-        a = new QAction(q(item.second), this);
+        a = new QAction(to_q(item.second), this);
         a->setData(id);
         connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
       }
@@ -539,18 +539,18 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 // ---- plat::FrameHost ----
 
-void CMainFrame::set_prompt_text(std::string_view utf8) { prompt_label_->setText(q(utf8)); }
+void CMainFrame::set_prompt_text(std::string_view utf8) { prompt_label_->setText(to_q(utf8)); }
 
 void CMainFrame::set_status_pane(int pane_id, std::string_view utf8) {
   const auto it = panes_.find(pane_id);
-  if (it != panes_.end()) it->second->setText(q(utf8));
+  if (it != panes_.end()) it->second->setText(to_q(utf8));
 }
 
 void CMainFrame::set_cursor_shape(int cursor_id) {
   if (view_) view_->set_view_cursor(cursor_id);
 }
 
-void CMainFrame::set_window_title(std::string_view utf8) { setWindowTitle(q(utf8)); }
+void CMainFrame::set_window_title(std::string_view utf8) { setWindowTitle(to_q(utf8)); }
 
 std::optional<std::string> CMainFrame::menu_text(int command_id) {
   for (const auto& [id, text] : mode_items_)

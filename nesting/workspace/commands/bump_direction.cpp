@@ -18,7 +18,6 @@ namespace nest {
 namespace {
 
 constexpr double kNoDrag = 0.00001;
-constexpr int kMsgSecondPoint = 40138;  // "第二點"
 
 struct BumpDrag {
   core::Point2D p1, p2;

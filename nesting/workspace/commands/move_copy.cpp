@@ -138,7 +138,7 @@ void commit_move(plat::DeviceContext& dc, NestDrawContext& c) {
 }
 
 // Puts the selection down at the point; a refused bump answered with Cancel goes back to dragging.
-void put_down(const core::Point2D& at, bool bump, plat::DeviceContext& dc) {
+void drop_at(const core::Point2D& at, bool bump, plat::DeviceContext& dc) {
   NestDrawContext& c = command_draw_context(dc);
   MoveCopyState& m = state();
   m.image.take_to(at, c);
@@ -190,8 +190,8 @@ void drag_event(int event, plat::DeviceContext& dc) {
       core::Point2D at;
       double degrees = 0;
       switch (read_typed_drop(at, degrees)) {
-        case TypedDrop::Here: put_down(p.current, true, dc); return;
-        case TypedDrop::At: put_down(at, true, dc); return;
+        case TypedDrop::Here: drop_at(p.current, true, dc); return;
+        case TypedDrop::At: drop_at(at, true, dc); return;
         case TypedDrop::Turn: turn_image(degrees, c); break;
         case TypedDrop::Unusable: beep(); break;
       }
@@ -199,10 +199,10 @@ void drag_event(int event, plat::DeviceContext& dc) {
       return;
     }
     case EV_LBUTTON:
-      put_down(cursor_world(), true, dc);
+      drop_at(cursor_world(), true, dc);
       return;
     case EV_RBUTTON:
-      put_down(cursor_world(), false, dc);
+      drop_at(cursor_world(), false, dc);
       return;
     case EV_SUSPEND:
       p.pick_window = false;
@@ -226,21 +226,21 @@ void drag_event(int event, plat::DeviceContext& dc) {
 
 // ---- Division-line mode ----
 
-void toggle_segment(NestDrawContext& c) {
+void toggle_move_segment(NestDrawContext& c) {
   MoveCopyState& m = state();
   DivisionPolyline one;
   one.segments = {m.working};
   draw_division_polyline(2, one, c);
   m.segment_shown = !m.segment_shown;
 }
-void erase_segment(NestDrawContext& c) {
-  if (state().segment_shown) toggle_segment(c);
+void erase_move_segment(NestDrawContext& c) {
+  if (state().segment_shown) toggle_move_segment(c);
 }
 
 bool vertical_hit() { return division_hit().vertical != 0; }
 
 void end_division_mode(plat::DeviceContext& dc) {
-  erase_segment(command_draw_context(dc));
+  erase_move_segment(command_draw_context(dc));
   end_command(dc);
   show_status_line();
 }
@@ -272,7 +272,7 @@ void pick_division_segment(const core::Point2D& at, NestDrawContext& c) {
   }
   move_cursor_to_point(p.current.x, p.current.y, c);
   m.segment_shown = false;
-  toggle_segment(c);
+  toggle_move_segment(c);
   command_state().step = 2;
 }
 
@@ -304,7 +304,7 @@ void division_event(int event, plat::DeviceContext& dc) {
         beep();
         return;
       }
-      erase_segment(c);
+      erase_move_segment(c);
       if (vertical_hit()) m.working.x1 = m.working.x2 = division_hit().segment.x1 + (snapped.x - p.current.x);
       else m.working.y1 = m.working.y2 = division_hit().segment.y1 + (snapped.y - p.current.y);
       if (m.line && m.segment < m.line->segments.size()) {
@@ -317,10 +317,10 @@ void division_event(int event, plat::DeviceContext& dc) {
     }
     case EV_MOUSE_MOVE:
       if (s.step != 2) return;
-      erase_segment(c);
+      erase_move_segment(c);
       if (vertical_hit()) m.working.x1 = m.working.x2 = cursor_world().x;
       else m.working.y1 = m.working.y2 = cursor_world().y;
-      toggle_segment(c);
+      toggle_move_segment(c);
       return;
     case EV_RBUTTON:
     case EV_END:
@@ -328,12 +328,12 @@ void division_event(int event, plat::DeviceContext& dc) {
       end_division_mode(dc);
       return;
     case EV_SUSPEND:
-      erase_segment(c);
+      erase_move_segment(c);
       remember_last_command();
       return;
     case EV_RESUME:
       m.segment_shown = false;
-      if (s.step == 2) toggle_segment(c);
+      if (s.step == 2) toggle_move_segment(c);
       return;
     default:
       return;

@@ -28,11 +28,6 @@
 namespace nest {
 namespace {
 
-constexpr int kTextPickNest = 40132;     // "選取排版"
-constexpr int kTextSecondPoint = 40138;  // "第二點"
-constexpr int kTextPickLine = 40179;     // "選取分距線"
-constexpr int kTextMoveTo = 40180;       // "移動至"
-
 // The line being moved: its index, the copy that follows the cursor, where it was taken.
 struct TorchState {
   int moving = -1;
@@ -322,20 +317,20 @@ void prompt_multitorch() {
   menu_text_of_command(line, ID_NEST_MULTITORCH);
   switch (cs.step) {
     case 1:
-      line += std::string("(") + (add ? "加入" : "剔除") + ") " + nest_text(kTextPickNest) + "/加入(A)/剔除(R): ";
+      line += std::string("(") + (add ? "加入" : "剔除") + ") " + nest_text(kMsgSelectNests) + "/加入(A)/剔除(R): ";
       break;
     case 3:
-      line += " " + nest_text(kTextPickLine) + ": ";
+      line += " " + nest_text(kMsgPickLine) + ": ";
       break;
     case 4:
-      line += " " + nest_text(kTextMoveTo) + ": ";
+      line += " " + nest_text(kMsgMoveTo) + ": ";
       break;
     case 5:
-      line += std::string("(") + (add ? "清除標記" : "設定標記") + ") " + nest_text(kTextPickNest) +
+      line += std::string("(") + (add ? "清除標記" : "設定標記") + ") " + nest_text(kMsgSelectNests) +
               "/清除(A)/設定(R): ";
       break;
     default:
-      line += " " + nest_text(kTextSecondPoint) + ": ";
+      line += " " + nest_text(kMsgSecondPoint) + ": ";
       break;
   }
   set_prompt_text(plat::utf8_to_cp950(line));

@@ -53,7 +53,7 @@ void end_delete(plat::DeviceContext& dc) {
 }
 
 // A right click or an empty entry: the highlighted nests go, or the command ends when there are none.
-void right_click(plat::DeviceContext& dc, NestDrawContext& c) {
+void right_click_delete(plat::DeviceContext& dc, NestDrawContext& c) {
   erase_pick_window(c);
   if (selection_pick().delete_count == 0) {
     end_delete(dc);
@@ -130,7 +130,7 @@ void cmd_nest_delete(int event, plat::DeviceContext& dc) {
     case EV_LBUTTON:
     case EV_TEXT: {
       if (event == EV_TEXT && s.typed_text.empty()) {
-        right_click(dc, c);
+        right_click_delete(dc, c);
         return;
       }
       core::Point2D at;
@@ -144,7 +144,7 @@ void cmd_nest_delete(int event, plat::DeviceContext& dc) {
       return;
     }
     case EV_RBUTTON:
-      right_click(dc, c);
+      right_click_delete(dc, c);
       return;
     case EV_END:
     case EV_ESCAPE:

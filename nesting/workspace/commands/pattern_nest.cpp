@@ -130,7 +130,7 @@ struct PatternState {
 };
 PatternState& pattern_state() { return plat::state<PatternState>(); }
 
-enum Step : int { kPicking = 1, kWindow = 2, kThird = 3, kFourth = 4 };
+enum PatternStep : int { kPatternPicking = 1, kPatternWindow = 2, kThird = 3, kFourth = 4 };
 
 bool dense() { return command_state().active == ID_NEST_DENSENEST; }
 
@@ -359,7 +359,7 @@ void prompt_counting(const char* what, int value) {
 // Steps 1 and 2 ask for the selection: true after that prompt.
 bool prompt_selecting() {
   const int step = command_state().step;
-  if (step != kPicking && step != kWindow) return false;
+  if (step != kPatternPicking && step != kPatternWindow) return false;
   prompt_nest_delete();
   return true;
 }
@@ -383,7 +383,7 @@ void cmd_pattern(int event, plat::DeviceContext& dc) {
     start_selection_phase();
     return;
   }
-  if (s.step == kPicking || s.step == kWindow) {
+  if (s.step == kPatternPicking || s.step == kPatternWindow) {
     if (selection_phase_event(event, dc) != SelectionOutcome::Selected) return;
     if (dense()) {
       s.step = kThird;

@@ -4,11 +4,10 @@
 #include <numbers>
 
 #include "nesting/engine/model/sheets.h"
+#include "nesting/workspace/view/view_state.h"
 
 namespace nest {
 namespace {
-
-constexpr int kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
 
 // Steps of the rotation step an arrow turns by; 0 for any other key.
 int turn_steps(int key) {

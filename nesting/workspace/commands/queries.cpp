@@ -27,25 +27,23 @@
 namespace nest {
 namespace {
 
-constexpr int kMsgSelectNests = 40132;  // "選取排版"
 constexpr int kMsgQuantity = 40133;     // "數量"
 constexpr int kMsgNested = 40134;       // "完成"
 constexpr int kMsgRotate = 40135;       // "旋轉"
 constexpr int kMsgOverlap = 40136;      // "排版重疊"
-constexpr int kMsgSecondPoint = 40138;  // "第二點"
 constexpr const char* kFirstPoint = "第一點";
 constexpr int kDivisionLinesShown = 15;
 
-std::string command_text() {
+std::string query_command_text() {
   std::string text;
   menu_text_of_command(text, command_state().active);
   return text;
 }
 
-void set_prompt_utf8(const std::string& utf8) { set_prompt_text(plat::utf8_to_cp950(utf8)); }
+void prompt_utf8(const std::string& utf8) { set_prompt_text(plat::utf8_to_cp950(utf8)); }
 
 void show_box(const std::string& text) {
-  plat::message_box(text, command_text(), plat::Buttons::Ok, plat::Icon::None);
+  plat::message_box(text, query_command_text(), plat::Buttons::Ok, plat::Icon::None);
 }
 
 void end_query(plat::DeviceContext& dc) {
@@ -103,13 +101,13 @@ void toggle_marker(NestDrawContext& c) {
   rubber_point_marker(p.current.x, p.current.y, c);
   distance_state().marker_shown = !distance_state().marker_shown;
 }
-void toggle_segment(NestDrawContext& c) {
+void toggle_query_segment(NestDrawContext& c) {
   const SelectionPick& p = selection_pick();
   rubber_segment_xor(p.current.x, p.current.y, p.corner.x, p.corner.y, c);
   distance_state().segment_shown = !distance_state().segment_shown;
 }
 void erase_rubber(NestDrawContext& c) {
-  if (distance_state().segment_shown) toggle_segment(c);
+  if (distance_state().segment_shown) toggle_query_segment(c);
   if (distance_state().marker_shown) toggle_marker(c);
 }
 
@@ -131,7 +129,7 @@ void distance_point(core::Point2D at, plat::DeviceContext& dc) {
   if (s.step == 1) {
     p.current = p.corner = at;
     toggle_marker(c);
-    toggle_segment(c);
+    toggle_query_segment(c);
     s.step = 2;
     prompt_display_distance();
     set_last_input_point(at.x, at.y);
@@ -173,9 +171,9 @@ void distance_points_event(int event, plat::DeviceContext& dc) {
     }
     case EV_MOUSE_MOVE:
       if (s.step != 2) return;
-      if (distance_state().segment_shown) toggle_segment(c);
+      if (distance_state().segment_shown) toggle_query_segment(c);
       p.corner = moving_corner(false);
-      toggle_segment(c);
+      toggle_query_segment(c);
       return;
     case EV_SUSPEND:
       remember_last_command();
@@ -187,7 +185,7 @@ void distance_points_event(int event, plat::DeviceContext& dc) {
       if (s.step == 2) {
         toggle_marker(c);
         p.corner = moving_corner(true);
-        toggle_segment(c);
+        toggle_query_segment(c);
       }
       return;
     default:
@@ -226,7 +224,7 @@ void distance_nests_event(int event, plat::DeviceContext& dc) {
   std::string result;
   if (clearance >= 0) {
     char text[128];
-    std::snprintf(text, sizeof text, "%s= %.4f", command_text().c_str(), clearance);
+    std::snprintf(text, sizeof text, "%s= %.4f", query_command_text().c_str(), clearance);
     result = text;
   } else {
     result = nest_text(kMsgOverlap);
@@ -236,7 +234,7 @@ void distance_nests_event(int event, plat::DeviceContext& dc) {
   unhighlight_nest(*nest, c);
   d.first = nullptr;
   end_command(dc);
-  set_prompt_utf8(result);
+  prompt_utf8(result);
 }
 
 // ---- Point ----
@@ -261,13 +259,13 @@ void prompt_with_snap_mode(const std::string& text, int snap_mode) {
   std::string name;
   const bool none = snap_mode == 0 || snap_mode == ID_SNAP_NONE;
   if (!none && snap_mode_name(snap_mode, name) && !name.empty()) prompt += " " + name;
-  set_prompt_utf8(prompt);
+  prompt_utf8(prompt);
   set_cursor_shape(none ? kCursorCrossHair : kCursorNestedSquares);
   command_state().typed_input = none;
 }
 
 void prompt_nest_query() {
-  set_prompt_utf8(command_text() + " " + nest_text(kMsgSelectNests) + ": ");
+  prompt_utf8(query_command_text() + " " + nest_text(kMsgSelectNests) + ": ");
   set_cursor_shape(kCursorNestedSquares);
   command_state().typed_input = true;
 }
@@ -275,16 +273,16 @@ void prompt_nest_query() {
 void prompt_display_distance() {
   const CommandState& s = command_state();
   if (nest_mode()) {
-    set_prompt_utf8(command_text() + " " + nest_text(kMsgSelectNests) + ": ");
+    prompt_utf8(query_command_text() + " " + nest_text(kMsgSelectNests) + ": ");
     set_cursor_shape(kCursorNestedSquares);
     command_state().typed_input = false;
     return;
   }
   const std::string point = s.step == 1 ? std::string(kFirstPoint) : nest_text(kMsgSecondPoint);
-  prompt_with_snap_mode(ensure_trailing_space(command_text()) + point, s.step == 1 ? s.point_snap : s.distance_snap);
+  prompt_with_snap_mode(ensure_trailing_space(query_command_text()) + point, s.step == 1 ? s.point_snap : s.distance_snap);
 }
 
-void prompt_display_point() { prompt_with_snap_mode(command_text(), command_state().point_snap); }
+void prompt_display_point() { prompt_with_snap_mode(query_command_text(), command_state().point_snap); }
 
 std::string nest_info_text(const NestRecord& nest) {
   if (!nest.part) return {};

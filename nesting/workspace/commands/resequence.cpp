@@ -28,12 +28,8 @@ namespace {
 
 constexpr int kTextManual = 40177;      // "手動"
 constexpr int kTextAutomatic = 40178;   // "自動"
-constexpr int kTextPickLine = 40179;    // "選取分距線"
-constexpr int kTextMoveTo = 40180;      // "移動至"
 constexpr int kTextDelete = 40145;      // "刪除"
-constexpr int kTextPickNest = 40132;    // "選取排版"
 constexpr int kTextTakeBack = 40176;    // "回復最後"
-constexpr int kTextSecondPoint = 40138; // "第二點"
 constexpr int kTextBase = 40193;        // "選取基準排版/最前(F)/最後(L)"
 // A picked node that has found its slot.
 constexpr std::uint32_t kPlaced = 0x1;
@@ -57,7 +53,7 @@ int corner() { return std::clamp<int>(settings().reseq_corner, 0, 3); }
 int priority() { return settings().reseq_priority == kVerticalFirst ? kVerticalFirst : kHorizontalFirst; }
 
 core::Point2D centre(const NestRecord& n) { return {(n.xmin + n.xmax) / 2, (n.ymin + n.ymax) / 2}; }
-bool marked(const NestRecord& n) { return (n.flags & kNestOtherTorch) != 0; }
+bool other_torch_marked(const NestRecord& n) { return (n.flags & kNestOtherTorch) != 0; }
 
 std::string text(int id) { return nest_text(id); }
 
@@ -75,19 +71,19 @@ void prompt() {
       break;
     case 2:
       if (automatic()) {
-        line += "(" + auto_text + ") " + text(kTextPickLine) + ": ";
+        line += "(" + auto_text + ") " + text(kMsgPickLine) + ": ";
       } else if (selection_set().count > 0) {
-        line += " " + text(kTextPickNest) + "/(Esc=" + text(kTextTakeBack) + "): ";
+        line += " " + text(kMsgSelectNests) + "/(Esc=" + text(kTextTakeBack) + "): ";
       } else {
-        line += " " + text(kTextPickNest) + ": ";
+        line += " " + text(kMsgSelectNests) + ": ";
       }
       cursor = kCursorNestedSquares;
       break;
     case 3:
       if (automatic())
-        line += "(" + auto_text + ") " + text(kTextMoveTo) + "/(Del=" + text(kTextDelete) + "): ";
+        line += "(" + auto_text + ") " + text(kMsgMoveTo) + "/(Del=" + text(kTextDelete) + "): ";
       else
-        line += " " + text(kTextSecondPoint) + ": ";
+        line += " " + text(kMsgSecondPoint) + ": ";
       break;
     default:
       line += " " + text(kTextBase) + "<L>: ";
@@ -124,7 +120,7 @@ SelectionNode* choose(const std::vector<SelectionNode*>& nodes, std::size_t from
   double any_d2 = side_d2;
   for (std::size_t i = from; i < nodes.size(); ++i) {
     SelectionNode* s = nodes[i];
-    if ((s->flags & kPlaced) || !s->nest || (mark_test && marked(*s->nest))) continue;
+    if ((s->flags & kPlaced) || !s->nest || (mark_test && other_torch_marked(*s->nest))) continue;
     const core::Point2D c = centre(*s->nest);
     const double d2 = (c.x - ref.x) * (c.x - ref.x) + (c.y - ref.y) * (c.y - ref.y);
     if (d2 < any_d2) {
@@ -150,7 +146,7 @@ void order_run(std::vector<SelectionNode*>& nodes, std::size_t from, int d, bool
   for (std::size_t i = from; i < nodes.size(); ++i) {
     SelectionNode* slot = nodes[i];
     chosen[i] = slot->nest;
-    if (mark_test && slot->nest && marked(*slot->nest)) continue;
+    if (mark_test && slot->nest && other_torch_marked(*slot->nest)) continue;
     SelectionNode* best = choose(nodes, from, d, r.reference, mark_test);
     if (!best) continue;
     best->flags |= kPlaced;
@@ -266,7 +262,7 @@ void pick_manual(plat::DeviceContext& dc) {
   ResequenceState& r = reseq();
   if (cs.step == 2) {
     NestRecord* n = nest_at_point(p.x, p.y, kPickUnselected, c.view_state.pick_tolerance);
-    if (n && !marked(*n)) {
+    if (n && !other_torch_marked(*n)) {
       if (!select_add(n)) {
         end_resequence(dc);
         return;
@@ -299,7 +295,7 @@ void pick_manual(plat::DeviceContext& dc) {
   }
   // Step 4: the base.
   NestRecord* n = nest_at_point(p.x, p.y, kPickUnselected, c.view_state.pick_tolerance);
-  if (!n || marked(*n)) {
+  if (!n || other_torch_marked(*n)) {
     beep();
     prompt();
     return;

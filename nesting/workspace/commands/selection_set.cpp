@@ -22,8 +22,6 @@
 namespace nest {
 namespace {
 
-constexpr int kMsgSelectNests = 40132;  // "選取排版"
-constexpr int kMsgSecondPoint = 40138;  // "第二點"
 constexpr int kMsgAdd = 40144;          // "加入"
 constexpr const char* kRemoveNests = "剔除排版";
 constexpr const char* kRemove = "剔除";

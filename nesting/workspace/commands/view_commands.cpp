@@ -20,8 +20,7 @@
 namespace nest {
 namespace {
 
-constexpr int kMsgSecondPoint = 40138;  // "第二點"
-constexpr const char* kFirstPoint = "第一點";
+constexpr const char* kFirstPointText = "第一點";
 // A window smaller than this in device units zooms nothing.
 constexpr int kZoomWindowMin = 3;
 
@@ -78,7 +77,7 @@ void zoom_corner(const plat::IPoint& d, plat::DeviceContext& dc) {
 void prompt_zoom_window() {
   std::string text;
   menu_text_of_command(text, ID_DISPLAY_ZOOMIN);
-  const std::string point = command_state().step == 1 ? std::string(kFirstPoint) : nest_text(kMsgSecondPoint);
+  const std::string point = command_state().step == 1 ? std::string(kFirstPointText) : nest_text(kMsgSecondPoint);
   set_prompt_text(plat::utf8_to_cp950(text + " " + point + ": "));
   command_state().typed_input = true;
 }

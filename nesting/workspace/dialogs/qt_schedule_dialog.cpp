@@ -32,8 +32,8 @@
 namespace nest {
 namespace {
 
-QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
-std::string host(const QString& path) { return path.toStdString(); }
+QString qstring_of(const std::string& utf8) { return QString::fromStdString(utf8); }
+std::string host_of(const QString& path) { return path.toStdString(); }
 
 }  // namespace
 
@@ -70,15 +70,15 @@ QIcon disabled_part_icon() {
 CGrpOpenDlg::CGrpOpenDlg(QWidget* parent, const QString& folder) : QFileDialog(parent) {
   std::string title;
   if (!menu_text_of_command(title, kMsgAddParts)) title = nest_text(kMsgAddParts);
-  setWindowTitle(qs(title));
+  setWindowTitle(qstring_of(title));
   setOption(QFileDialog::DontUseNativeDialog, true);
   setAcceptMode(QFileDialog::AcceptOpen);
   setFileMode(QFileDialog::ExistingFiles);
   setNameFilter("GRP files (*.grp)");
   setDefaultSuffix("grp");
   setDirectory(folder);
-  setLabelText(QFileDialog::Accept, qs(nest_text(kMsgAddParts)));
-  setLabelText(QFileDialog::Reject, qs(nest_text(kMsgLeave)));
+  setLabelText(QFileDialog::Accept, qstring_of(nest_text(kMsgAddParts)));
+  setLabelText(QFileDialog::Reject, qstring_of(nest_text(kMsgLeave)));
   label_file_dialog(*this);
 
   auto* group = new QGroupBox(this);
@@ -109,13 +109,13 @@ CGrpOpenDlg::CGrpOpenDlg(QWidget* parent, const QString& folder) : QFileDialog(p
 }
 
 void CGrpOpenDlg::file_name_changed(const QString& path) {
-  if (grp_open_file_name_change(preview_, host(path))) box_->refresh();
+  if (grp_open_file_name_change(preview_, host_of(path))) box_->refresh();
 }
 
 void CGrpOpenDlg::folder_changed(const QString& folder) {
   grp_open_folder_change(preview_);
   file_name_changed(QString());
-  plat::change_dir(host(folder));
+  plat::change_dir(host_of(folder));
 }
 
 GrpOpenChoice CGrpOpenDlg::run() {
@@ -127,12 +127,12 @@ GrpOpenChoice CGrpOpenDlg::run() {
   reader.preview_mode = was_preview;
   preview_.part.reset();
   if (result == QDialog::Accepted) {
-    for (const QString& f : selectedFiles()) choice.paths.push_back(host(f));
+    for (const QString& f : selectedFiles()) choice.paths.push_back(host_of(f));
     // The files' folder is the current folder, as the work folder is taken from it.
-    plat::change_dir(host(directory().absolutePath()));
+    plat::change_dir(host_of(directory().absolutePath()));
   } else if (add_all_) {
     choice.add_all = true;
-    choice.add_all_folder = host(add_all_folder_);
+    choice.add_all_folder = host_of(add_all_folder_);
   }
   return choice;
 }
@@ -146,13 +146,13 @@ CScheduleDlg::CScheduleDlg(QWidget* parent, const ScheduleDialogSetup& setup) : 
 
   file_line_ = new QLabel(this);
   QStringList headers;
-  for (int id : kScheduleColumnTexts) headers << qs(nest_text(id));
+  for (int id : kScheduleColumnTexts) headers << qstring_of(nest_text(id));
   list_ = part_rows_list(this, headers, {kScheduleColumnShares.begin(), kScheduleColumnShares.end()}, 480);
 
   quantity_ = new QLineEdit(this);
   gap_x_ = new QLineEdit(this);
   gap_y_ = new QLineEdit(this);
-  rotate_ = new QCheckBox(qs(nest_text(40135)), this);
+  rotate_ = new QCheckBox(qstring_of(nest_text(40135)), this);
   update_ = new QPushButton(QString::fromUtf8("更新(&U)"), this);
   disable_ = new QPushButton(this);
   auto* add = new QPushButton(QString::fromUtf8("加入(&A)"), this);
@@ -163,9 +163,9 @@ CScheduleDlg::CScheduleDlg(QWidget* parent, const ScheduleDialogSetup& setup) : 
   for (QPushButton* b : {disable_, add, delete_, ok, cancel}) b->setAutoDefault(false);
 
   auto* fields = new QFormLayout;
-  fields->addRow(qs(nest_text(40133)), quantity_);
-  fields->addRow(qs(nest_text(40209)), gap_x_);
-  fields->addRow(qs(nest_text(40210)), gap_y_);
+  fields->addRow(qstring_of(nest_text(40133)), quantity_);
+  fields->addRow(qstring_of(nest_text(40209)), gap_x_);
+  fields->addRow(qstring_of(nest_text(40210)), gap_y_);
   auto* middle = new QVBoxLayout;
   middle->addLayout(fields);
   middle->addWidget(rotate_);
@@ -247,7 +247,7 @@ void CScheduleDlg::show_values() {
   const QIcon icon = disabled_part_icon();
   for (const ScheduleRow& r : values_.rows) {
     QStringList cells;
-    for (const std::string& c : r.cells) cells << qs(c);
+    for (const std::string& c : r.cells) cells << qstring_of(c);
     auto* item = new QTreeWidgetItem(list_, cells);
     if (r.icon) item->setIcon(0, icon);
   }
@@ -260,14 +260,14 @@ void CScheduleDlg::show_values() {
   if (values_.scroll_to >= 0 && values_.scroll_to < list_->topLevelItemCount())
     list_->scrollToItem(list_->topLevelItem(values_.scroll_to));
   values_.scroll_to = -1;
-  quantity_->setText(qs(values_.quantity));
-  gap_x_->setText(qs(values_.gap_x));
-  gap_y_->setText(qs(values_.gap_y));
+  quantity_->setText(qstring_of(values_.quantity));
+  gap_x_->setText(qstring_of(values_.gap_x));
+  gap_y_->setText(qstring_of(values_.gap_y));
   rotate_->setChecked(values_.rotate != 0);
   preview_->setChecked(values_.preview);
-  file_line_->setText(qs(values_.file_line));
-  size_line_->setText(qs(values_.size_line));
-  disable_->setText(qs(values_.disable_text));
+  file_line_->setText(qstring_of(values_.file_line));
+  size_line_->setText(qstring_of(values_.size_line));
+  disable_->setText(qstring_of(values_.disable_text));
   for (QPushButton* b : {update_, disable_, delete_}) b->setEnabled(values_.row_buttons);
   if (values_.select_focus_text) {
     QLineEdit* edit = values_.focus == ScheduleFocus::kGapX   ? gap_x_
@@ -307,7 +307,7 @@ void CScheduleDlg::on_delete() {
 
 void CScheduleDlg::on_add() {
   take_edits();
-  CGrpOpenDlg dlg(this, qs(work_folder()));
+  CGrpOpenDlg dlg(this, qstring_of(work_folder()));
   const GrpOpenChoice choice = dlg.run();
   if (choice.paths.empty() && !choice.add_all) {
     values_.rotate = 1;

@@ -29,7 +29,7 @@ void call(const F& f, Args&&... args) {
 NestDrawContext* screen_of(const SettingsView& view) { return view.screen ? view.screen() : nullptr; }
 
 // The envelopes follow the nest gap: every part that has its geometry builds its envelope again.
-void rebuild_part_envelopes() {
+void rebuild_loaded_part_envelopes() {
   for (PartRecord* p = plan().head; p; p = p->next)
     if (p->flags & kPartGeometryLoaded) build_part_envelope(*p);
 }
@@ -51,7 +51,7 @@ void run_environment(const SettingsView& view) {
   }
   if (c.gap_changed) {
     derive_gap_values(s);
-    rebuild_part_envelopes();
+    rebuild_loaded_part_envelopes();
     sum_sheet_envelope_areas();
     show_status_line();
   }

@@ -46,7 +46,7 @@ constexpr int kCentreTop = plat::kAlignCenter | plat::kAlignTop;
 constexpr int kTurned = 900;  // tenths of a degree: texts run up the page
 
 // "%.3f" with trailing zeros and point cut, as the schedule shows sizes.
-std::string trimmed(double value) { return schedule_number_text(value); }
+std::string size_text(double value) { return schedule_number_text(value); }
 
 std::string format_int(int value) { return std::to_string(value); }
 
@@ -317,8 +317,8 @@ class ListingLayout {
           cell(format_int(item.number), item_x, kRightTop);
           cell(item.part ? schedule_part_name(*item.part) : std::string(), 20, kLeftTop);
           cell(format_int(item.count), 60, kRightTop);
-          cell(item.part ? trimmed(item.part->width) : std::string(), 80, kRightTop);
-          cell(item.part ? trimmed(item.part->height) : std::string(), 100, kRightTop);
+          cell(item.part ? size_text(item.part->width) : std::string(), 80, kRightTop);
+          cell(item.part ? size_text(item.part->height) : std::string(), 100, kRightTop);
           w_->rule(y_ - f_.line, 105, false);
         }
         line_break();
@@ -407,7 +407,7 @@ void print_sheet_part_counts(SheetList& sheets) {
 }
 
 std::string print_material_text(double thickness, double size_x, double size_y) {
-  return trimmed(thickness) + "x" + trimmed(size_x) + "x" + trimmed(size_y);
+  return size_text(thickness) + "x" + size_text(size_x) + "x" + size_text(size_y);
 }
 
 std::string print_clamp_text(const SheetRecord& sheet) {

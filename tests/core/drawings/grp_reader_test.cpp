@@ -25,8 +25,8 @@ using fixtures::GrpTextFields;
 using fixtures::GrpWriter;
 using Records = std::function<void(GrpWriter&)>;
 
-const char* const kCannotRead = "檔案無法讀取";
-const char* const kBadFormat = "檔案格式錯誤";
+using testread::kBadFormat;
+using testread::kCannotRead;
 
 std::string file(int version, const Records& records) {
   GrpWriter w(version);

@@ -22,8 +22,8 @@ namespace {
 using fixtures::GrpWriter;
 using fixtures::PpfWriter;
 
-const char* const kCannotRead = "檔案無法讀取";
-const char* const kBadFormat = "檔案格式錯誤";
+using testread::kBadFormat;
+using testread::kCannotRead;
 
 // A file of version 200 whose body (of body version v) holds what records writes, then "f".
 std::string ppf(int v, const std::function<void(PpfWriter&)>& records, int file_version = 200) {
@@ -38,10 +38,10 @@ void circle(GrpWriter& w) { w.circle(1, 2, 3); }
 
 using testread::ReadCase;
 
-void run(const std::vector<ReadCase>& cases) { testread::run_read_cases(cases, core::read_ppf_bytes); }
+void run_ppf(const std::vector<ReadCase>& cases) { testread::run_read_cases(cases, core::read_ppf_bytes); }
 
 TEST(PpfReader, BodyRecordsAndVersions) {
-  run({
+  run_ppf({
       {"an empty body reads without message", ppf(360, [](PpfWriter&) {}), 1, {}, {}},
       {"body version 165: records 10, 11, 20, 21 and 22 in their short forms",
        ppf(165,
@@ -106,7 +106,7 @@ TEST(PpfReader, BodyRecordsAndVersions) {
 }
 
 TEST(PpfReader, ErrorsInsideAGeometrySectionSkipTheRestOfIt) {
-  run({
+  run_ppf({
       {"after an unknown tag the section is passed by its length; a stray 'f' in it is no end",
        ppf(360,
            [](PpfWriter& p) {
@@ -181,7 +181,7 @@ TEST(PpfReader, BadFilesLeaveTheDrawingAsItWas) {
   for (std::size_t i = 0; i < std::size(cuts); ++i)
     cases.push_back({captions[i].c_str(), good.substr(0, cuts[i].at), 0, {}, {cuts[i].box}});
   cases.push_back({"the whole file reads", good, 1, {"P 1,1", "C 5,5 r2"}, {}});
-  run(cases);
+  run_ppf(cases);
 }
 
 TEST(PpfReader, FilesOnDisk) {

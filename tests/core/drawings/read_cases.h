@@ -23,6 +23,10 @@ struct ReadCase {
 
 using Reader = int (*)(std::string_view bytes);
 
+// The boxes of a file that cannot be read and of one that is no drawing.
+inline constexpr const char* kCannotRead = "檔案無法讀取";
+inline constexpr const char* kBadFormat = "檔案格式錯誤";
+
 // Every read starts on a drawing holding one point, which must survive whatever happens.
 inline void run_read_cases(const std::vector<ReadCase>& cases, Reader read) {
   for (const ReadCase& c : cases) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/geometry/affine.h"
+#include "core/geometry/angles.h"
 #include "core/geometry/colours.h"
 #include "core/geometry/contour_area.h"
 #include "core/geometry/elements.h"
@@ -19,7 +20,7 @@
 namespace {
 
 using core::ElementList;
-constexpr double kPi = std::numbers::pi;
+using core::kPi;
 
 class ExtentsTest : public ::testing::Test {
  protected:

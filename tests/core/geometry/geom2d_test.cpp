@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry/angles.h"
 #include "core/geometry/geom2d.h"
 
 namespace {
 
 using core::Line2D;
 using core::Point2D;
-constexpr double kPi = std::numbers::pi;
+using core::kPi;
 
 void expect_point(const Point2D& p, double x, double y, double tol = 1e-9) {
   EXPECT_NEAR(p.x, x, tol);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/geometry/affine.h"
+#include "core/geometry/angles.h"
 #include "core/geometry/elements.h"
 #include "core/geometry/extents.h"
 #include "core/geometry/primitives.h"
@@ -22,7 +23,7 @@
 namespace {
 
 using Calls = std::vector<std::string>;
-constexpr double kPi = std::numbers::pi;
+using core::kPi;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 using test_support::kScreen;

@@ -15,7 +15,7 @@ namespace {
 
 using core::Point2D;
 constexpr int kMax = 2147483647;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 class ViewTransformTest : public ::testing::Test {
@@ -57,7 +57,7 @@ TEST_F(ViewTransformTest, WorldToDeviceXRoundsAndClamps) {
       {"far left clamps with a negative left", -1e12, 1, -100, -kMax},
       {"left + offset beyond the range is limited", 2147483000.0, 1, 10000, kMax},
       {"left - offset beyond the range is limited", -2147483000.0, 1, -10000, -kMax},
-      {"NaN counts as out of range", kNaN, 1, 0, kMax},
+      {"NaN counts as out of range", kNotANumber, 1, 0, kMax},
       {"zero scale gives a clamp, not a crash", 5, 0, 0, kMax},
   };
   for (const auto& c : cases) {
@@ -82,7 +82,7 @@ TEST_F(ViewTransformTest, WorldToDeviceYInvertsRoundsAndClamps) {
       {"far up lands the largest offset above the bottom", 1e15, 480, 480 - kMax},
       {"far down from a positive bottom is limited", -1e15, 10000, kMax},
       {"bottom + offset beyond the range is limited", -2147483000.0, 10000, kMax},
-      {"NaN is out of range", kNaN, 480, 480 - kMax},
+      {"NaN is out of range", kNotANumber, 480, 480 - kMax},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -104,7 +104,7 @@ TEST_F(ViewTransformTest, WorldToDeviceLengthClampsBothWays) {
       {"huge clamps", 1e20, kMax},
       {"hugely negative clamps", -1e20, -kMax},
       {"infinite clamps", kInf, kMax},
-      {"NaN is out of range", kNaN, kMax},
+      {"NaN is out of range", kNotANumber, kMax},
   };
   unit_view();
   for (const auto& c : cases) {
@@ -143,7 +143,7 @@ TEST_F(ViewTransformTest, ClipSegmentOutcomes) {
       {"from inside to below", {20, 20}, {40, -20}, 1, {20, 20}, {30, 0}},
       {"outside on two sides, missing the corner", {-10, 40}, {10, 70}, -1, {}, {}},
       {"horizontal line above the window", {-10, 60}, {110, 60}, -1, {}, {}},
-      {"NaN end", {kNaN, 10}, {50, 10}, -1, {}, {}},
+      {"NaN end", {kNotANumber, 10}, {50, 10}, -1, {}, {}},
   };
   unit_view();
   for (const auto& c : cases) {
@@ -232,7 +232,7 @@ TEST_F(ViewTransformTest, DegenerateWindowsNeverGiveZeroScaleOrNaN) {
   EXPECT_NEAR(core::world_to_device_y(5, v), 240, 1);
 
   const core::ViewTransform before = v;
-  for (const double bad : {kNaN, kInf, -kInf}) {
+  for (const double bad : {kNotANumber, kInf, -kInf}) {
     core::set_view_window(0, 0, bad, 10, dc);
     core::set_view_window(bad, 0, 10, 10, dc);
     EXPECT_EQ(v.x0, before.x0);

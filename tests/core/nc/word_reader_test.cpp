@@ -52,7 +52,7 @@ std::string read_all(std::string_view line) {
   }
 }
 
-struct ReadCase {
+struct NcReadCase {
   const char* caption;
   std::string line;
   bool decimal_check;
@@ -62,7 +62,7 @@ struct ReadCase {
 
 TEST_F(NcWordReaderTest, ReadsWordsWithTheirResults) {
   const std::string big5_trail_x = "\xA4X10.";  // a lead byte whose trail byte is 'X'
-  const ReadCase cases[] = {
+  const NcReadCase cases[] = {
       {"missing point with the check on", "X10", true, false, "11:X10|-1"},
       {"missing point appended with the check off", "X10", false, false, "1:X10.|-1"},
       {"N word alone ends at the line end", "N10", true, false, "1:N10|-1"},
@@ -112,7 +112,7 @@ TEST_F(NcWordReaderTest, ReadsWordsWithTheirResults) {
       {"two-byte character is one bad word", big5_trail_x, true, false, "2:\xA4X10.|-1"},
       {"real beyond the double range", "X" + std::string(400, '9') + ".", true, false, "3:X" + std::string(kNcWordMax - 1, '9') + "|-1"},
   };
-  for (const ReadCase& c : cases) {
+  for (const NcReadCase& c : cases) {
     SCOPED_TRACE(c.caption);
     env_settings().check_decimal_point = c.decimal_check;
     env_settings().ignore_slash = c.block_skip;

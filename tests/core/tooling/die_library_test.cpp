@@ -46,7 +46,7 @@ std::string show(const core::DieRecord& d) {
 }
 
 // The list walked forwards, checked against the backward links and the count.
-std::vector<std::string> dump(const core::DieList& list) {
+std::vector<std::string> dump_dies(const core::DieList& list) {
   std::vector<std::string> out;
   for (const core::DieRecord* d = list.first; d; d = d->next) out.push_back(show(*d));
   std::vector<std::string> back;
@@ -119,7 +119,7 @@ TEST(DieLibrary, SortedInsertion) {
     int result = core::insert_die_sorted(library, die, c.code);
     EXPECT_EQ(result, c.result);
     if (result != core::kDieInserted) delete die;  // not linked: still ours
-    EXPECT_EQ(dump(library), c.order);
+    EXPECT_EQ(dump_dies(library), c.order);
   }
 }
 
@@ -130,7 +130,7 @@ TEST(DieLibrary, ListOperationsKeepLinksAndCount) {
   core::DieList list;
   fill(list, {{"RO", 1, 0, 0, 0}, {"RO", 2, 0, 0, 0}, {"RO", 3, 0, 0, 0}});
   core::insert_die_before(list, list.first, make_die({"SQ", 9, 0, 0, 0}));
-  EXPECT_EQ(dump(list), (std::vector<std::string>{"SQ:9,0,0,0", "RO:1,0,0,0", "RO:2,0,0,0", "RO:3,0,0,0"}));
+  EXPECT_EQ(dump_dies(list), (std::vector<std::string>{"SQ:9,0,0,0", "RO:1,0,0,0", "RO:2,0,0,0", "RO:3,0,0,0"}));
   EXPECT_EQ(core::die_at(&list, 3), list.last);
   EXPECT_EQ(core::die_at(&list, 4), nullptr);
   EXPECT_EQ(core::die_at(&list, -1), nullptr);
@@ -138,7 +138,7 @@ TEST(DieLibrary, ListOperationsKeepLinksAndCount) {
 
   core::remove_die(list, list.last);
   core::remove_die(list, list.first);
-  EXPECT_EQ(dump(list), (std::vector<std::string>{"RO:1,0,0,0", "RO:2,0,0,0"}));
+  EXPECT_EQ(dump_dies(list), (std::vector<std::string>{"RO:1,0,0,0", "RO:2,0,0,0"}));
   EXPECT_EQ(list.last->next, nullptr);
   EXPECT_EQ(list.first->prev, nullptr);
   core::remove_die(list, list.first);
@@ -205,7 +205,7 @@ TEST_F(DieLibraryFiles, ReadingCases) {
     core::free_die_list(core::die_library());
     put("punch.shp", c.text);
     ASSERT_EQ(core::read_punch_shp(), 1);
-    EXPECT_EQ(dump(*core::die_library()), c.dies);
+    EXPECT_EQ(dump_dies(*core::die_library()), c.dies);
     ASSERT_EQ(core::write_punch_shp(), 1);
     EXPECT_EQ(get("punch.shp"), c.written);
   }

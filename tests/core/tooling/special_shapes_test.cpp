@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using fixtures::ShapeFields;
 using fixtures::ShpBytes;
 
-std::string num(double v) {
+std::string num_text(double v) {
   char b[32];
   std::snprintf(b, sizeof b, "%g", v);
   return b;
@@ -38,20 +38,20 @@ std::string colour_of(const core::ElementNode& n) {
          ((n.flags & core::kElemFlagByLayer) ? "L" : "") + "y" + std::to_string(n.layer);
 }
 
-std::string show(const core::ElementNode& n) {
+std::string show_element(const core::ElementNode& n) {
   if (const auto* l = n.as<core::LineData>())
-    return "line " + num(l->x1) + "," + num(l->y1) + " " + num(l->x2) + "," + num(l->y2);
+    return "line " + num_text(l->x1) + "," + num_text(l->y1) + " " + num_text(l->x2) + "," + num_text(l->y2);
   if (const auto* a = n.as<core::ArcData>())
-    return "arc" + std::to_string(n.type) + " " + num(a->sx) + "," + num(a->sy) + " " + num(a->ex) + "," +
-           num(a->ey) + " @" + num(a->cx) + "," + num(a->cy);
+    return "arc" + std::to_string(n.type) + " " + num_text(a->sx) + "," + num_text(a->sy) + " " + num_text(a->ex) + "," +
+           num_text(a->ey) + " @" + num_text(a->cx) + "," + num_text(a->cy);
   if (const auto* c = n.as<core::CircleData>())
-    return "circle " + num(c->cx) + "," + num(c->cy) + " r" + num(c->r);
+    return "circle " + num_text(c->cx) + "," + num_text(c->cy) + " r" + num_text(c->r);
   if (const auto* k = n.as<core::ContourData>()) {
     std::string s = std::string((n.flags & core::kElemFlagClosed) ? "closed" : "open") + " contour from " +
-                    num(k->sx) + "," + num(k->sy) + " box " + num(k->xmin) + "," + num(k->xmax) + "," +
-                    num(k->ymin) + "," + num(k->ymax) + " [";
+                    num_text(k->sx) + "," + num_text(k->sy) + " box " + num_text(k->xmin) + "," + num_text(k->xmax) + "," +
+                    num_text(k->ymin) + "," + num_text(k->ymax) + " [";
     const core::ElementNode* m = k->members.head;
-    for (int i = 0; i < k->members.count && m; ++i, m = m->next) s += (i ? "; " : "") + show(*m);
+    for (int i = 0; i < k->members.count && m; ++i, m = m->next) s += (i ? "; " : "") + show_element(*m);
     return s + "]";
   }
   return "type " + std::to_string(n.type);
@@ -60,12 +60,12 @@ std::string show(const core::ElementNode& n) {
 std::vector<std::string> outline(const core::ShapeHead& s) {
   std::vector<std::string> out;
   const core::ElementNode* n = s.outline.head;
-  for (int i = 0; i < s.outline.count && n; ++i, n = n->next) out.push_back(show(*n));
+  for (int i = 0; i < s.outline.count && n; ++i, n = n->next) out.push_back(show_element(*n));
   return out;
 }
 
 // Names in list order, checked against the backward links and the count.
-std::vector<std::string> names(const core::ShapeList& list) {
+std::vector<std::string> list_names(const core::ShapeList& list) {
   std::vector<std::string> out, back;
   for (const core::ShapeHead* s = list.first; s; s = s->next) out.emplace_back(core::special_shape_name(*s));
   for (const core::ShapeHead* s = list.last; s; s = s->prev)
@@ -75,7 +75,7 @@ std::vector<std::string> names(const core::ShapeList& list) {
   return out;
 }
 
-core::ShapeHead* add_shape(core::ShapeList& list, const std::string& name, double width = 1.0) {
+core::ShapeHead* add_shape_to(core::ShapeList& list, const std::string& name, double width = 1.0) {
   auto s = core::new_shape_head();
   core::set_special_shape_name(*s, name);
   s->width = width;
@@ -364,7 +364,7 @@ TEST_F(SpecialShapes, FileRecords) {
     ui_.beeps.clear();
     core::ShapeList list;
     EXPECT_EQ(core::parse_special_shp(fixtures::shp_file(500, c.records), list, "x"), c.result);
-    EXPECT_EQ(names(list), c.names);
+    EXPECT_EQ(list_names(list), c.names);
     EXPECT_EQ(static_cast<int>(ui_.beeps.size()), c.beeps);
     EXPECT_TRUE(ui_.boxes.empty());
   }
@@ -406,10 +406,10 @@ TEST_F(SpecialShapes, BadFilesChangeNothing) {
     plat::reset_all_state();
     core::set_home_folder(home_);
     ui_.boxes.clear();
-    add_shape(core::special_shapes(), "OLD");
+    add_shape_to(core::special_shapes(), "OLD");
     put("special.shp", c.file);
     EXPECT_EQ(core::read_special_shp(), 0);
-    EXPECT_EQ(names(core::special_shapes()), std::vector<std::string>{"OLD"});
+    EXPECT_EQ(list_names(core::special_shapes()), std::vector<std::string>{"OLD"});
     EXPECT_EQ(box_texts(), std::vector<std::string>{core::special_shp_path() + " 檔案格式錯誤"});
   }
 }
@@ -425,16 +425,16 @@ TEST_F(SpecialShapes, UnknownElementTagEndsTheFile) {
   put("special.shp", file);
   EXPECT_EQ(core::read_special_shp(), -1);
   // The shapes before and the bad one with what was read so far stay; nothing after it is read.
-  EXPECT_EQ(names(core::special_shapes()), (std::vector<std::string>{"A", "BAD"}));
+  EXPECT_EQ(list_names(core::special_shapes()), (std::vector<std::string>{"A", "BAD"}));
   EXPECT_EQ(outline(*core::special_shape_at(2)), std::vector<std::string>{"line 0,0 1,0"});
   EXPECT_EQ(box_texts(), std::vector<std::string>{"Special group BAD"});
 }
 
 TEST_F(SpecialShapes, MissingFile) {
-  add_shape(core::special_shapes(), "OLD");
+  add_shape_to(core::special_shapes(), "OLD");
   EXPECT_EQ(core::read_special_shp(), 0);
   EXPECT_EQ(box_texts(), std::vector<std::string>{"檔案不存在"});
-  EXPECT_EQ(names(core::special_shapes()), std::vector<std::string>{"OLD"});
+  EXPECT_EQ(list_names(core::special_shapes()), std::vector<std::string>{"OLD"});
 }
 
 TEST_F(SpecialShapes, ReadingAppendsAndRestoresTheDrawingAttributes) {
@@ -442,10 +442,10 @@ TEST_F(SpecialShapes, ReadingAppendsAndRestoresTheDrawingAttributes) {
   a.layer = 3;
   a.colour = plat::rgb(1, 2, 3);
   a.colour_by_layer = 0;
-  add_shape(core::special_shapes(), "OLD");
+  add_shape_to(core::special_shapes(), "OLD");
   put("special.shp", fixtures::sample_special_shp());
   EXPECT_EQ(core::read_special_shp(), 1);
-  EXPECT_EQ(names(core::special_shapes()), (std::vector<std::string>{"OLD", "STAR20", "KEY12", "VENT8"}));
+  EXPECT_EQ(list_names(core::special_shapes()), (std::vector<std::string>{"OLD", "STAR20", "KEY12", "VENT8"}));
   EXPECT_EQ(a.layer, 3);
   EXPECT_EQ(a.colour, plat::rgb(1, 2, 3));
   EXPECT_EQ(a.colour_by_layer, 0);
@@ -495,7 +495,7 @@ TEST_F(SpecialShapes, ForeignFileComesBackNormalised) {
 }
 
 TEST_F(SpecialShapes, BuiltShapesSurviveSaveAndLoad) {
-  core::ShapeHead* s = add_shape(core::special_shapes(), "BUILT", 4);
+  core::ShapeHead* s = add_shape_to(core::special_shapes(), "BUILT", 4);
   core::element_attributes().colour_by_layer = 0;
   core::element_attributes().colour = core::color_index_to_rgb(12);
   core::ElementNode* k = core::add_contour_element(s->outline, 0, 0, 1);
@@ -519,7 +519,7 @@ TEST_F(SpecialShapes, BuiltShapesSurviveSaveAndLoad) {
 }
 
 TEST_F(SpecialShapes, FailedSaveReportsAndKeepsTheLibrary) {
-  add_shape(core::special_shapes(), "KEEP");
+  add_shape_to(core::special_shapes(), "KEEP");
   fs::create_directory(home_ + "/special.shp");  // a folder where the file should be
   put("special.shp/inside", "x");
   ui_.boxes.clear();
@@ -527,12 +527,12 @@ TEST_F(SpecialShapes, FailedSaveReportsAndKeepsTheLibrary) {
   EXPECT_EQ(box_texts(), std::vector<std::string>{core::special_shp_path() + " 檔案無法寫入"});
   EXPECT_TRUE(fs::is_directory(home_ + "/special.shp"));
   EXPECT_TRUE(fs::exists(home_ + "/special.shp/inside"));
-  EXPECT_EQ(names(core::special_shapes()), std::vector<std::string>{"KEEP"});
+  EXPECT_EQ(list_names(core::special_shapes()), std::vector<std::string>{"KEEP"});
 }
 
 TEST_F(SpecialShapes, SaveReplacesTheWholeFile) {
   put("special.shp", fixtures::sample_special_shp());
-  add_shape(core::special_shapes(), "ONLY");
+  add_shape_to(core::special_shapes(), "ONLY");
   ASSERT_EQ(core::write_special_shp(), 1);
   // No temporary file is left beside it.
   int files = 0;
@@ -540,7 +540,7 @@ TEST_F(SpecialShapes, SaveReplacesTheWholeFile) {
   EXPECT_EQ(files, 1);
   core::ShapeList list;
   EXPECT_EQ(core::parse_special_shp(get("special.shp"), list, "x"), 1);
-  EXPECT_EQ(names(list), std::vector<std::string>{"ONLY"});
+  EXPECT_EQ(list_names(list), std::vector<std::string>{"ONLY"});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -548,9 +548,9 @@ TEST_F(SpecialShapes, SaveReplacesTheWholeFile) {
 
 TEST_F(SpecialShapes, LookUps) {
   core::ShapeList list;
-  add_shape(list, "STAR20", 1);
-  add_shape(list, "KEY12", 2);
-  add_shape(list, "KEY12", 3);  // a duplicate name: the first one is found
+  add_shape_to(list, "STAR20", 1);
+  add_shape_to(list, "KEY12", 2);
+  add_shape_to(list, "KEY12", 3);  // a duplicate name: the first one is found
   struct Case {
     const char* caption;
     int n;
@@ -586,16 +586,16 @@ TEST_F(SpecialShapes, LookUps) {
 
 TEST_F(SpecialShapes, MergeReplacesByNameAndKeepsTheRest) {
   core::ShapeList lib, stored;
-  add_shape(lib, "A", 1);
-  add_shape(lib, "B", 1);
-  add_shape(lib, "C", 1);
-  add_shape(stored, "B", 2);
-  add_shape(stored, "D", 2);
+  add_shape_to(lib, "A", 1);
+  add_shape_to(lib, "B", 1);
+  add_shape_to(lib, "C", 1);
+  add_shape_to(stored, "B", 2);
+  add_shape_to(stored, "D", 2);
   EXPECT_EQ(core::merge_special_shapes(lib, stored), 2);
-  EXPECT_EQ(names(lib), (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_EQ(list_names(lib), (std::vector<std::string>{"A", "B", "C", "D"}));
   EXPECT_EQ(core::find_special_shape(lib, "B")->width, 2);
   EXPECT_EQ(core::find_special_shape(lib, "A")->width, 1);
-  EXPECT_EQ(names(stored), std::vector<std::string>{});
+  EXPECT_EQ(list_names(stored), std::vector<std::string>{});
 }
 
 TEST_F(SpecialShapes, NameLongerThanATypeTextIsRefused) {
@@ -620,7 +620,7 @@ TEST_F(SpecialShapes, NameLongerThanATypeTextIsRefused) {
   }
 }
 
-core::ToolRecord* add_tool(core::ToolList& turret, const std::string& name, const std::string& type) {
+core::ToolRecord* add_tool_to(core::ToolList& turret, const std::string& name, const std::string& type) {
   core::ToolRecord* t = core::new_tool_record();
   core::set_tool_name(*t, name);
   core::set_tool_type_text(*t, type);
@@ -631,14 +631,14 @@ core::ToolRecord* add_tool(core::ToolList& turret, const std::string& name, cons
 TEST_F(SpecialShapes, ShapesNamedByTheTurret) {
   ASSERT_EQ(core::create_tool_lists(), 1);
   core::ToolList& turret = *core::turret_list();
-  add_shape(core::special_shapes(), "STAR20");
-  add_shape(core::special_shapes(), "KEY12");
-  add_shape(core::special_shapes(), "UNUSED");
-  add_tool(turret, "1", "RO");
-  add_tool(turret, "2", "KEY12");
-  add_tool(turret, "3", "MISSING");
-  add_tool(turret, "4", "STAR20");
-  add_tool(turret, "5", "KEY12");
+  add_shape_to(core::special_shapes(), "STAR20");
+  add_shape_to(core::special_shapes(), "KEY12");
+  add_shape_to(core::special_shapes(), "UNUSED");
+  add_tool_to(turret, "1", "RO");
+  add_tool_to(turret, "2", "KEY12");
+  add_tool_to(turret, "3", "MISSING");
+  add_tool_to(turret, "4", "STAR20");
+  add_tool_to(turret, "5", "KEY12");
 
   EXPECT_EQ(core::collect_used_special_shapes(), 2);
   EXPECT_EQ(core::collected_shape_names(), (std::vector<std::string>{"KEY12", "STAR20"}));
@@ -656,7 +656,7 @@ TEST_F(SpecialShapes, ShapesNamedByTheTurret) {
     EXPECT_EQ(core::read_special_shape(in, 500, back), 1);
   }
   EXPECT_EQ(in.left(), 0u);
-  EXPECT_EQ(names(back), (std::vector<std::string>{"KEY12", "STAR20"}));
+  EXPECT_EQ(list_names(back), (std::vector<std::string>{"KEY12", "STAR20"}));
 
   core::free_used_special_shape_names();
   EXPECT_TRUE(core::collected_shape_names().empty());

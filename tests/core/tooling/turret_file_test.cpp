@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using test_support::fixture;
 using test_support::lf_only;
 
-std::vector<std::string> texts(const core::ToolTextList* list) {
+std::vector<std::string> tool_texts(const core::ToolTextList* list) {
   std::vector<std::string> out;
   for (const core::ToolTextNode* n = list ? list->first : nullptr; n; n = n->next) out.push_back(n->text);
   return out;
@@ -72,8 +72,8 @@ TEST_F(TurretFile, GoodFileGivesToolsTablesAndName) {
   EXPECT_DOUBLE_EQ(t1->clearance, 0.15);
   EXPECT_EQ(t1->flags, core::kToolAutoIndexOff | core::kToolAirBlow | core::kToolSelect | 0x60);
   EXPECT_EQ(t1->track(), 3);  // track 1 and track 2 together
-  EXPECT_EQ(texts(t1->start_lines.get()), (std::vector<std::string>{"M12", "M13"}));
-  EXPECT_EQ(texts(t1->end_lines.get()), (std::vector<std::string>{"M14"}));
+  EXPECT_EQ(tool_texts(t1->start_lines.get()), (std::vector<std::string>{"M12", "M13"}));
+  EXPECT_EQ(tool_texts(t1->end_lines.get()), (std::vector<std::string>{"M14"}));
 
   const core::ToolRecord* t2 = core::tool_at(&turret(), 1);
   EXPECT_EQ(t2->shape_code, core::kShapeSQ);
@@ -122,7 +122,7 @@ TEST_F(TurretFile, DamagedFiles) {
       {"cut inside a begin block", fixture("turret_truncated.tol"),
        [](const core::ToolList& t) {
          ASSERT_EQ(t.count, 1);
-         EXPECT_EQ(texts(core::tool_at(&t, 0)->start_lines.get()), (std::vector<std::string>{"M12", "M13"}));
+         EXPECT_EQ(tool_texts(core::tool_at(&t, 0)->start_lines.get()), (std::vector<std::string>{"M12", "M13"}));
          EXPECT_EQ(core::turret_name(), "CUT");
        }},
       {"foreign header keeps the turret name", fixture("turret_bad_header.tol"),
@@ -238,7 +238,7 @@ TEST_F(TurretFile, LineCases) {
          EXPECT_DOUBLE_EQ(core::station_range_table().entries[0].max_size, 0.0);
        }},
       {"block lines before the '{' are skipped", "name=1\r\nbegin\r\nM99\r\n{\r\nM12\r\n}\r\n",
-       [](const core::ToolList& t) { EXPECT_EQ(texts(t.first->start_lines.get()), std::vector<std::string>{"M12"}); }},
+       [](const core::ToolList& t) { EXPECT_EQ(tool_texts(t.first->start_lines.get()), std::vector<std::string>{"M12"}); }},
       {"begin before the first tool is ignored with its lines", "begin\r\n{\r\nM12\r\n}\r\nname=1\r\n",
        [](const core::ToolList& t) {
          ASSERT_EQ(t.count, 1);
@@ -305,7 +305,7 @@ TEST_F(TurretFile, WrittenToolKeepsItsFieldsButNotFreezeOrMark) {
   EXPECT_DOUBLE_EQ(r->clearance, 0.2);
   EXPECT_EQ(r->flags, core::kToolKeyed | core::kToolAirBlow | core::kToolSelect | 0x20);  // auto-index on
   EXPECT_EQ(r->start_lines->count, 0);
-  EXPECT_EQ(texts(r->end_lines.get()), std::vector<std::string>{"M21"});
+  EXPECT_EQ(tool_texts(r->end_lines.get()), std::vector<std::string>{"M21"});
 }
 
 TEST_F(TurretFile, StationRangesKeepTheirPrecisionThroughSaveAndLoad) {

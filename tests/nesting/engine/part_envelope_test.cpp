@@ -11,7 +11,7 @@ namespace {
 using nest::kContourOuter;
 using namespace nest_test;
 
-nest::PartRecord* part_of(std::vector<nest::ContourNode*> contours) {
+nest::PartRecord* envelope_part_of(std::vector<nest::ContourNode*> contours) {
   auto* p = new nest::PartRecord;
   for (nest::ContourNode* c : contours) nest::append_contour(*p, c);
   return p;
@@ -26,17 +26,17 @@ TEST_F(PartEnvelopeTest, AreaAndCentroidByScanLines) {
     double area, cx, cy, tolerance;
   };
   const std::vector<Case> cases = {
-      {"100 x 50 rectangle", [] { return part_of({rect_cw(0, 0, 100, 50, kContourOuter)}); }, 5000, 50, 25, 1e-9},
-      {"rectangle with a centred 20 x 20 hole", [] { return part_of({rect_cw(0, 0, 100, 50, kContourOuter), rect_cw(40, 15, 60, 35)}); },
+      {"100 x 50 rectangle", [] { return envelope_part_of({rect_cw(0, 0, 100, 50, kContourOuter)}); }, 5000, 50, 25, 1e-9},
+      {"rectangle with a centred 20 x 20 hole", [] { return envelope_part_of({rect_cw(0, 0, 100, 50, kContourOuter), rect_cw(40, 15, 60, 35)}); },
        4600, 50, 25, 1e-9},
-      {"L-shape", [] { return part_of({polygon_contour({{0, 0}, {0, 80}, {40, 80}, {40, 40}, {120, 40}, {120, 0}}, kContourOuter)}); },
+      {"L-shape", [] { return envelope_part_of({polygon_contour({{0, 0}, {0, 80}, {40, 80}, {40, 40}, {120, 40}, {120, 0}}, kContourOuter)}); },
        6400, 50, 30, 1e-9},
-      {"circle of radius 10", [] { return part_of({circle_contour(5, 5, 10, kContourOuter)}); }, 314.159, 5, 5, 0.5},
+      {"circle of radius 10", [] { return envelope_part_of({circle_contour(5, 5, 10, kContourOuter)}); }, 314.159, 5, 5, 0.5},
       {"a vertex on a scan line that the contour passes through, as its first point",
-       [] { return part_of({polygon_contour({{80, 10.5}, {100, 0}, {0, 0}, {0, 120}, {100, 120}}, kContourOuter)}); },
+       [] { return envelope_part_of({polygon_contour({{80, 10.5}, {100, 0}, {0, 0}, {0, 120}, {100, 120}}, kContourOuter)}); },
        ring_area({{0, 0}, {100, 0}, {80, 10.5}, {100, 120}, {0, 120}}), -1, -1, 0.5},
       {"a vertex on a scan line where the contour turns back",
-       [] { return part_of({polygon_contour({{0, 0}, {0, 120}, {100, 120}, {60, 10.5}, {100, 60}, {100, 0}}, kContourOuter)}); },
+       [] { return envelope_part_of({polygon_contour({{0, 0}, {0, 120}, {100, 120}, {60, 10.5}, {100, 60}, {100, 0}}, kContourOuter)}); },
        -ring_area({{0, 0}, {0, 120}, {100, 120}, {60, 10.5}, {100, 60}, {100, 0}}), -1, -1, 0.5},
   };
   for (const Case& c : cases) {
@@ -59,7 +59,7 @@ TEST_F(PartEnvelopeTest, PerforatedPlateKeepsEveryCrossing) {
   std::vector<nest::ContourNode*> contours;
   for (int i = 0; i < 600; ++i) contours.push_back(circle_contour(1 + 2 * i, 10, 0.5));
   contours.push_back(rect_cw(0, 0, 1200, 20, kContourOuter));
-  std::unique_ptr<nest::PartRecord> part(part_of(contours));
+  std::unique_ptr<nest::PartRecord> part(envelope_part_of(contours));
   double area = 0;
   ASSERT_EQ(nest::scanline_area(nest::kAreaOfContours, *part, area), 1);
   EXPECT_NEAR(area, 24000 - 600 * std::numbers::pi * 0.25, 24000 * 0.002);
@@ -81,7 +81,7 @@ TEST_F(PartEnvelopeTest, EnvelopeByNestGap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     set_gap(c.gap);
-    std::unique_ptr<nest::PartRecord> part(part_of({rect_cw(0, 0, 100, 50, kContourOuter), rect_cw(40, 15, 60, 35)}));
+    std::unique_ptr<nest::PartRecord> part(envelope_part_of({rect_cw(0, 0, 100, 50, kContourOuter), rect_cw(40, 15, 60, 35)}));
     ASSERT_EQ(nest::build_part_envelope(*part), 1);
     EXPECT_TRUE(part->flags & nest::kPartEnvelopeBuilt);
     EXPECT_NEAR(part->envelope_min_x, -c.gap / 2, 1e-9);
@@ -99,7 +99,7 @@ TEST_F(PartEnvelopeTest, EnvelopeByNestGap) {
 }
 
 TEST_F(PartEnvelopeTest, PartWithoutClosedContourStillGetsTheFlag) {
-  std::unique_ptr<nest::PartRecord> part(part_of({rect_cw(0, 0, 10, 10)}));
+  std::unique_ptr<nest::PartRecord> part(envelope_part_of({rect_cw(0, 0, 10, 10)}));
   part->contour_head->flags = nest::with_field_10_12(0, nest::kContourOpen);
   ASSERT_EQ(nest::build_part_envelope(*part), 1);
   EXPECT_TRUE(part->flags & nest::kPartEnvelopeBuilt);

@@ -19,7 +19,7 @@ using Calls = std::vector<std::string>;
 
 // World x 0..640, y 0..480 at one unit a pixel on a 640 x 480 screen: world (x, y) is device
 // (x, 480 - y).
-core::ViewTransform unit_view() {
+core::ViewTransform screen_view() {
   core::ViewTransform v = test_support::unit_view();
   v.device_width = 640;
   v.device_height = 480;
@@ -28,7 +28,7 @@ core::ViewTransform unit_view() {
 
 class NestPrimitives : public ::testing::Test {
  protected:
-  NestPrimitives() : canvas_(dc_, unit_view()) {
+  NestPrimitives() : canvas_(dc_, screen_view()) {
     plat::reset_all_state();
     canvas_.pen.pen_colour = 0x0000FF;
   }
@@ -292,7 +292,7 @@ TEST(NestRubberBands, DrawingTwiceGivesTheImageBack) {
   paint_background(img);
   paint_background(before);
   plat::reset_all_state();
-  nest::NestDrawContext c(img, unit_view());
+  nest::NestDrawContext c(img, screen_view());
   nest::NestViewState& cursor = c.view_state;
 
   nest::rubber_box({50, 60}, {400, 350}, c);
@@ -318,7 +318,7 @@ TEST(NestRubberBands, DrawingTwiceGivesTheImageBack) {
   nest::draw_cross_hair(cursor.cursor, c);
   paint_background(with_cross);
   {
-    nest::NestDrawContext other(with_cross, unit_view());
+    nest::NestDrawContext other(with_cross, screen_view());
     other.view_state.big_cursor = true;
     nest::cross_hair_state().shown = false;  // the other image's own cross-hair
     nest::draw_cross_hair({300, 200}, other);

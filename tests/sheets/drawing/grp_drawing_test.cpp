@@ -26,27 +26,27 @@ std::string fmt(double v) {
   std::snprintf(b, sizeof b, "%g", v);
   return b;
 }
-std::string pt(double x, double y) { return fmt(x) + "," + fmt(y); }
+std::string grp_pt(double x, double y) { return fmt(x) + "," + fmt(y); }
 
 // One line per entity: its kind letter and its points.
-std::vector<std::string> dump(const sheets::PartDrawing& d) {
+std::vector<std::string> dump_grp(const sheets::PartDrawing& d) {
   std::vector<std::string> out;
   for (const sheets::DrawingEntity* e = d.first; e; e = e->next) {
     if (const auto* l = e->as<core::LineData>()) {
-      out.push_back("L " + pt(l->x1, l->y1) + " " + pt(l->x2, l->y2));
+      out.push_back("L " + grp_pt(l->x1, l->y1) + " " + grp_pt(l->x2, l->y2));
     } else if (const auto* a = e->as<core::ArcData>()) {
-      out.push_back("A" + std::to_string(e->type) + " " + pt(a->sx, a->sy) + " " + pt(a->ex, a->ey) + " " +
-                    pt(a->cx, a->cy));
+      out.push_back("A" + std::to_string(e->type) + " " + grp_pt(a->sx, a->sy) + " " + grp_pt(a->ex, a->ey) + " " +
+                    grp_pt(a->cx, a->cy));
     } else if (const auto* c = e->as<core::CircleData>()) {
-      out.push_back("C " + pt(c->cx, c->cy) + " " + fmt(c->r));
+      out.push_back("C " + grp_pt(c->cx, c->cy) + " " + fmt(c->r));
     } else if (const auto* p = e->as<core::PointData>()) {
-      out.push_back("P " + pt(p->x, p->y));
+      out.push_back("P " + grp_pt(p->x, p->y));
     } else if (const auto* b = e->as<core::BezierData>()) {
-      out.push_back("B " + pt(b->p0[0], b->p0[1]) + " " + pt(b->p3[0], b->p3[1]));
+      out.push_back("B " + grp_pt(b->p0[0], b->p0[1]) + " " + grp_pt(b->p3[0], b->p3[1]));
     } else if (const auto* t = e->as<sheets::TextRecord>()) {
-      out.push_back("T " + std::string(t->text.data()) + " " + pt(t->x, t->y) + " h" + fmt(t->height));
+      out.push_back("T " + std::string(t->text.data()) + " " + grp_pt(t->x, t->y) + " h" + fmt(t->height));
     } else if (const auto* k = e->as<sheets::GrpRecordBlock>()) {
-      out.push_back("K " + pt(k->box(0), k->box(1)) + " " + pt(k->box(2), k->box(3)));
+      out.push_back("K " + grp_pt(k->box(0), k->box(1)) + " " + grp_pt(k->box(2), k->box(3)));
     }
   }
   return out;
@@ -79,7 +79,7 @@ class GrpDrawingTest : public ::testing::Test {
   plat::ScopedScriptedUi ui_;
 };
 
-struct FileCase {
+struct GrpFileCase {
   const char* caption;
   int version;
   std::function<void(GrpWriter&)> body;  // after the header
@@ -90,7 +90,7 @@ struct FileCase {
 TEST_F(GrpDrawingTest, FilesByVersionAndRecord) {
   const fixtures::GrpItem stroke{'3', {1, 1, 2, 2}};
   const fixtures::GrpItem curve{'G', {0, 0, 1, 1, 2, 1, 3, 0}};
-  const FileCase cases[] = {
+  const GrpFileCase cases[] = {
       {"version 160: short section header, lines, arcs, circle, point", 160,
        [](GrpWriter& w) {
          w.begin_section().line(0, 0, 10, 0).arc(52, 10, 0, 0, 10, 0, 0).arc(53, 0, 10, 10, 0, 0, 0);
@@ -170,14 +170,14 @@ TEST_F(GrpDrawingTest, FilesByVersionAndRecord) {
        [](GrpWriter& w) { w.begin_section().circle(1, 1, 1).end_section(); },
        1, {"C 1,1 1"}},
   };
-  for (const FileCase& c : cases) {
+  for (const GrpFileCase& c : cases) {
     plat::reset_all_state();
     core::init_line_types();
     GrpWriter w(c.version);
     c.body(w);
     sheets::PartDrawing d;
     EXPECT_EQ(sheets::read_grp_drawing_bytes(d, w.bytes()), c.result) << c.caption;
-    EXPECT_EQ(dump(d), c.entities) << c.caption;
+    EXPECT_EQ(dump_grp(d), c.entities) << c.caption;
   }
   EXPECT_TRUE(ui_.boxes.empty());
 }
@@ -283,7 +283,7 @@ TEST_F(GrpDrawingTest, MaterialAndToolBlocks) {
   EXPECT_STREQ(tools.head->air_blow.data(), "Y");
   EXPECT_STREQ(tools.head->m_code.data(), "M12");
   EXPECT_STREQ(tools.tail->die_shape.data(), "ROUND");
-  EXPECT_EQ(dump(d), std::vector<std::string>{"L 0,0 1,1"});
+  EXPECT_EQ(dump_grp(d), std::vector<std::string>{"L 0,0 1,1"});
 }
 
 struct BlockCase {
@@ -335,7 +335,7 @@ TEST_F(GrpDrawingTest, DamagedBlocks) {
     EXPECT_EQ(sheets::read_grp_drawing_bytes(d, w.bytes(), &fields_), 1) << c.caption;
     EXPECT_EQ(material_, c.material) << c.caption;
     EXPECT_EQ(sheets::drawing_state().tools.count, c.tools) << c.caption;
-    EXPECT_EQ(dump(d), c.entities) << c.caption;
+    EXPECT_EQ(dump_grp(d), c.entities) << c.caption;
   }
 }
 
@@ -358,7 +358,7 @@ TEST_F(GrpDrawingTest, PreviewFlagKeepsTheSheetsHeaderToolsAndTables) {
   EXPECT_EQ(s.preview_layers.size(), 2u);
   EXPECT_EQ(core::line_type_tables().main.size(), 1u);
   EXPECT_EQ(core::line_type_tables().preview.size(), 2u);
-  EXPECT_EQ(dump(d), std::vector<std::string>{"L 0,0 1,1"});
+  EXPECT_EQ(dump_grp(d), std::vector<std::string>{"L 0,0 1,1"});
 }
 
 TEST_F(GrpDrawingTest, Extents) {
@@ -457,10 +457,10 @@ TEST_F(GrpDrawingTest, SampleSheetDrawingsAreTheGeneratorsAndLoad) {
   EXPECT_EQ(sheets::drawing_state().tools.count, 3);
   EXPECT_EQ(d.max_x, 120);
   EXPECT_EQ(d.max_y, 80);
-  EXPECT_EQ(dump(d).size(), 9u + 5u + 1u + 1u);
+  EXPECT_EQ(dump_grp(d).size(), 9u + 5u + 1u + 1u);
   sheets::PartDrawing nc;
   sheets::load_part_drawing(nc, data + "/samples/P100.gpv");
-  EXPECT_EQ(dump(nc).size(), 9u + 5u + 8u);
+  EXPECT_EQ(dump_grp(nc).size(), 9u + 5u + 8u);
   EXPECT_EQ(nc.max_x, 120);
 }
 

@@ -38,7 +38,7 @@ sheets::ProcessRecord process(const std::string& name, std::int32_t quantity = 0
   return p;
 }
 
-std::vector<std::string> names(const sheets::ProcessList& list) {
+std::vector<std::string> process_names(const sheets::ProcessList& list) {
   std::vector<std::string> out;
   for (const sheets::ProcessNode* n = list.head; n; n = n->next) out.push_back(n->name);
   return out;
@@ -245,7 +245,7 @@ TEST_F(SheetFileTest, DamagedFiles) {
     s.header.order_quantity = 1;
     ASSERT_EQ(sheets::insert_process_node(s.processes, nullptr, process("stale")), 1);
     EXPECT_EQ(sheets::read_sheet_bytes(c.bytes, "FILE"), c.result);
-    EXPECT_EQ(names(s.processes), c.processes);
+    EXPECT_EQ(process_names(s.processes), c.processes);
     expect_consistent(s.processes);
     EXPECT_EQ(s.current, s.processes.head);
     EXPECT_EQ(s.header.customer, c.customer);
@@ -288,7 +288,7 @@ TEST_F(SheetFileTest, ProcessListOperations) {
   EXPECT_EQ(list.tail, s.current);
   ASSERT_EQ(sheets::insert_process_node(list, list.head, process("C")), 1);  // between two
   ASSERT_EQ(sheets::insert_process_node(list, nullptr, process("E")), 1);    // after none: appended
-  EXPECT_EQ(names(list), (std::vector<std::string>{"B", "C", "D", "E"}));
+  EXPECT_EQ(process_names(list), (std::vector<std::string>{"B", "C", "D", "E"}));
   EXPECT_EQ(s.current, list.tail);
   expect_consistent(list);
 
@@ -298,7 +298,7 @@ TEST_F(SheetFileTest, ProcessListOperations) {
   sheets::ProcessList backup;
   sheets::copy_process_list(backup, list);
   EXPECT_EQ(s.current, c);
-  EXPECT_EQ(names(backup), names(list));
+  EXPECT_EQ(process_names(backup), process_names(list));
   expect_consistent(backup);
   std::vector<std::uint32_t> marks;
   for (const sheets::ProcessNode* n = backup.head; n; n = n->next) marks.push_back(n->flags);
@@ -307,7 +307,7 @@ TEST_F(SheetFileTest, ProcessListOperations) {
   // Unlinking the ends moves head and tail; the current process is the caller's business.
   sheets::unlink_process_node(list, list.head);
   sheets::unlink_process_node(list, list.tail);
-  EXPECT_EQ(names(list), (std::vector<std::string>{"C", "D"}));
+  EXPECT_EQ(process_names(list), (std::vector<std::string>{"C", "D"}));
   expect_consistent(list);
   EXPECT_EQ(s.current, c);
   sheets::unlink_process_node(list, list.head);

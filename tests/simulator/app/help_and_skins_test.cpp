@@ -48,7 +48,7 @@ void on_next_modal(std::function<void(QDialog*)> step, int tries = 0) {
 
 void set_edit(QDialog* d, int id, const QString& text) { d->findChild<QLineEdit*>(plat::control_name(id))->setText(text); }
 
-void press_ok(QDialog* d) {
+void press_dialog_ok(QDialog* d) {
   for (QPushButton* b : d->findChildren<QPushButton*>())
     if (b->text() == QStringLiteral("確認")) return b->click();
 }
@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, WorkEnvironmentSetsTheNewSheetWindowAndWritesTheSettings)
   on_next_modal([](QDialog* d) {
     set_edit(d, kIdcSheetWidth, QStringLiteral("3000"));
     set_edit(d, kIdcSheetHeight, QStringLiteral("1500"));
-    press_ok(d);
+    press_dialog_ok(d);
   });
   frame()->OnCommand(32820);
   const core::EnvSettings& env = core::env_settings();
@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, ANewWorkAreaColourReachesTheViewAndTheEditor) {
     const plat::IRect cell = palette_cell({0, 0, frame->width(), frame->height()}, 1);
     dialog->OnPaletteClick(cell.left + 3, cell.top + 3);
     dialog->OnColourButton(6);  // work area
-    press_ok(d);
+    press_dialog_ok(d);
   });
   frame()->OnCommand(32824);
   process_events();

@@ -47,6 +47,9 @@ inline bool run_pending() {
   return s.loop_active || paint_view_state().run_scheduled || (s.simulating == 1 && s.run_requested == 1);
 }
 
+// The text the C key types.
+inline const QString kC = QStringLiteral("C");
+
 inline void send_key(QWidget* target, int key, const QString& text) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
   QCoreApplication::sendEvent(target, &press);

@@ -28,7 +28,6 @@ namespace sim::testing {
 namespace {
 
 const QString kS = QStringLiteral("S");
-const QString kC = QStringLiteral("C");
 
 std::string message(int id) { return core::message_text(id); }
 

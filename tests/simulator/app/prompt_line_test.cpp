@@ -17,8 +17,6 @@
 namespace sim::testing {
 namespace {
 
-const QString kC = QStringLiteral("C");
-
 // The desktop's font decides how tall a line of text is, and a label that never showed text need
 // not be as tall as one that did: here at 10 points it is a pixel shorter. The tests run the
 // program under several desktop fonts, Chinese ones among them.

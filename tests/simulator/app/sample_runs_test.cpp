@@ -26,8 +26,6 @@
 namespace sim::testing {
 namespace {
 
-const QString kC = QStringLiteral("C");
-
 // The sample that shows the failure marking, and the flags its nodes get.
 constexpr const char* kFailureSample = "failure_marking.cnc";
 const std::vector<std::uint32_t> kFailureFlags = {0, 0, kFlagDangerZone, kFlagXAbove, 0, 0};

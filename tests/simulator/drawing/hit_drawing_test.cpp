@@ -43,7 +43,7 @@ std::vector<plat::IPoint> polygon_points(const std::string& call) {
   return test_support::recorded_points(call, "polygon");
 }
 
-std::unique_ptr<core::ToolRecord> make_tool(int code, double length, double width = 0,
+std::unique_ptr<core::ToolRecord> tool_record(int code, double length, double width = 0,
                                             double radius = 0, const char* type_text = "") {
   auto t = std::make_unique<core::ToolRecord>();
   t->shape_code = static_cast<std::uint8_t>(code);
@@ -150,7 +150,7 @@ TEST_F(HitDrawingTest, StraightOutlinesAndCrossesAtExactPixels) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
     rec.clear();
-    auto tool = make_tool(c.code, c.length, c.width, 0, c.code == core::kShapeSP ? "NOSUCH" : "");
+    auto tool = tool_record(c.code, c.length, c.width, 0, c.code == core::kShapeSP ? "NOSUCH" : "");
     sim::draw_tool_hit(c.x, c.y, tool.get(), c.angle, dc);
     EXPECT_EQ(geometry(rec), c.calls);
   }
@@ -246,7 +246,7 @@ TEST_F(HitDrawingTest, ArcOutlinesMatchTheirWorldGeometry) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
     rec.clear();
-    auto tool = make_tool(c.code, c.length, c.width, c.radius);
+    auto tool = tool_record(c.code, c.length, c.width, c.radius);
     sim::draw_tool_hit(c.x, c.y, tool.get(), c.angle, dc);
     plat::RecordingDC expected_rec{kScreen};
   core::DrawContext expected(expected_rec, dc.view, dc.pen);
@@ -262,7 +262,7 @@ TEST_F(HitDrawingTest, CrossKeepsItsPixelSizeAtAnyScale) {
   v.x1 = 1280;
   v.y1 = 960;
   v.scale_x = v.scale_y = 2;
-  auto tool = make_tool(core::kShapeRO, 20);
+  auto tool = tool_record(core::kShapeRO, 20);
   sim::draw_tool_hit(200, 100, tool.get(), 0, dc);
   EXPECT_EQ(geometry(rec), (Calls{"ellipse 95,425,105,435", "move_to 92,430", "line_to 108,430",
                                  "move_to 100,434", "line_to 100,426"}));
@@ -318,20 +318,20 @@ TEST_F(HitDrawingTest, SolidPunchesAreFilledWithoutCross) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
     rec.clear();
-    auto tool = make_tool(c.code, c.length, c.width);
+    auto tool = tool_record(c.code, c.length, c.width);
     sim::draw_tool_hit(c.x, c.y, tool.get(), 0, dc);
     EXPECT_EQ(geometry(rec), c.calls);
   }
   // The fill is the pen colour in force.
   rec.clear();
-  auto sq = make_tool(core::kShapeSQ, 10);
+  auto sq = tool_record(core::kShapeSQ, 10);
   sim::draw_tool_hit(100, 100, sq.get(), 0, dc);
   EXPECT_NE(std::find(rec.calls.begin(), rec.calls.end(), "brush 0000ff"), rec.calls.end());
 }
 
 TEST_F(HitDrawingTest, SolidRoundFlatsFollowTheLongArc) {
   core::env_settings().tool_body_display = 1;
-  auto tool = make_tool(core::kShapeSD, 10, 8);
+  auto tool = tool_record(core::kShapeSD, 10, 8);
   sim::draw_tool_hit(100, 100, tool.get(), 0, dc);
   const Calls g = geometry(rec);
   ASSERT_EQ(g.size(), 1u);
@@ -352,7 +352,7 @@ TEST_F(HitDrawingTest, SolidRoundFlatsFollowTheLongArc) {
 
 TEST_F(HitDrawingTest, SolidCornerCutSquareLeavesItsCornersOut) {
   core::env_settings().tool_body_display = 1;
-  auto tool = make_tool(core::kShapeCR, 20, 0, 4);
+  auto tool = tool_record(core::kShapeCR, 20, 0, 4);
   sim::draw_tool_hit(400, 100, tool.get(), 0, dc);
   const Calls g = geometry(rec);
   ASSERT_EQ(g.size(), 1u);
@@ -387,7 +387,7 @@ class SpecialShapeHitTest : public HitDrawingTest {
 };
 
 TEST_F(SpecialShapeHitTest, ElementsFollowTheHitTransform) {
-  auto tool = make_tool(core::kShapeSP, 10, 10, 0, "STAR");
+  auto tool = tool_record(core::kShapeSP, 10, 10, 0, "STAR");
   sim::draw_tool_hit(100, 100, tool.get(), 90, dc);
   plat::RecordingDC expected_rec{kScreen};
   core::DrawContext expected(expected_rec, dc.view, dc.pen);
@@ -400,14 +400,14 @@ TEST_F(SpecialShapeHitTest, ElementsFollowTheHitTransform) {
 }
 
 TEST_F(SpecialShapeHitTest, NamesCompareExactly) {
-  auto tool = make_tool(core::kShapeSP, 10, 10, 0, "star");
+  auto tool = tool_record(core::kShapeSP, 10, 10, 0, "star");
   sim::draw_tool_hit(100, 100, tool.get(), 0, dc);
   EXPECT_TRUE(rec.calls.empty());
 }
 
 TEST_F(SpecialShapeHitTest, SolidShapeFillsCirclesAndContours) {
   core::env_settings().tool_body_display = 1;
-  auto tool = make_tool(core::kShapeSP, 10, 10, 0, "STAR");
+  auto tool = tool_record(core::kShapeSP, 10, 10, 0, "STAR");
   sim::draw_tool_hit(100, 100, tool.get(), 0, dc);
   const Calls g = geometry(rec);
   // The line, the 2 px circle filled, the point left out, the contour as one polygon from its

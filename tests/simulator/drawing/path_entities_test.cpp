@@ -19,7 +19,7 @@ namespace {
 
 using core::Point2D;
 
-core::PathNode* hit(core::PathList& list, double x, double y, int tool, double c = 0, int code = 100) {
+core::PathNode* add_hit(core::PathList& list, double x, double y, int tool, double c = 0, int code = 100) {
   core::PathNode* n = core::add_hit_node(&list, x, y, tool);
   n->hit()->code = static_cast<std::int16_t>(code);
   n->c_angle = c;
@@ -34,10 +34,10 @@ core::PathNode* pattern(core::PathList& list, int code, double x, double y, doub
 }
 
 // A macro of two round hits and a G28 line of two more.
-std::unique_ptr<core::PathList> macro() {
+std::unique_ptr<core::PathList> macro_list() {
   auto m = std::make_unique<core::PathList>();
-  hit(*m, 0, 0, 1);
-  hit(*m, 30, 10, 1);
+  add_hit(*m, 0, 0, 1);
+  add_hit(*m, 30, 10, 1);
   pattern(*m, 28, 0, 50, 20, 0, 0, 2, 0, 1);
   return m;
 }
@@ -87,30 +87,30 @@ TEST_F(PathEntitiesTest, CopiesStandWhereTheDrawingDrawsThem) {
   };
   const std::vector<Case> cases = {
       {"G75 lower left, P 2 K 1: six copies",
-       [](core::PathList& l) { return core::add_multipart_node(&l, 75, 100, 100, 2, 1, 100, 80, 1, macro()); }, 24},
-      {"G75 upper right", [](core::PathList& l) { return core::add_multipart_node(&l, 75, 100, 100, 2, 1, 100, 80, 4, macro()); },
+       [](core::PathList& l) { return core::add_multipart_node(&l, 75, 100, 100, 2, 1, 100, 80, 1, macro_list()); }, 24},
+      {"G75 upper right", [](core::PathList& l) { return core::add_multipart_node(&l, 75, 100, 100, 2, 1, 100, 80, 4, macro_list()); },
        24},
-      {"G76 lower right", [](core::PathList& l) { return core::add_multipart_node(&l, 76, 100, 100, 1, 2, 100, 80, 2, macro()); },
+      {"G76 lower right", [](core::PathList& l) { return core::add_multipart_node(&l, 76, 100, 100, 1, 2, 100, 80, 2, macro_list()); },
        24},
-      {"G76 upper left", [](core::PathList& l) { return core::add_multipart_node(&l, 76, 100, 100, 1, 2, 100, 80, 3, macro()); },
+      {"G76 upper left", [](core::PathList& l) { return core::add_multipart_node(&l, 76, 100, 100, 1, 2, 100, 80, 3, macro_list()); },
        24},
       {"macro recall at (100, 0)",
-       [](core::PathList& l) { return core::add_macro_call_node(&l, 0, 100, 0, 1, macro()); }, 4},
+       [](core::PathList& l) { return core::add_macro_call_node(&l, 0, 100, 0, 1, macro_list()); }, 4},
       {"macro recall recorded under an offset of (30, 5)",
        [](core::PathList& l) {
-         core::PathNode* n = core::add_macro_call_node(&l, 0, 100, 40, 1, macro());
+         core::PathNode* n = core::add_macro_call_node(&l, 0, 100, 40, 1, macro_list());
          n->macro_call()->defined_x = 30;
          n->macro_call()->defined_y = 5;
          return n;
        },
        4},
-      {"mirror variant 1", [](core::PathList& l) { return core::add_mirror_node(&l, 73, 500, 300, 1, 1, 200, 100, macro()); },
+      {"mirror variant 1", [](core::PathList& l) { return core::add_mirror_node(&l, 73, 500, 300, 1, 1, 200, 100, macro_list()); },
        4},
-      {"mirror variant 2", [](core::PathList& l) { return core::add_mirror_node(&l, 73, 500, 300, 2, 1, 200, 100, macro()); },
+      {"mirror variant 2", [](core::PathList& l) { return core::add_mirror_node(&l, 73, 500, 300, 2, 1, 200, 100, macro_list()); },
        4},
-      {"mirror variant 3", [](core::PathList& l) { return core::add_mirror_node(&l, 73, 500, 300, 3, 1, 200, 100, macro()); },
+      {"mirror variant 3", [](core::PathList& l) { return core::add_mirror_node(&l, 73, 500, 300, 3, 1, 200, 100, macro_list()); },
        4},
-      {"mirror variant 4", [](core::PathList& l) { return core::add_mirror_node(&l, 73, 500, 300, 4, 1, 200, 100, macro()); },
+      {"mirror variant 4", [](core::PathList& l) { return core::add_mirror_node(&l, 73, 500, 300, 4, 1, 200, 100, macro_list()); },
        4},
   };
   for (const Case& c : cases) {
@@ -136,7 +136,7 @@ TEST_F(PathEntitiesTest, CopiesStandWhereTheDrawingDrawsThem) {
 
 TEST_F(PathEntitiesTest, MacroRecallGeometryMovesByTheCallOffsetLessTheRecordingOne) {
   core::PathList list;
-  core::PathNode* n = core::add_macro_call_node(&list, 0, 100, 0, 1, macro());
+  core::PathNode* n = core::add_macro_call_node(&list, 0, 100, 0, 1, macro_list());
   core::ElementList elements;
   macro_recall_to_elements(*n, elements);
   expect_same_places(circle_centres(elements), {{100, 0}, {130, 10}, {120, 50}, {140, 50}});
@@ -147,8 +147,8 @@ TEST_F(PathEntitiesTest, MacroRecallGeometryMovesByTheCallOffsetLessTheRecording
 }
 
 TEST_F(PathEntitiesTest, CopiedListsDoNotDescendIntoNestedCopies) {
-  auto m = macro();
-  core::add_macro_call_node(m.get(), 0, 500, 500, 2, macro());
+  auto m = macro_list();
+  core::add_macro_call_node(m.get(), 0, 500, 500, 2, macro_list());
   core::PathList list;
   core::PathNode* z = core::add_multipart_node(&list, 75, 0, 0, 2, 1, 100, 80, 1, std::move(m));
   core::ElementList elements;
@@ -178,7 +178,7 @@ TEST_F(PathEntitiesTest, ExtentsOfAngledToolsEqualTheDrawnBox) {
     SCOPED_TRACE(c.caption);
     re->flags = c.index_off ? core::kToolAutoIndexOff : 0;
     core::PathList list;
-    const core::PathNode* n = c.code == 100 ? hit(list, 400, 500, 7, c.c)
+    const core::PathNode* n = c.code == 100 ? add_hit(list, 400, 500, 7, c.c)
                                             : pattern(list, c.code, 300, 500, 200, 20, 60, 2, 20, 7, c.c);
     double x0, y0, x1, y1;
     ASSERT_EQ(path_node_extents(*n, x0, y0, x1, y1), 1);
@@ -210,8 +210,8 @@ TEST_F(PathEntitiesTest, ProgramExtents) {
   EXPECT_EQ(path_list_extents(&empty, x0, y0, x1, y1), -1);
   EXPECT_EQ(path_list_extents(nullptr, x0, y0, x1, y1), -1);
   core::PathList moves;
-  core::PathNode* move = hit(moves, 10, 20, 1, 0, 70);
-  hit(moves, 30, 40, 1, 0, 0);
+  core::PathNode* move = add_hit(moves, 10, 20, 1, 0, 70);
+  add_hit(moves, 30, 40, 1, 0, 0);
   core::add_reposition_node(&moves, 500, 0, 100, 0);
   EXPECT_EQ(path_list_extents(&moves, x0, y0, x1, y1), -1);
   EXPECT_EQ(x0, 7);  // untouched
@@ -221,11 +221,11 @@ TEST_F(PathEntitiesTest, ProgramExtents) {
   EXPECT_EQ(y1, 20);
 
   core::PathList program;
-  hit(program, 100, 100, 1);                                          // RO 10
-  hit(program, 300, 50, 2);                                           // SQ 20
-  hit(program, -40, 0, 99);                                           // no such tool: its point
+  add_hit(program, 100, 100, 1);                                          // RO 10
+  add_hit(program, 300, 50, 2);                                           // SQ 20
+  add_hit(program, -40, 0, 99);                                           // no such tool: its point
   pattern(program, 26, 200, 200, 50, 0, 0, 4, 0, 1);                  // four holes round (200, 200)
-  core::add_macro_call_node(&program, 0, 1000, 0, 1, macro());        // up to (1040, 50) + 5
+  core::add_macro_call_node(&program, 0, 1000, 0, 1, macro_list());        // up to (1040, 50) + 5
   ASSERT_EQ(path_list_extents(&program, x0, y0, x1, y1), 1);
   EXPECT_DOUBLE_EQ(x0, -40);
   EXPECT_DOUBLE_EQ(y0, -5);
@@ -247,7 +247,7 @@ TEST_F(PathEntitiesTest, AstronomicalCountsEndAtTheHitLimit) {
 TEST_F(PathEntitiesTest, SelectionBoxUsesTheNodeGeometry) {
   install_path_node_extents();
   core::PathList list;
-  const core::PathNode* n = hit(list, 500, 500, 2);  // SQ 20: 490..510
+  const core::PathNode* n = add_hit(list, 500, 500, 2);  // SQ 20: 490..510
   simulation_state().simulating = 1;
   highlight_path_node(*n, dc_);
   const auto& box = simulation_state().highlight_box;

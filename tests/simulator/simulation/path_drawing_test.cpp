@@ -17,7 +17,7 @@ namespace sim::testing {
 namespace {
 
 // Records every hit handed to the drawing (rounded to 0.001) and runs the real travel check.
-class RecordingHost : public PatternHost {
+class PathRecordingHost : public PatternHost {
  public:
   std::vector<std::string> hits;
   bool checks = false;
@@ -107,7 +107,7 @@ TEST_F(PathDrawingTest, MultiPartLayoutsWalkTheSerpentine) {
     SCOPED_TRACE("G" + std::to_string(r.code) + " variant " + std::to_string(r.variant));
     core::PathList list;
     core::add_multipart_node(&list, r.code, 100, 100, 2, 1, 10, 20, r.variant, macro_with_hit(0, 0));
-    RecordingHost host;
+    PathRecordingHost host;
     EXPECT_EQ(draw_multi_part(*list.head, dc_, host), 1);
     EXPECT_EQ(host.hits, r.hits);
   }
@@ -120,7 +120,7 @@ TEST_F(PathDrawingTest, LayoutResultAndNestedCopies) {
   core::add_macro_call_node(macro.get(), 0, 0, 0, 7, macro_with_hit(5, 5));
   core::PathList list;
   core::add_multipart_node(&list, 75, 1990, 100, 2, 0, 10, 0, 1, std::move(macro));
-  RecordingHost host;
+  PathRecordingHost host;
   host.checks = true;
   EXPECT_EQ(draw_multi_part(*list.head, dc_, host), kCheckXAbove);
   EXPECT_EQ(host.hits, (std::vector<std::string>{"1990,100@0", "5,5@0", "2000,100@0", "5,5@0", "2010,100@0", "5,5@0"}));
@@ -144,7 +144,7 @@ TEST_F(PathDrawingTest, MacroRecallDrawsAndChecksTheCopyAtTheCallOffset) {
     core::PathList list;
     core::PathNode* n = core::add_macro_call_node(&list, 0, r.offset_x, 0, 1, macro_with_hit(10, 5));
     n->macro_call()->defined_x = r.defined_x;
-    RecordingHost host;
+    PathRecordingHost host;
     host.checks = true;
     EXPECT_EQ(draw_macro_recall(*n, dc_, host), r.result);
     EXPECT_EQ(host.hits, r.hits);
@@ -171,7 +171,7 @@ TEST_F(PathDrawingTest, MirroredCopies) {
     SCOPED_TRACE(r.caption);
     core::PathList list;
     core::add_mirror_node(&list, 73, 1000, 500, r.variant, 1, r.w, r.h, macro_with_hit(10, 5, 30));
-    RecordingHost host;
+    PathRecordingHost host;
     EXPECT_EQ(draw_mirrored_copies(*list.head, dc_, host), 1);
     EXPECT_EQ(host.hits, r.hits);
   }
@@ -252,7 +252,7 @@ TEST_F(PathDrawingTest, PatternHitAngles) {
     core::PathList list;
     core::PathNode* n = r.code == 28 ? append_pattern(list, 28, 100, 0, 10, 0, 0, 2, 0, r.tool, 30)
                                      : append_pattern(list, 66, 0, 0, 20, 0, 1, 0, 5, r.tool, 30);
-    RecordingHost host;
+    PathRecordingHost host;
     draw_pattern_hits(*n, dc_, host);
     ASSERT_FALSE(host.hits.empty());
     EXPECT_EQ(host.hits[0], r.first_hit);
@@ -261,7 +261,7 @@ TEST_F(PathDrawingTest, PatternHitAngles) {
   core::PathList list;
   core::PathNode* g98 = append_pattern(list, 98, 2500, 10, 0, 0, 0, 0, 0, 1);
   core::PathNode* g99 = append_pattern(list, 99, 10, 10, 0, 0, 0, 0, 0, 1);
-  RecordingHost host;
+  PathRecordingHost host;
   host.checks = true;
   EXPECT_EQ(draw_pattern_hits(*g98, dc_, host), kCheckXAbove);
   EXPECT_EQ(draw_pattern_hits(*g99, dc_, host), 0);

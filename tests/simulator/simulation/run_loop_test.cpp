@@ -272,7 +272,7 @@ TEST_F(RunLoopTest, StartWhileTheLoopRunsIsIgnored) {
 namespace sim::testing {
 namespace {
 
-core::PathNode* append_hit(core::PathList& list, double x, double y, int tool) {
+core::PathNode* append_run_hit(core::PathList& list, double x, double y, int tool) {
   core::PathNode* n = core::new_path_node();
   n->kind = core::kNodeHit;
   n->tool = tool;
@@ -285,10 +285,10 @@ core::PathNode* append_hit(core::PathList& list, double x, double y, int tool) {
 // as a point marker and the run goes on to the end.
 TEST_F(RunLoopTest, HitWithoutATurretToolIsAMarker) {
   core::PathList* main = core::path_store().main.get();
-  append_hit(*main, 100, 500, 1);
-  append_hit(*main, 200, 300, 44);
+  append_run_hit(*main, 100, 500, 1);
+  append_run_hit(*main, 200, 300, 44);
   core::add_pattern_node(main, 300, 300, 28, 0, 10, 0, 0, 2, 0, 0, 44);
-  append_hit(*main, 400, 500, 1);
+  append_run_hit(*main, 400, 500, 1);
   SimulationState& s = simulation_state();
   s.simulating = 1;
   s.run_requested = 1;

@@ -57,7 +57,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kEventRounds = 200;
+constexpr int kFirstIdleRounds = 200;
 
 using test_support::process_events;
 
@@ -124,7 +124,7 @@ class AppFrameTest : public ::testing::Test {
     };
     app_ = std::make_unique<COvrinApp>(std::move(options));
     ASSERT_TRUE(app_->InitInstance(args));
-    for (int i = 0; i < kEventRounds && !app_state().first_idle_done; ++i) process_events(1);
+    for (int i = 0; i < kFirstIdleRounds && !app_state().first_idle_done; ++i) process_events(1);
     ASSERT_EQ(app_state().first_idle_done, 1);
     process_events();
   }
@@ -138,7 +138,7 @@ class AppFrameTest : public ::testing::Test {
     };
     app_ = std::make_unique<COvrinApp>(std::move(options));
     ASSERT_TRUE(app_->InitInstance(args));
-    for (int i = 0; i < kEventRounds && !app_state().first_idle_done; ++i) process_events(1);
+    for (int i = 0; i < kFirstIdleRounds && !app_state().first_idle_done; ++i) process_events(1);
     ASSERT_EQ(app_state().first_idle_done, 1);
     process_events();
   }
