@@ -11,8 +11,8 @@
 
 #include "core/messages/messages.h"
 #include "core/program_hooks.h"
-#include "simulator/document/nc_document.h"
 #include "platform/qt_text.h"
+#include "simulator/document/nc_document.h"
 
 namespace sim {
 namespace {

@@ -16,9 +16,9 @@
 #include "core/messages/messages.h"
 #include "core/program_hooks.h"
 #include "core/tooling/turret_file.h"
+#include "platform/qt_text.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
-#include "platform/qt_text.h"
 #include "simulator/dialogs/die_library_dialog.h"
 #include "simulator/document/nc_document.h"
 
