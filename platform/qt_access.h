@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 
 #include <functional>
 #include <optional>
@@ -19,6 +20,9 @@
 class QWidget;
 
 namespace plat {
+
+// A widget's rectangle as the drawing code's: right and bottom exclusive (QRect's are inclusive).
+inline IRect to_irect(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
 
 // The mouse cursor over a widget in the widget's coordinates, and the cursor moved onto a point of
 // it: what a view's frame host answers for view_cursor_position and warp_view_cursor.

@@ -63,6 +63,12 @@ int normalize_vector(double x, double y, Point2D& out) {
   return 1;
 }
 
+Point2D unit_vector(double x, double y) {
+  Point2D u;
+  normalize_vector(x, y, u);
+  return u;
+}
+
 int perpendicular_vector(double x, double y, int mode, Point2D& out) {
   if (mode == 1) {
     out = {-y, x};

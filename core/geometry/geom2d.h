@@ -28,6 +28,8 @@ int cross_sign(double ax, double ay, double bx, double by);
 double vector_length(double x, double y);
 double vector_length_sq(double x, double y);
 int normalize_vector(double x, double y, Point2D& out);
+// The vector scaled to length 1; (1, 0) for a vector too short to have a direction.
+Point2D unit_vector(double x, double y);
 int perpendicular_vector(double x, double y, int mode, Point2D& out);
 double vector_angle(double ax, double ay, double bx, double by);
 // atan2 of (y, x) brought into [0, 2pi).

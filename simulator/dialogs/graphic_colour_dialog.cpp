@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dialog_widgets.h"
+#include "platform/qt_access.h"
 #include "simulator/dialogs/graphic_colour_dialog.h"
 
 namespace sim {
@@ -26,7 +27,7 @@ void paint_swatch(QLabel* swatch, plat::Color c) {
   swatch->setPalette(p);
 }
 
-plat::IRect to_irect(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
+using plat::to_irect;
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "core/machine/settings.h"
 #include "platform/qt_text.h"
 #include "platform/dialog_widgets.h"
+#include "platform/qt_access.h"
 #include "simulator/simulation/simulation_state.h"
 
 namespace sim {
@@ -27,7 +28,7 @@ constexpr int kColourRole = Qt::UserRole + 1;
 
 using plat::qt_text::to_qstring;
 
-plat::IRect irect_of(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
+using plat::to_irect;
 
 // Draws a row as the list always showed it: the name at (left + 2, top + 2), the swatch filled
 // with the tool's colour and outlined in the XOR colour.
@@ -42,7 +43,7 @@ class ToolColourDelegate : public QStyledItemDelegate {
                                                                                : QPalette::WindowText));
     painter->drawText(option.rect.adjusted(2, 2, -56, 0), Qt::AlignLeft | Qt::AlignTop,
                       index.data(Qt::DisplayRole).toString());
-    const plat::IRect s = colour_swatch_rect(irect_of(option.rect));
+    const plat::IRect s = colour_swatch_rect(to_irect(option.rect));
     const QRect swatch(s.left, s.top, s.width(), s.height());
     const auto colour = static_cast<plat::Color>(index.data(kColourRole).toUInt());
     painter->fillRect(swatch, plat::qt_text::to_qcolor(colour));
@@ -78,7 +79,7 @@ void CToolColorListBox::Fill() {
 void CToolColorListBox::OnToolListDblClk(const QPoint& point) {
   const QModelIndex index = indexAt(point);
   if (!index.isValid()) return;
-  if (!tool_colour_double_click(index.row(), irect_of(visualRect(index)), point.x(), point.y())) return;
+  if (!tool_colour_double_click(index.row(), to_irect(visualRect(index)), point.x(), point.y())) return;
   // The list shows the colour now in force.
   const std::vector<ToolColourItem> tools = used_tool_colour_items();
   if (index.row() < static_cast<int>(tools.size()))

@@ -27,11 +27,7 @@ struct OffsetState {
 };
 
 double dist_sq(const Point2D& a, const Point2D& b) { return core::vector_length_sq(a.x - b.x, a.y - b.y); }
-Point2D unit(double x, double y) {
-  Point2D u;
-  core::normalize_vector(x, y, u);
-  return u;
-}
+using core::unit_vector;
 
 bool offset_line(const core::LineData& l, const OffsetState& st, OffsetEntity& out) {
   out.kind = kEntityLine;
@@ -222,7 +218,7 @@ bool append_segment(EntityList& out, const Point2D& a, const Point2D& b) {
 
 // Direction of travel of an arc at a point of its circle.
 Point2D arc_travel(int kind, const Point2D& c, const Point2D& p) {
-  const Point2D r = unit(p.x - c.x, p.y - c.y);
+  const Point2D r = unit_vector(p.x - c.x, p.y - c.y);
   return kind == kEntityArcCw ? Point2D{r.y, -r.x} : Point2D{-r.y, r.x};
 }
 
@@ -234,10 +230,10 @@ struct Corner {
 };
 
 Corner classify_corner(const OffsetEntity& cur, const OffsetEntity& next, int side) {
-  const Point2D u = cur.kind == kEntityLine ? unit(cur.e.x - cur.s.x, cur.e.y - cur.s.y)
-                                            : unit(cur.e.x - cur.c.x, cur.e.y - cur.c.y);
-  const Point2D w = next.kind == kEntityLine ? unit(next.e.x - next.s.x, next.e.y - next.s.y)
-                                             : unit(next.s.x - next.c.x, next.s.y - next.c.y);
+  const Point2D u = cur.kind == kEntityLine ? unit_vector(cur.e.x - cur.s.x, cur.e.y - cur.s.y)
+                                            : unit_vector(cur.e.x - cur.c.x, cur.e.y - cur.c.y);
+  const Point2D w = next.kind == kEntityLine ? unit_vector(next.e.x - next.s.x, next.e.y - next.s.y)
+                                             : unit_vector(next.s.x - next.c.x, next.s.y - next.c.y);
   double dot = u.x * w.x + u.y * w.y;
   double cross = u.x * w.y - u.y * w.x;
   if (std::fabs(dot) < 0.01) dot = 0;

@@ -17,11 +17,7 @@ namespace {
 
 using core::Point2D;
 
-Point2D unit_vector(double x, double y) {
-  Point2D u;
-  core::normalize_vector(x, y, u);
-  return u;
-}
+using core::unit_vector;
 
 // Unit direction of travel at an entity's end and at its start; (1, 0) for other kinds.
 Point2D direction_at_end(const EntityNode& e) {

@@ -184,7 +184,7 @@ void prompt_nest_arraycopy() {
   std::string text;
   menu_text_of_command(text, ID_NEST_ARRAYCOPY);
   const int i = s.step >= kRows && s.step <= kPitchX ? s.step - kRows : 0;
-  set_prompt_text(plat::utf8_to_cp950(text + " " + kTexts[i] + ": "));
+  set_prompt_utf8(text + " " + kTexts[i] + ": ");
   set_cursor_shape(kCursorCrossHair);
   command_state().typed_input = true;
 }

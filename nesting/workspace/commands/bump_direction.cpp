@@ -52,7 +52,7 @@ BumpDirections bump_directions_of_drag(double dx, double dy) {
 
 void prompt_bump_direction() {
   const std::string point = command_state().step == 1 ? std::string("第一點") : nest_text(kMsgSecondPoint);
-  set_prompt_text(plat::utf8_to_cp950("自動碰撞方向 " + point));
+  set_prompt_utf8("自動碰撞方向 " + point);
   command_state().typed_input = true;
 }
 

@@ -229,7 +229,7 @@ void prompt_clamp() {
   menu_text_of_command(text, ID_SET_CLAMP);
   const std::string line = text + "(" + (adding ? "加入" : "剔除") + ") " +
                            (adding ? "位置/加入(A)/剔除(R)/參數(P)" : "選取夾具/加入(A)/剔除(R)") + ": ";
-  set_prompt_text(plat::utf8_to_cp950(line));
+  set_prompt_utf8(line);
   set_cursor_shape(adding ? kCursorCrossHair : kCursorNestedSquares);
   command_state().typed_input = true;
 }

@@ -333,7 +333,7 @@ void prompt_multitorch() {
       line += " " + nest_text(kMsgSecondPoint) + ": ";
       break;
   }
-  set_prompt_text(plat::utf8_to_cp950(line));
+  set_prompt_utf8(line);
   // Typed input on, so that the A and R keys and typed points arrive.
   command_state().typed_input = true;
 }

@@ -351,7 +351,7 @@ void prompt_counting(const char* what, int value) {
   menu_text_of_command(text, command_state().active);
   char line[300];
   std::snprintf(line, sizeof line, "%s %s<%d>: ", text.c_str(), what, value);
-  set_prompt_text(plat::utf8_to_cp950(line));
+  set_prompt_utf8(line);
   set_cursor_shape(kCursorCrossHair);
   command_state().typed_input = true;
 }

@@ -22,6 +22,8 @@ void set_prompt_text(std::string_view cp950) {
   show();
 }
 
+void set_prompt_utf8(std::string_view utf8) { set_prompt_text(plat::utf8_to_cp950(utf8)); }
+
 void clear_prompt_text() { set_prompt_text({}); }
 
 bool type_prompt_byte(char byte) {

@@ -17,6 +17,8 @@ PromptLine& prompt_line();
 
 // Shows the text as the prompt, nothing typed.
 void set_prompt_text(std::string_view cp950);
+// The same for a text in UTF-8 (the message tables' and the command texts' encoding).
+void set_prompt_utf8(std::string_view utf8);
 void clear_prompt_text();
 
 // A typed byte (CP950 arrives one byte an event): appended and shown; false with a beep when the

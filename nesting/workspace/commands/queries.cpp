@@ -40,7 +40,6 @@ std::string query_command_text() {
   return text;
 }
 
-void prompt_utf8(const std::string& utf8) { set_prompt_text(plat::utf8_to_cp950(utf8)); }
 
 void show_box(const std::string& text) {
   plat::message_box(text, query_command_text(), plat::Buttons::Ok, plat::Icon::None);
@@ -234,7 +233,7 @@ void distance_nests_event(int event, plat::DeviceContext& dc) {
   unhighlight_nest(*nest, c);
   d.first = nullptr;
   end_command(dc);
-  prompt_utf8(result);
+  set_prompt_utf8(result);
 }
 
 // ---- Point ----
@@ -259,13 +258,13 @@ void prompt_with_snap_mode(const std::string& text, int snap_mode) {
   std::string name;
   const bool none = snap_mode == 0 || snap_mode == ID_SNAP_NONE;
   if (!none && snap_mode_name(snap_mode, name) && !name.empty()) prompt += " " + name;
-  prompt_utf8(prompt);
+  set_prompt_utf8(prompt);
   set_cursor_shape(none ? kCursorCrossHair : kCursorNestedSquares);
   command_state().typed_input = none;
 }
 
 void prompt_nest_query() {
-  prompt_utf8(query_command_text() + " " + nest_text(kMsgSelectNests) + ": ");
+  set_prompt_utf8(query_command_text() + " " + nest_text(kMsgSelectNests) + ": ");
   set_cursor_shape(kCursorNestedSquares);
   command_state().typed_input = true;
 }
@@ -273,7 +272,7 @@ void prompt_nest_query() {
 void prompt_display_distance() {
   const CommandState& s = command_state();
   if (nest_mode()) {
-    prompt_utf8(query_command_text() + " " + nest_text(kMsgSelectNests) + ": ");
+    set_prompt_utf8(query_command_text() + " " + nest_text(kMsgSelectNests) + ": ");
     set_cursor_shape(kCursorNestedSquares);
     command_state().typed_input = false;
     return;

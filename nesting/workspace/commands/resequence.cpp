@@ -91,7 +91,7 @@ void prompt() {
       typed = true;
       break;
   }
-  set_prompt_text(plat::utf8_to_cp950(line));
+  set_prompt_utf8(line);
   set_cursor_shape(cursor);
   command_state().typed_input = typed;
 }

@@ -48,7 +48,7 @@ std::string command_text() {
 }
 
 void show_prompt(const std::string& utf8, int cursor) {
-  set_prompt_text(plat::utf8_to_cp950(utf8));
+  set_prompt_utf8(utf8);
   command_state().typed_input = true;
   set_cursor_shape(cursor);
 }

@@ -73,7 +73,7 @@ void prompt_sheet_copy() {
   menu_text_of_command(text, ID_NEST_SHEETCOPY);
   char line[300];
   std::snprintf(line, sizeof line, "%s %s<%d>:", text.c_str(), "複製之版數", sheet_copy_state().proposed);
-  set_prompt_text(plat::utf8_to_cp950(line));
+  set_prompt_utf8(line);
   command_state().typed_input = true;
 }
 

@@ -78,7 +78,7 @@ void prompt_zoom_window() {
   std::string text;
   menu_text_of_command(text, ID_DISPLAY_ZOOMIN);
   const std::string point = command_state().step == 1 ? std::string(kFirstPointText) : nest_text(kMsgSecondPoint);
-  set_prompt_text(plat::utf8_to_cp950(text + " " + point + ": "));
+  set_prompt_utf8(text + " " + point + ": ");
   command_state().typed_input = true;
 }
 

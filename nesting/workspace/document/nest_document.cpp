@@ -49,7 +49,6 @@ struct DocumentState {
 };
 DocumentState& document_state() { return plat::state<DocumentState>(); }
 
-void set_prompt_utf8(const std::string& utf8) { set_prompt_text(plat::utf8_to_cp950(utf8)); }
 
 bool sheet_has_nests(const SheetRecord* sheet) { return sheet && sheet->nest_count() > 0; }
 
