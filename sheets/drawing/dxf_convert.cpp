@@ -65,28 +65,10 @@ DxfPoint ellipse_tangent(const DxfPoint& major, const DxfPoint& minor, double t)
   return {-major[0] * std::sin(t) + minor[0] * std::cos(t), -major[1] * std::sin(t) + minor[1] * std::cos(t)};
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 std::string code_point_cp950(std::uint32_t cp) {
   if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return "?";
   std::string u;
-  append_utf8(u, cp);
+  plat::append_utf8(u, cp);
   return plat::utf8_to_cp950(u);
 }
 
@@ -110,7 +92,7 @@ std::string run_to_cp950(std::string_view run, DxfTextEncoding encoding) {
     case DxfTextEncoding::utf8: return plat::utf8_to_cp950(run);
     case DxfTextEncoding::latin1: {
       std::string u;
-      for (char c : run) append_utf8(u, static_cast<unsigned char>(c));
+      for (char c : run) plat::append_utf8(u, static_cast<unsigned char>(c));
       return plat::utf8_to_cp950(u);
     }
     case DxfTextEncoding::cp950: break;
