@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "core/geometry/angles.h"
 #include "core/geometry/colours.h"
 #include "core/geometry/extents.h"
 #include "platform/text_codec.h"
@@ -13,7 +14,6 @@
 namespace sheets {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kZeroChordSq = 1e-20;
 
 bool finite(const DxfPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
@@ -139,10 +139,10 @@ std::vector<DxfBezier> ellipse_beziers(const DxfPoint& centre, const DxfPoint& m
                                        double t1, double t2) {
   std::vector<DxfBezier> out;
   const DxfPoint minor = {-major[1] * ratio, major[0] * ratio};
-  double sweep = std::fmod(t2 - t1, 2 * kPi);
-  if (sweep < 0) sweep += 2 * kPi;
-  if (sweep < 1e-9) sweep = 2 * kPi;
-  const int n = std::max(1, static_cast<int>(std::ceil(sweep / (kPi / 2) - 1e-9)));
+  double sweep = std::fmod(t2 - t1, core::kTwoPi);
+  if (sweep < 0) sweep += core::kTwoPi;
+  if (sweep < 1e-9) sweep = core::kTwoPi;
+  const int n = std::max(1, static_cast<int>(std::ceil(sweep / (core::kPi / 2) - 1e-9)));
   const double d = sweep / n;
   const double k = 4.0 / 3.0 * std::tan(d / 4);
   for (int i = 0; i < n; ++i) {
