@@ -467,12 +467,6 @@ TEST_F(HarlenAppTest, MenusToolbarAndStatusBarAreThePrograms) {
   EXPECT_EQ(frame()->action(kCmdFileOpen)->toolTip().toStdString(), "開啟舊檔");
 }
 
-}  // namespace
-}  // namespace sheets
-
-namespace sheets {
-namespace {
-
 TEST_F(HarlenAppTest, UserToolbarsAndTheBarLayoutComeBackInTheNextRun) {
   start({"harlen"});
   frame()->ApplyUserToolbars({{{kCmdUserToolbarFirst, "Mine", {kCmdFileOpen, 0, kCmdPrintPreview}}}});
