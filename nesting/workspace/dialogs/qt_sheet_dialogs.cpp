@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "nesting/workspace/commands/sheet_commands.h"
+#include "nesting/workspace/dialogs/qt_dialog_layout.h"
 #include "nesting/workspace/dialogs/qt_preview_box.h"
 #include "platform/dialog_widgets.h"
 #include "platform/text_codec.h"
@@ -156,18 +157,7 @@ CClearNestsDlg::CClearNestsDlg(QWidget* parent, int initial) : QDialog(parent) {
   choices->addWidget(choice_[0]);
   choices->addWidget(choice_[1]);
   choices->addStretch(1);
-  auto* ok = button("確定", 1, this);
-  ok->setDefault(true);
-  auto* cancel = button("取消", 2, this);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addStretch(1);
-  auto* top = new QHBoxLayout(this);
-  top->addLayout(choices, 1);
-  top->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, [this] { accept(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+  body_and_button_column(this, choices, [this] { accept(); });
 }
 
 int CClearNestsDlg::value() const { return choice_[1]->isChecked() ? 1 : 0; }
