@@ -18,13 +18,14 @@
 #include "nesting/workspace/dialogs/qt_dialog_layout.h"
 #include "nesting/workspace/dialogs/qt_preview_box.h"
 #include "platform/dialog_widgets.h"
+#include "platform/qt_text.h"
 #include "platform/text_codec.h"
 
 namespace nest {
 namespace {
 
-QString from_cp950(const std::string& bytes) { return QString::fromStdString(plat::cp950_to_utf8(bytes)); }
-std::string to_cp950(const QString& text) { return plat::utf8_to_cp950(text.toStdString()); }
+using plat::qt_text::cp950_to_qstring;
+using plat::qt_text::qstring_to_cp950;
 
 QPushButton* button(const char* text, int control_id, QWidget* parent) {
   auto* b = new QPushButton(QString::fromUtf8(text), parent);
@@ -84,7 +85,7 @@ CSheetManagerDlg::CSheetManagerDlg(QWidget* parent, SheetManagerForm& form) : QD
   top->addLayout(middle, 1);
   top->addLayout(buttons);
 
-  for (const std::string& m : form_.materials) material_->addItem(from_cp950(m));
+  for (const std::string& m : form_.materials) material_->addItem(cp950_to_qstring(m));
   preview_->set_painter([this](plat::DeviceContext& dc, const plat::IRect& box) {
     draw_sheet_at_list_index(form_.selected_index, box, dc);
   });
@@ -99,7 +100,7 @@ CSheetManagerDlg::CSheetManagerDlg(QWidget* parent, SheetManagerForm& form) : QD
 }
 
 void CSheetManagerDlg::read_controls() {
-  form_.program_name = to_cp950(program_name_->text());
+  form_.program_name = qstring_to_cp950(program_name_->text());
   form_.material_index = material_->currentIndex();
 }
 
@@ -110,7 +111,7 @@ void CSheetManagerDlg::show_form() {
   for (const std::string& line : form_.lines) list_->addItem(QString::fromStdString(line));
   list_->setCurrentRow(form_.selected_index);
   material_->setCurrentIndex(form_.material_index);
-  program_name_->setText(from_cp950(form_.program_name));
+  program_name_->setText(cp950_to_qstring(form_.program_name));
   preview_->refresh();
 }
 
