@@ -27,7 +27,7 @@ function(suite_pch_donor name)
   file(WRITE ${donor} "")
   add_library(${name} OBJECT ${donor})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network ${ARGN})
+  target_link_libraries(${name} PRIVATE ${suite_qt_libs} ${ARGN})
 endfunction()
 
 # suite_precompile(target): the libraries' header, for a library, program, benchmark or fuzz target.

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/device_context.h"
+#include "platform/text_codec.h"
 
 namespace plat::qt_text {
 
@@ -75,6 +77,10 @@ inline QFont font_for_font_dialog(const QString& family, double points, int weig
 inline QString to_qstring(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
+
+// The programs keep their texts in CP950: such a text for a widget, and a widget's text back.
+inline QString cp950_to_qstring(std::string_view cp950) { return to_qstring(cp950_to_utf8(cp950)); }
+inline std::string qstring_to_cp950(const QString& text) { return utf8_to_cp950(text.toStdString()); }
 
 inline QColor to_qcolor(Color c) { return QColor(red_of(c), green_of(c), blue_of(c)); }
 

@@ -30,7 +30,7 @@ constexpr int kPreviewSize = 99;
 constexpr int kButtonIcon = 28;
 
 using plat::qt_text::to_qstring;
-QString from_cp950(std::string_view bytes) { return to_qstring(plat::cp950_to_utf8(bytes)); }
+using plat::qt_text::cp950_to_qstring;
 
 QPixmap shape_pixmap(int code, int size, const core::ShapeHead* special, const ShapePictureColours& colours) {
   plat::ImageDC dc(size, size, colours.background);
@@ -133,7 +133,7 @@ namespace {
 void add_list_rows(const std::vector<std::array<std::string, 5>>& rows, QTreeWidget* list) {
   for (const auto& row : rows) {
     auto* item = new QTreeWidgetItem(list);
-    for (int i = 0; i < 5; ++i) item->setText(i, from_cp950(row[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < 5; ++i) item->setText(i, cp950_to_qstring(row[static_cast<std::size_t>(i)]));
     item->setData(0, Qt::UserRole, QByteArray::fromStdString(row[0]));
     for (int i = 1; i < 5; ++i) item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
   }
@@ -206,7 +206,7 @@ void CShapeDialogBase::update_preview() {
 
 std::array<std::string, 4> CShapeDialogBase::field_texts() const {
   std::array<std::string, 4> texts;
-  for (std::size_t i = 0; i < 4; ++i) texts[i] = plat::utf8_to_cp950(fields_[i]->text().toStdString());
+  for (std::size_t i = 0; i < 4; ++i) texts[i] = plat::qt_text::qstring_to_cp950(fields_[i]->text());
   return texts;
 }
 

@@ -26,8 +26,8 @@ namespace sim {
 namespace {
 
 using plat::qt_text::to_qstring;
-QString cp950_to_qstring(std::string_view bytes) { return to_qstring(plat::cp950_to_utf8(bytes)); }
-std::string to_cp950(const QString& text) { return plat::utf8_to_cp950(text.toStdString()); }
+using plat::qt_text::cp950_to_qstring;
+using plat::qt_text::qstring_to_cp950;
 
 // Column widths of the list, in pixels.
 constexpr int kColumnWidths[core::kTurretColumnCount] = {50, 88, 44, 56, 56, 58, 56, 48, 44, 40, 44, 48};
@@ -95,8 +95,8 @@ CToolParamDlg::CToolParamDlg(core::ToolRecord& tool, QWidget* parent) : QDialog(
 }
 
 void CToolParamDlg::accept() {
-  core::ToolParamValues values{to_cp950(start_->toPlainText()), to_cp950(end_->toPlainText()),
-                               to_cp950(clearance_->text())};
+  core::ToolParamValues values{qstring_to_cp950(start_->toPlainText()), qstring_to_cp950(end_->toPlainText()),
+                               qstring_to_cp950(clearance_->text())};
   if (!core::apply_tool_params(tool_, values)) {
     clearance_->setFocus();
     clearance_->selectAll();
@@ -269,7 +269,7 @@ void CTurretToolDlg::select_next_row() {
 void CTurretToolDlg::OnEdit() {
   const QString typed = goto_->text().trimmed();
   if (!typed.isEmpty()) {
-    const std::string name = to_cp950(typed);
+    const std::string name = qstring_to_cp950(typed);
     const int row = row_of(name);
     goto_->clear();
     if (row < 0) {

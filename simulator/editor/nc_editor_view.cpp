@@ -82,7 +82,7 @@ BlockData& ensure_data(QTextBlock block, const std::shared_ptr<LineRecordCounts>
   return *d;
 }
 
-QString shown_text(std::string_view cp950) { return QString::fromStdString(plat::cp950_to_utf8(cp950)); }
+QString shown_text(std::string_view cp950) { return plat::qt_text::cp950_to_qstring(cp950); }
 
 // The file's bytes of a shown text into out; most NC lines are plain ASCII and copy straight.
 void file_bytes_into(QStringView shown, std::string& out) {
@@ -345,7 +345,7 @@ void CRundView::apply_font() {
   const core::EnvSettings& env = core::env_settings();
   QFont font;
   QStringList families;
-  if (!env.font_face.empty()) families << QString::fromStdString(plat::cp950_to_utf8(env.font_face));
+  if (!env.font_face.empty()) families << plat::qt_text::cp950_to_qstring(env.font_face);
   families << QString::fromLatin1(plat::qt_text::kCjkFallback);
   font.setFamilies(families);
   font.setPointSize(std::max(1, env.font_size));

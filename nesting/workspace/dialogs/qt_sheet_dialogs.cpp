@@ -15,15 +15,17 @@
 #include <QVBoxLayout>
 
 #include "nesting/workspace/commands/sheet_commands.h"
+#include "nesting/workspace/dialogs/qt_dialog_layout.h"
 #include "nesting/workspace/dialogs/qt_preview_box.h"
 #include "platform/dialog_widgets.h"
+#include "platform/qt_text.h"
 #include "platform/text_codec.h"
 
 namespace nest {
 namespace {
 
-QString from_cp950(const std::string& bytes) { return QString::fromStdString(plat::cp950_to_utf8(bytes)); }
-std::string to_cp950(const QString& text) { return plat::utf8_to_cp950(text.toStdString()); }
+using plat::qt_text::cp950_to_qstring;
+using plat::qt_text::qstring_to_cp950;
 
 QPushButton* button(const char* text, int control_id, QWidget* parent) {
   auto* b = new QPushButton(QString::fromUtf8(text), parent);
@@ -83,7 +85,7 @@ CSheetManagerDlg::CSheetManagerDlg(QWidget* parent, SheetManagerForm& form) : QD
   top->addLayout(middle, 1);
   top->addLayout(buttons);
 
-  for (const std::string& m : form_.materials) material_->addItem(from_cp950(m));
+  for (const std::string& m : form_.materials) material_->addItem(cp950_to_qstring(m));
   preview_->set_painter([this](plat::DeviceContext& dc, const plat::IRect& box) {
     draw_sheet_at_list_index(form_.selected_index, box, dc);
   });
@@ -98,7 +100,7 @@ CSheetManagerDlg::CSheetManagerDlg(QWidget* parent, SheetManagerForm& form) : QD
 }
 
 void CSheetManagerDlg::read_controls() {
-  form_.program_name = to_cp950(program_name_->text());
+  form_.program_name = qstring_to_cp950(program_name_->text());
   form_.material_index = material_->currentIndex();
 }
 
@@ -109,7 +111,7 @@ void CSheetManagerDlg::show_form() {
   for (const std::string& line : form_.lines) list_->addItem(QString::fromStdString(line));
   list_->setCurrentRow(form_.selected_index);
   material_->setCurrentIndex(form_.material_index);
-  program_name_->setText(from_cp950(form_.program_name));
+  program_name_->setText(cp950_to_qstring(form_.program_name));
   preview_->refresh();
 }
 
@@ -156,18 +158,7 @@ CClearNestsDlg::CClearNestsDlg(QWidget* parent, int initial) : QDialog(parent) {
   choices->addWidget(choice_[0]);
   choices->addWidget(choice_[1]);
   choices->addStretch(1);
-  auto* ok = button("確定", 1, this);
-  ok->setDefault(true);
-  auto* cancel = button("取消", 2, this);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addStretch(1);
-  auto* top = new QHBoxLayout(this);
-  top->addLayout(choices, 1);
-  top->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, [this] { accept(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+  body_and_button_column(this, choices, [this] { accept(); });
 }
 
 int CClearNestsDlg::value() const { return choice_[1]->isChecked() ? 1 : 0; }

@@ -17,6 +17,7 @@
 #include "nesting/workspace/view/qt_part_view_panel.h"
 #include "nesting/workspace/view/view_state.h"
 #include "platform/frame.h"
+#include "platform/qt_text.h"
 #include "platform/text_codec.h"
 
 #include <QBitmap>
@@ -577,7 +578,7 @@ void COvrinView::keyPressEvent(QKeyEvent* event) {
         break;
       }
       if (!event->text().isEmpty()) {
-        typed_bytes(plat::utf8_to_cp950(event->text().toStdString()), shift);
+        typed_bytes(plat::qt_text::qstring_to_cp950(event->text()), shift);
       } else if ((event->modifiers() & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z) {
         // Ctrl+letter as the control character it types.
         typed_bytes(std::string(1, static_cast<char>(key - Qt::Key_A + 1)), shift);
@@ -593,7 +594,7 @@ void COvrinView::keyPressEvent(QKeyEvent* event) {
 void COvrinView::inputMethodEvent(QInputMethodEvent* event) {
   const QString text = event->commitString();
   if (!text.isEmpty()) {
-    typed_bytes(plat::utf8_to_cp950(text.toStdString()), false);
+    typed_bytes(plat::qt_text::qstring_to_cp950(text), false);
     after_input();
   }
   event->accept();
