@@ -10,6 +10,8 @@ namespace plat {
 
 std::string cp950_to_utf8(std::string_view cp950);
 std::string utf8_to_cp950(std::string_view utf8);
+// Appends the code point as UTF-8 (no check that it is a valid scalar value).
+void append_utf8(std::string& out, char32_t cp);
 
 // Bytes of the character starting at i: 2 for a lead byte (0x81..0xFE) followed by a valid trail
 // byte, else 1.

@@ -24,11 +24,7 @@ bool CHarlenApp::InitInstance(const std::vector<std::string>& argv) {
   QCoreApplication::setApplicationName(QString::fromLatin1(kRegistryProgram));
   plat::load_qt_translations();
   if (options_.install_platform_handlers) qt_handlers_ = std::make_unique<plat::ScopedQtHandlers>();
-  HarlenState& st = harlen_state();
-  st.first_idle_done = 0;
-  st.printing = 0;
-  st.sheet_shown = 0;
-  st.main_title = sheet_text(kMsgAppTitle);
+  harlen_state() = HarlenState{.main_title = sheet_text(kMsgAppTitle)};
   frame_ = std::make_unique<CMainFrame>(argv.empty() ? std::vector<std::string>{"harlen"} : argv);
   // Command 31001's drawing chooser: the drawing-file open dialog with its preview. Tests keep the
   // layer's file dialog, which their scripted handler answers.

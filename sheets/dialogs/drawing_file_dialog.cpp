@@ -7,16 +7,6 @@
 #include "sheets/drawing/sheet_primitives.h"
 
 namespace sheets {
-namespace {
-
-bool same_path_ignoring_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (core::lower_ascii(a[i]) != core::lower_ascii(b[i])) return false;
-  return true;
-}
-
-}  // namespace
 
 void drawing_preview_folder_change(DrawingFilePreview& p) { p.skip_next = true; }
 
@@ -29,7 +19,7 @@ bool drawing_preview_file_name_change(DrawingFilePreview& p, const std::string& 
     p.last_path.clear();  // the same file selected after a pattern loads again
     return false;
   }
-  if (same_path_ignoring_case(path, p.last_path)) return false;
+  if (path.size() == p.last_path.size() && core::starts_with_nocase(path, p.last_path)) return false;
   if (path.empty() || !plat::file_exists(path)) return false;
   p.last_path = path;
   // Under the preview flag the reader leaves the sheet's layers, header fields and tools alone.

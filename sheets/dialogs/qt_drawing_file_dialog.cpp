@@ -1,12 +1,10 @@
 // The drawing-file open dialog in Qt: the controls feed the preview rules.
 #include "sheets/dialogs/qt_drawing_file_dialog.h"
 
-#include <QFileInfo>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "platform/qt_file_preview.h"
 #include "platform/qt_preview_box.h"
 #include "sheets/support/command_label.h"
 
@@ -28,11 +26,9 @@ CDrawingFileDlg::CDrawingFileDlg(QWidget* parent, const DrawingFileSetup& setup)
   setAcceptMode(QFileDialog::AcceptOpen);
   setFileMode(QFileDialog::ExistingFile);
   setNameFilters({"Drawing Files (*.dxf *.grp)"});
-  setLabelText(QFileDialog::LookIn, QString::fromUtf8("查詢:"));
-  setLabelText(QFileDialog::FileName, QString::fromUtf8("檔案名稱(&N):"));
-  setLabelText(QFileDialog::FileType, QString::fromUtf8("檔案類型(&T):"));
   setLabelText(QFileDialog::Accept, QString::fromUtf8("開啟(&O)"));
   setLabelText(QFileDialog::Reject, QString::fromUtf8("取消"));
+  plat::label_file_dialog(*this);
   if (!setup.folder.empty()) setDirectory(QString::fromStdString(setup.folder));
 
   auto* frame = new QGroupBox(this);
@@ -42,15 +38,9 @@ CDrawingFileDlg::CDrawingFileDlg(QWidget* parent, const DrawingFileSetup& setup)
   box_->setMinimumSize(240, 220);
   box_->set_painter([this](plat::DeviceContext& dc, const plat::IRect& r) { paint_drawing_preview(preview_, r, dc); });
   column->addWidget(box_, 1);
-  if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(frame, 0, grid->columnCount(), grid->rowCount(), 1);
-
-  connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { OnFileNameChange(path); });
-  connect(this, &QFileDialog::directoryEntered, this, [this](const QString& dir) { OnFolderChange(dir); });
-  if (auto* name_edit = findChild<QLineEdit*>("fileNameEdit")) {
-    connect(name_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-      OnFileNameChange(QFileInfo(text).isAbsolute() ? text : directory().absoluteFilePath(text));
-    });
-  }
+  plat::add_file_dialog_column(*this, frame);
+  plat::follow_file_dialog(
+      *this, [this](const QString& path) { OnFileNameChange(path); }, [this](const QString& dir) { OnFolderChange(dir); });
 }
 
 CDrawingFileDlg::~CDrawingFileDlg() = default;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -153,6 +154,16 @@ LayerTable& active_layers();
 std::unique_ptr<DrawingEntity> new_drawing_entity(int type);
 // Links the entity after the drawing's last one. Returns 1.
 int append_drawing_entity(PartDrawing& drawing, std::unique_ptr<DrawingEntity> entity);
+// Appends a new entity of the type with its block; false when it could not be made (the box was
+// shown) and the pass must end.
+template <class Block>
+bool append_new_drawing_entity(PartDrawing& drawing, int type, const Block& block) {
+  std::unique_ptr<DrawingEntity> e = new_drawing_entity(type);
+  if (!e) return false;
+  e->data = block;
+  append_drawing_entity(drawing, std::move(e));
+  return true;
+}
 // Frees every entity, then zero-fills the drawing, extents included.
 void free_part_drawing(PartDrawing& drawing);
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "core/geometry/angles.h"
 #include "core/geometry/colours.h"
 #include "core/geometry/extents.h"
 #include "platform/text_codec.h"
@@ -13,7 +14,6 @@
 namespace sheets {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kZeroChordSq = 1e-20;
 
 bool finite(const DxfPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
@@ -65,28 +65,10 @@ DxfPoint ellipse_tangent(const DxfPoint& major, const DxfPoint& minor, double t)
   return {-major[0] * std::sin(t) + minor[0] * std::cos(t), -major[1] * std::sin(t) + minor[1] * std::cos(t)};
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 std::string code_point_cp950(std::uint32_t cp) {
   if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return "?";
   std::string u;
-  append_utf8(u, cp);
+  plat::append_utf8(u, cp);
   return plat::utf8_to_cp950(u);
 }
 
@@ -110,7 +92,7 @@ std::string run_to_cp950(std::string_view run, DxfTextEncoding encoding) {
     case DxfTextEncoding::utf8: return plat::utf8_to_cp950(run);
     case DxfTextEncoding::latin1: {
       std::string u;
-      for (char c : run) append_utf8(u, static_cast<unsigned char>(c));
+      for (char c : run) plat::append_utf8(u, static_cast<unsigned char>(c));
       return plat::utf8_to_cp950(u);
     }
     case DxfTextEncoding::cp950: break;
@@ -157,10 +139,10 @@ std::vector<DxfBezier> ellipse_beziers(const DxfPoint& centre, const DxfPoint& m
                                        double t1, double t2) {
   std::vector<DxfBezier> out;
   const DxfPoint minor = {-major[1] * ratio, major[0] * ratio};
-  double sweep = std::fmod(t2 - t1, 2 * kPi);
-  if (sweep < 0) sweep += 2 * kPi;
-  if (sweep < 1e-9) sweep = 2 * kPi;
-  const int n = std::max(1, static_cast<int>(std::ceil(sweep / (kPi / 2) - 1e-9)));
+  double sweep = std::fmod(t2 - t1, core::kTwoPi);
+  if (sweep < 0) sweep += core::kTwoPi;
+  if (sweep < 1e-9) sweep = core::kTwoPi;
+  const int n = std::max(1, static_cast<int>(std::ceil(sweep / (core::kPi / 2) - 1e-9)));
   const double d = sweep / n;
   const double k = 4.0 / 3.0 * std::tan(d / 4);
   for (int i = 0; i < n; ++i) {

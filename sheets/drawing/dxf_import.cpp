@@ -18,15 +18,6 @@ constexpr std::size_t kTextBytes = sizeof(TextRecord::text) - 1;
 constexpr std::size_t kFaceBytes = sizeof(TextRecord::face) - 1;
 constexpr std::size_t kMaxLayers = 32767;  // an entity's layer is a 16-bit index
 
-template <class Block>
-bool add(PartDrawing& drawing, int type, const Block& block) {
-  std::unique_ptr<DrawingEntity> e = new_drawing_entity(type);
-  if (!e) return false;
-  e->data = block;
-  append_drawing_entity(drawing, std::move(e));
-  return true;
-}
-
 TextRecord text_record(const DxfTextData& t) {
   TextRecord r;
   r.alignment = static_cast<std::int16_t>(t.alignment & 0xFFFF);
@@ -58,22 +49,27 @@ TextRecord text_record(const DxfTextData& t) {
 bool convert_node(PartDrawing& drawing, const DxfEntityNode& n) {
   const auto& v = n.values;
   switch (n.kind) {
-    case kDxfLine: return add(drawing, kEntityLine, core::LineData{v[0], v[1], v[2], v[3]});
+    case kDxfLine: return append_new_drawing_entity(drawing, kEntityLine, core::LineData{v[0], v[1], v[2], v[3]});
     case kDxfArcCw:
-    case kDxfArcCcw: return add(drawing, n.kind, core::ArcData{v[0], v[1], v[2], v[3], v[4], v[5]});
-    case kDxfCircle: return add(drawing, kEntityCircle, core::CircleData{v[0], v[1], v[2]});
-    case kDxfPoint: return add(drawing, kEntityPoint, core::PointData{v[0], v[1]});
-    case kDxfText: return !n.text || add(drawing, kEntityText, text_record(*n.text));
+    case kDxfArcCcw:
+      return append_new_drawing_entity(drawing, n.kind, core::ArcData{v[0], v[1], v[2], v[3], v[4], v[5]});
+    case kDxfCircle: return append_new_drawing_entity(drawing, kEntityCircle, core::CircleData{v[0], v[1], v[2]});
+    case kDxfPoint: return append_new_drawing_entity(drawing, kEntityPoint, core::PointData{v[0], v[1]});
+    case kDxfText: return !n.text || append_new_drawing_entity(drawing, kEntityText, text_record(*n.text));
     case kDxfPolyline: {
       const DxfVertexNode* x = n.first_vertex;
       for (std::int32_t i = 0; i < n.vertex_count && x; ++i, x = x->next) {
         bool ok = true;
         if (x->kind == kDxfVertexSegment)
-          ok = add(drawing, kEntityLine, core::LineData{x->start[0], x->start[1], x->end[0], x->end[1]});
+          ok = append_new_drawing_entity(drawing, kEntityLine,
+                                         core::LineData{x->start[0], x->start[1], x->end[0], x->end[1]});
         else if (x->kind == kDxfVertexArcCw || x->kind == kDxfVertexArcCcw)
-          ok = add(drawing, x->kind, core::ArcData{x->start[0], x->start[1], x->end[0], x->end[1], x->centre[0], x->centre[1]});
+          ok = append_new_drawing_entity(
+              drawing, x->kind,
+              core::ArcData{x->start[0], x->start[1], x->end[0], x->end[1], x->centre[0], x->centre[1]});
         else if (x->kind == kDxfVertexBezier)
-          ok = add(drawing, kEntityBezier, core::BezierData{x->start, x->centre, x->inner2, x->end});
+          ok = append_new_drawing_entity(drawing, kEntityBezier,
+                                         core::BezierData{x->start, x->centre, x->inner2, x->end});
         if (!ok) return false;
       }
       return true;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "core/geometry/angles.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
 #include "sheets/drawing/dxf_convert.h"
@@ -21,7 +22,7 @@
 namespace sheets {
 namespace {
 
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
+constexpr double kDegree = core::kPi / 180.0;
 
 // A fault found while converting: the read ends with it.
 struct ConvertFault {

@@ -25,17 +25,6 @@ constexpr std::uint8_t kTagKeptRecord73 = 73;
 constexpr std::size_t kHeaderFieldMax = 79;  // an 80-byte header field less its terminator
 constexpr std::size_t kToolRecordSize = 58;
 
-// Appends a new entity of the type with its block; false when it could not be made (the box was
-// shown) and the pass must end.
-template <class Block>
-bool add_entity(PartDrawing& drawing, int type, const Block& block) {
-  std::unique_ptr<DrawingEntity> e = new_drawing_entity(type);
-  if (!e) return false;
-  e->data = block;
-  append_drawing_entity(drawing, std::move(e));
-  return true;
-}
-
 // The sheet's text record from the GRP record: the 56 layout bytes land at 8, the 80-byte text at
 // 64, the first two of the four doubles on the text field's last 16 bytes and the other two on the
 // measured size, the face at 176. Neither text is sure to end in the file, so both are ended here.
@@ -65,14 +54,14 @@ bool add_stroke_items(PartDrawing& drawing, const std::vector<core::GrpStrokeIte
   for (const core::GrpStrokeItem& item : items) {
     const auto& c = item.c;
     if (item.kind == '3') {
-      if (!add_entity(drawing, kEntityLine, core::LineData{c[0], c[1], c[2], c[3]})) return false;
+      if (!append_new_drawing_entity(drawing, kEntityLine, core::LineData{c[0], c[1], c[2], c[3]})) return false;
     } else if (item.kind == 'G') {
       core::BezierData b;
       b.p0 = {c[0], c[1]};
       b.p1 = {c[2], c[3]};
       b.p2 = {c[4], c[5]};
       b.p3 = {c[6], c[7]};
-      if (!add_entity(drawing, kEntityBezier, b)) return false;
+      if (!append_new_drawing_entity(drawing, kEntityBezier, b)) return false;
     }
   }
   return true;
@@ -125,17 +114,17 @@ bool take_entity(PartDrawing& drawing, const core::GrpEntity& record) {
   if (const auto* g = std::get_if<core::GrpGroupBeginRecord>(&record)) {
     take_group(*g);
   } else if (const auto* l = std::get_if<core::GrpLineRecord>(&record)) {
-    if (!l->special) return add_entity(drawing, kEntityLine, l->line);
+    if (!l->special) return append_new_drawing_entity(drawing, kEntityLine, l->line);
   } else if (const auto* a = std::get_if<core::GrpArcRecord>(&record)) {
-    if (!a->special) return add_entity(drawing, a->type, a->arc);
+    if (!a->special) return append_new_drawing_entity(drawing, a->type, a->arc);
   } else if (const auto* c = std::get_if<core::GrpCircleRecord>(&record)) {
-    return add_entity(drawing, kEntityCircle, c->circle);
+    return append_new_drawing_entity(drawing, kEntityCircle, c->circle);
   } else if (const auto* p = std::get_if<core::GrpPointRecord>(&record)) {
-    return add_entity(drawing, kEntityPoint, p->point);
+    return append_new_drawing_entity(drawing, kEntityPoint, p->point);
   } else if (const auto* t = std::get_if<core::GrpTextRecord>(&record)) {
     // Record 57 gives only its strokes; record 70 its text too when it is of the drawn kind.
     if (t->tag == core::kGrpText && t->record.text_kind == kTextKindText &&
-        !add_entity(drawing, kEntityText, text_record_of(t->record)))
+        !append_new_drawing_entity(drawing, kEntityText, text_record_of(t->record)))
       return false;
     return add_stroke_items(drawing, t->items);
   }
@@ -256,7 +245,7 @@ int read_grp_drawing_entities(PartDrawing& drawing, int version, core::GrpCursor
     if (tag == core::kGrpSectionEnd || tag == core::kGrpSectionAbort) return 1;
     if (tag == kTagKeptRecord72 || tag == kTagKeptRecord73) {
       GrpRecordBlock block;
-      if (!read_kept_record(in, tag, block) || !add_entity(drawing, kEntityGrpRecord, block)) return 0;
+      if (!read_kept_record(in, tag, block) || !append_new_drawing_entity(drawing, kEntityGrpRecord, block)) return 0;
       continue;
     }
     core::GrpEntity record;

@@ -268,7 +268,6 @@ void draw_process_piece(const SheetPrintJob& job, const SheetLayout& layout, con
 
 }  // namespace
 
-
 int print_drawing_boxes(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc) {
   double top = layout.cursor - kSectionGap;
   double bottom = top - kDrawingBoxHeight;
@@ -350,11 +349,6 @@ void draw_tool_piece(const SheetPrintJob& job, const SheetLayout& layout, const 
     text(dc, field(tool->m_code.data(), tool->m_code.size()), l + 157, y);
   }
 }
-
-}  // namespace
-
-
-namespace {
 
 // One pass over the sections for the layout's pages; the last virtual page it reached. A section's
 // "page full" ends the pass on its last page; before it, the next section moves on to a new page.

@@ -66,4 +66,9 @@ inline bool has_line(const std::vector<std::string>& lines, const std::string& w
   return std::find(lines.begin(), lines.end(), squeeze(wanted)) != lines.end();
 }
 
+// Some line of the page holds text.
+inline bool page_has(const std::vector<std::string>& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
 }  // namespace test_support

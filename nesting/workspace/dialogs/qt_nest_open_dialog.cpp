@@ -18,6 +18,7 @@
 #include "nesting/workspace/dialogs/qt_preview_box.h"
 #include "nesting/workspace/dialogs/qt_schedule_dialog.h"
 #include "platform/files.h"
+#include "platform/qt_file_preview.h"
 
 namespace nest {
 namespace {
@@ -37,7 +38,7 @@ CNestFileOpenDlg::CNestFileOpenDlg(QWidget* parent, const NestOpenSetup& setup) 
   setDefaultSuffix("kpf");
   setLabelText(QFileDialog::Accept, QString::fromUtf8("開啟(&O)"));
   setLabelText(QFileDialog::Reject, QString::fromUtf8("取消"));
-  label_file_dialog(*this);
+  plat::label_file_dialog(*this);
   if (!setup.folder.empty()) setDirectory(QString::fromStdString(setup.folder));
   nest_open_start(preview_, setup.preview);
 
@@ -61,15 +62,10 @@ CNestFileOpenDlg::CNestFileOpenDlg(QWidget* parent, const NestOpenSetup& setup) 
   right_column->setContentsMargins(0, 0, 0, 0);
   right_column->addWidget(group, 1);
   right_column->addWidget(check_);
-  if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(right, 0, grid->columnCount(), grid->rowCount(), 1);
+  plat::add_file_dialog_column(*this, right);
 
-  connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { file_name_changed(path); });
-  connect(this, &QFileDialog::directoryEntered, this, [this](const QString& dir) { folder_changed(dir); });
-  if (auto* name_edit = findChild<QLineEdit*>("fileNameEdit")) {
-    connect(name_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-      file_name_changed(QFileInfo(text).isAbsolute() ? text : directory().absoluteFilePath(text));
-    });
-  }
+  plat::follow_file_dialog(
+      *this, [this](const QString& path) { file_name_changed(path); }, [this](const QString& dir) { folder_changed(dir); });
   connect(check_, &QCheckBox::clicked, this, [this] { toggle_preview(); });
   connect(pages_, &QScrollBar::actionTriggered, this, [this](int action) {
     if (filling_) return;

@@ -28,25 +28,13 @@
 #include "nesting/workspace/dialogs/qt_dialog_layout.h"
 #include "nesting/workspace/dialogs/qt_preview_box.h"
 #include "platform/files.h"
+#include "platform/qt_file_preview.h"
 
 namespace nest {
 namespace {
 
 QString qstring_of(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string host_of(const QString& path) { return path.toStdString(); }
-
-}  // namespace
-
-void label_file_dialog(QFileDialog& dlg) {
-  dlg.setLabelText(QFileDialog::LookIn, QString::fromUtf8("查詢:"));
-  dlg.setLabelText(QFileDialog::FileName, QString::fromUtf8("檔案名稱(&N):"));
-  dlg.setLabelText(QFileDialog::FileType, QString::fromUtf8("檔案類型(&T):"));
-}
-
-namespace {
-
-// The preview column beside a file dialog's own controls.
-QGridLayout* file_dialog_grid(QFileDialog& dlg) { return qobject_cast<QGridLayout*>(dlg.layout()); }
 
 }  // namespace
 
@@ -79,7 +67,7 @@ CGrpOpenDlg::CGrpOpenDlg(QWidget* parent, const QString& folder) : QFileDialog(p
   setDirectory(folder);
   setLabelText(QFileDialog::Accept, qstring_of(nest_text(kMsgAddParts)));
   setLabelText(QFileDialog::Reject, qstring_of(nest_text(kMsgLeave)));
-  label_file_dialog(*this);
+  plat::label_file_dialog(*this);
 
   auto* group = new QGroupBox(this);
   auto* column = new QVBoxLayout(group);
@@ -92,15 +80,10 @@ CGrpOpenDlg::CGrpOpenDlg(QWidget* parent, const QString& folder) : QFileDialog(p
   auto* add_all = new QPushButton(QString::fromUtf8("全部加入"), group);
   add_all->setAutoDefault(false);
   column->addWidget(add_all);
-  if (QGridLayout* grid = file_dialog_grid(*this)) grid->addWidget(group, 0, grid->columnCount(), grid->rowCount(), 1);
+  plat::add_file_dialog_column(*this, group);
 
-  connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { file_name_changed(path); });
-  connect(this, &QFileDialog::directoryEntered, this, [this](const QString& dir) { folder_changed(dir); });
-  if (auto* name_edit = findChild<QLineEdit*>("fileNameEdit")) {
-    connect(name_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-      file_name_changed(QFileInfo(text).isAbsolute() ? text : directory().absoluteFilePath(text));
-    });
-  }
+  plat::follow_file_dialog(
+      *this, [this](const QString& path) { file_name_changed(path); }, [this](const QString& dir) { folder_changed(dir); });
   connect(add_all, &QPushButton::clicked, this, [this] {
     add_all_folder_ = directory().absolutePath();
     add_all_ = true;

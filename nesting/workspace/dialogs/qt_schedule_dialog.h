@@ -74,9 +74,6 @@ class CScheduleDlg : public QDialog {
   CPreviewBox* box_ = nullptr;
 };
 
-// The file dialogs' own captions in the program's language.
-void label_file_dialog(QFileDialog& dlg);
-
 // The disabled mark of the list: a red disc with a white cross.
 QIcon disabled_part_icon();
 

@@ -377,13 +377,9 @@ TEST_F(HarlenAppTest, PrintDirectPrintsEveryPageOfTheSheet) {
   EXPECT_EQ(harlen_state().printing, 0);
   const std::vector<std::vector<std::string>> pages = test_support::pdf_pages(pdf);
   ASSERT_GE(pages.size(), 2u);
-  const auto has = [&](std::size_t page, const std::string& text) {
-    return std::any_of(pages[page].begin(), pages[page].end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
-  };
-  EXPECT_TRUE(has(0, "作業指示書1/2"));
-  EXPECT_TRUE(has(0, "TS-4471-02"));
-  EXPECT_TRUE(has(1, "作業指示書2/2"));
+  EXPECT_TRUE(test_support::page_has(pages[0], "作業指示書1/2"));
+  EXPECT_TRUE(test_support::page_has(pages[0], "TS-4471-02"));
+  EXPECT_TRUE(test_support::page_has(pages[1], "作業指示書2/2"));
   EXPECT_TRUE(ui_.boxes.empty());
 }
 
@@ -470,12 +466,6 @@ TEST_F(HarlenAppTest, MenusToolbarAndStatusBarAreThePrograms) {
   EXPECT_EQ(plain_command_text(kCmdFileOpen), "開啟舊檔");
   EXPECT_EQ(frame()->action(kCmdFileOpen)->toolTip().toStdString(), "開啟舊檔");
 }
-
-}  // namespace
-}  // namespace sheets
-
-namespace sheets {
-namespace {
 
 TEST_F(HarlenAppTest, UserToolbarsAndTheBarLayoutComeBackInTheNextRun) {
   start({"harlen"});

@@ -238,7 +238,7 @@ TEST_F(SheetDialogWindowsTest, DrawingFileDialogPreviewsTheFileUnderTheCursor) {
   ASSERT_TRUE(plat::write_file_atomic(dir.path() + "/P100.grp", fixtures::sample_p100_grp()));
   core::init_line_types();
   drawing_state().preview = true;
-  CDrawingFileDlg dialog(nullptr, {dir.path()});
+  CDrawingFileDlg dialog(nullptr, {dir.path(), {}});
   EXPECT_EQ(dialog.windowTitle(), "作業圖檔");
   EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
   dialog.resize(820, 420);

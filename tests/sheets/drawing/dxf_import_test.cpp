@@ -339,6 +339,12 @@ struct Chain {
     list.count = count;
     list.first = nodes.empty() ? nullptr : &nodes[0];
   }
+  // The linked chain read through a scripted reader: the import's result.
+  int import_into(sheets::PartDrawing& d) {
+    FakeReader r;
+    r.list = &list;
+    return sheets::import_dxf_file(d, "a.dxf", r);
+  }
 };
 
 sheets::DxfEntityNode point_node(double x, int layer = 0, std::uint8_t colour = 0) {
@@ -427,10 +433,8 @@ TEST_F(DxfImportTest, RecordEdgeCases) {
     v3.end = {5, 0};
     ch.vertices = {v1, v2, v3};
     ch.link(1);
-    FakeReader r;
-    r.list = &ch.list;
     sheets::PartDrawing d;
-    EXPECT_EQ(sheets::import_dxf_file(d, "a.dxf", r), 1);
+    EXPECT_EQ(ch.import_into(d), 1);
     EXPECT_EQ(dump(d), (std::vector<std::string>{"L 0,0 1,0 @? c0 t0", "B 2,0 3,1 4,1 5,0 @? c0 t0"}));
   }
   // Texts: two Big5 characters and two ASCII give six bytes; alignment 4 takes the alignment point,
@@ -454,10 +458,8 @@ TEST_F(DxfImportTest, RecordEdgeCases) {
       ch.nodes.push_back(t);
     }
     ch.link(3);
-    FakeReader r;
-    r.list = &ch.list;
     sheets::PartDrawing d;
-    EXPECT_EQ(sheets::import_dxf_file(d, "a.dxf", r), 1);
+    EXPECT_EQ(ch.import_into(d), 1);
     EXPECT_EQ(dump(d), (std::vector<std::string>{"T A4A4A4E54162 7,7 a4 h2 w1 txt @? c0 t0",
                                                  "T A4A4A4E54162 1,1 a0 h2 w1 txt @? c0 t0",
                                                  "T A4A4A4E54162 1,1 a3 h2 w1 txt @? c0 t0"}));
@@ -473,10 +475,8 @@ TEST_F(DxfImportTest, RecordEdgeCases) {
     t.text = &long_text;
     ch.nodes.push_back(t);
     ch.link(1);
-    FakeReader r;
-    r.list = &ch.list;
     sheets::PartDrawing d;
-    EXPECT_EQ(sheets::import_dxf_file(d, "a.dxf", r), 1);
+    EXPECT_EQ(ch.import_into(d), 1);
     ASSERT_NE(d.first, nullptr);
     EXPECT_EQ(std::string(d.first->as<sheets::TextRecord>()->text.data()), std::string(94, 'x'));
   }

@@ -16,10 +16,11 @@
 namespace {
 
 // A4 whole-page printable at 600 dpi, world millimetres with Y up.
-core::ViewTransform a4_view() {
+// An A4 page's pixels at dpi, in millimetres.
+core::ViewTransform a4_view(int dpi = 600) {
   core::ViewTransform v;
-  core::set_unit_view(v, 0, 0, 4960, 7016);
-  v.scale_x = v.scale_y = 25.4 / 600;
+  core::set_unit_view(v, 0, 0, 4960 * dpi / 600, 7016 * dpi / 600);
+  v.scale_x = v.scale_y = 25.4 / dpi;
   return v;
 }
 
@@ -76,10 +77,7 @@ class SheetPagesTest : public ::testing::Test {
   std::map<int, std::vector<std::string>> print_all(int& count, int dpi = 600) {
     const int w = 4960 * dpi / 600, h = 7016 * dpi / 600;
     plat::RecordingDC device({w, h, 210, 297, dpi, dpi, true, false});
-    core::ViewTransform view;
-    core::set_unit_view(view, 0, 0, w, h);
-    view.scale_x = view.scale_y = 25.4 / dpi;
-    core::DrawContext dc(device, view, {});
+    core::DrawContext dc(device, a4_view(dpi), {});
     const sheets::SheetPrintJob j = job();
     count = sheets::count_sheet_pages(j, dc);
     EXPECT_TRUE(device.calls.empty() || std::all_of(device.calls.begin(), device.calls.end(), [](const std::string& c) {

@@ -29,13 +29,8 @@
 namespace {
 
 using test_support::pdf_pages;
+using test_support::page_has;
 using test_support::run_tool;
-
-bool page_has(const std::vector<std::string>& lines, const std::string& text) {
-  for (const std::string& l : lines)
-    if (l.find(text) != std::string::npos) return true;
-  return false;
-}
 
 class SheetPdfTest : public ::testing::Test {
  protected:

@@ -43,17 +43,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::pdf_pages;
+using test_support::page_has;
 using test_support::run_tool;
 
 using test_support::process_events;
 
 using test_support::when_shown;
-
-bool page_has(const std::vector<std::string>& lines, const std::string& text) {
-  for (const std::string& l : lines)
-    if (l.find(text) != std::string::npos) return true;
-  return false;
-}
 
 class ReportPrintTest : public ::testing::Test {
  protected:
