@@ -96,22 +96,20 @@ void merge_layers(const DxfLayerTable& table, std::vector<int>& map) {
     }
   }
   if (added.empty()) return;
-  try {
-    LayerTable grown(n + added.size());
-    std::copy(active.begin(), active.end(), grown.begin());
-    for (std::size_t k = 0; k < added.size(); ++k) {
-      const DxfLayerEntry& e = table.entries[added[k]];
-      LayerRecord& r = grown[n + k];
-      r.colour = printer_color(core::color_index_to_rgb(e.colour));
-      r.line_type = 0;
-      const std::string_view name = plat::cp950_cut(e.name, kLayerNameBytes);
-      std::memcpy(r.name.data(), name.data(), name.size());
-      r.flag = e.flag;
-    }
-    active.swap(grown);
-  } catch (const std::bad_alloc&) {
-    // The table stays as it was; the map as computed.
+  // Out of memory here reaches the caller, which imports nothing: the map already names the new
+  // layers, so the table must never stay without them.
+  LayerTable grown(n + added.size());
+  std::copy(active.begin(), active.end(), grown.begin());
+  for (std::size_t k = 0; k < added.size(); ++k) {
+    const DxfLayerEntry& e = table.entries[added[k]];
+    LayerRecord& r = grown[n + k];
+    r.colour = printer_color(core::color_index_to_rgb(e.colour));
+    r.line_type = 0;
+    const std::string_view name = plat::cp950_cut(e.name, kLayerNameBytes);
+    std::memcpy(r.name.data(), name.data(), name.size());
+    r.flag = e.flag;
   }
+  active.swap(grown);
 }
 
 }  // namespace
