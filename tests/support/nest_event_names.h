@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "nesting/workspace/commands/command_ids.h"
+#include "nesting/workspace/framework/command_ids.h"
 
 namespace test_support {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_ids.h"
+#include "nesting/workspace/framework/command_ids.h"
 #include "nesting/workspace/handoff/mode_menu.h"
 
 namespace nest {

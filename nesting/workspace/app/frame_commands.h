@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "nesting/workspace/commands/command_ids.h"
+#include "nesting/workspace/framework/command_ids.h"
 #include "platform/command_ids.h"
 
 namespace nest {

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "nesting/workspace/app/frame_commands.h"
-#include "nesting/workspace/commands/command_ids.h"
+#include "nesting/workspace/framework/command_ids.h"
 #include "nesting/workspace/handoff/mode_menu.h"
 #include "platform/bars/icon_paint.h"
 

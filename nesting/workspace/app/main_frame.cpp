@@ -7,12 +7,12 @@
 #include "nesting/workspace/app/frame_commands.h"
 #include "nesting/workspace/app/frame_icons.h"
 #include "nesting/workspace/app/ovrin_app.h"
-#include "nesting/workspace/commands/command_ids.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/commands/sheet_commands.h"
 #include "nesting/workspace/dialogs/settings_runner.h"
 #include "nesting/workspace/document/nest_document.h"
+#include "nesting/workspace/framework/command_ids.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
 #include "nesting/workspace/handoff/command_line.h"
 #include "nesting/workspace/handoff/hand_off.h"
 #include "nesting/workspace/handoff/mode_menu.h"
@@ -40,9 +40,9 @@
 #include <QVBoxLayout>
 
 #include "nesting/workspace/app/main_frame.h"
+#include "nesting/workspace/dialogs/qt_settings_dialogs.h"
 #include "platform/bars/customize_dialog.h"
 #include "platform/bars/frame_actions.h"
-#include "nesting/workspace/dialogs/qt_settings_dialogs.h"
 #include "platform/bars/menu_bar_texts.h"
 #include "platform/qt_access.h"
 

@@ -8,18 +8,18 @@
 #include "nesting/engine/model/plan.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_ids.h"
-#include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/cursor_image.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/commands/placement_keys.h"
 #include "nesting/workspace/commands/selection_set.h"
-#include "nesting/workspace/commands/undo.h"
 #include "nesting/workspace/dialogs/add_parts_rules.h"
 #include "nesting/workspace/dialogs/nest_dialogs.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/command_ids.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/part_view_marks.h"
+#include "nesting/workspace/framework/undo.h"
 #include "nesting/workspace/status/status_line.h"
-#include "nesting/workspace/view/view_state.h"
 #include "platform/global_state.h"
 
 namespace nest {
@@ -170,11 +170,11 @@ int start_adding_part(PartRecord* part, plat::DeviceContext& dc) {
   return 1;
 }
 
-void cmd_nest_add(int event, plat::DeviceContext& dc) {
-  NestDrawContext& c = command_draw_context(dc);
-  switch (event) {
+void cmd_nest_add(const CommandEvent& e) {
+  NestDrawContext& c = e.context;
+  switch (e.code) {
     case EV_START:
-      if (!run_add_parts_dialog(dc)) {
+      if (!run_add_parts_dialog(e.device)) {
         command_state().active = 0;
         return;
       }
@@ -191,13 +191,13 @@ void cmd_nest_add(int event, plat::DeviceContext& dc) {
       key_pressed(c);
       return;
     case EV_TEXT:
-      typed(dc);
+      typed(e.device);
       return;
     case EV_LBUTTON:
-      put_down(cursor_world(), true, dc);
+      put_down(e.cursor(), true, e.device);
       return;
     case EV_RBUTTON:
-      put_down(cursor_world(), false, dc);
+      put_down(e.cursor(), false, e.device);
       return;
     case EV_SUSPEND:
       remember_last_command();
@@ -209,7 +209,7 @@ void cmd_nest_add(int event, plat::DeviceContext& dc) {
       return;
     case EV_END:
     case EV_ESCAPE:
-      end_adding(dc);
+      end_adding(e.device);
       return;
     default:
       return;

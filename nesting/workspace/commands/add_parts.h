@@ -10,13 +10,14 @@ class DeviceContext;
 
 namespace nest {
 
+struct CommandEvent;
 struct NestRecord;
 struct PartRecord;
 
 // The template hanging at the cursor: not on any sheet, drawn in the dragged state.
 NestRecord& new_nest_template();
 
-void cmd_nest_add(int event, plat::DeviceContext& dc);
+void cmd_nest_add(const CommandEvent& e);
 // Makes the template hang at the cursor with the part, its box centred on the cursor: 1, or 0
 // without a part or when its geometry cannot be loaded. The template is not drawn yet.
 int prepare_new_nest(PartRecord* part, plat::DeviceContext& dc);

@@ -10,15 +10,15 @@
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/sheet_nests_check.h"
-#include "nesting/workspace/commands/part_view_marks.h"
-#include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/selection_set.h"
-#include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/commands/sheet_nests_check.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/part_view_marks.h"
+#include "nesting/workspace/framework/prompt_line.h"
+#include "nesting/workspace/framework/undo.h"
 #include "nesting/workspace/status/status_line.h"
-#include "nesting/workspace/view/view_state.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
 
@@ -89,17 +89,17 @@ void first_corner(const core::Point2D& at, NestDrawContext& c) {
   set_last_input_point(at.x, at.y);
 }
 
-void cell_event(int event, plat::DeviceContext& dc) {
+void cell_event(const CommandEvent& e) {
   CommandState& s = command_state();
-  NestDrawContext& c = command_draw_context(dc);
+  NestDrawContext& c = e.context;
   core::Point2D at;
-  const int point = command_input_point(event, at);
+  const int point = e.input_point(at);
   if (point == 1) {
     first_corner(at, c);
     return;
   }
   double value = 0;
-  if (event == EV_TEXT && typed_value(value)) {
+  if (e.code == EV_TEXT && typed_value(value)) {
     array_copy_state().pitch_y = value;
     s.step = kPitchX;
     prompt_nest_arraycopy();
@@ -109,20 +109,20 @@ void cell_event(int event, plat::DeviceContext& dc) {
   prompt_nest_arraycopy();
 }
 
-void second_corner(int event, plat::DeviceContext& dc) {
+void second_corner(const CommandEvent& e) {
   core::Point2D at;
-  if (command_input_point(event, at) != 1) {
+  if (e.input_point(at) != 1) {
     beep();
     prompt_nest_arraycopy();
     return;
   }
-  NestDrawContext& c = command_draw_context(dc);
+  NestDrawContext& c = e.context;
   erase_pick_window(c);
   const SelectionPick& p = selection_pick();
   ArrayCopyState& st = array_copy_state();
   st.pitch_x = at.x - p.current.x;
   st.pitch_y = at.y - p.current.y;
-  make_array(dc);
+  make_array(e.device);
 }
 
 void pitch_x_event(plat::DeviceContext& dc) {
@@ -189,18 +189,18 @@ void prompt_nest_arraycopy() {
   command_state().typed_input = true;
 }
 
-void cmd_nest_arraycopy(int event, plat::DeviceContext& dc) {
+void cmd_nest_arraycopy(const CommandEvent& e) {
   CommandState& s = command_state();
   ArrayCopyState& st = array_copy_state();
-  if (event == EV_START) {
-    if (!current_sheet_has_nests(dc)) return;
+  if (e.code == EV_START) {
+    if (!current_sheet_has_nests(e.device)) return;
     st.saved_orthogonal = settings().orthogonal_mode;
     settings().orthogonal_mode = 0;
     start_selection_phase();
     return;
   }
   if (s.step == kPicking || s.step == kWindow) {
-    switch (selection_phase_event(event, dc)) {
+    switch (selection_phase_event(e)) {
       case SelectionOutcome::Selected:
         s.step = kRows;
         prompt_nest_arraycopy();
@@ -214,29 +214,29 @@ void cmd_nest_arraycopy(int event, plat::DeviceContext& dc) {
         return;
     }
   }
-  NestDrawContext& c = command_draw_context(dc);
-  switch (event) {
+  NestDrawContext& c = e.context;
+  switch (e.code) {
     case EV_TEXT:
-      if (s.step == kRows || s.step == kColumns) take_count(dc);
-      else if (s.step == kCell) cell_event(event, dc);
-      else if (s.step == kSecondPoint) second_corner(event, dc);
-      else if (s.step == kPitchX) pitch_x_event(dc);
+      if (s.step == kRows || s.step == kColumns) take_count(e.device);
+      else if (s.step == kCell) cell_event(e);
+      else if (s.step == kSecondPoint) second_corner(e);
+      else if (s.step == kPitchX) pitch_x_event(e.device);
       return;
     case EV_LBUTTON:
-      if (s.step == kCell) cell_event(event, dc);
-      else if (s.step == kSecondPoint) second_corner(event, dc);
+      if (s.step == kCell) cell_event(e);
+      else if (s.step == kSecondPoint) second_corner(e);
       return;
     case EV_MOUSE_MOVE:
       if (s.step != kSecondPoint) return;
       erase_pick_window(c);
-      selection_pick().corner = cursor_world();
+      selection_pick().corner = e.cursor();
       draw_pick_window(c);
       return;
     case EV_RBUTTON:
       // The counts can be given again.
       if (s.step == kSecondPoint) erase_pick_window(c);
       if (selection_set().count == 0) {
-        end_array_copy(dc);
+        end_array_copy(e.device);
         return;
       }
       s.step = kRows;
@@ -244,7 +244,7 @@ void cmd_nest_arraycopy(int event, plat::DeviceContext& dc) {
       return;
     case EV_END:
     case EV_ESCAPE:
-      end_array_copy(dc);
+      end_array_copy(e.device);
       return;
     case EV_SUSPEND:
       if (s.step == kSecondPoint) erase_pick_window(c);
@@ -255,7 +255,7 @@ void cmd_nest_arraycopy(int event, plat::DeviceContext& dc) {
       selection_pick().pick_window = true;
       prompt_nest_arraycopy();
       if (s.step == kSecondPoint) {
-        selection_pick().corner = cursor_world();
+        selection_pick().corner = e.cursor();
         draw_pick_window(c);
       }
       return;

@@ -11,6 +11,7 @@ class DeviceContext;
 
 namespace nest {
 
+struct CommandEvent;
 class NestDrawContext;
 
 // Counts typed for rows, columns and copies are held below these.
@@ -35,6 +36,6 @@ std::vector<core::Point2D> array_offsets(int rows, int columns, double pitch_x, 
 int commit_array_copy(NestDrawContext& c);
 
 void prompt_nest_arraycopy();
-void cmd_nest_arraycopy(int event, plat::DeviceContext& dc);
+void cmd_nest_arraycopy(const CommandEvent& e);
 
 }  // namespace nest

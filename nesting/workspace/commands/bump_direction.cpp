@@ -8,9 +8,9 @@
 #include "nesting/engine/graphics/nest_primitives.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/prompt_line.h"
-#include "nesting/workspace/view/view_state.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/prompt_line.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
 
@@ -56,11 +56,11 @@ void prompt_bump_direction() {
   command_state().typed_input = true;
 }
 
-void cmd_bump_direction(int event, plat::DeviceContext& dc) {
+void cmd_bump_direction(const CommandEvent& e) {
   CommandState& s = command_state();
   BumpDrag& d = bump_drag();
-  NestDrawContext& c = command_draw_context(dc);
-  switch (event) {
+  NestDrawContext& c = e.context;
+  switch (e.code) {
     case EV_START:
       set_cursor_shape(kCursorCrossHair);
       d.shown = false;
@@ -69,7 +69,7 @@ void cmd_bump_direction(int event, plat::DeviceContext& dc) {
       return;
     case EV_LBUTTON:
       if (s.step == 1) {
-        d.p1 = d.p2 = cursor_world();
+        d.p1 = d.p2 = e.cursor();
         toggle_segment(c);
         s.step = 2;
         prompt_bump_direction();
@@ -80,23 +80,23 @@ void cmd_bump_direction(int event, plat::DeviceContext& dc) {
         const BumpDirections b = bump_directions_of_drag(d.p2.x - d.p1.x, d.p2.y - d.p1.y);
         settings().bump_first = static_cast<std::int16_t>(b.first);
         settings().bump_second = static_cast<std::int16_t>(b.second);
-        give_back(dc);
+        give_back(e.device);
       }
       return;
     case EV_MOUSE_MOVE:
       if (s.step != 2) return;
       erase_segment(c);
-      d.p2 = cursor_world();
+      d.p2 = e.cursor();
       toggle_segment(c);
       return;
     case EV_RBUTTON:
     case EV_ESCAPE:
-      give_back(dc);
+      give_back(e.device);
       return;
     case EV_END:
       // Another command starts: the interrupted one ends too, or it would come back over it.
-      give_back(dc);
-      if (s.active != 0) dispatch_command_event(EV_END, dc);
+      give_back(e.device);
+      if (s.active != 0) dispatch_command_event(EV_END, e.device);
       return;
     case EV_SUSPEND:
       // The segment goes before the view moves; the repaint brings the interrupted command back.

@@ -8,6 +8,7 @@ class DeviceContext;
 
 namespace nest {
 
+struct CommandEvent;
 struct BumpDirections {
   int first = 0;   // 0 none, 1 left, 2 right, 3 up, 4 down
   int second = 0;
@@ -18,6 +19,6 @@ struct BumpDirections {
 BumpDirections bump_directions_of_drag(double dx, double dy);
 
 void prompt_bump_direction();
-void cmd_bump_direction(int event, plat::DeviceContext& dc);
+void cmd_bump_direction(const CommandEvent& e);
 
 }  // namespace nest

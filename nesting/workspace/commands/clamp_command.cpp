@@ -13,12 +13,12 @@
 #include "nesting/engine/graphics/sheet_drawing.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/dialogs/clamp_dialog_rules.h"
 #include "nesting/workspace/dialogs/nest_dialogs.h"
-#include "nesting/workspace/view/view_state.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/prompt_line.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
 
@@ -96,16 +96,16 @@ void add_at_event(int event, NestDrawContext& c) {
   show_rubber(c);
 }
 
-void remove_at_event(int event, plat::DeviceContext& dc) {
+void remove_at_event(const CommandEvent& e) {
   const CommandState& cs = command_state();
-  if (event == EV_TEXT && cs.typed_text.empty()) {
-    end_clamp_command(dc);
+  if (e.code == EV_TEXT && cs.typed_text.empty()) {
+    end_clamp_command(e.device);
     return;
   }
-  NestDrawContext& c = command_draw_context(dc);
+  NestDrawContext& c = e.context;
   core::Point2D p;
   ClampRecord* found = nullptr;
-  if (command_input_point(event, p) == 1) found = clamp_at_point(p.x, p.y, c.view_state.pick_tolerance);
+  if (e.input_point(p) == 1) found = clamp_at_point(p.x, p.y, c.view_state.pick_tolerance);
   if (!found) {
     prompt_clamp();
     beep();
@@ -234,11 +234,11 @@ void prompt_clamp() {
   command_state().typed_input = true;
 }
 
-void cmd_set_clamp(int event, plat::DeviceContext& dc) {
+void cmd_set_clamp(const CommandEvent& e) {
   ClampCommandState& st = clamp_command_state();
   NestSettings& s = settings();
-  NestDrawContext& c = command_draw_context(dc);
-  switch (event) {
+  NestDrawContext& c = e.context;
+  switch (e.code) {
     case EV_START:
       if (s.clamp_size_1 < 0.01) s.clamp_size_1 = kClampSizeDefault;
       if (s.clamp_size_2 < 0.01) s.clamp_size_2 = kClampSizeDefault;
@@ -259,13 +259,13 @@ void cmd_set_clamp(int event, plat::DeviceContext& dc) {
       return;
     case EV_LBUTTON:
     case EV_TEXT:
-      if (st.mode == kClampAdd) add_at_event(event, c);
-      else remove_at_event(event, dc);
+      if (st.mode == kClampAdd) add_at_event(e.code, c);
+      else remove_at_event(e);
       return;
     case EV_RBUTTON:
     case EV_END:
     case EV_ESCAPE:
-      end_clamp_command(dc);
+      end_clamp_command(e.device);
       return;
     case EV_SUSPEND:
       // Off the screen before the view scrolls or pans under it, whether or not a repaint follows.

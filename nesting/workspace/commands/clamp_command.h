@@ -11,6 +11,7 @@ class DeviceContext;
 
 namespace nest {
 
+struct CommandEvent;
 class NestDrawContext;
 
 enum ClampMode : int { kClampAdd = 0, kClampRemove = 1 };
@@ -47,6 +48,6 @@ void delete_clamp(ClampRecord* clamp, NestDrawContext& c);
 int run_clamp_dialog(NestDrawContext& c);
 void prompt_clamp();
 
-void cmd_set_clamp(int event, plat::DeviceContext& dc);
+void cmd_set_clamp(const CommandEvent& e);
 
 }  // namespace nest

@@ -5,10 +5,10 @@
 #include "nesting/engine/graphics/drag_interrupt.h"
 #include "nesting/engine/graphics/nest_expression.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/commands/selection_set.h"
-#include "nesting/workspace/view/view_state.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
 
 namespace nest {
 

@@ -5,8 +5,6 @@
 #include "nesting/workspace/commands/array_copy.h"
 #include "nesting/workspace/commands/bump_direction.h"
 #include "nesting/workspace/commands/clamp_command.h"
-#include "nesting/workspace/commands/command_ids.h"
-#include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/commands/move_copy.h"
 #include "nesting/workspace/commands/multitorch.h"
 #include "nesting/workspace/commands/nest_delete.h"
@@ -15,9 +13,11 @@
 #include "nesting/workspace/commands/resequence.h"
 #include "nesting/workspace/commands/sheet_commands.h"
 #include "nesting/workspace/commands/sheet_copy.h"
-#include "nesting/workspace/commands/undo.h"
 #include "nesting/workspace/commands/view_commands.h"
-#include "nesting/workspace/view/view_state.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/command_ids.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/undo.h"
 
 namespace nest {
 

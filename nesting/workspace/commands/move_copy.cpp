@@ -9,16 +9,16 @@
 #include "nesting/engine/graphics/drag_interrupt.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_ids.h"
-#include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/commands/cursor_image.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/commands/placement_keys.h"
 #include "nesting/workspace/commands/selection_set.h"
-#include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/command_ids.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/part_view_marks.h"
+#include "nesting/workspace/framework/undo.h"
 #include "nesting/workspace/status/status_line.h"
-#include "nesting/workspace/view/view_state.h"
 #include "platform/global_state.h"
 
 namespace nest {
@@ -165,21 +165,20 @@ void drop_at(const core::Point2D& at, bool bump, plat::DeviceContext& dc) {
   if (command_state().active != 0) prompt_nest_delete();
 }
 
-void drag_event(int event, plat::DeviceContext& dc) {
-  NestDrawContext& c = command_draw_context(dc);
-  CommandState& s = command_state();
+void drag_event(const CommandEvent& e) {
+  NestDrawContext& c = e.context;
   SelectionPick& p = selection_pick();
-  switch (event) {
+  switch (e.code) {
     case EV_MOUSE_MOVE:
       state().image.follow_cursor(c);
       return;
     case EV_KEY: {
-      if (placement_key_change(s.last_key) == PlacementChange::None) return;
+      if (placement_key_change(e.key) == PlacementChange::None) return;
       erase_image(c);
       PlacementChange change = PlacementChange::None;
       for (SelectionNode* n = selection_set().head; n; n = n->next)
         if (NestRecord* w = n->working_copy.get()) {
-          change = apply_placement_key(s.last_key, settings().rotation_step, p.current, w->placement, w->flags);
+          change = apply_placement_key(e.key, settings().rotation_step, p.current, w->placement, w->flags);
           nest_extents(*w);
         }
       show_image(c);
@@ -190,8 +189,8 @@ void drag_event(int event, plat::DeviceContext& dc) {
       core::Point2D at;
       double degrees = 0;
       switch (read_typed_drop(at, degrees)) {
-        case TypedDrop::Here: drop_at(p.current, true, dc); return;
-        case TypedDrop::At: drop_at(at, true, dc); return;
+        case TypedDrop::Here: drop_at(p.current, true, e.device); return;
+        case TypedDrop::At: drop_at(at, true, e.device); return;
         case TypedDrop::Turn: turn_image(degrees, c); break;
         case TypedDrop::Unusable: beep(); break;
       }
@@ -199,10 +198,10 @@ void drag_event(int event, plat::DeviceContext& dc) {
       return;
     }
     case EV_LBUTTON:
-      drop_at(cursor_world(), true, dc);
+      drop_at(e.cursor(), true, e.device);
       return;
     case EV_RBUTTON:
-      drop_at(cursor_world(), false, dc);
+      drop_at(e.cursor(), false, e.device);
       return;
     case EV_SUSPEND:
       p.pick_window = false;
@@ -217,7 +216,7 @@ void drag_event(int event, plat::DeviceContext& dc) {
     case EV_END:
     case EV_ESCAPE:
       erase_image(c);
-      end_selection_command(dc);
+      end_selection_command(e.device);
       return;
     default:
       return;
@@ -276,19 +275,19 @@ void pick_division_segment(const core::Point2D& at, NestDrawContext& c) {
   command_state().step = 2;
 }
 
-void division_event(int event, plat::DeviceContext& dc) {
-  NestDrawContext& c = command_draw_context(dc);
+void division_event(const CommandEvent& e) {
+  NestDrawContext& c = e.context;
   CommandState& s = command_state();
   MoveCopyState& m = state();
   SelectionPick& p = selection_pick();
-  switch (event) {
+  switch (e.code) {
     case EV_LBUTTON:
     case EV_TEXT: {
       core::Point2D at;
-      const int got = command_input_point(event, at);
+      const int got = e.input_point(at);
       if (s.step == 1) {
         if (got == 0) {
-          end_division_mode(dc);
+          end_division_mode(e.device);
           return;
         }
         if (got != 1) {
@@ -318,14 +317,14 @@ void division_event(int event, plat::DeviceContext& dc) {
     case EV_MOUSE_MOVE:
       if (s.step != 2) return;
       erase_move_segment(c);
-      if (vertical_hit()) m.working.x1 = m.working.x2 = cursor_world().x;
-      else m.working.y1 = m.working.y2 = cursor_world().y;
+      if (vertical_hit()) m.working.x1 = m.working.x2 = e.cursor().x;
+      else m.working.y1 = m.working.y2 = e.cursor().y;
       toggle_move_segment(c);
       return;
     case EV_RBUTTON:
     case EV_END:
     case EV_ESCAPE:
-      end_division_mode(dc);
+      end_division_mode(e.device);
       return;
     case EV_SUSPEND:
       erase_move_segment(c);
@@ -342,9 +341,9 @@ void division_event(int event, plat::DeviceContext& dc) {
 
 }  // namespace
 
-void cmd_nest_move_copy(int event, plat::DeviceContext& dc) {
+void cmd_nest_move_copy(const CommandEvent& e) {
   CommandState& s = command_state();
-  if (event == EV_START) {
+  if (e.code == EV_START) {
     if (s.placement_snap == 0) s.placement_snap = ID_SNAP_NONE;
     state() = {};
     if (division_mode()) {
@@ -355,15 +354,15 @@ void cmd_nest_move_copy(int event, plat::DeviceContext& dc) {
     return;
   }
   if (division_mode()) {
-    division_event(event, dc);
+    division_event(e);
     return;
   }
-  switch (selection_phase_event(event, dc)) {
+  switch (selection_phase_event(e)) {
     case SelectionOutcome::Selected:
-      start_drag(dc);
+      start_drag(e.device);
       return;
     case SelectionOutcome::Other:
-      drag_event(event, dc);
+      drag_event(e);
       return;
     case SelectionOutcome::Going:
     case SelectionOutcome::Ended:

@@ -11,6 +11,7 @@ class DeviceContext;
 
 namespace nest {
 
-void cmd_nest_move_copy(int event, plat::DeviceContext& dc);
+struct CommandEvent;
+void cmd_nest_move_copy(const CommandEvent& e);
 
 }  // namespace nest

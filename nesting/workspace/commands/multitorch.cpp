@@ -13,15 +13,15 @@
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/sheet_nests_check.h"
-#include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/resequence.h"
 #include "nesting/workspace/commands/selection_set.h"
+#include "nesting/workspace/commands/sheet_nests_check.h"
 #include "nesting/workspace/dialogs/settings_runner.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/prompt_line.h"
 #include "nesting/workspace/status/status_line.h"
-#include "nesting/workspace/view/view_state.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
 
@@ -338,12 +338,12 @@ void prompt_multitorch() {
   command_state().typed_input = true;
 }
 
-void cmd_nest_multitorch(int event, plat::DeviceContext& dc) {
+void cmd_nest_multitorch(const CommandEvent& e) {
   CommandState& cs = command_state();
-  NestDrawContext& c = command_draw_context(dc);
-  switch (event) {
+  NestDrawContext& c = e.context;
+  switch (e.code) {
     case EV_START: {
-      if (!current_sheet_has_nests(dc)) return;
+      if (!current_sheet_has_nests(e.device)) return;
       if (cs.placement_snap == 0) cs.placement_snap = ID_SNAP_NONE;
       zone_lines().clear();
       torch() = TorchState{};
@@ -355,19 +355,19 @@ void cmd_nest_multitorch(int event, plat::DeviceContext& dc) {
     }
     case EV_KEY:
       if (cs.step != 1 && cs.step != 5) return;
-      if (cs.last_key == 'A' || cs.last_key == 'a') selection_pick().mode = 0;
-      if (cs.last_key == 'R' || cs.last_key == 'r') selection_pick().mode = 1;
+      if (e.key == 'A' || e.key == 'a') selection_pick().mode = 0;
+      if (e.key == 'R' || e.key == 'r') selection_pick().mode = 1;
       prompt_multitorch();
       return;
     case EV_LBUTTON:
     case EV_TEXT: {
       core::Point2D p;
-      if (command_input_point(event, p) != 1) {
+      if (e.input_point(p) != 1) {
         beep();
         prompt_multitorch();
         return;
       }
-      if (event == EV_LBUTTON) {
+      if (e.code == EV_LBUTTON) {
         const int mode = cs.step == 4 ? (cs.placement_snap ? cs.placement_snap : ID_SNAP_NONE) : ID_SNAP_NONE;
         core::Point2D snapped;
         const core::Point2D reference = selection_pick().current;
@@ -377,28 +377,28 @@ void cmd_nest_multitorch(int event, plat::DeviceContext& dc) {
         }
         p = snapped;
       }
-      pick(p, dc);
+      pick(p, e.device);
       return;
     }
     case EV_MOUSE_MOVE:
       if (cs.step == 2 || cs.step == 6) {
         erase_pick_window(c);
-        selection_pick().corner = cursor_world();
+        selection_pick().corner = e.cursor();
         draw_pick_window(c);
       } else if (cs.step == 4 && valid_moving()) {
         TorchState& t = torch();
         draw_zone_line(t.moved, c);
-        set_lines_from(cursor_world(), t.moved);
+        set_lines_from(e.cursor(), t.moved);
         draw_zone_line(t.moved, c);
       }
       return;
     case EV_RBUTTON:
-      right_click(dc);
+      right_click(e.device);
       return;
     case EV_END:
     case EV_ESCAPE:
       erase_step(c);
-      drop_command(dc, true);
+      drop_command(e.device, true);
       return;
     case EV_SUSPEND:
       selection_pick().pick_window = false;

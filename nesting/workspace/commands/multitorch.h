@@ -9,6 +9,7 @@ class DeviceContext;
 
 namespace nest {
 
+struct CommandEvent;
 class NestDrawContext;
 
 // The division lines under construction from the stored torch count and direction over the picked
@@ -27,6 +28,6 @@ int new_torch_division(NestDrawContext& c);
 int run_multitorch_dialog();
 void prompt_multitorch();
 
-void cmd_nest_multitorch(int event, plat::DeviceContext& dc);
+void cmd_nest_multitorch(const CommandEvent& e);
 
 }  // namespace nest

@@ -5,12 +5,12 @@
 #include "nesting/engine/drawing/picking.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/commands/selection_set.h"
-#include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/part_view_marks.h"
+#include "nesting/workspace/framework/undo.h"
 #include "nesting/workspace/status/status_line.h"
-#include "nesting/workspace/view/view_state.h"
 
 namespace nest {
 namespace {
@@ -101,11 +101,11 @@ void point_in_step_2(const core::Point2D& at, NestDrawContext& c) {
 
 }  // namespace
 
-void cmd_nest_delete(int event, plat::DeviceContext& dc) {
+void cmd_nest_delete(const CommandEvent& e) {
   CommandState& s = command_state();
   SelectionPick& p = selection_pick();
-  NestDrawContext& c = command_draw_context(dc);
-  switch (event) {
+  NestDrawContext& c = e.context;
+  switch (e.code) {
     case EV_START:
       p.mode = kSelectAdd;
       p.window_shown = false;
@@ -116,25 +116,25 @@ void cmd_nest_delete(int event, plat::DeviceContext& dc) {
       return;
     case EV_KEY:
       if (s.step != 1 || picking_division_lines()) return;
-      if (s.last_key == 'A' || s.last_key == 'a') p.mode = kSelectAdd;
-      else if (s.last_key == 'R' || s.last_key == 'r') p.mode = kSelectRemove;
+      if (e.key == 'A' || e.key == 'a') p.mode = kSelectAdd;
+      else if (e.key == 'R' || e.key == 'r') p.mode = kSelectRemove;
       else return;
       prompt_delete();
       return;
     case EV_MOUSE_MOVE:
       if (s.step != 2) return;
       erase_pick_window(c);
-      p.corner = cursor_world();
+      p.corner = e.cursor();
       draw_pick_window(c);
       return;
     case EV_LBUTTON:
     case EV_TEXT: {
-      if (event == EV_TEXT && s.typed_text.empty()) {
-        right_click_delete(dc, c);
+      if (e.code == EV_TEXT && s.typed_text.empty()) {
+        right_click_delete(e.device, c);
         return;
       }
       core::Point2D at;
-      if (command_input_point(event, at) != 1) {
+      if (e.input_point(at) != 1) {
         beep();
         prompt_delete();
         return;
@@ -144,7 +144,7 @@ void cmd_nest_delete(int event, plat::DeviceContext& dc) {
       return;
     }
     case EV_RBUTTON:
-      right_click_delete(dc, c);
+      right_click_delete(e.device, c);
       return;
     case EV_END:
     case EV_ESCAPE:
@@ -154,7 +154,7 @@ void cmd_nest_delete(int event, plat::DeviceContext& dc) {
           if (nest_draw_state(*n) == kDrawSelected) unhighlight_nest(*n, c);
         p.delete_count = 0;
       }
-      end_delete(dc);
+      end_delete(e.device);
       return;
     case EV_SUSPEND:
       // Off the screen before the view moves under it; drawn again at its corners on the resume.

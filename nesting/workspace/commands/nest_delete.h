@@ -9,6 +9,7 @@ class DeviceContext;
 
 namespace nest {
 
-void cmd_nest_delete(int event, plat::DeviceContext& dc);
+struct CommandEvent;
+void cmd_nest_delete(const CommandEvent& e);
 
 }  // namespace nest

@@ -17,14 +17,14 @@
 #include "nesting/engine/parts/clearance.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/commands/array_copy.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/part_view_marks.h"
-#include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/selection_set.h"
-#include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/part_view_marks.h"
+#include "nesting/workspace/framework/prompt_line.h"
+#include "nesting/workspace/framework/undo.h"
 #include "nesting/workspace/status/status_line.h"
-#include "nesting/workspace/view/view_state.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
 
@@ -384,7 +384,7 @@ void cmd_pattern(int event, plat::DeviceContext& dc) {
     return;
   }
   if (s.step == kPatternPicking || s.step == kPatternWindow) {
-    if (selection_phase_event(event, dc) != SelectionOutcome::Selected) return;
+    if (selection_phase_event(command_event(event, dc)) != SelectionOutcome::Selected) return;
     if (dense()) {
       s.step = kThird;
       prompt_nest_dense();

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "nesting/engine/model/sheets.h"
-#include "nesting/workspace/view/view_state.h"
+#include "nesting/workspace/framework/command_event.h"
 
 namespace nest {
 namespace {

@@ -10,16 +10,16 @@
 #include "nesting/engine/model/plan.h"
 #include "nesting/engine/parts/clearance.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_ids.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/selection_set.h"
 #include "nesting/workspace/dialogs/distance_rules.h"
 #include "nesting/workspace/dialogs/nest_dialogs.h"
 #include "nesting/workspace/dialogs/schedule_rules.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/command_ids.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/prompt_line.h"
 #include "nesting/workspace/status/status_line.h"
-#include "nesting/workspace/view/view_state.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
@@ -61,7 +61,7 @@ TypedPoint read_typed_point(int event, core::Point2D& at, void (*prompt)()) {
   return TypedPoint::Unusable;
 }
 
-double pick_tolerance() { return nest_view_record().screen.view_state.pick_tolerance; }
+double pick_tolerance() { return command_view().screen.view_state.pick_tolerance; }
 
 void default_snap(int& slot) {
   if (slot == 0) slot = ID_SNAP_NONE;

@@ -12,14 +12,14 @@
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/nest_host.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/sheet_nests_check.h"
-#include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/selection_set.h"
+#include "nesting/workspace/commands/sheet_nests_check.h"
 #include "nesting/workspace/dialogs/settings_runner.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/prompt_line.h"
 #include "nesting/workspace/status/status_line.h"
-#include "nesting/workspace/view/view_state.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
 
@@ -478,13 +478,13 @@ int run_resequence_dialog() {
   return 1;
 }
 
-void cmd_nest_resequence(int event, plat::DeviceContext& dc) {
+void cmd_nest_resequence(const CommandEvent& e) {
   CommandState& cs = command_state();
   ResequenceState& r = reseq();
-  NestDrawContext& c = command_draw_context(dc);
-  switch (event) {
+  NestDrawContext& c = e.context;
+  switch (e.code) {
     case EV_START: {
-      if (!current_sheet_has_nests(dc)) return;
+      if (!current_sheet_has_nests(e.device)) return;
       r = ResequenceState{};
       r.reference = {settings().reseq_ref_x, settings().reseq_ref_y};
       zone_lines().clear();
@@ -496,7 +496,7 @@ void cmd_nest_resequence(int event, plat::DeviceContext& dc) {
       return;
     }
     case EV_KEY: {
-      const int key = cs.last_key;
+      const int key = e.key;
       if (cs.step == 1) {
         if (key == 'A' || key == 'a') settings().reseq_mode = 1;
         if (key == 'M' || key == 'm') settings().reseq_mode = 0;
@@ -510,11 +510,11 @@ void cmd_nest_resequence(int event, plat::DeviceContext& dc) {
         cs.step = 2;
       } else if (cs.step == 4 && !automatic()) {
         if (key == 'F' || key == 'f') {
-          finish_manual(nullptr, dc);
+          finish_manual(nullptr, e.device);
           return;
         }
         if (key == 'L' || key == 'l') {
-          finish_manual(last_unpicked(), dc);
+          finish_manual(last_unpicked(), e.device);
           return;
         }
       }
@@ -525,14 +525,14 @@ void cmd_nest_resequence(int event, plat::DeviceContext& dc) {
     case EV_RBUTTON:
       if (automatic()) {
         if (cs.step == 1) {
-          start_automatic(dc);
+          start_automatic(e.device);
         } else if (cs.step == 3) {
           // The moved copy goes and the line stays where it was; all lines are then erased.
           draw_zone_line(r.moved, c);
           draw_zone_line(zone_lines()[static_cast<std::size_t>(r.moving)], c);
-          run_automatic(dc);
+          run_automatic(e.device);
         } else {
-          run_automatic(dc);
+          run_automatic(e.device);
         }
         return;
       }
@@ -543,23 +543,23 @@ void cmd_nest_resequence(int event, plat::DeviceContext& dc) {
         if (cs.step == 3) erase_pick_window(c);
         const SheetRecord* sheet = current_sheet();
         if (selection_set().count == 0) {
-          end_resequence(dc);
+          end_resequence(e.device);
         } else if (sheet && selection_set().count < sheet->nest_count()) {
           cs.step = 4;
           prompt();
         } else {
-          finish_manual(nullptr, dc);
+          finish_manual(nullptr, e.device);
         }
       } else {
-        finish_manual(last_unpicked(), dc);
+        finish_manual(last_unpicked(), e.device);
       }
       return;
     case EV_LBUTTON:
       if (cs.step < 2) return;
       if (automatic())
-        pick_automatic(dc);
+        pick_automatic(e.device);
       else
-        pick_manual(dc);
+        pick_manual(e.device);
       return;
     case EV_MOUSE_MOVE:
       if (cs.step != 3) return;
@@ -567,7 +567,7 @@ void cmd_nest_resequence(int event, plat::DeviceContext& dc) {
         follow_line(c);
       } else {
         erase_pick_window(c);
-        selection_pick().corner = cursor_world();
+        selection_pick().corner = e.cursor();
         draw_pick_window(c);
       }
       return;
@@ -581,10 +581,10 @@ void cmd_nest_resequence(int event, plat::DeviceContext& dc) {
         prompt();
         return;
       }
-      end_resequence(dc);
+      end_resequence(e.device);
       return;
     case EV_END:
-      end_resequence(dc);
+      end_resequence(e.device);
       return;
     case EV_SUSPEND:
       selection_pick().pick_window = false;

@@ -15,6 +15,7 @@ class DeviceContext;
 
 namespace nest {
 
+struct CommandEvent;
 class NestDrawContext;
 
 // Base corners and priorities of the automatic order.
@@ -53,6 +54,6 @@ void apply_manual_order(const NestRecord* base);
 // Cancel.
 int run_resequence_dialog();
 
-void cmd_nest_resequence(int event, plat::DeviceContext& dc);
+void cmd_nest_resequence(const CommandEvent& e);
 
 }  // namespace nest

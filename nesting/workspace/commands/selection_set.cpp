@@ -9,12 +9,12 @@
 #include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/drawing/picking.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_ids.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/prompt_line.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/command_ids.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/prompt_line.h"
 #include "nesting/workspace/status/status_line.h"
-#include "nesting/workspace/view/view_state.h"
 #include "platform/frame.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
@@ -156,7 +156,7 @@ void selection_box(NestDrawContext& c) {
 void move_cursor_to_point(double x, double y, NestDrawContext& c) {
   const plat::IPoint at{core::world_to_device_x(x, c.view), core::world_to_device_y(y, c.view)};
   plat::frame().warp_view_cursor(at);
-  nest_view_record().cursor_point = at;
+  command_view().cursor_point = at;
   c.view_state.cursor = at;
 }
 
@@ -252,17 +252,17 @@ void start_selection_phase() {
   prompt_nest_delete();
 }
 
-SelectionOutcome selection_phase_event(int event, plat::DeviceContext& dc) {
+SelectionOutcome selection_phase_event(const CommandEvent& e) {
   CommandState& s = command_state();
   if (s.step != 1 && s.step != 2) return SelectionOutcome::Other;
   SelectionPick& p = selection_pick();
-  NestDrawContext& c = command_draw_context(dc);
-  switch (event) {
+  NestDrawContext& c = e.context;
+  switch (e.code) {
     case EV_KEY:
       if (s.step != 1) return SelectionOutcome::Going;
-      if (s.last_key == 'A' || s.last_key == 'a')
+      if (e.key == 'A' || e.key == 'a')
         p.mode = kSelectAdd;
-      else if (s.last_key == 'R' || s.last_key == 'r')
+      else if (e.key == 'R' || e.key == 'r')
         p.mode = kSelectRemove;
       else
         return SelectionOutcome::Going;
@@ -271,20 +271,20 @@ SelectionOutcome selection_phase_event(int event, plat::DeviceContext& dc) {
     case EV_MOUSE_MOVE:
       if (s.step == 2) {
         erase_pick_window(c);
-        p.corner = cursor_world();
+        p.corner = e.cursor();
         draw_pick_window(c);
       }
       return SelectionOutcome::Going;
     case EV_TEXT:
     case EV_LBUTTON: {
-      if (event == EV_TEXT && s.typed_text.empty()) return finish_selection(dc);
+      if (e.code == EV_TEXT && s.typed_text.empty()) return finish_selection(e.device);
       core::Point2D at;
-      if (command_input_point(event, at) != 1) {
+      if (e.input_point(at) != 1) {
         beep();
         prompt_nest_delete();
         return SelectionOutcome::Going;
       }
-      if (s.step == 1) return pick_one(at, dc, c) ? SelectionOutcome::Going : SelectionOutcome::Ended;
+      if (s.step == 1) return pick_one(at, e.device, c) ? SelectionOutcome::Going : SelectionOutcome::Ended;
       erase_pick_window(c);
       if (select_nests_in_box(1, p.current, at, c) == 0) beep();
       s.step = 1;
@@ -292,7 +292,7 @@ SelectionOutcome selection_phase_event(int event, plat::DeviceContext& dc) {
       return SelectionOutcome::Going;
     }
     case EV_RBUTTON:
-      return finish_selection(dc);
+      return finish_selection(e.device);
     case EV_SUSPEND:
       erase_pick_window(c);
       p.pick_window = false;
@@ -302,13 +302,13 @@ SelectionOutcome selection_phase_event(int event, plat::DeviceContext& dc) {
       p.pick_window = true;
       prompt_nest_delete();
       if (s.step == 2) {
-        p.corner = cursor_world();
+        p.corner = e.cursor();
         draw_pick_window(c);
       }
       return SelectionOutcome::Going;
     case EV_END:
     case EV_ESCAPE:
-      end_selection_command(dc);
+      end_selection_command(e.device);
       return SelectionOutcome::Ended;
     default:
       return SelectionOutcome::Going;

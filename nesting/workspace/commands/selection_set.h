@@ -13,6 +13,7 @@ class DeviceContext;
 
 namespace nest {
 
+struct CommandEvent;
 // Selection modes: the pick filter of nest_at_point as well.
 constexpr int kSelectAdd = 0;
 constexpr int kSelectRemove = 1;
@@ -81,7 +82,7 @@ enum class SelectionOutcome {
   Ended,     // the command ended (Esc, EV_END, nothing selected, out of memory)
   Other,     // not an event of the phase: the command's own
 };
-SelectionOutcome selection_phase_event(int event, plat::DeviceContext& dc);
+SelectionOutcome selection_phase_event(const CommandEvent& e);
 // The end of a selecting command in any step: the window erased when shown, the selection
 // unhighlighted and freed, the command ended, the status line, pick window off.
 void end_selection_command(plat::DeviceContext& dc);

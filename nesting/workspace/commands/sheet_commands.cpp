@@ -11,14 +11,13 @@
 #include "nesting/engine/nest_host.h"
 #include "nesting/engine/previews/dialog_previews.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/part_view_marks.h"
-#include "nesting/workspace/commands/undo.h"
 #include "nesting/workspace/dialogs/nest_dialogs.h"
 #include "nesting/workspace/dialogs/sheet_manager_rules.h"
-#include "nesting/workspace/document/nest_document.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/part_view_marks.h"
+#include "nesting/workspace/framework/undo.h"
 #include "nesting/workspace/status/status_line.h"
-#include "nesting/workspace/view/view_state.h"
 #include "platform/ui.h"
 
 namespace nest {
@@ -72,16 +71,6 @@ void empty_keeping_clamps(SheetRecord& sheet) {
 
 }  // namespace
 
-void show_sheet(SheetRecord* sheet) {
-  if (!sheet) return;
-  job().current = sheet;
-  NestSettings& s = settings();
-  s.sheet_size_x = sheet->size_x;
-  s.sheet_size_y = sheet->size_y;
-  const core::ViewTransform& t = nest_view_record().screen.view;
-  show_base_view(std::max(1, t.right - t.left), std::max(1, t.bottom - t.top));
-}
-
 int change_sheet(int key, plat::DeviceContext& dc) {
   SheetRecord* target = sheet_for_key(key);
   if (!target || target == current_sheet()) {
@@ -94,26 +83,6 @@ int change_sheet(int key, plat::DeviceContext& dc) {
   nest_host().repaint_view();
   show_status_line();
   return 1;
-}
-
-SheetRecord* sheet_at_list_index(int index) {
-  if (index < 0) return nullptr;
-  int line = 0;
-  for (SheetRecord* s = sheet_list().head; s; s = s->next) {
-    if (s->flags & kSheetMarkedForDeletion) {
-      if (!s->next) return s;
-      continue;
-    }
-    if (line == index || !s->next) return s;
-    ++line;
-  }
-  return nullptr;
-}
-
-int draw_sheet_at_list_index(int index, const plat::IRect& rect, plat::DeviceContext& dc) {
-  const SheetRecord* s = sheet_at_list_index(index);
-  if (!s || (s->flags & kSheetMarkedForDeletion)) return 0;
-  return draw_sheet_preview(*s, rect, dc);
 }
 
 void cmd_nest_sheet(int, plat::DeviceContext& dc) {
@@ -179,6 +148,5 @@ void cmd_nest_clear(int event, plat::DeviceContext&) {
   if (!which) return;
   clear_sheets(*which == kClearLaterSheets ? kClearLaterSheets : kClearAllSheets);
 }
-
 
 }  // namespace nest

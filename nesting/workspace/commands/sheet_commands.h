@@ -14,16 +14,6 @@ struct SheetRecord;
 // Page Up (33) the previous sheet, Page Down (34) the next, End (35) the last, Home (36) the
 // first: 1 when the current sheet changed, else 0 after a beep. A running command ends first.
 int change_sheet(int key, plat::DeviceContext& dc);
-// Makes the sheet current as a sheet change does: its size becomes the settings' and the view shows
-// it whole; the material and thickness stay.
-void show_sheet(SheetRecord* sheet);
-
-// The sheet on line `index` of the sheet manager's list, counting the sheets not marked for
-// deletion; an index beyond them gives the list's last sheet, marked or not. Null for a negative
-// index or an empty list.
-SheetRecord* sheet_at_list_index(int index);
-// The preview of that sheet in the rectangle: 1, or 0 when there is no such sheet.
-int draw_sheet_at_list_index(int index, const plat::IRect& rect, plat::DeviceContext& dc);
 
 // The handlers of "版料管理" and "全部清除", one-shot commands: the sheet manager runs whatever the
 // event.

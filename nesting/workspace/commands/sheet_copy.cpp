@@ -9,11 +9,11 @@
 
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/commands/sheet_nests_check.h"
-#include "nesting/workspace/commands/part_view_marks.h"
-#include "nesting/workspace/commands/prompt_line.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/part_view_marks.h"
+#include "nesting/workspace/framework/prompt_line.h"
 #include "nesting/workspace/status/status_line.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
@@ -77,16 +77,16 @@ void prompt_sheet_copy() {
   command_state().typed_input = true;
 }
 
-void cmd_nest_sheetcopy(int event, plat::DeviceContext& dc) {
+void cmd_nest_sheetcopy(const CommandEvent& e) {
   SheetCopyState& st = sheet_copy_state();
   const CommandState& s = command_state();
-  switch (event) {
+  switch (e.code) {
     case EV_START: {
-      if (!current_sheet_has_nests(dc)) return;
+      if (!current_sheet_has_nests(e.device)) return;
       st.proposed = max_sheet_copies();
       if (st.proposed < 0) {
         beep();
-        end_command(dc);
+        end_command(e.device);
         return;
       }
       prompt_sheet_copy();
@@ -94,15 +94,15 @@ void cmd_nest_sheetcopy(int event, plat::DeviceContext& dc) {
     }
     case EV_TEXT:
       if (!s.typed_text.empty()) st.proposed = typed_copy_count(s.typed_text.c_str());
-      apply_and_end(dc);
+      apply_and_end(e.device);
       return;
     case EV_RBUTTON:
       // A right click takes the proposal, as an empty Enter does.
-      apply_and_end(dc);
+      apply_and_end(e.device);
       return;
     case EV_END:
     case EV_ESCAPE:
-      end_command(dc);
+      end_command(e.device);
       show_status_line();
       return;
     case EV_SUSPEND:

@@ -8,6 +8,7 @@ class DeviceContext;
 
 namespace nest {
 
+struct CommandEvent;
 // The current sheet stands for `count` sheets: every nest's part gets the difference added to its
 // nested count and the job's total copies follow. 1 when the copies changed; 0 when nothing
 // changes (a count of 0 or less for a sheet of several copies beeps).
@@ -17,6 +18,6 @@ int set_sheet_copies(int count);
 int typed_copy_count(const char* text);
 void prompt_sheet_copy();
 
-void cmd_nest_sheetcopy(int event, plat::DeviceContext& dc);
+void cmd_nest_sheetcopy(const CommandEvent& e);
 
 }  // namespace nest

@@ -3,7 +3,7 @@
 
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/framework/dispatcher.h"
 
 namespace nest {
 

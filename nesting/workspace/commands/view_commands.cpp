@@ -7,14 +7,14 @@
 
 #include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_ids.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/prompt_line.h"
-#include "nesting/workspace/commands/router.h"
-#include "nesting/workspace/commands/workspace_host.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/command_ids.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/prompt_line.h"
+#include "nesting/workspace/framework/router.h"
+#include "nesting/workspace/framework/workspace_host.h"
 #include "nesting/workspace/status/status_line.h"
-#include "nesting/workspace/view/view_state.h"
 #include "platform/text_codec.h"
 
 namespace nest {
@@ -26,7 +26,7 @@ constexpr int kZoomWindowMin = 3;
 
 // The rubber box off the screen and out of the view's hands; the cursor free again.
 void drop_box(NestDrawContext& c) {
-  NestViewRecord& v = nest_view_record();
+  CommandView& v = command_view();
   if (command_state().step == 2 && v.rubber_mode == kRubberBox) rubber_box(v.rubber_start, v.rubber_end, c);
   v.rubber_mode = kRubberNone;
   release_cursor_clip();
@@ -42,7 +42,7 @@ void end_zoom_window(plat::DeviceContext& dc, bool resume_now) {
 
 void zoom_corner(const plat::IPoint& d, plat::DeviceContext& dc) {
   CommandState& s = command_state();
-  NestViewRecord& v = nest_view_record();
+  CommandView& v = command_view();
   NestDrawContext& c = command_draw_context(dc);
   if (s.step == 1) {
     set_rubber_band(kRubberBox, d);
@@ -82,51 +82,51 @@ void prompt_zoom_window() {
   command_state().typed_input = true;
 }
 
-void cmd_display_zoomin(int event, plat::DeviceContext& dc) {
+void cmd_display_zoomin(const CommandEvent& e) {
   CommandState& s = command_state();
-  switch (event) {
+  switch (e.code) {
     case EV_START:
       set_cursor_shape(kCursorCrossHair);
       s.step = 1;
       prompt_zoom_window();
       return;
     case EV_LBUTTON:
-      zoom_corner(nest_view_record().cursor_point, dc);
+      zoom_corner(command_view().cursor_point, e.device);
       return;
     case EV_TEXT: {
       core::Point2D p;
-      if (command_input_point(event, p) != 1) {
+      if (e.input_point(p) != 1) {
         beep();
         prompt_zoom_window();
         return;
       }
-      const core::ViewTransform& v = nest_view_record().screen.view;
-      zoom_corner({core::world_to_device_x(p.x, v), core::world_to_device_y(p.y, v)}, dc);
+      const core::ViewTransform& v = command_view().screen.view;
+      zoom_corner({core::world_to_device_x(p.x, v), core::world_to_device_y(p.y, v)}, e.device);
       return;
     }
     case EV_RBUTTON:
     case EV_ESCAPE:
-      drop_box(command_draw_context(dc));
-      end_zoom_window(dc, true);
+      drop_box(e.context);
+      end_zoom_window(e.device, true);
       return;
     case EV_SUSPEND:
       // The view repaints next, and the repaint resumes the command this one suspended.
-      drop_box(command_draw_context(dc));
-      end_zoom_window(dc, false);
+      drop_box(e.context);
+      end_zoom_window(e.device, false);
       return;
     case EV_END:
       // Another command starts: the suspended one ends as well, not only this one.
-      drop_box(command_draw_context(dc));
-      end_zoom_window(dc, true);
-      if (command_state().active != 0) dispatch_command_event(EV_END, dc);
+      drop_box(e.context);
+      end_zoom_window(e.device, true);
+      if (command_state().active != 0) dispatch_command_event(EV_END, e.device);
       return;
     default:
       return;
   }
 }
 
-void cmd_display_zoomout(int event, plat::DeviceContext& dc) {
-  if (event == EV_START) zoom_previous_view(dc, workspace_host());
+void cmd_display_zoomout(const CommandEvent& e) {
+  if (e.code == EV_START) zoom_previous_view(e.device, workspace_host());
 }
 
 }  // namespace nest

@@ -7,12 +7,13 @@ class DeviceContext;
 
 namespace nest {
 
+struct CommandEvent;
 // Handler of 32790 "細部觀察". A window narrower or lower than 3 device units zooms nothing. Esc,
 // a right click or a suspend give the command it suspended back at once (a suspend through the
 // repaint that follows it), and the last command stays what it was.
-void cmd_display_zoomin(int event, plat::DeviceContext& dc);
+void cmd_display_zoomin(const CommandEvent& e);
 void prompt_zoom_window();
 // Handler of 32791 "前次視窗": zoom_previous_view on the workspace host.
-void cmd_display_zoomout(int event, plat::DeviceContext& dc);
+void cmd_display_zoomout(const CommandEvent& e);
 
 }  // namespace nest

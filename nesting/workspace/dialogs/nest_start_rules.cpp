@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "nesting/engine/support/text_utils.h"
-#include "nesting/workspace/commands/command_texts.h"
+#include "nesting/workspace/framework/command_texts.h"
 #include "platform/ui.h"
 
 namespace nest {

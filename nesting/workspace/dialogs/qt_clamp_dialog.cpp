@@ -11,8 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/dialogs/qt_dialog_layout.h"
+#include "nesting/workspace/framework/command_texts.h"
 #include "platform/dialog_widgets.h"
 
 namespace nest {

@@ -13,10 +13,10 @@
 
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/engine/previews/dialog_previews.h"
-#include "nesting/workspace/commands/command_ids.h"
-#include "nesting/workspace/commands/command_texts.h"
 #include "nesting/workspace/dialogs/qt_preview_box.h"
 #include "nesting/workspace/dialogs/qt_schedule_dialog.h"
+#include "nesting/workspace/framework/command_ids.h"
+#include "nesting/workspace/framework/command_texts.h"
 #include "platform/files.h"
 #include "platform/qt_file_preview.h"
 

@@ -23,10 +23,10 @@
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/engine/previews/dialog_previews.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/document/nest_document.h"
 #include "nesting/workspace/dialogs/qt_dialog_layout.h"
 #include "nesting/workspace/dialogs/qt_preview_box.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/settings/work_folders.h"
 #include "platform/files.h"
 #include "platform/qt_file_preview.h"
 

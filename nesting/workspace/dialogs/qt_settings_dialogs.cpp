@@ -1,7 +1,7 @@
 // The settings dialogs in Qt.
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/dialogs/qt_settings_dialogs.h"
 #include "nesting/workspace/dialogs/qt_dialog_layout.h"
+#include "nesting/workspace/dialogs/qt_settings_dialogs.h"
+#include "nesting/workspace/framework/command_texts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

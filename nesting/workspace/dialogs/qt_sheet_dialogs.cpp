@@ -14,9 +14,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "nesting/workspace/commands/sheet_commands.h"
 #include "nesting/workspace/dialogs/qt_dialog_layout.h"
 #include "nesting/workspace/dialogs/qt_preview_box.h"
+#include "nesting/workspace/dialogs/sheet_manager_rules.h"
 #include "platform/dialog_widgets.h"
 #include "platform/qt_text.h"
 #include "platform/text_codec.h"

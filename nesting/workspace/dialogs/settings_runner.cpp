@@ -6,10 +6,10 @@
 #include "nesting/engine/model/plan.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/parts/part_envelope.h"
-#include "nesting/workspace/commands/command_ids.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/command_ids.h"
 #include "nesting/workspace/settings/cfg_file.h"
 #include "nesting/workspace/status/status_line.h"
-#include "nesting/workspace/view/view_state.h"
 #include "platform/installed_host.h"
 #include "platform/ui.h"
 
@@ -98,7 +98,7 @@ void run_colours(const SettingsView& view) {
     set_dialog_colours(before, s);
     return;
   }
-  const ColourChanges c = colour_changes(before, nest_view_record().screen.pen.background_colour, s);
+  const ColourChanges c = colour_changes(before, command_view().screen.pen.background_colour, s);
   if (c.background_changed) {
     settle_view_colours();
     call(view.parts_changed);

@@ -6,11 +6,12 @@
 #include "nesting/engine/model/material_list.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
+#include "nesting/engine/previews/dialog_previews.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/engine/support/text_utils.h"
-#include "nesting/workspace/commands/command_ids.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/sheet_commands.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/command_ids.h"
+#include "nesting/workspace/framework/command_texts.h"
 #include "platform/text_codec.h"
 
 namespace nest {
@@ -185,6 +186,26 @@ void sheet_manager_cancel(SheetManagerForm&) {
     else s->flags &= ~kSheetMarkedForDeletion;
     s = next;
   }
+}
+
+SheetRecord* sheet_at_list_index(int index) {
+  if (index < 0) return nullptr;
+  int line = 0;
+  for (SheetRecord* s = sheet_list().head; s; s = s->next) {
+    if (s->flags & kSheetMarkedForDeletion) {
+      if (!s->next) return s;
+      continue;
+    }
+    if (line == index || !s->next) return s;
+    ++line;
+  }
+  return nullptr;
+}
+
+int draw_sheet_at_list_index(int index, const plat::IRect& rect, plat::DeviceContext& dc) {
+  const SheetRecord* s = sheet_at_list_index(index);
+  if (!s || (s->flags & kSheetMarkedForDeletion)) return 0;
+  return draw_sheet_preview(*s, rect, dc);
 }
 
 }  // namespace nest

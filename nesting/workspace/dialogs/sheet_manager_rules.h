@@ -6,9 +6,21 @@
 #include <string>
 #include <vector>
 
+namespace plat {
+class DeviceContext;
+struct IRect;
+}  // namespace plat
+
 namespace nest {
 
 struct SheetRecord;
+
+// The sheet on line `index` of the sheet manager's list, counting the sheets not marked for
+// deletion; an index beyond them gives the list's last sheet, marked or not. Null for a negative
+// index or an empty list.
+SheetRecord* sheet_at_list_index(int index);
+// The preview of that sheet in the rectangle: 1, or 0 when there is no such sheet.
+int draw_sheet_at_list_index(int index, const plat::IRect& rect, plat::DeviceContext& dc);
 
 // Texts are CP950 bytes, as the sheet records and the material list hold them.
 struct SheetManagerForm {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/support/path_helpers.h"
 #include "nesting/engine/autonest/block_nesting.h"
 #include "nesting/engine/autonest/nest_driver.h"
 #include "nesting/engine/files/nest_file.h"
@@ -14,19 +15,19 @@
 #include "nesting/engine/nest_host.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/engine/support/text_utils.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/part_view_marks.h"
-#include "nesting/workspace/commands/file_new.h"
-#include "nesting/workspace/commands/prompt_line.h"
-#include "nesting/workspace/commands/undo.h"
-#include "nesting/workspace/commands/workspace_host.h"
 #include "nesting/workspace/dialogs/nest_dialogs.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/file_new.h"
+#include "nesting/workspace/framework/part_view_marks.h"
+#include "nesting/workspace/framework/prompt_line.h"
+#include "nesting/workspace/framework/undo.h"
+#include "nesting/workspace/framework/workspace_host.h"
 #include "nesting/workspace/handoff/command_line.h"
 #include "nesting/workspace/handoff/hand_off.h"
 #include "nesting/workspace/settings/cfg_file.h"
+#include "nesting/workspace/settings/work_folders.h"
 #include "nesting/workspace/status/status_line.h"
-#include "core/support/path_helpers.h"
 #include "platform/files.h"
 #include "platform/frame.h"
 #include "platform/global_state.h"
@@ -43,12 +44,6 @@ constexpr int kMsgNoPlan = 40141;         // "無排程計劃"
 constexpr int kMsgAllNested = 40175;      // "全部零件已經排完"
 constexpr std::string_view kNestExtension = ".kpf";
 constexpr std::string_view kUntitledName = "Untitle";
-
-struct DocumentState {
-  std::string program_folder;  // taken once when the host names none
-};
-DocumentState& document_state() { return plat::state<DocumentState>(); }
-
 
 bool sheet_has_nests(const SheetRecord* sheet) { return sheet && sheet->nest_count() > 0; }
 
@@ -163,28 +158,6 @@ bool any_part_to_place() {
 }
 
 }  // namespace
-
-std::string program_folder() {
-  std::string folder = nest_host().program_folder();
-  if (!folder.empty()) return folder;
-  DocumentState& d = document_state();
-  if (d.program_folder.empty()) d.program_folder = plat::current_dir();
-  return d.program_folder;
-}
-
-std::string work_folder() {
-  const std::string& stored = settings().work_folder;
-  if (!stored.empty()) {
-    const std::string host = plat::map_path(stored, program_folder());
-    if (plat::dir_exists(host)) return host;
-  }
-  return program_folder();
-}
-
-void set_work_folder(const std::string& host_folder) {
-  const std::string kept = plat::path_in_home(host_folder, program_folder());
-  if (kept.size() <= kWorkFolderMax) settings().work_folder = kept;
-}
 
 std::string temp_nest_file_path() { return temp_nest_path(program_folder()); }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "nesting/workspace/settings/work_folders.h"
+
 namespace plat {
 class DeviceContext;
 }
@@ -52,16 +54,6 @@ bool close_nest_document(bool hand_off_pending);
 
 // File Open with the view's device context: the running command receives EV_END on it first.
 void file_open_command(plat::DeviceContext& dc);
-
-// The folders the document works in (host paths): the program's own (the installed NestHost's,
-// else the current folder), the home folder of the suite; and the work folder of the settings when
-// it exists (a relative one taken from the program folder), else the program's.
-std::string program_folder();
-std::string work_folder();
-// Makes a folder the work folder of the settings, kept relative to the program folder when it lies
-// inside it (the program folder itself is kept as no folder), so that the settings file stays the
-// same for a home folder copied or reached elsewhere. A folder too long for the setting is not kept.
-void set_work_folder(const std::string& host_folder);
 
 // "########.kpf" in the program folder: the nest a hand-off passes on.
 std::string temp_nest_file_path();

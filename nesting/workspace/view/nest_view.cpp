@@ -2,16 +2,16 @@
 // The program's headers come before Qt's: Qt's keyword macros must not meet the model.
 #include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/model/nest_settings.h"
-#include "nesting/engine/support/nest_messages.h"
 #include "nesting/engine/model/plan.h"
+#include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/commands/add_parts.h"
-#include "nesting/workspace/commands/command_ids.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/part_view_marks.h"
-#include "nesting/workspace/commands/router.h"
-#include "nesting/workspace/commands/view_history.h"
-#include "nesting/workspace/commands/workspace_host.h"
 #include "nesting/workspace/document/nest_document.h"
+#include "nesting/workspace/framework/command_ids.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/part_view_marks.h"
+#include "nesting/workspace/framework/router.h"
+#include "nesting/workspace/framework/view_history.h"
+#include "nesting/workspace/framework/workspace_host.h"
 #include "nesting/workspace/handoff/command_line.h"
 #include "nesting/workspace/view/nest_view.h"
 #include "nesting/workspace/view/qt_part_view_panel.h"
@@ -161,7 +161,7 @@ void COvrinView::start_up(const std::vector<std::string>& args) {
   settings().screen_height = size.height();
   screen();
   buffer_->resize(std::max(1, viewport()->width()), std::max(1, viewport()->height()),
-                  nest_view_record().screen.pen.background_colour);
+                  command_view().screen.pen.background_colour);
 }
 
 void COvrinView::initial_update() {
@@ -188,7 +188,7 @@ plat::DeviceContext& COvrinView::dc() { return *buffer_; }
 
 NestDrawContext& COvrinView::screen() {
   // Attached on every use: a fresh record (tests reset the records) has no device yet.
-  NestDrawContext& c = nest_view_record().screen;
+  NestDrawContext& c = command_view().screen;
   c.attach(*buffer_);
   return c;
 }
@@ -196,7 +196,7 @@ NestDrawContext& COvrinView::screen() {
 void COvrinView::ensure_buffer() {
   const int w = std::max(1, viewport()->width()), h = std::max(1, viewport()->height());
   if (buffer_->width() != w || buffer_->height() != h)
-    buffer_->resize(w, h, nest_view_record().screen.pen.background_colour);
+    buffer_->resize(w, h, command_view().screen.pen.background_colour);
 }
 
 void COvrinView::repaint_model() {
@@ -331,11 +331,11 @@ void COvrinView::move_cursor_to(int x, int y) {
     x = std::clamp(x, 0, std::max(0, viewport()->width() - 1));
     y = std::clamp(y, 0, std::max(0, viewport()->height() - 1));
   }
-  nest_view_record().cursor_point = {x, y};
+  command_view().cursor_point = {x, y};
 }
 
 void COvrinView::show_coordinates() {
-  NestViewRecord& v = nest_view_record();
+  CommandView& v = command_view();
   NestDrawContext& c = screen();
   const GridRounding grid = nest_grid_rounding();
   const double x = device_to_world_grid_x(v.cursor_point.x, c.view, grid);
@@ -358,20 +358,20 @@ void COvrinView::mouse_moved(int x, int y) {
   set_view_cursor(set_cursor_shape(shape));
   if (shape == kCursorCrossHair) {
     erase_cross_hair(v.cross_hair_point, c);
-    draw_cross_hair(v.cursor_point, c);
+    draw_cross_hair(command_view().cursor_point, c);
   }
-  v.cross_hair_point = v.cursor_point;
-  c.view_state.cursor = v.cursor_point;
-  if (v.rubber_mode == kRubberLine || v.rubber_mode == kRubberBox) {
+  v.cross_hair_point = command_view().cursor_point;
+  c.view_state.cursor = command_view().cursor_point;
+  if (command_view().rubber_mode == kRubberLine || command_view().rubber_mode == kRubberBox) {
     clip_cursor_to_view();
-    if (v.rubber_mode == kRubberLine) {
-      rubber_line(v.rubber_start, v.rubber_end, c);
-      rubber_line(v.rubber_start, v.cursor_point, c);
+    if (command_view().rubber_mode == kRubberLine) {
+      rubber_line(command_view().rubber_start, command_view().rubber_end, c);
+      rubber_line(command_view().rubber_start, command_view().cursor_point, c);
     } else {
-      rubber_box(v.rubber_start, v.rubber_end, c);
-      rubber_box(v.rubber_start, v.cursor_point, c);
+      rubber_box(command_view().rubber_start, command_view().rubber_end, c);
+      rubber_box(command_view().rubber_start, command_view().cursor_point, c);
     }
-    v.rubber_end = v.cursor_point;
+    command_view().rubber_end = command_view().cursor_point;
   }
   dispatch_command_event(EV_MOUSE_MOVE, dc());
 }
@@ -396,7 +396,7 @@ void COvrinView::mousePressEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   const NestViewRecord& v = nest_view_record();
   // A press where no move was reported first moves the cursor there, as the system would.
-  if (!v.panning && event->button() != Qt::MiddleButton && (p.x() != v.cursor_point.x || p.y() != v.cursor_point.y))
+  if (!v.panning && event->button() != Qt::MiddleButton && (p.x() != command_view().cursor_point.x || p.y() != command_view().cursor_point.y))
     mouse_moved(p.x(), p.y());
   switch (event->button()) {
     case Qt::LeftButton:
@@ -601,7 +601,7 @@ void COvrinView::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void COvrinView::quick_zoom() {
-  NestViewRecord& v = nest_view_record();
+  const CommandView& v = command_view();
   NestDrawContext& c = screen();
   const GridRounding grid = nest_grid_rounding();
   const double x = device_to_world_grid_x(v.cursor_point.x, c.view, grid);

@@ -2,8 +2,8 @@
 #include "nesting/workspace/view/view_nest_host.h"
 
 #include "nesting/engine/drawing/nest_drawing.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/undo.h"
 #include "nesting/workspace/view/nest_view.h"
 #include "nesting/workspace/view/view_state.h"
 

@@ -11,9 +11,9 @@
 #include "nesting/engine/model/material_list.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
-#include "nesting/workspace/commands/command_ids.h"
-#include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/commands/selection_set.h"
+#include "nesting/workspace/framework/command_ids.h"
+#include "nesting/workspace/framework/dispatcher.h"
 #include "nesting/workspace/handoff/command_line.h"
 #include "nesting/workspace/handoff/mode_menu.h"
 #include "nesting/workspace/settings/cfg_file.h"
@@ -60,50 +60,9 @@ void refresh_command_prompt() {
 
 NestViewRecord& nest_view_record() { return plat::state<NestViewRecord>(); }
 
-void set_last_input_point(double x, double y) {
-  NestViewRecord& v = nest_view_record();
-  v.last_point_x = x;
-  v.last_point_y = y;
-  command_state().last_point_valid = true;
-}
-
-NestDrawContext& command_draw_context(plat::DeviceContext& dc) {
-  NestDrawContext& c = nest_view_record().screen;
-  c.attach(dc);
-  return c;
-}
-
-core::Point2D cursor_world() {
-  const NestDrawContext& c = nest_view_record().screen;
-  core::Point2D p;
-  cursor_world_point(c.view_state, c.view, nest_grid_rounding(), p.x, p.y);
-  return p;
-}
-
-int command_input_point(int event, core::Point2D& p) {
-  const NestViewRecord& v = nest_view_record();
-  const core::Point2D reference{v.last_point_x, v.last_point_y};
-  return input_point(event, command_state().typed_text, reference, v.screen.view_state, v.screen.view,
-                     nest_grid_rounding(), p.x, p.y);
-}
-
-void set_rubber_band(int mode, const plat::IPoint& start) {
-  NestViewRecord& v = nest_view_record();
-  v.rubber_mode = mode;
-  v.rubber_start = start;
-  v.rubber_end = start;
-}
-
-void settle_view_colours() {
-  NestSettings& s = settings();
-  const plat::Color background = s.colours[kColourWorkArea];
-  nest_view_record().screen.pen.background_colour = background;
-  if (s.colours[kColourFigure] == background) s.colours[kColourFigure] = background != 0 ? 0 : 0xFFFFFF;
-}
-
 void view_start_up(const std::vector<std::string>& args, int screen_width, int screen_height) {
   NestViewRecord& v = nest_view_record();
-  core::ViewTransform& t = v.screen.view;
+  core::ViewTransform& t = command_view().screen.view;
   // Sheet defaults until the settings are read.
   t.sheet_x = 0;
   t.sheet_y = 0;
@@ -141,40 +100,8 @@ void view_start_up(const std::vector<std::string>& args, int screen_width, int s
   core::init_line_types();
 }
 
-ViewWindow current_view_window() {
-  const core::ViewTransform& t = nest_view_record().screen.view;
-  return {t.x0, t.y0, t.x1, t.y1};
-}
-
-void show_view_window(const ViewWindow& w) {
-  NestDrawContext& c = nest_view_record().screen;
-  set_nest_view_window(w.xmin, w.ymin, w.xmax, w.ymax, c.view, c.view_state);
-}
-
-ViewWindow show_base_view(int client_width, int client_height) {
-  NestViewRecord& v = nest_view_record();
-  core::ViewTransform& t = v.screen.view;
-  t.left = 0;
-  t.top = 0;
-  t.right = client_width;
-  t.bottom = client_height;
-  t.device_width = client_width;
-  t.device_height = client_height;
-  if (const SheetRecord* sheet = current_sheet(); sheet && sheet->size_x > 0 && sheet->size_y > 0) {
-    t.sheet_width = sheet->size_x;
-    t.sheet_height = sheet->size_y;
-  }
-  t.sheet_x = settings().sheet_origin_x;
-  t.sheet_y = settings().sheet_origin_y;
-  const core::WorldRect r = sheet_view_extents(t, v.screen.view_state);
-  const ViewWindow base{r.x0, r.y0, r.x1, r.y1};
-  set_base_view(base);
-  show_view_window(base);
-  return base;
-}
-
 std::string coordinate_readout_text(double x, double y) {
-  const NestViewRecord& v = nest_view_record();
+  const CommandView& v = command_view();
   if (!command_state().last_point_valid) return format("X=%.3f  Y=%.3f", x, y);
   double px = x, py = y;
   if (settings().orthogonal_mode) ortho_point(v.last_point_x, v.last_point_y, px, py);

@@ -25,21 +25,20 @@
 #include <string>
 #include <vector>
 
-#include "nesting/engine/files/nest_file.h"
-#include "tests/support/data_home.h"
 #include "core/geometry/affine.h"
+#include "nesting/engine/files/nest_file.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/plan.h"
-#include "nesting/workspace/commands/workspace_host.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/workspace/app/frame_commands.h"
 #include "nesting/workspace/app/main_frame.h"
 #include "nesting/workspace/app/ovrin_app.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/dispatcher.h"
 #include "nesting/workspace/dialogs/nest_dialogs.h"
 #include "nesting/workspace/dialogs/schedule_rules.h"
 #include "nesting/workspace/document/nest_document.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/workspace_host.h"
 #include "nesting/workspace/handoff/command_line.h"
 #include "nesting/workspace/view/nest_view.h"
 #include "platform/device_context.h"
@@ -51,6 +50,7 @@
 #include "platform/ui.h"
 #include "tests/fixtures/nest_file_bytes.h"
 #include "tests/fixtures/nest_part_samples.h"
+#include "tests/support/data_home.h"
 
 namespace nest {
 

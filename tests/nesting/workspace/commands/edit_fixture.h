@@ -15,10 +15,10 @@
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_ids.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/prompt_line.h"
-#include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/framework/command_ids.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/prompt_line.h"
+#include "nesting/workspace/framework/undo.h"
 #include "nesting/workspace/settings/cfg_file.h"
 #include "nesting/workspace/view/view_state.h"
 #include "platform/device_context.h"
@@ -27,9 +27,9 @@
 #include "platform/ui.h"
 #include "tests/fixtures/kloma_cfg_bytes.h"
 #include "tests/nesting/engine/part_geometry_fixture.h"
+#include "tests/support/part_sources.h"
 #include "tests/support/view_setup.h"
 #include "tests/support/xor_layer.h"
-#include "tests/support/part_sources.h"
 
 namespace edit_test {
 
@@ -64,7 +64,7 @@ class EditTest : public ::testing::Test {
     nest::set_cursor_shape(nest::kCursorCrossHair);
     dc_.set_caps({kViewSize, kViewSize, 264.6, 264.6, 96, 96, false, false});
     dc_.set_clip({0, 0, kViewSize, kViewSize});
-    nest::NestDrawContext& c = nest::nest_view_record().screen;
+    nest::NestDrawContext& c = nest::command_view().screen;
     test_support::set_unit_view(c.view, kViewSize, kViewSize);
     c.view.device_width = c.view.device_height = kViewSize;
     nest::cursor_box_size(c.view, c.view_state);
@@ -118,8 +118,8 @@ class EditTest : public ::testing::Test {
   }
   void set_cursor(double x, double y) {
     const plat::IPoint p = device(x, y);
-    nest::nest_view_record().cursor_point = p;
-    nest::nest_view_record().screen.view_state.cursor = p;
+    nest::command_view().cursor_point = p;
+    nest::command_view().screen.view_state.cursor = p;
     frame_.cursor_positions = {p};
     frame_.cursor_reads = 0;
   }

@@ -94,7 +94,7 @@ class SelectionTest : public EditTest {
           start_selection_phase();
           return;
         }
-        outcomes_.push_back(selection_phase_event(event, dc));
+        outcomes_.push_back(selection_phase_event(command_event(event, dc)));
         if (outcomes_.back() == SelectionOutcome::Selected) {
           selected_ = selection_set().count;
           end_selection_command(dc);
@@ -263,7 +263,7 @@ TEST_F(SelectionTest, InterruptedDragImageIsErasedExactly) {
 TEST_F(SelectionTest, TorchPicks) {
   place(square_, 100, 100);
   place(square_, 300, 100)->flags |= kNestOtherTorch;
-  const double tolerance = nest_view_record().screen.view_state.pick_tolerance;
+  const double tolerance = command_view().screen.view_state.pick_tolerance;
   EXPECT_EQ(torch_pick_nest(100, 125, 1, tolerance), current_sheet()->nests.head);
   EXPECT_EQ(torch_pick_nest(100, 125, 0, tolerance), nullptr) << "mode 0 finds only marked nests";
   EXPECT_EQ(torch_pick_nest(300, 125, 0, tolerance), current_sheet()->nests.tail);

@@ -16,12 +16,12 @@
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/nest_host.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/part_view_marks.h"
-#include "nesting/workspace/commands/undo.h"
 #include "nesting/workspace/dialogs/nest_dialogs.h"
 #include "nesting/workspace/dialogs/sheet_manager_rules.h"
 #include "nesting/workspace/document/nest_document.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/part_view_marks.h"
+#include "nesting/workspace/framework/undo.h"
 #include "nesting/workspace/view/view_state.h"
 #include "platform/device_context.h"
 #include "platform/frame.h"
@@ -64,7 +64,7 @@ class SheetCommandsTest : public ::testing::Test {
     s.thickness = 1.6;
     register_edit_commands();
     // The view's device window: 400 x 300 pixels.
-    core::ViewTransform& t = nest_view_record().screen.view;
+    core::ViewTransform& t = command_view().screen.view;
     t.left = 0;
     t.top = 0;
     t.right = 400;
@@ -204,7 +204,7 @@ TEST_F(SheetCommandsTest, PageKeys) {
     EXPECT_EQ(settings().sheet_size_x, current_sheet()->size_x);
     EXPECT_EQ(settings().sheet_size_y, current_sheet()->size_y);
     EXPECT_EQ(settings().material, "SPCC");
-    const core::ViewTransform& t = nest_view_record().screen.view;
+    const core::ViewTransform& t = command_view().screen.view;
     EXPECT_LE(t.x0, 0.0);
     EXPECT_GE(t.x1, current_sheet()->size_x);
     EXPECT_EQ(host_.repaints, repaints + 1);

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "nesting/workspace/commands/edit_commands.h"
-#include "nesting/workspace/commands/router.h"
-#include "nesting/workspace/commands/view_history.h"
-#include "nesting/workspace/commands/workspace_host.h"
+#include "nesting/workspace/framework/router.h"
+#include "nesting/workspace/framework/view_history.h"
+#include "nesting/workspace/framework/workspace_host.h"
 #include "tests/nesting/workspace/commands/edit_fixture.h"
 #include "tests/support/nest_event_names.h"
 
@@ -75,7 +75,7 @@ TEST_F(ZoomWindowTest, KeptWindowAndTheResumeAfterTheRepaint) {
     EXPECT_EQ(frame_.last_prompt(), "細部觀察 第一點: ");
     click(c.x1, c.y1);
     EXPECT_TRUE(command_state().mouse_captured) << "the cursor stays in the view while the box is dragged";
-    EXPECT_EQ(nest_view_record().rubber_mode, kRubberBox);
+    EXPECT_EQ(command_view().rubber_mode, kRubberBox);
     EXPECT_EQ(frame_.last_prompt(), "細部觀察 第二點: ");
     click(c.x2, c.y2);
     ASSERT_EQ(shown_.size(), 1u);
@@ -126,7 +126,7 @@ TEST_F(ZoomWindowTest, EndsThatZoomNothing) {
     EXPECT_EQ(view_history().count, 0);
     EXPECT_EQ(command_state().last, ID_NEST_ADD);
     EXPECT_FALSE(command_state().mouse_captured);
-    EXPECT_EQ(nest_view_record().rubber_mode, kRubberNone);
+    EXPECT_EQ(command_view().rubber_mode, kRubberNone);
     EXPECT_EQ(command_state().resume_pending, c.end == kSuspend);
     expect_xor_layer_empty();
   }

@@ -1,7 +1,7 @@
 // The schedule dialog through its values: rows of the plan, Add, Delete, Disable, the Update walk,
 // and OK and Cancel settling the provisional marks.
-#include "nesting/workspace/commands/part_view_marks.h"
 #include "nesting/workspace/dialogs/schedule_rules.h"
+#include "nesting/workspace/framework/part_view_marks.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include "nesting/workspace/document/nest_document.h"
 #include "platform/files.h"
 #include "tests/nesting/engine/nest_fixture.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/part_sources.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

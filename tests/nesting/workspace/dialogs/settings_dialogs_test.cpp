@@ -11,8 +11,8 @@
 #include "nesting/engine/model/material_list.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
-#include "nesting/workspace/commands/command_ids.h"
 #include "nesting/workspace/dialogs/settings_runner.h"
+#include "nesting/workspace/framework/command_ids.h"
 #include "nesting/workspace/view/view_state.h"
 #include "platform/device_context.h"
 #include "platform/global_state.h"
@@ -267,7 +267,7 @@ TEST_F(SettingsDialogsTest, ColoursEditLiveAndCancelPutsThemBack) {
   EXPECT_EQ(settings().colours[kColourBorder], 0x445566u);
   EXPECT_EQ(repaints_, 1);
   EXPECT_EQ(parts_changed_, 0);
-  EXPECT_EQ(nest_view_record().screen.pen.background_colour, before[kColourWorkArea]);
+  EXPECT_EQ(command_view().screen.pen.background_colour, before[kColourWorkArea]);
 
   // Nothing changed: nothing happens.
   dialogs_.colour_changes = {};
@@ -283,7 +283,7 @@ TEST_F(SettingsDialogsTest, ColoursEditLiveAndCancelPutsThemBack) {
     settings().colours[kColourFigure] = c.work_area;
     dialogs_.colour_changes = {{5, c.work_area}};
     run_settings_dialog(ID_SET_COLOR, view_);
-    EXPECT_EQ(nest_view_record().screen.pen.background_colour, c.work_area);
+    EXPECT_EQ(command_view().screen.pen.background_colour, c.work_area);
     EXPECT_EQ(settings().colours[kColourFigure], c.figure_after);
   }
   EXPECT_EQ(parts_changed_, 2);

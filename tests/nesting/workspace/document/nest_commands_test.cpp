@@ -5,8 +5,8 @@
 #include "nesting/engine/autonest/nest_driver.h"
 #include "nesting/engine/graphics/nest_primitives.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/prompt_line.h"
-#include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/framework/prompt_line.h"
+#include "nesting/workspace/framework/undo.h"
 #include "tests/nesting/workspace/document/document_fixture.h"
 #include "tests/support/view_setup.h"
 

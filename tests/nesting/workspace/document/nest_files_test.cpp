@@ -1,6 +1,6 @@
 // Tests of the nest-file commands: Open merging into the job, the save question before it, Save and
 // Save As with their failures, New, and the round trip through a file.
-#include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/framework/undo.h"
 #include "tests/nesting/workspace/document/document_fixture.h"
 
 namespace {

@@ -5,18 +5,18 @@
 #include "nesting/engine/model/material_list.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
+#include "nesting/engine/nest_host.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_ids.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/prompt_line.h"
-#include "nesting/workspace/commands/view_history.h"
 #include "nesting/workspace/document/nest_document.h"
+#include "nesting/workspace/framework/command_ids.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/prompt_line.h"
+#include "nesting/workspace/framework/view_history.h"
 #include "nesting/workspace/settings/cfg_file.h"
 #include "nesting/workspace/view/nest_view.h"
 #include "nesting/workspace/view/view_nest_host.h"
 #include "nesting/workspace/view/view_state.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/engine/nest_host.h"
 #include "platform/files.h"
 #include "platform/frame.h"
 #include "platform/global_state.h"
@@ -183,9 +183,9 @@ TEST_F(ViewTest, StartUpReadsSettingsAndArgumentsFromTheProgramFolder) {
   EXPECT_EQ(temp_nest_file_path(), folder_.path() + "/########.kpf");
   set_nest_host(previous);
   EXPECT_EQ(settings().work_folder, "") << "-W names the home folder: kept as no folder";
-  EXPECT_EQ(v.screen.pen.background_colour, 0x202020u);
+  EXPECT_EQ(command_view().screen.pen.background_colour, 0x202020u);
   EXPECT_EQ(settings().colours[kColourFigure], 0u);
-  EXPECT_EQ(v.screen.view.pixel_aspect, 1.0);
+  EXPECT_EQ(command_view().screen.view.pixel_aspect, 1.0);
   EXPECT_TRUE(view_->view_ready());
   // The base view is the 1000 x 500 sheet with 3 % around it, in the middle of the scroll range.
   const ViewWindow w = window();
@@ -213,7 +213,7 @@ TEST_F(ViewTest, StartsOnTheShippedHomeFolder) {
   make_view();
   EXPECT_EQ(settings().sheet_size_x, shipped.sheet_size_x);
   EXPECT_EQ(settings().sheet_size_y, shipped.sheet_size_y);
-  EXPECT_EQ(nest_view_record().screen.pen.background_colour, shipped.colours[kColourWorkArea]);
+  EXPECT_EQ(command_view().screen.pen.background_colour, shipped.colours[kColourWorkArea]);
   EXPECT_NE(settings().colours[kColourFigure], shipped.colours[kColourWorkArea]);
   EXPECT_GT(material_list().count, 0);
   place_nests(4, 3);
@@ -221,7 +221,7 @@ TEST_F(ViewTest, StartsOnTheShippedHomeFolder) {
   const QImage picture = view_->grab().toImage();
   if (const char* out = std::getenv("NEST_VIEW_HOME_PICTURE")) picture.save(out);
   // The sheet's lower left corner in the border colour of the shipped settings.
-  const core::ViewTransform& t = nest_view_record().screen.view;
+  const core::ViewTransform& t = command_view().screen.view;
   const plat::Color border = shipped.colours[kColourBorder];
   EXPECT_EQ(picture.pixelColor(core::world_to_device_x(0, t), core::world_to_device_y(0, t) - 1),
             QColor(border & 0xFF, (border >> 8) & 0xFF, (border >> 16) & 0xFF));
@@ -266,7 +266,7 @@ TEST_F(ViewTest, MiddleDoublePressZoomsToExtentAndALaterPressPans) {
 TEST_F(ViewTest, PanMovesTheSheetWithTheMouse) {
   make_view();
   const ViewWindow before = window();
-  const double scale = nest_view_record().screen.view.scale_x;
+  const double scale = command_view().screen.view.scale_x;
   const QPoint global = view_->viewport()->mapToGlobal(QPoint(300, 200));
   mouse(QEvent::MouseButtonPress, Qt::MiddleButton, {300, 200}, 5000, global);
   mouse(QEvent::MouseMove, Qt::NoButton, {310, 195}, 5010, global + QPoint(10, -5));
@@ -329,7 +329,7 @@ TEST_F(ViewTest, WheelZoomsOneStepANotch) {
 
 TEST_F(ViewTest, WheelKeepsTheCursorPointAndRefusesExtremeWindows) {
   make_view();
-  const core::ViewTransform& t = nest_view_record().screen.view;
+  const core::ViewTransform& t = command_view().screen.view;
   const double wx = core::device_to_world_x(100, t), wy = core::device_to_world_y(400, t);
   wheel(120, {100, 400}, 1000);
   EXPECT_NEAR(core::device_to_world_x(100, t), wx, t.scale_x);
@@ -347,7 +347,7 @@ TEST_F(ViewTest, WheelKeepsTheCursorPointAndRefusesExtremeWindows) {
   for (const auto& c : refused) {
     SCOPED_TRACE(c.caption);
     // Set as it stands: the fit would widen a window this small.
-    core::ViewTransform& v = nest_view_record().screen.view;
+    core::ViewTransform& v = command_view().screen.view;
     v.x0 = c.shown.xmin;
     v.y0 = c.shown.ymin;
     v.x1 = c.shown.xmax;
@@ -521,7 +521,7 @@ TEST_F(ViewTest, QuickZoomAndPreviousView) {
   make_view();
   const ViewWindow base = window();
   move({320, 240});
-  const double cx = core::device_to_world_x(320, nest_view_record().screen.view);
+  const double cx = core::device_to_world_x(320, command_view().screen.view);
   key(Qt::Key_F3);
   const ViewWindow zoomed = window();
   EXPECT_NEAR(zoomed.xmax - zoomed.xmin, (base.xmax - base.xmin) / 4, 1e-6);
@@ -551,8 +551,8 @@ TEST_F(ViewTest, ResizeShowsTheWholeSheetAndEmptiesTheHistory) {
   EXPECT_GE(w.xmax, 2472 - 1e-9);
   EXPECT_LE(w.ymin, -36 + 1e-9);
   EXPECT_GE(w.ymax, 1236 - 1e-9);
-  EXPECT_EQ(nest_view_record().screen.view.right, 800);
-  EXPECT_EQ(nest_view_record().screen.view.bottom, 300);
+  EXPECT_EQ(command_view().screen.view.right, 800);
+  EXPECT_EQ(command_view().screen.view.bottom, 300);
   EXPECT_EQ(view_->viewport()->width(), 800);
   EXPECT_EQ(log_, Log{"32780:SUSPEND"});
   paint();
@@ -584,7 +584,7 @@ TEST_F(ViewTest, ReadOutSnapsTheCrossHairOnlyWhileItIsOn) {
   set_cursor_shape(kCursorCrossHair);
   move({203, 157});
   const NestViewRecord& v = nest_view_record();
-  const core::ViewTransform& t = v.screen.view;
+  const core::ViewTransform& t = command_view().screen.view;
   const double gx = std::round(core::device_to_world_x(203, t) / 100) * 100;
   const double gy = std::round(core::device_to_world_y(157, t) / 100) * 100;
   EXPECT_EQ(v.cross_hair_point.x, core::world_to_device_x(gx, t));
@@ -684,8 +684,8 @@ TEST_F(ViewTest, RubberBandFollowsTheCursorWithTheMouseCaptured) {
   EXPECT_NE(image.pixel(100, 150), before.pixel(100, 150));
   // Captured, the cursor stays inside the view.
   move({900, -40});
-  EXPECT_EQ(nest_view_record().cursor_point.x, vw_ - 1);
-  EXPECT_EQ(nest_view_record().cursor_point.y, 0);
+  EXPECT_EQ(command_view().cursor_point.x, vw_ - 1);
+  EXPECT_EQ(command_view().cursor_point.y, 0);
   end_command(view_->dc());
   EXPECT_FALSE(command_state().mouse_captured);
 }
@@ -693,11 +693,11 @@ TEST_F(ViewTest, RubberBandFollowsTheCursorWithTheMouseCaptured) {
 TEST_F(ViewTest, GridKeyDrawsAndErasesAtOnce) {
   make_view();
   settings().grid_step = 100;
-  const core::ViewTransform& t = nest_view_record().screen.view;
+  const core::ViewTransform& t = command_view().screen.view;
   // A grid point inside the sheet, clear of its outline.
   const int gx = core::world_to_device_x(300, t), gy = core::world_to_device_y(300, t);
   const plat::ImageDC& buffer = static_cast<plat::ImageDC&>(view_->dc());
-  const plat::Color background = nest_view_record().screen.pen.background_colour;
+  const plat::Color background = command_view().screen.pen.background_colour;
   EXPECT_EQ(buffer.pixel(gx, gy), background);
   key(Qt::Key_F7);
   EXPECT_EQ(settings().grid_shown, 1);
@@ -767,7 +767,7 @@ TEST_F(ViewTest, CommandStates) {
 TEST_F(ViewTest, ScrollBarsMoveTheWindow) {
   make_view();
   const ViewWindow before = window();
-  const double scale = nest_view_record().screen.view.scale_x;
+  const double scale = command_view().screen.view.scale_x;
   route_command(ID_NEST_ADD, view_->dc());
   log_.clear();
   QScrollBar* bar = view_->horizontalScrollBar();
@@ -812,7 +812,7 @@ TEST_F(ViewTest, RendersASheetOfNests) {
   const char* out = std::getenv("NEST_VIEW_PICTURE");
   if (out) picture.save(out);
   // The sheet's corners are drawn in the border colour.
-  const core::ViewTransform& t = nest_view_record().screen.view;
+  const core::ViewTransform& t = command_view().screen.view;
   const QColor border = QColor(0, 0, 255);
   EXPECT_EQ(picture.pixelColor(core::world_to_device_x(0, t), core::world_to_device_y(600, t)), border);
   EXPECT_EQ(picture.pixelColor(core::world_to_device_x(2400, t), core::world_to_device_y(600, t)), border);

@@ -1,5 +1,5 @@
 // The shared prompt line.
-#include "nesting/workspace/commands/prompt_line.h"
+#include "nesting/workspace/framework/prompt_line.h"
 
 #include "nesting/engine/support/nest_messages.h"
 #include "platform/frame.h"

@@ -5,7 +5,8 @@
 #include <map>
 #include <string>
 
-#include "nesting/workspace/commands/command_ids.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/command_ids.h"
 
 namespace plat {
 class DeviceContext;
@@ -13,7 +14,9 @@ class DeviceContext;
 
 namespace nest {
 
-// Every handler gets the view's device context (a recent-file open's EV_END too).
+// Every command step gets one event on the view's device (a recent-file open's EV_END too).
+using CommandStep = std::function<void(const CommandEvent& e)>;
+// A handler that needs no more than the event code and the device (the one-shot commands).
 using CommandHandler = std::function<void(int event, plat::DeviceContext& dc)>;
 
 struct CommandState {
@@ -38,7 +41,7 @@ struct CommandState {
 CommandState& command_state();
 
 struct CommandEntry {
-  CommandHandler handler;
+  CommandStep handler;
   bool one_shot = false;  // cleared by the dispatcher after it ran, without end_command
   std::function<void()> prompt;  // writes the command's prompt again after a snap-mode choice
 };
@@ -46,12 +49,13 @@ struct CommandEntry {
 // The handler table, filled at start-up; a command without a handler shows disabled.
 std::map<int, CommandEntry>& command_table();
 // Sets the command's handler; a prompt registered for it stays.
+void register_command(int id, CommandStep handler, bool one_shot = false);
 void register_command(int id, CommandHandler handler, bool one_shot = false);
 // The prompt the command writes again after a snap-mode choice (refresh_command_prompt).
 void register_prompt_refresh(int id, std::function<void()> prompt);
 bool command_available(int id);
 
-// Calls the active command's handler; 1. A one-shot command is no longer active afterwards.
+// Calls the active command's handler with the event on the device; 1. A one-shot command is no longer active afterwards.
 int dispatch_command_event(int event, plat::DeviceContext& dc);
 
 // Starting a command: a running one receives EV_END, the new one becomes the last and the active

@@ -1,12 +1,12 @@
 // The dispatcher: event sequences of starting, ending, suspending, resuming and repeating
 // commands, the transparent zooms, pick modes, one-shot commands, typed keys and snap modes.
-#include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/framework/dispatcher.h"
 
 #include <gtest/gtest.h>
 
-#include "nesting/workspace/commands/prompt_line.h"
-#include "nesting/workspace/commands/view_history.h"
-#include "nesting/workspace/commands/workspace_host.h"
+#include "nesting/workspace/framework/prompt_line.h"
+#include "nesting/workspace/framework/view_history.h"
+#include "nesting/workspace/framework/workspace_host.h"
 #include "platform/device_context.h"
 #include "platform/frame.h"
 #include "platform/global_state.h"

@@ -1,11 +1,11 @@
 // Undo on a small sheet: steps as the editing commands make them, the eight-step window, a move
 // undone as one step, and the records freed with the sheet.
-#include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/framework/undo.h"
 
 #include <gtest/gtest.h>
 
 #include "nesting/engine/model/sheets.h"
-#include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/framework/dispatcher.h"
 #include "platform/device_context.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"

@@ -1,13 +1,13 @@
 // The New command.
-#include "nesting/workspace/commands/file_new.h"
+#include "nesting/workspace/framework/file_new.h"
 
 #include "nesting/engine/model/plan.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/prompt_line.h"
-#include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/prompt_line.h"
+#include "nesting/workspace/framework/undo.h"
 
 namespace nest {
 

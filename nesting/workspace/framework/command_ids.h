@@ -5,8 +5,8 @@
 
 namespace nest {
 
-// Command events handed to the active command's handler.
-enum CommandEvent : int {
+// The codes of the events handed to the active command's handler.
+enum EventCode : int {
   EV_END = 16,
   EV_KEY = 258,
   EV_LBUTTON = 513,

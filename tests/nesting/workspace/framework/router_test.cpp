@@ -1,11 +1,11 @@
 // The router: what each id of 32771-32898 does through the workspace host, around a running command.
-#include "nesting/workspace/commands/router.h"
+#include "nesting/workspace/framework/router.h"
 
 #include <gtest/gtest.h>
 
 #include "nesting/engine/model/sheets.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/workspace_host.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/workspace_host.h"
 #include "nesting/workspace/handoff/mode_menu.h"
 #include "platform/device_context.h"
 #include "platform/global_state.h"

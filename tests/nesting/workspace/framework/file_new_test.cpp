@@ -1,14 +1,14 @@
 // New: the running command ends first, the question, and what OK empties.
-#include "nesting/workspace/commands/file_new.h"
+#include "nesting/workspace/framework/file_new.h"
 
 #include <gtest/gtest.h>
 
 #include "nesting/engine/model/plan.h"
 #include "nesting/engine/model/sheets.h"
-#include "nesting/workspace/commands/command_texts.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/prompt_line.h"
-#include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/framework/command_texts.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/prompt_line.h"
+#include "nesting/workspace/framework/undo.h"
 #include "platform/device_context.h"
 #include "platform/frame.h"
 #include "platform/global_state.h"

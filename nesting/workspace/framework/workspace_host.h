@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "nesting/workspace/commands/view_history.h"
+#include "nesting/workspace/framework/view_history.h"
 
 namespace nest {
 

@@ -1,9 +1,9 @@
 // The view's command router.
-#include "nesting/workspace/commands/router.h"
+#include "nesting/workspace/framework/router.h"
 
-#include "nesting/workspace/commands/command_ids.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/workspace_host.h"
+#include "nesting/workspace/framework/command_ids.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/workspace_host.h"
 #include "nesting/workspace/handoff/mode_menu.h"
 
 namespace nest {

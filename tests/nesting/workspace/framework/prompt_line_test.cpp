@@ -1,5 +1,5 @@
 // The prompt line: typed CP950 bytes, Backspace by characters, the size limits and Enter.
-#include "nesting/workspace/commands/prompt_line.h"
+#include "nesting/workspace/framework/prompt_line.h"
 
 #include <gtest/gtest.h>
 

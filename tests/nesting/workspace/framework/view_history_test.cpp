@@ -1,5 +1,5 @@
 // The previous-view history: the base view and the last nine windows.
-#include "nesting/workspace/commands/view_history.h"
+#include "nesting/workspace/framework/view_history.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The active command, its handlers and the way commands start, end, pause and come back.
-#include "nesting/workspace/commands/dispatcher.h"
+#include "nesting/workspace/framework/dispatcher.h"
 
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/prompt_line.h"
-#include "nesting/workspace/commands/view_history.h"
-#include "nesting/workspace/commands/workspace_host.h"
+#include "nesting/workspace/framework/prompt_line.h"
+#include "nesting/workspace/framework/view_history.h"
+#include "nesting/workspace/framework/workspace_host.h"
 #include "platform/global_state.h"
 
 namespace nest {
@@ -39,10 +39,15 @@ void release_cursor_clip() {
 
 std::map<int, CommandEntry>& command_table() { return plat::state<CommandTable>().entries; }
 
-void register_command(int id, CommandHandler handler, bool one_shot) {
+void register_command(int id, CommandStep handler, bool one_shot) {
   CommandEntry& e = command_table()[id];
   e.handler = std::move(handler);
   e.one_shot = one_shot;
+}
+
+void register_command(int id, CommandHandler handler, bool one_shot) {
+  register_command(
+      id, [plain = std::move(handler)](const CommandEvent& e) { plain(e.code, e.device); }, one_shot);
 }
 
 void register_prompt_refresh(int id, std::function<void()> prompt) { command_table()[id].prompt = std::move(prompt); }
@@ -61,7 +66,7 @@ int dispatch_command_event(int event, plat::DeviceContext& dc) {
   if (id == 0 || it == table.end() || !it->second.handler) return 1;
   // The handler may register or start commands: hold a copy of what runs.
   const CommandEntry entry = it->second;
-  entry.handler(event, dc);
+  entry.handler(command_event(event, dc));
   if (entry.one_shot && s.active == id) s.active = 0;
   return 1;
 }

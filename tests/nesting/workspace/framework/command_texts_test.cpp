@@ -1,5 +1,5 @@
 // Command texts for prompts, snap-mode names and the window title.
-#include "nesting/workspace/commands/command_texts.h"
+#include "nesting/workspace/framework/command_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The installed workspace host, or the silent default.
-#include "nesting/workspace/commands/workspace_host.h"
+#include "nesting/workspace/framework/workspace_host.h"
 
 #include "platform/installed_host.h"
 

@@ -1,7 +1,7 @@
 // The view's command router for the ids 32771-32899: commands it starts, and the view settings,
 // dialogs, snap modes and mode programs it runs at once through the workspace host.
 #pragma once
-#include "nesting/workspace/commands/view_history.h"
+#include "nesting/workspace/framework/view_history.h"
 
 namespace plat {
 class DeviceContext;

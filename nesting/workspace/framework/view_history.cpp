@@ -1,5 +1,5 @@
 // The previous-view history.
-#include "nesting/workspace/commands/view_history.h"
+#include "nesting/workspace/framework/view_history.h"
 
 #include "nesting/engine/model/sheets.h"
 #include "platform/global_state.h"

@@ -1,11 +1,11 @@
 // Command texts, snap-mode names and the window title.
-#include "nesting/workspace/commands/command_texts.h"
+#include "nesting/workspace/framework/command_texts.h"
 
 #include <array>
 #include <filesystem>
 
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/workspace/commands/command_ids.h"
+#include "nesting/workspace/framework/command_ids.h"
 #include "platform/frame.h"
 #include "platform/global_state.h"
 

@@ -1,15 +1,15 @@
 // Undo records and the undo of one step.
-#include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/framework/undo.h"
 
 #include <new>
 
+#include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/support/nest_messages.h"
-#include "nesting/engine/drawing/nest_drawing.h"
-#include "nesting/workspace/commands/dispatcher.h"
-#include "nesting/workspace/commands/part_view_marks.h"
+#include "nesting/workspace/framework/command_event.h"
+#include "nesting/workspace/framework/dispatcher.h"
+#include "nesting/workspace/framework/part_view_marks.h"
 #include "nesting/workspace/status/status_line.h"
-#include "nesting/workspace/view/view_state.h"
 #include "platform/global_state.h"
 
 namespace nest {
