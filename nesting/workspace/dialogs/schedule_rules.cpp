@@ -12,6 +12,7 @@
 #include "core/support/linked_list.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
+#include "nesting/engine/parts/contour_analysis.h"
 #include "nesting/engine/parts/drawing_report.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/engine/support/text_utils.h"
@@ -402,7 +403,7 @@ bool schedule_ok(ScheduleValues& v) {
     r.part->quantity = leading_int(r.cells[kColQuantity]);
     r.part->gap_x = leading_double(r.cells[kColGapX]);
     r.part->gap_y = leading_double(r.cells[kColGapY]);
-    r.part->rotate = r.cells[kColRotate].starts_with("Y") ? 1 : 0;
+    set_part_rotate(*r.part, r.cells[kColRotate].starts_with("Y") ? 1 : 0);
   }
   for (PartRecord* p : v.deleted) {
     drop_undo_part(p);
