@@ -6,7 +6,6 @@
 
 #include "core/support/linked_list.h"
 #include "nesting/engine/geometry/arc_geometry.h"
-#include "nesting/engine/parts/contour_analysis.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/engine/support/text_utils.h"
 #include "platform/global_state.h"
@@ -142,8 +141,6 @@ void insert_read_part(PartRecord* after, PartRecord* part, const PartRecord& tem
   part->nested = 0;
   part->gap_x = templ.gap_x;
   part->gap_y = templ.gap_y;
-  // Read before its byte was set: the principal axis is found now.
-  set_part_rotate(*part, 1);
   core::link_after(plan(), after, part);
 }
 

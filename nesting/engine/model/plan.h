@@ -170,7 +170,8 @@ int read_drawing_parts(PartList& list, std::string_view path, int file_index);
 int insert_part(PartRecord* after, const PartRecord& templ);
 // Links a part already read (its geometry loaded) into the plan after `after` (at the head when
 // null) as insert_part links a new one: marked added-not-confirmed, the template's quantity and
-// gaps, turning allowed. The plan owns it from then on.
+// gaps. Its rotate byte is set by the caller through set_part_rotate, which finds the principal
+// axis of a part already read. The plan owns it from then on.
 void insert_read_part(PartRecord* after, PartRecord* part, const PartRecord& templ);
 // 1 when a usable part of the plan has this path, letters compared without case.
 int part_name_in_plan(std::string_view name);

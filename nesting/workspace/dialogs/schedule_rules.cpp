@@ -173,6 +173,8 @@ int add_drawing(ScheduleValues& v, PartRecord*& after, int row, bool keep_after,
   while (PartRecord* part = read.head) {
     core::unlink_from(read, part);
     set_part_name(*part, path);
+    // Read before its byte is set: turning allowed finds its principal axis now.
+    set_part_rotate(*part, templ.rotate);
     insert_read_part(last, part, templ);
     v.added.push_back(part);
     ScheduleRow r = row_of(part);

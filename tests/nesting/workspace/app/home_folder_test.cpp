@@ -164,7 +164,7 @@ TEST_F(KlomaHomeFolderTest, TheLoopEndsWithTheWindowThePanelClosesWithIt) {
     std::vector<std::string> args;
     std::function<void(CMainFrame&)> close;
   } cases[] = {
-      {"結束", {"kloma", "nests/sample.kpf"}, [](CMainFrame& f) { f.OnCommand(kCmdAppExit); }},
+      {"結束", {"kloma", "nests/sample.kpf"}, [](CMainFrame& f) { f.OnCommand(plat::cmd::kAppExit); }},
       {"the close box", {"kloma", "nests/sample.kpf"}, [](CMainFrame& f) { f.close(); }},
       {"a hand-over to rund", {"kloma", "nests/sample.kpf", "-C0"},
        [](CMainFrame& f) { f.OnCommand(kFirstModeCommand); }},
