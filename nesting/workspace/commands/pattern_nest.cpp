@@ -355,7 +355,8 @@ void commit_multiple_nest(plat::DeviceContext& dc) {
   erase_preview(c);
   unhighlight_selection(c);
   const bool more = st.rows > 1 || st.columns > 1;
-  const std::vector<core::Point2D> places = more ? grid_offsets(st.pitches, st.rows, st.columns) : std::vector<core::Point2D>{};
+  const std::vector<core::Point2D> places =
+      more ? grid_offsets(st.pitches, st.rows, st.columns) : std::vector<core::Point2D>{};
   const bool proven = pattern_proven(places);
   if (!proven) beep();
   if (proven && more && push_undo_record(kUndoAdded)) {

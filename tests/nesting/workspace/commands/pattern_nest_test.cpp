@@ -187,7 +187,8 @@ PatternPitches pitches_of(NestRecord& nest, const PatternSetup& setup) {
   NestRecord working = nest, saved = nest;
   PatternGroup g{{&nest}, {&working}, {&saved}};
   OutlineClearance clearance(setup.gap);
-  return dense_nest_pitch(g, setup, [&](const NestRecord& a, const NestRecord& b) { return clearance.keeps_gap(a, b); });
+  return dense_nest_pitch(g, setup,
+                          [&](const NestRecord& a, const NestRecord& b) { return clearance.keeps_gap(a, b); });
 }
 
 TEST_F(PatternTest, RectanglePitchesStraightAndInPairs) {
@@ -459,17 +460,18 @@ PartRecord* sample_part(const std::string& file) {
 }
 
 // Dense nesting at every angle from 0 (the straight grid) to 89 degrees (rows of pairs), committed
-// with the count it proposes: L shapes whose partners reach into the notch of the next pair, as drawn and turned, and
-// a part with arcs. The copies stay on the sheet within the gap of its top and right edges, and no
-// two come closer than the gap, as the Clipper library measures their flattened outlines.
+// with the count it proposes: L shapes whose partners reach into the notch of the next pair, as
+// drawn and turned, and a part with arcs. The copies stay on the sheet within the gap of its top
+// and right edges, and no two come closer than the gap (less 0.1 for the chords), as the Clipper
+// library measures their outlines.
 TEST_F(PatternTest, DenseCopiesNeverComeCloserThanTheGap) {
   constexpr double kGap = 5;
   settings().nest_gap = kGap;
   PartRecord* big_l = sample_part("l_shape.grp");
   PartRecord* slot = sample_part("arcs_slot.grp");
   ASSERT_TRUE(big_l && slot);
-  PartRecord* small_l = plan_part("small L", {nest_test::polygon_contour({{0, 0}, {0, 40}, {10, 40}, {10, 10}, {40, 10}, {40, 0}})},
-                                  kArrayCopiesMax);
+  PartRecord* small_l = plan_part(
+      "small L", {nest_test::polygon_contour({{0, 0}, {0, 40}, {10, 40}, {10, 10}, {40, 10}, {40, 0}})}, kArrayCopiesMax);
   const struct {
     const char* caption;
     PartRecord* part;
@@ -512,7 +514,7 @@ TEST_F(PatternTest, DenseCopiesNeverComeCloserThanTheGap) {
       for (const NestRecord* m = current_sheet()->nests.head; m; m = m->next) all.push_back(m);
       copies += static_cast<int>(all.size());
       int off_sheet = 0, close = 0;
-      double deepest = 0;
+      double largest = 0;  // the most area two grown outlines share
       OutlineRings rings(kGap - 0.1);
       std::vector<ClipperLib::Paths> grown;
       for (const NestRecord* m : all) {
@@ -529,12 +531,13 @@ TEST_F(PatternTest, DenseCopiesNeverComeCloserThanTheGap) {
           const double shared = OutlineRings::shared_area(grown[i], grown[j]);
           if (shared > 0.01) {
             ++close;
-            deepest = std::max(deepest, shared);
+            largest = std::max(largest, shared);
           }
         }
       if (all.size() < 4 || off_sheet || close)
         faults += " " + std::to_string(angle) + "(" + std::to_string(all.size()) + " copies, " +
-                  std::to_string(off_sheet) + " off the sheet, " + std::to_string(close) + " pairs too close)";
+                  std::to_string(off_sheet) + " off the sheet, " + std::to_string(close) + " pairs too close, " +
+                  std::to_string(std::lround(largest)) + " mm2 shared)";
     }
     EXPECT_EQ(faults, "") << copies << " copies in all";
   }
