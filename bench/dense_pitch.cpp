@@ -6,7 +6,8 @@
 //
 // The search checks every neighbour its pitches bring within reach of the group; the search that
 // checked only the next copy along the row and the copies above is timed beside it on the 200-line
-// group as the baseline: "vs_listed_pairs" = time per step / the baseline's (the goal: at most 1.5).
+// group, and on one L whose partners reach into the notch of the next pair, as the baseline:
+// "vs_listed_pairs" = time per step / the baseline's (the goal: at most 1.5).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,12 +48,30 @@ std::unique_ptr<nest::PartRecord> ellipse_part(int n) {
   return part;
 }
 
+// An L 80 wide and 120 high with legs 30 wide, whose partners reach into the notch of the next pair.
+std::unique_ptr<nest::PartRecord> l_part() {
+  auto part = std::make_unique<nest::PartRecord>();
+  nest::ContourNode* c = nest::new_contour();
+  c->flags = nest::kContourOuter;
+  const core::Point2D corners[] = {{0, 0}, {0, 120}, {30, 120}, {30, 30}, {80, 30}, {80, 0}};
+  for (int i = 0; i < 6; ++i) {
+    const core::Point2D a = corners[i], b = corners[(i + 1) % 6];
+    nest::EntityNode* e = nest::new_entity(nest::kEntityLine);
+    e->data = core::LineData{a.x, a.y, b.x, b.y};
+    nest::append_entity(*c, e);
+  }
+  nest::append_contour(*part, c);
+  part->flags |= nest::kPartGeometryLoaded;
+  return part;
+}
+
 struct Group {
   std::unique_ptr<nest::PartRecord> part;
   std::vector<nest::NestRecord> nests, working, saved;
 
-  explicit Group(int lines) : part(ellipse_part(lines)), nests(kGroup), working(kGroup), saved(kGroup) {
-    for (int i = 0; i < kGroup; ++i) {
+  explicit Group(int lines) : Group(ellipse_part(lines), kGroup) {}
+  Group(std::unique_ptr<nest::PartRecord> p, int count) : part(std::move(p)), nests(count), working(count), saved(count) {
+    for (int i = 0; i < count; ++i) {
       nests[i].part = part.get();
       nests[i].placement.e = 110.0 * i;
       nest::nest_extents(nests[i]);
@@ -61,7 +80,7 @@ struct Group {
   }
   nest::PatternGroup view() {
     nest::PatternGroup g;
-    for (int i = 0; i < kGroup; ++i) {
+    for (std::size_t i = 0; i < nests.size(); ++i) {
       g.nests.push_back(&nests[i]);
       g.working.push_back(&working[i]);
       g.saved.push_back(&saved[i]);
@@ -250,10 +269,33 @@ void run(benchmark::State& state, int angle) {
   plat::reset_all_state();
 }
 
+// One L at 45 degrees, its search beside the baseline's.
+void BM_DensePitchPairsL45(benchmark::State& state) {
+  plat::reset_all_state();
+  Group l(l_part(), 1);
+  double seconds = 0, listed_seconds = 0;
+  int steps = 0, listed_steps = 0;
+  for (auto _ : state) {
+    const Timed s = search_once(l, 45);
+    const Timed b = search_once(l, 45, &listed_pairs::pitches);
+    seconds += s.seconds;
+    listed_seconds += b.seconds;
+    steps += s.steps;
+    listed_steps += b.steps;
+  }
+  const double step = seconds / std::max(1, steps), listed_step = listed_seconds / std::max(1, listed_steps);
+  state.counters["steps"] = steps / static_cast<double>(state.iterations());
+  state.counters["step_us"] = 1e6 * step;
+  state.counters["listed_step_us"] = 1e6 * listed_step;
+  state.counters["vs_listed_pairs"] = step / listed_step;
+  plat::reset_all_state();
+}
+
 void BM_DensePitchGrid(benchmark::State& state) { run(state, 0); }
 void BM_DensePitchPairs60(benchmark::State& state) { run(state, 60); }
 
 BENCHMARK(BM_DensePitchGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DensePitchPairs60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DensePitchPairsL45)->Unit(benchmark::kMillisecond);
 
 }  // namespace
