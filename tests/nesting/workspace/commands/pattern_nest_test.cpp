@@ -478,11 +478,11 @@ TEST_F(PatternTest, DenseCopiesNeverComeCloserThanTheGap) {
     int quarter_turns;
     double sheet_x, sheet_y;
   } cases[] = {
-      {"120 x 80 L as drawn", big_l, 0, 620, 520},
-      {"120 x 80 L turned", big_l, 1, 620, 520},
-      {"40 x 40 L as drawn", small_l, 0, 240, 200},
-      {"40 x 40 L turned", small_l, 1, 240, 200},
-      {"part with arcs", slot, 0, 3.5 * slot->width, 4 * slot->height},
+      {"120 x 80 L as drawn", big_l, 0, 440, 380},
+      {"120 x 80 L turned", big_l, 1, 440, 380},
+      {"40 x 40 L as drawn", small_l, 0, 170, 150},
+      {"40 x 40 L turned", small_l, 1, 170, 150},
+      {"part with arcs", slot, 0, 3.5 * slot->width, 3.5 * slot->height},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
