@@ -70,10 +70,8 @@ struct Piece {
   int rows = 0;
 };
 
-void draw_process_piece(const SheetPrintJob& job, const SheetLayout& layout, const Piece<ProcessNode>& piece,
-                        core::DrawContext& dc);
-void draw_tool_piece(const SheetPrintJob& job, const SheetLayout& layout, const Piece<ToolEntry>& piece,
-                     core::DrawContext& dc);
+void draw_process_piece(const SheetLayout& layout, const Piece<ProcessNode>& piece, core::DrawContext& dc);
+void draw_tool_piece(const SheetLayout& layout, const Piece<ToolEntry>& piece, core::DrawContext& dc);
 
 void note_entry(SheetPageStart& at, const ProcessNode* node) { at.process = node; }
 void note_entry(SheetPageStart& at, const ToolEntry* node) { at.tool = node; }
@@ -250,7 +248,7 @@ int print_process_table(const SheetPrintJob& job, SheetLayout& layout, core::Dra
     y0 = layout.top - kContinuationGap;
   }
   const bool whole = lay_out_table(layout, y0, rows, h, piece, drawn,
-                                   [&](const Piece<ProcessNode>& p) { draw_process_piece(job, layout, p, dc); });
+                                   [&](const Piece<ProcessNode>& p) { draw_process_piece(layout, p, dc); });
   if (layout.ended || !whole) return 1;
   layout.cursor = piece.y0 - 1 - h * (piece.rows + 1);
   if (!drawn) return 0;
@@ -259,8 +257,7 @@ int print_process_table(const SheetPrintJob& job, SheetLayout& layout, core::Dra
 
 namespace {
 
-void draw_process_piece(const SheetPrintJob& job, const SheetLayout& layout, const Piece<ProcessNode>& piece,
-                        core::DrawContext& dc) {
+void draw_process_piece(const SheetLayout& layout, const Piece<ProcessNode>& piece, core::DrawContext& dc) {
   const double h = kProcessRow;
   const double l = layout.left, r = layout.right, y0 = piece.y0;
   const double y_end = y0 - h * (piece.rows + 1);
@@ -347,14 +344,13 @@ int print_tool_table(const SheetPrintJob& job, SheetLayout& layout, core::DrawCo
   Piece<ToolEntry> piece;
   bool drawn = false;
   lay_out_table(layout, y0, rows, h, piece, drawn,
-                [&](const Piece<ToolEntry>& p) { draw_tool_piece(job, layout, p, dc); });
+                [&](const Piece<ToolEntry>& p) { draw_tool_piece(layout, p, dc); });
   return 1;
 }
 
 namespace {
 
-void draw_tool_piece(const SheetPrintJob&, const SheetLayout& layout, const Piece<ToolEntry>& piece,
-                     core::DrawContext& dc) {
+void draw_tool_piece(const SheetLayout& layout, const Piece<ToolEntry>& piece, core::DrawContext& dc) {
   const double h = kToolRow;
   const double l = layout.left, r = layout.right;
   const double y_end = piece.y0 - h * (piece.rows + 1);
