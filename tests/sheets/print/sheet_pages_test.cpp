@@ -247,13 +247,17 @@ TEST_F(SheetPagesTest, OnePassDrawsThePagesOfPageByPage) {
     int processes, tools;
     bool nc, with_2d;
     int print_2d;
+    std::set<sheets::SheetSection> begin_pages;  // the sections that begin a page
   };
+  using S = sheets::SheetSection;
   const Case cases[] = {
-      {"one page", 5, 3, true, true, 0},
-      {"a full first page pushes the boxes on", 25, 2, true, false, 0},
-      {"tables over several pages and the 2D page", 80, 40, true, true, 1},
-      {"boxes and tools each moved to a page of their own", 55, 100, true, false, 0},
-      {"10,000 processes, then the boxes and the tools", 10000, 300, true, true, 1},
+      {"one page", 5, 3, true, true, 0, {S::Grid}},
+      {"a full first page pushes the boxes on", 25, 2, true, false, 0, {S::Grid, S::Boxes}},
+      {"tables over several pages and the 2D page", 80, 40, true, true, 1, {S::Grid, S::Processes, S::Boxes}},
+      {"boxes on a page of their own, the tools running on", 55, 100, true, false, 0,
+       {S::Grid, S::Processes, S::Boxes, S::Tools}},
+      {"10,000 processes, then the boxes and the tools", 10000, 300, true, true, 1,
+       {S::Grid, S::Processes, S::Tools}},
   };
   const auto drawn = [](const std::vector<std::string>& calls) {
     std::vector<std::string> out;
@@ -272,6 +276,10 @@ TEST_F(SheetPagesTest, OnePassDrawsThePagesOfPageByPage) {
     const sheets::SheetPrintJob j = job();
     const sheets::SheetPages laid_out = sheets::lay_out_sheet_pages(j, dc);
     const int count = laid_out.count;
+    std::set<sheets::SheetSection> begin_pages;
+    for (const sheets::SheetPageStart& start : laid_out.starts) begin_pages.insert(start.section);
+    EXPECT_EQ(begin_pages, c.begin_pages);
+    EXPECT_EQ(static_cast<int>(laid_out.starts.size()), count - (c.print_2d && c.with_2d ? 1 : 0));
     std::vector<std::vector<std::string>> by_page;
     for (int p = 1; p <= count; ++p) {
       device.clear();
