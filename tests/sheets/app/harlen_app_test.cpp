@@ -99,14 +99,14 @@ TEST_F(HarlenAppTest, LnameOpensTheSheetElseTheDrawingElseNothing) {
     const char* part_number;  // "" : as the settings file left it
   };
   const Case kCases[] = {
-      {"the sheet file", {"harlen", "-LNAME:P100"}, "Harlen - P100.hrf", true, true, true, "TS-4471-02"},
-      {"the quoted name", {"harlen", "-LNAME:\"P100\""}, "Harlen - P100.hrf", true, true, true, "TS-4471-02"},
-      {"a quoted name with a blank", {"harlen", "-LNAME:\"P 100\""}, "Harlen - P100.hrf", true, true, true,
+      {"the sheet file", {"harlen", "-LNAME:P100"}, "作業指示書 - P100.hrf", true, true, true, "TS-4471-02"},
+      {"the quoted name", {"harlen", "-LNAME:\"P100\""}, "作業指示書 - P100.hrf", true, true, true, "TS-4471-02"},
+      {"a quoted name with a blank", {"harlen", "-LNAME:\"P 100\""}, "作業指示書 - P100.hrf", true, true, true,
        "TS-4471-02"},
-      {"a drawing without a sheet", {"harlen", "-LNAME:plate_holes"}, "Harlen - plate_holes.hrf", false, true, false,
+      {"a drawing without a sheet", {"harlen", "-LNAME:plate_holes"}, "作業指示書 - plate_holes.hrf", false, true, false,
        "plate_holes"},
-      {"neither", {"harlen", "-LNAME:nothing"}, "Harlen", false, false, false, ""},
-      {"no switch", {"harlen"}, "Harlen", false, false, false, ""},
+      {"neither", {"harlen", "-LNAME:nothing"}, "作業指示書", false, false, false, ""},
+      {"no switch", {"harlen"}, "作業指示書", false, false, false, ""},
   };
   // A copy of the sample sheet under a file name with a blank; inside it is still P100.
   fs::copy_file(sheet_file(), home() / "sheets/P 100.hrf");
@@ -155,7 +155,7 @@ TEST_F(HarlenAppTest, StartedThroughTheLauncherOrAModeMenuItOpensTheSheetNamed) 
   std::vector<std::string> args = {"harlen"};
   args.insert(args.end(), record.args.begin(), record.args.end());
   start(args);
-  EXPECT_EQ(title(), "Harlen - P100.hrf");
+  EXPECT_EQ(title(), "作業指示書 - P100.hrf");
   EXPECT_GT(process_count(), 0);
   EXPECT_TRUE(ui_.boxes.empty());
 }
@@ -185,7 +185,7 @@ TEST_F(HarlenAppTest, OpenAndSaveKeepTheBytesAndSaveGoesIntoTheSheetFolder) {
   open(home() / "elsewhere/copy.hrf");
   ASSERT_EQ(ui_.file_requests.size(), 1u);
   EXPECT_EQ(ui_.file_requests[0].initial_dir, (home() / "sheets").string());
-  EXPECT_EQ(title(), "Harlen - P100.hrf");
+  EXPECT_EQ(title(), "作業指示書 - P100.hrf");
   const int count = process_count();
   EXPECT_GT(count, 0);
   // Without changes Save writes nothing, not even the missing file.
@@ -209,6 +209,16 @@ TEST_F(HarlenAppTest, OpenAndSaveKeepTheBytesAndSaveGoesIntoTheSheetFolder) {
   EXPECT_EQ(bytes_of(sheet_file()), saved);
   EXPECT_TRUE(ui_.boxes.empty());
   EXPECT_EQ(plat::current_dir(), home().string()) << "the program never moves the current folder";
+}
+
+TEST_F(HarlenAppTest, TheTitleNamesTheSheetStartedFromADrawing) {
+  start({"harlen"});
+  EXPECT_EQ(title(), "作業指示書");
+  ui_.file_answers = {plat::FileDialogResult{(home() / "drawings/plate_holes.grp").string(), 0}};
+  frame()->OnCommand(kCmdSheetDrawing);
+  ASSERT_NE(sheet_state().drawing_2d.first, nullptr);
+  EXPECT_EQ(title(), "作業指示書 - plate_holes.hrf");
+  EXPECT_TRUE(ui_.boxes.empty());
 }
 
 TEST_F(HarlenAppTest, TheSavePromptsAnswersDecideWhatHappens) {
@@ -332,7 +342,7 @@ TEST_F(HarlenAppTest, AFileThatIsNoSheetLeavesTheOpenSheetAsItWas) {
     EXPECT_EQ(sheet_state().current, current);
     EXPECT_NE(sheet_state().drawing_2d.first, nullptr);
     EXPECT_EQ(frame()->recent_files(), recent);
-    EXPECT_EQ(title(), "Harlen - P100.hrf");
+    EXPECT_EQ(title(), "作業指示書 - P100.hrf");
   }
 }
 
