@@ -163,7 +163,7 @@ int start_adding_part(PartRecord* part, plat::DeviceContext& dc) {
   CommandState& s = command_state();
   s.active = ID_NEST_ADD;
   s.last = ID_NEST_ADD;
-  s.step = 1;
+  s.step = kAddPlace;
   prompt_nest_move();
   show_template(command_draw_context(dc));
   clip_cursor_to_view();
@@ -178,7 +178,7 @@ void cmd_nest_add(const CommandEvent& e) {
         command_state().active = 0;
         return;
       }
-      command_state().step = 1;
+      command_state().step = kAddPlace;
       prompt_nest_move();
       drag_stop() = {};
       show_template(c);

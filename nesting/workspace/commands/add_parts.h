@@ -11,6 +11,10 @@ class DeviceContext;
 namespace nest {
 
 struct CommandEvent;
+
+// Add parts has one step: the part hangs at the cursor until it is placed.
+enum AddStep : int { kAddPlace = 1 };
+
 struct NestRecord;
 struct PartRecord;
 

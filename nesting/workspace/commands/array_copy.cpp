@@ -25,13 +25,12 @@
 namespace nest {
 namespace {
 
-enum Step : int { kPicking = 1, kWindow = 2, kRows = 3, kColumns = 4, kCell = 5, kSecondPoint = 6, kPitchX = 7 };
 constexpr double kNoPitch = 0.00001;
 
 void end_array_copy(plat::DeviceContext& dc) {
   CommandState& s = command_state();
   NestDrawContext& c = command_draw_context(dc);
-  if (s.step == kWindow || s.step == kSecondPoint) erase_pick_window(c);
+  if (s.step == kSelectPickWindow || s.step == kArraySecondPoint) erase_pick_window(c);
   unhighlight_selection(c);
   free_selection();
   end_command(dc);
@@ -63,9 +62,9 @@ void take_count(plat::DeviceContext& dc) {
     end_array_copy(dc);
     return;
   }
-  if (s.step == kRows) {
+  if (s.step == kArrayRows) {
     st.rows = count;
-    s.step = kColumns;
+    s.step = kArrayColumns;
     prompt_nest_arraycopy();
     return;
   }
@@ -76,14 +75,14 @@ void take_count(plat::DeviceContext& dc) {
     end_array_copy(dc);
     return;
   }
-  s.step = kCell;
+  s.step = kArrayCell;
   prompt_nest_arraycopy();
 }
 
 void first_corner(const core::Point2D& at, NestDrawContext& c) {
   SelectionPick& p = selection_pick();
   p.current = p.corner = at;
-  command_state().step = kSecondPoint;
+  command_state().step = kArraySecondPoint;
   draw_pick_window(c);
   prompt_nest_arraycopy();
   set_last_input_point(at.x, at.y);
@@ -101,7 +100,7 @@ void cell_event(const CommandEvent& e) {
   double value = 0;
   if (e.code == EV_TEXT && typed_value(value)) {
     array_copy_state().pitch_y = value;
-    s.step = kPitchX;
+    s.step = kArrayPitchX;
     prompt_nest_arraycopy();
     return;
   }
@@ -175,7 +174,7 @@ int commit_array_copy(NestDrawContext& c) {
 
 void prompt_nest_arraycopy() {
   const CommandState& s = command_state();
-  if (s.step == kPicking || s.step == kWindow) {
+  if (s.step == kSelectPickNests || s.step == kSelectPickWindow) {
     prompt_nest_delete();
     return;
   }
@@ -183,7 +182,7 @@ void prompt_nest_arraycopy() {
                                        "水平方向距離(|||)"};
   std::string text;
   menu_text_of_command(text, ID_NEST_ARRAYCOPY);
-  const int i = s.step >= kRows && s.step <= kPitchX ? s.step - kRows : 0;
+  const int i = s.step >= kArrayRows && s.step <= kArrayPitchX ? s.step - kArrayRows : 0;
   set_prompt_utf8(text + " " + kTexts[i] + ": ");
   set_cursor_shape(kCursorCrossHair);
   command_state().typed_input = true;
@@ -199,10 +198,10 @@ void cmd_nest_arraycopy(const CommandEvent& e) {
     start_selection_phase();
     return;
   }
-  if (s.step == kPicking || s.step == kWindow) {
+  if (s.step == kSelectPickNests || s.step == kSelectPickWindow) {
     switch (selection_phase_event(e)) {
       case SelectionOutcome::Selected:
-        s.step = kRows;
+        s.step = kArrayRows;
         prompt_nest_arraycopy();
         return;
       case SelectionOutcome::Ended:
@@ -217,29 +216,29 @@ void cmd_nest_arraycopy(const CommandEvent& e) {
   NestDrawContext& c = e.context;
   switch (e.code) {
     case EV_TEXT:
-      if (s.step == kRows || s.step == kColumns) take_count(e.device);
-      else if (s.step == kCell) cell_event(e);
-      else if (s.step == kSecondPoint) second_corner(e);
-      else if (s.step == kPitchX) pitch_x_event(e.device);
+      if (s.step == kArrayRows || s.step == kArrayColumns) take_count(e.device);
+      else if (s.step == kArrayCell) cell_event(e);
+      else if (s.step == kArraySecondPoint) second_corner(e);
+      else if (s.step == kArrayPitchX) pitch_x_event(e.device);
       return;
     case EV_LBUTTON:
-      if (s.step == kCell) cell_event(e);
-      else if (s.step == kSecondPoint) second_corner(e);
+      if (s.step == kArrayCell) cell_event(e);
+      else if (s.step == kArraySecondPoint) second_corner(e);
       return;
     case EV_MOUSE_MOVE:
-      if (s.step != kSecondPoint) return;
+      if (s.step != kArraySecondPoint) return;
       erase_pick_window(c);
       selection_pick().corner = e.cursor();
       draw_pick_window(c);
       return;
     case EV_RBUTTON:
       // The counts can be given again.
-      if (s.step == kSecondPoint) erase_pick_window(c);
+      if (s.step == kArraySecondPoint) erase_pick_window(c);
       if (selection_set().count == 0) {
         end_array_copy(e.device);
         return;
       }
-      s.step = kRows;
+      s.step = kArrayRows;
       prompt_nest_arraycopy();
       return;
     case EV_END:
@@ -247,14 +246,14 @@ void cmd_nest_arraycopy(const CommandEvent& e) {
       end_array_copy(e.device);
       return;
     case EV_SUSPEND:
-      if (s.step == kSecondPoint) erase_pick_window(c);
+      if (s.step == kArraySecondPoint) erase_pick_window(c);
       selection_pick().pick_window = false;
       remember_last_command();
       return;
     case EV_RESUME:
       selection_pick().pick_window = true;
       prompt_nest_arraycopy();
-      if (s.step == kSecondPoint) {
+      if (s.step == kArraySecondPoint) {
         selection_pick().corner = e.cursor();
         draw_pick_window(c);
       }

@@ -12,6 +12,15 @@ class DeviceContext;
 namespace nest {
 
 struct CommandEvent;
+
+// Array copy runs the selection phase (kSelectPickNests, kSelectPickWindow), then these steps.
+enum ArrayCopyStep : int {
+  kArrayRows = 3,         // the number of rows typed
+  kArrayColumns = 4,      // the number of columns typed
+  kArrayCell = 5,         // the cell's first corner, or the row pitch typed
+  kArraySecondPoint = 6,  // the cell's second corner
+  kArrayPitchX = 7,       // the column pitch, after a typed row pitch
+};
 class NestDrawContext;
 
 // Counts typed for rows, columns and copies are held below these.

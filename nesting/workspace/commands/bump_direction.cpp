@@ -51,7 +51,7 @@ BumpDirections bump_directions_of_drag(double dx, double dy) {
 }
 
 void prompt_bump_direction() {
-  const std::string point = command_state().step == 1 ? std::string("第一點") : nest_text(kMsgSecondPoint);
+  const std::string point = command_state().step == kBumpFirstPoint ? std::string("第一點") : nest_text(kMsgSecondPoint);
   set_prompt_utf8("自動碰撞方向 " + point);
   command_state().typed_input = true;
 }
@@ -64,18 +64,18 @@ void cmd_bump_direction(const CommandEvent& e) {
     case EV_START:
       set_cursor_shape(kCursorCrossHair);
       d.shown = false;
-      s.step = 1;
+      s.step = kBumpFirstPoint;
       prompt_bump_direction();
       return;
     case EV_LBUTTON:
-      if (s.step == 1) {
+      if (s.step == kBumpFirstPoint) {
         d.p1 = d.p2 = e.cursor();
         toggle_segment(c);
-        s.step = 2;
+        s.step = kBumpSecondPoint;
         prompt_bump_direction();
         return;
       }
-      if (s.step == 2) {
+      if (s.step == kBumpSecondPoint) {
         erase_segment(c);
         const BumpDirections b = bump_directions_of_drag(d.p2.x - d.p1.x, d.p2.y - d.p1.y);
         settings().bump_first = static_cast<std::int16_t>(b.first);
@@ -84,7 +84,7 @@ void cmd_bump_direction(const CommandEvent& e) {
       }
       return;
     case EV_MOUSE_MOVE:
-      if (s.step != 2) return;
+      if (s.step != kBumpSecondPoint) return;
       erase_segment(c);
       d.p2 = e.cursor();
       toggle_segment(c);

@@ -9,6 +9,9 @@ class DeviceContext;
 namespace nest {
 
 struct CommandEvent;
+
+enum BumpStep : int { kBumpFirstPoint = 1, kBumpSecondPoint = 2 };
+
 struct BumpDirections {
   int first = 0;   // 0 none, 1 left, 2 right, 3 up, 4 down
   int second = 0;

@@ -57,7 +57,7 @@ void shift_working_copies(double dx, double dy) {
 
 void start_drag(plat::DeviceContext& dc) {
   NestDrawContext& c = command_draw_context(dc);
-  command_state().step = 3;
+  command_state().step = kSelectPlace;
   prompt_nest_delete();
   if (!copy_selection(kCopyWorking)) {
     end_selection_command(dc);
@@ -133,7 +133,7 @@ void commit_move(plat::DeviceContext& dc, NestDrawContext& c) {
   free_selection();
   job().modified = true;
   mark_counts_changed();
-  command_state().step = 1;
+  command_state().step = kSelectPickNests;
   release_cursor_clip();
 }
 
@@ -272,7 +272,7 @@ void pick_division_segment(const core::Point2D& at, NestDrawContext& c) {
   move_cursor_to_point(p.current.x, p.current.y, c);
   m.segment_shown = false;
   toggle_move_segment(c);
-  command_state().step = 2;
+  command_state().step = kDivisionDragSegment;
 }
 
 void division_event(const CommandEvent& e) {
@@ -285,7 +285,7 @@ void division_event(const CommandEvent& e) {
     case EV_TEXT: {
       core::Point2D at;
       const int got = e.input_point(at);
-      if (s.step == 1) {
+      if (s.step == kDivisionPickSegment) {
         if (got == 0) {
           end_division_mode(e.device);
           return;
@@ -311,11 +311,11 @@ void division_event(const CommandEvent& e) {
         m.line->segments[m.segment] = m.working;
         draw_division_polyline(1, *m.line, c);
       }
-      s.step = 1;
+      s.step = kDivisionPickSegment;
       return;
     }
     case EV_MOUSE_MOVE:
-      if (s.step != 2) return;
+      if (s.step != kDivisionDragSegment) return;
       erase_move_segment(c);
       if (vertical_hit()) m.working.x1 = m.working.x2 = e.cursor().x;
       else m.working.y1 = m.working.y2 = e.cursor().y;
@@ -332,7 +332,7 @@ void division_event(const CommandEvent& e) {
       return;
     case EV_RESUME:
       m.segment_shown = false;
-      if (s.step == 2) toggle_move_segment(c);
+      if (s.step == kDivisionDragSegment) toggle_move_segment(c);
       return;
     default:
       return;
@@ -347,7 +347,7 @@ void cmd_nest_move_copy(const CommandEvent& e) {
     if (s.placement_snap == 0) s.placement_snap = ID_SNAP_NONE;
     state() = {};
     if (division_mode()) {
-      s.step = 1;
+      s.step = kDivisionPickSegment;
       return;
     }
     start_selection_phase();

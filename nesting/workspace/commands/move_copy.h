@@ -5,6 +5,8 @@
 // division-line pick mode shifts one segment of a multi-torch division line instead.
 #pragma once
 
+#include "nesting/workspace/framework/dispatcher.h"
+
 namespace plat {
 class DeviceContext;
 }
@@ -12,6 +14,14 @@ class DeviceContext;
 namespace nest {
 
 struct CommandEvent;
+
+// Move and copy run the selection phase and place in kSelectPlace; picking division lines they
+// run these steps instead.
+enum DivisionStep : int {
+  kDivisionPickSegment = 1,                 // a segment of a division polyline picked
+  kDivisionDragSegment = kStepDragSegment,  // it follows the cursor across its direction
+};
+
 void cmd_nest_move_copy(const CommandEvent& e);
 
 }  // namespace nest

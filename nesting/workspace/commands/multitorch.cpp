@@ -46,15 +46,15 @@ void draw_lines_of_step(NestDrawContext& c) {
   const int step = command_state().step;
   const std::vector<DivisionSegment>& lines = zone_lines();
   for (std::size_t i = 0; i < lines.size(); ++i)
-    if (!(step == 4 && static_cast<int>(i) == torch().moving)) draw_zone_line(lines[i], c);
-  if (step == 4 && valid_moving()) draw_zone_line(torch().moved, c);
+    if (!(step == kTorchMoveLine && static_cast<int>(i) == torch().moving)) draw_zone_line(lines[i], c);
+  if (step == kTorchMoveLine && valid_moving()) draw_zone_line(torch().moved, c);
 }
 
 // Takes off the screen what the step shows by XOR.
 void erase_step(NestDrawContext& c) {
   const int step = command_state().step;
-  if (step == 2 || step == 6) erase_pick_window(c);
-  if (torch().shown && step >= 3) draw_lines_of_step(c);
+  if (step == kTorchPickWindow || step == kTorchMarkWindow) erase_pick_window(c);
+  if (torch().shown && step >= kTorchPickLine) draw_lines_of_step(c);
   torch().shown = false;
 }
 
@@ -103,7 +103,7 @@ void pick(const core::Point2D& p, plat::DeviceContext& dc) {
   TorchState& t = torch();
   const double tolerance = c.view_state.pick_tolerance;
   switch (cs.step) {
-    case 1: {
+    case kTorchPickNests: {
       const int filter = sp.mode == kSelectAdd ? kPickUnselected : kPickSelected;
       NestRecord* n = nest_at_point(p.x, p.y, filter, tolerance);
       if (n) {
@@ -119,16 +119,16 @@ void pick(const core::Point2D& p, plat::DeviceContext& dc) {
         break;
       }
       sp.current = sp.corner = p;
-      cs.step = 2;
+      cs.step = kTorchPickWindow;
       draw_pick_window(c);
       break;
     }
-    case 2:
+    case kTorchPickWindow:
       erase_pick_window(c);
       if (select_nests_in_box(1, sp.current, p, c) == 0) beep();
-      cs.step = 1;
+      cs.step = kTorchPickNests;
       break;
-    case 3: {
+    case kTorchPickLine: {
       const std::vector<DivisionSegment>& lines = zone_lines();
       int found = -1;
       core::Line2D line;
@@ -146,19 +146,19 @@ void pick(const core::Point2D& p, plat::DeviceContext& dc) {
       t.moved = lines[static_cast<std::size_t>(found)];
       core::foot_of_perpendicular(p.x, p.y, line.a, line.b, line.c, t.grab);
       move_cursor_to_point(t.grab.x, t.grab.y, c);
-      cs.step = 4;
+      cs.step = kTorchMoveLine;
       break;
     }
-    case 4:
+    case kTorchMoveLine:
       if (!valid_moving()) break;
       draw_zone_line(t.moved, c);
       set_lines_from(p, t.moved);
       draw_zone_line(t.moved, c);
       zone_lines()[static_cast<std::size_t>(t.moving)] = t.moved;
       t.moving = -1;
-      cs.step = 3;
+      cs.step = kTorchPickLine;
       break;
-    case 5: {
+    case kTorchMarkNests: {
       NestRecord* n = torch_pick_nest(p.x, p.y, sp.mode, tolerance);
       if (n) {
         if (sp.mode == 0)
@@ -169,14 +169,14 @@ void pick(const core::Point2D& p, plat::DeviceContext& dc) {
         break;
       }
       sp.current = sp.corner = p;
-      cs.step = 6;
+      cs.step = kTorchMarkWindow;
       draw_pick_window(c);
       break;
     }
-    case 6:
+    case kTorchMarkWindow:
       erase_pick_window(c);
       if (torch_mark_nests_in_box(sp.mode, sp.current, p, c) == 0) beep();
-      cs.step = 5;
+      cs.step = kTorchMarkNests;
       break;
     default:
       return;
@@ -188,10 +188,10 @@ void right_click(plat::DeviceContext& dc) {
   CommandState& cs = command_state();
   NestDrawContext& c = command_draw_context(dc);
   switch (cs.step) {
-    case 1:
-    case 2: {
-      if (cs.step == 2) erase_pick_window(c);
-      cs.step = 1;
+    case kTorchPickNests:
+    case kTorchPickWindow: {
+      if (cs.step == kTorchPickWindow) erase_pick_window(c);
+      cs.step = kTorchPickNests;
       if (selection_set().count == 0 || !run_multitorch_dialog()) {
         drop_command(dc, true);
         return;
@@ -207,23 +207,23 @@ void right_click(plat::DeviceContext& dc) {
         return;
       }
       torch().shown = true;
-      cs.step = 3;
+      cs.step = kTorchPickLine;
       break;
     }
-    case 3:
-    case 4:
-      if (cs.step == 4 && valid_moving()) {
+    case kTorchPickLine:
+    case kTorchMoveLine:
+      if (cs.step == kTorchMoveLine && valid_moving()) {
         draw_zone_line(torch().moved, c);
         draw_zone_line(moving_line(), c);
         torch().moving = -1;
       }
-      cs.step = 5;
+      cs.step = kTorchMarkNests;
       mark_other_torch_nests(c);
       selection_pick().mode = 0;
       break;
-    case 5:
-    case 6:
-      if (cs.step == 6) erase_pick_window(c);
+    case kTorchMarkNests:
+    case kTorchMarkWindow:
+      if (cs.step == kTorchMarkWindow) erase_pick_window(c);
       store_and_end(dc);
       return;
     default:
@@ -316,16 +316,16 @@ void prompt_multitorch() {
   std::string line;
   menu_text_of_command(line, ID_NEST_MULTITORCH);
   switch (cs.step) {
-    case 1:
+    case kTorchPickNests:
       line += std::string("(") + (add ? "加入" : "剔除") + ") " + nest_text(kMsgSelectNests) + "/加入(A)/剔除(R): ";
       break;
-    case 3:
+    case kTorchPickLine:
       line += " " + nest_text(kMsgPickLine) + ": ";
       break;
-    case 4:
+    case kTorchMoveLine:
       line += " " + nest_text(kMsgMoveTo) + ": ";
       break;
-    case 5:
+    case kTorchMarkNests:
       line += std::string("(") + (add ? "清除標記" : "設定標記") + ") " + nest_text(kMsgSelectNests) +
               "/清除(A)/設定(R): ";
       break;
@@ -349,12 +349,12 @@ void cmd_nest_multitorch(const CommandEvent& e) {
       torch() = TorchState{};
       selection_pick().mode = kSelectAdd;
       selection_pick().pick_window = true;
-      cs.step = 1;
+      cs.step = kTorchPickNests;
       prompt_multitorch();
       return;
     }
     case EV_KEY:
-      if (cs.step != 1 && cs.step != 5) return;
+      if (cs.step != kTorchPickNests && cs.step != kTorchMarkNests) return;
       if (e.key == 'A' || e.key == 'a') selection_pick().mode = 0;
       if (e.key == 'R' || e.key == 'r') selection_pick().mode = 1;
       prompt_multitorch();
@@ -368,7 +368,7 @@ void cmd_nest_multitorch(const CommandEvent& e) {
         return;
       }
       if (e.code == EV_LBUTTON) {
-        const int mode = cs.step == 4 ? (cs.placement_snap ? cs.placement_snap : ID_SNAP_NONE) : ID_SNAP_NONE;
+        const int mode = cs.step == kTorchMoveLine ? (cs.placement_snap ? cs.placement_snap : ID_SNAP_NONE) : ID_SNAP_NONE;
         core::Point2D snapped;
         const core::Point2D reference = selection_pick().current;
         if (!snap_on_nests(snapped, p.x, p.y, mode, c.view_state.pick_tolerance, reference)) {
@@ -381,11 +381,11 @@ void cmd_nest_multitorch(const CommandEvent& e) {
       return;
     }
     case EV_MOUSE_MOVE:
-      if (cs.step == 2 || cs.step == 6) {
+      if (cs.step == kTorchPickWindow || cs.step == kTorchMarkWindow) {
         erase_pick_window(c);
         selection_pick().corner = e.cursor();
         draw_pick_window(c);
-      } else if (cs.step == 4 && valid_moving()) {
+      } else if (cs.step == kTorchMoveLine && valid_moving()) {
         TorchState& t = torch();
         draw_zone_line(t.moved, c);
         set_lines_from(e.cursor(), t.moved);
@@ -408,11 +408,11 @@ void cmd_nest_multitorch(const CommandEvent& e) {
       return;
     case EV_RESUME:
       selection_pick().pick_window = true;
-      if (cs.step >= 3) {
+      if (cs.step >= kTorchPickLine) {
         draw_lines_of_step(c);
         torch().shown = true;
       }
-      if (cs.step == 2 || cs.step == 6) draw_pick_window(c);
+      if (cs.step == kTorchPickWindow || cs.step == kTorchMarkWindow) draw_pick_window(c);
       prompt_multitorch();
       return;
     default:

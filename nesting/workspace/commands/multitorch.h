@@ -10,6 +10,16 @@ class DeviceContext;
 namespace nest {
 
 struct CommandEvent;
+
+enum MultiTorchStep : int {
+  kTorchPickNests = 1,   // nests picked one by one, or a pick window's first corner
+  kTorchPickWindow = 2,  // the pick window's second corner
+  kTorchPickLine = 3,    // a division line picked to shift
+  kTorchMoveLine = 4,    // it follows the cursor
+  kTorchMarkNests = 5,   // nests marked for the other torches one by one, or a window's first corner
+  kTorchMarkWindow = 6,  // the mark window's second corner
+};
+
 class NestDrawContext;
 
 // The division lines under construction from the stored torch count and direction over the picked

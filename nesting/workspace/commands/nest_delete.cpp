@@ -40,7 +40,7 @@ void delete_highlighted(NestDrawContext& c) {
   ++job().undo_step;
   mark_counts_changed();
   selection_pick().delete_count = 0;
-  command_state().step = 1;
+  command_state().step = kSelectPickNests;
   prompt_delete();
   job().modified = true;
 }
@@ -77,7 +77,7 @@ void point_in_step_1(const core::Point2D& at, NestDrawContext& c) {
   NestRecord* nest = nest_at_point(at.x, at.y, p.mode, c.view_state.pick_tolerance);
   if (!nest) {
     p.current = p.corner = at;
-    command_state().step = 2;
+    command_state().step = kSelectPickWindow;
     draw_pick_window(c);
   } else if (p.mode == kSelectAdd) {
     highlight_nest(*nest, c);
@@ -95,7 +95,7 @@ void point_in_step_2(const core::Point2D& at, NestDrawContext& c) {
   const int taken = select_nests_in_box(0, p.current, at, c);
   if (taken == 0) beep();
   p.delete_count += p.mode == kSelectAdd ? taken : -taken;
-  command_state().step = 1;
+  command_state().step = kSelectPickNests;
   prompt_delete();
 }
 
@@ -109,20 +109,20 @@ void cmd_nest_delete(const CommandEvent& e) {
     case EV_START:
       p.mode = kSelectAdd;
       p.window_shown = false;
-      s.step = 1;
+      s.step = kSelectPickNests;
       p.delete_count = 0;
       p.pick_window = true;
       prompt_delete();
       return;
     case EV_KEY:
-      if (s.step != 1 || picking_division_lines()) return;
+      if (s.step != kSelectPickNests || picking_division_lines()) return;
       if (e.key == 'A' || e.key == 'a') p.mode = kSelectAdd;
       else if (e.key == 'R' || e.key == 'r') p.mode = kSelectRemove;
       else return;
       prompt_delete();
       return;
     case EV_MOUSE_MOVE:
-      if (s.step != 2) return;
+      if (s.step != kSelectPickWindow) return;
       erase_pick_window(c);
       p.corner = e.cursor();
       draw_pick_window(c);
@@ -139,7 +139,7 @@ void cmd_nest_delete(const CommandEvent& e) {
         prompt_delete();
         return;
       }
-      if (s.step == 2) point_in_step_2(at, c);
+      if (s.step == kSelectPickWindow) point_in_step_2(at, c);
       else point_in_step_1(at, c);
       return;
     }
@@ -165,7 +165,7 @@ void cmd_nest_delete(const CommandEvent& e) {
     case EV_RESUME:
       p.pick_window = true;
       prompt_delete();
-      if (s.step == 2) draw_pick_window(c);
+      if (s.step == kSelectPickWindow) draw_pick_window(c);
       return;
     default:
       return;

@@ -65,11 +65,11 @@ void prompt() {
   int cursor = kCursorCrossHair;
   bool typed = false;
   switch (cs.step) {
-    case 1:
+    case kReseqChooseMode:
       line += " " + text(kTextManual) + "(M)/" + auto_text + "(A)<" + (automatic() ? "A" : "M") + ">: ";
       typed = true;
       break;
-    case 2:
+    case kReseqPick:
       if (automatic()) {
         line += "(" + auto_text + ") " + text(kMsgPickLine) + ": ";
       } else if (selection_set().count > 0) {
@@ -79,7 +79,7 @@ void prompt() {
       }
       cursor = kCursorNestedSquares;
       break;
-    case 3:
+    case kReseqDrag:
       if (automatic())
         line += "(" + auto_text + ") " + text(kMsgMoveTo) + "/(Del=" + text(kTextDelete) + "): ";
       else
@@ -177,14 +177,14 @@ void end_resequence(plat::DeviceContext& dc) {
   const int step = command_state().step;
   if (automatic() && r.lines_shown) {
     // In step 3 the moved copy stands for its line on the screen.
-    if (step == 3 && r.moving >= 0 && r.moving < static_cast<int>(zone_lines().size())) {
+    if (step == kReseqDrag && r.moving >= 0 && r.moving < static_cast<int>(zone_lines().size())) {
       draw_zone_line(r.moved, c);
       draw_zone_line(zone_lines()[static_cast<std::size_t>(r.moving)], c);
     }
     draw_zone_lines(c);
   }
   r.lines_shown = false;
-  if (step == 3 && !automatic()) erase_pick_window(c);
+  if (step == kReseqDrag && !automatic()) erase_pick_window(c);
   unhighlight_selection(c);
   free_selection();
   zone_lines().clear();
@@ -250,7 +250,7 @@ void start_automatic(plat::DeviceContext& dc) {
   NestDrawContext& c = command_draw_context(dc);
   draw_zone_lines(c);
   reseq().lines_shown = true;
-  command_state().step = 2;
+  command_state().step = kReseqPick;
   prompt();
 }
 
@@ -260,7 +260,7 @@ void pick_manual(plat::DeviceContext& dc) {
   const core::Point2D p = cursor_world();
   SelectionPick& pick = selection_pick();
   ResequenceState& r = reseq();
-  if (cs.step == 2) {
+  if (cs.step == kReseqPick) {
     NestRecord* n = nest_at_point(p.x, p.y, kPickUnselected, c.view_state.pick_tolerance);
     if (n && !other_torch_marked(*n)) {
       if (!select_add(n)) {
@@ -275,12 +275,12 @@ void pick_manual(plat::DeviceContext& dc) {
       return;
     }
     pick.current = pick.corner = p;
-    cs.step = 3;
+    cs.step = kReseqDrag;
     draw_pick_window(c);
     prompt();
     return;
   }
-  if (cs.step == 3) {
+  if (cs.step == kReseqDrag) {
     erase_pick_window(c);
     pick.corner = p;
     const int before = selection_set().count;
@@ -289,7 +289,7 @@ void pick_manual(plat::DeviceContext& dc) {
     std::vector<SelectionNode*> nodes = selection_nodes();
     int number = before;
     order_run(nodes, static_cast<std::size_t>(before), 0, false, number, c);
-    cs.step = 2;
+    cs.step = kReseqPick;
     prompt();
     return;
   }
@@ -309,7 +309,7 @@ void pick_automatic(plat::DeviceContext& dc) {
   ResequenceState& r = reseq();
   const core::Point2D p = cursor_world();
   std::vector<DivisionSegment>& lines = zone_lines();
-  if (cs.step == 2) {
+  if (cs.step == kReseqPick) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const DivisionSegment& l = lines[i];
       if (!point_on_entity(kEntityLine, l.x1, l.y1, l.x2, l.y2, 0, 0, p.x, p.y, c.view_state.pick_tolerance)) continue;
@@ -317,7 +317,7 @@ void pick_automatic(plat::DeviceContext& dc) {
       r.moved = l;
       r.drag_reference = {(l.x1 + l.x2) / 2, (l.y1 + l.y2) / 2};
       move_cursor_to_point(r.drag_reference.x, r.drag_reference.y, c);
-      cs.step = 3;
+      cs.step = kReseqDrag;
       prompt();
       return;
     }
@@ -325,10 +325,10 @@ void pick_automatic(plat::DeviceContext& dc) {
     prompt();
     return;
   }
-  if (cs.step == 3 && r.moving >= 0 && r.moving < static_cast<int>(lines.size())) {
+  if (cs.step == kReseqDrag && r.moving >= 0 && r.moving < static_cast<int>(lines.size())) {
     lines[static_cast<std::size_t>(r.moving)] = r.moved;
     r.moving = -1;
-    cs.step = 2;
+    cs.step = kReseqPick;
     prompt();
   }
 }
@@ -490,25 +490,25 @@ void cmd_nest_resequence(const CommandEvent& e) {
       zone_lines().clear();
       selection_pick().pick_window = true;
       selection_pick().mode = kSelectAdd;
-      cs.step = 1;
+      cs.step = kReseqChooseMode;
       prompt();
       nest_host().repaint_view();
       return;
     }
     case EV_KEY: {
       const int key = e.key;
-      if (cs.step == 1) {
+      if (cs.step == kReseqChooseMode) {
         if (key == 'A' || key == 'a') settings().reseq_mode = 1;
         if (key == 'M' || key == 'm') settings().reseq_mode = 0;
-      } else if (cs.step == 3 && automatic() && key == kKeyDelete) {
+      } else if (cs.step == kReseqDrag && automatic() && key == kKeyDelete) {
         std::vector<DivisionSegment>& lines = zone_lines();
         if (r.moving >= 0 && r.moving < static_cast<int>(lines.size())) {
           draw_zone_line(r.moved, c);
           lines.erase(lines.begin() + r.moving);
         }
         r.moving = -1;
-        cs.step = 2;
-      } else if (cs.step == 4 && !automatic()) {
+        cs.step = kReseqPick;
+      } else if (cs.step == kReseqBase && !automatic()) {
         if (key == 'F' || key == 'f') {
           finish_manual(nullptr, e.device);
           return;
@@ -524,9 +524,9 @@ void cmd_nest_resequence(const CommandEvent& e) {
     case EV_TEXT:
     case EV_RBUTTON:
       if (automatic()) {
-        if (cs.step == 1) {
+        if (cs.step == kReseqChooseMode) {
           start_automatic(e.device);
-        } else if (cs.step == 3) {
+        } else if (cs.step == kReseqDrag) {
           // The moved copy goes and the line stays where it was; all lines are then erased.
           draw_zone_line(r.moved, c);
           draw_zone_line(zone_lines()[static_cast<std::size_t>(r.moving)], c);
@@ -536,16 +536,16 @@ void cmd_nest_resequence(const CommandEvent& e) {
         }
         return;
       }
-      if (cs.step == 1) {
-        cs.step = 2;
+      if (cs.step == kReseqChooseMode) {
+        cs.step = kReseqPick;
         prompt();
-      } else if (cs.step == 2 || cs.step == 3) {
-        if (cs.step == 3) erase_pick_window(c);
+      } else if (cs.step == kReseqPick || cs.step == kReseqDrag) {
+        if (cs.step == kReseqDrag) erase_pick_window(c);
         const SheetRecord* sheet = current_sheet();
         if (selection_set().count == 0) {
           end_resequence(e.device);
         } else if (sheet && selection_set().count < sheet->nest_count()) {
-          cs.step = 4;
+          cs.step = kReseqBase;
           prompt();
         } else {
           finish_manual(nullptr, e.device);
@@ -555,14 +555,14 @@ void cmd_nest_resequence(const CommandEvent& e) {
       }
       return;
     case EV_LBUTTON:
-      if (cs.step < 2) return;
+      if (cs.step < kReseqPick) return;
       if (automatic())
         pick_automatic(e.device);
       else
         pick_manual(e.device);
       return;
     case EV_MOUSE_MOVE:
-      if (cs.step != 3) return;
+      if (cs.step != kReseqDrag) return;
       if (automatic()) {
         follow_line(c);
       } else {
@@ -572,10 +572,10 @@ void cmd_nest_resequence(const CommandEvent& e) {
       }
       return;
     case EV_ESCAPE:
-      if (!automatic() && selection_set().count > 0 && cs.step != 4) {
-        if (cs.step == 3) {
+      if (!automatic() && selection_set().count > 0 && cs.step != kReseqBase) {
+        if (cs.step == kReseqDrag) {
           erase_pick_window(c);
-          cs.step = 2;
+          cs.step = kReseqPick;
         }
         take_back_last_pick(c);
         prompt();
@@ -598,15 +598,15 @@ void cmd_nest_resequence(const CommandEvent& e) {
       int number = 0;
       for (SelectionNode* s = selection_set().head; s; s = s->next)
         if (s->nest) draw_sequence_labels(*s->nest, ++number, c);
-      if (automatic() && cs.step >= 2) {
+      if (automatic() && cs.step >= kReseqPick) {
         draw_zone_lines(c);
         r.lines_shown = true;
-        if (cs.step == 3 && r.moving >= 0 && r.moving < static_cast<int>(zone_lines().size())) {
+        if (cs.step == kReseqDrag && r.moving >= 0 && r.moving < static_cast<int>(zone_lines().size())) {
           draw_zone_line(zone_lines()[static_cast<std::size_t>(r.moving)], c);
           draw_zone_line(r.moved, c);
         }
       }
-      if (!automatic() && cs.step == 3) draw_pick_window(c);
+      if (!automatic() && cs.step == kReseqDrag) draw_pick_window(c);
       return;
     }
     default:

@@ -19,6 +19,13 @@ struct CommandEvent;
 class NestDrawContext;
 
 // Base corners and priorities of the automatic order.
+enum ResequenceStep : int {
+  kReseqChooseMode = 1,  // manual (M) or automatic (A)
+  kReseqPick = 2,        // manual: nests in their new order; automatic: a zone line to shift
+  kReseqDrag = 3,        // manual: the pick window's second corner; automatic: the line follows
+  kReseqBase = 4,        // manual: the nests not picked go first (F) or last (L)
+};
+
 enum ReseqCorner : int { kCornerTopLeft = 0, kCornerTopRight = 1, kCornerBottomLeft = 2, kCornerBottomRight = 3 };
 enum ReseqPriority : int { kHorizontalFirst = 0, kVerticalFirst = 1 };
 

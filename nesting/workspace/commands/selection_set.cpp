@@ -60,7 +60,7 @@ bool pick_one(const core::Point2D& at, plat::DeviceContext& dc, NestDrawContext&
   NestRecord* nest = nest_at_point(at.x, at.y, p.mode, c.view_state.pick_tolerance);
   if (!nest) {
     p.current = p.corner = at;
-    s.step = 2;
+    s.step = kSelectPickWindow;
     draw_pick_window(c);
     prompt_nest_delete();
     return true;
@@ -201,14 +201,14 @@ int torch_mark_nests_in_box(int mark_mode, const core::Point2D& p1, const core::
 
 void prompt_nest_delete() {
   const CommandState& s = command_state();
-  if (s.step == 3) {
+  if (s.step == kSelectPlace) {
     prompt_nest_move();
     return;
   }
   const SelectionPick& p = selection_pick();
   const std::string mode = p.mode == kSelectAdd ? nest_text(kMsgSelectNests) : std::string(kRemoveNests);
   char text[400];
-  if (s.step == 2) {
+  if (s.step == kSelectPickWindow) {
     std::snprintf(text, sizeof text, "%s %s: %s: ", command_text().c_str(), mode.c_str(),
                   nest_text(kMsgSecondPoint).c_str());
     show_prompt(text, kCursorCrossHair);
@@ -248,18 +248,18 @@ void start_selection_phase() {
   p.mode = kSelectAdd;
   p.pick_window = true;
   p.window_shown = false;
-  command_state().step = 1;
+  command_state().step = kSelectPickNests;
   prompt_nest_delete();
 }
 
 SelectionOutcome selection_phase_event(const CommandEvent& e) {
   CommandState& s = command_state();
-  if (s.step != 1 && s.step != 2) return SelectionOutcome::Other;
+  if (s.step != kSelectPickNests && s.step != kSelectPickWindow) return SelectionOutcome::Other;
   SelectionPick& p = selection_pick();
   NestDrawContext& c = e.context;
   switch (e.code) {
     case EV_KEY:
-      if (s.step != 1) return SelectionOutcome::Going;
+      if (s.step != kSelectPickNests) return SelectionOutcome::Going;
       if (e.key == 'A' || e.key == 'a')
         p.mode = kSelectAdd;
       else if (e.key == 'R' || e.key == 'r')
@@ -269,7 +269,7 @@ SelectionOutcome selection_phase_event(const CommandEvent& e) {
       prompt_nest_delete();
       return SelectionOutcome::Going;
     case EV_MOUSE_MOVE:
-      if (s.step == 2) {
+      if (s.step == kSelectPickWindow) {
         erase_pick_window(c);
         p.corner = e.cursor();
         draw_pick_window(c);
@@ -284,10 +284,10 @@ SelectionOutcome selection_phase_event(const CommandEvent& e) {
         prompt_nest_delete();
         return SelectionOutcome::Going;
       }
-      if (s.step == 1) return pick_one(at, e.device, c) ? SelectionOutcome::Going : SelectionOutcome::Ended;
+      if (s.step == kSelectPickNests) return pick_one(at, e.device, c) ? SelectionOutcome::Going : SelectionOutcome::Ended;
       erase_pick_window(c);
       if (select_nests_in_box(1, p.current, at, c) == 0) beep();
-      s.step = 1;
+      s.step = kSelectPickNests;
       prompt_nest_delete();
       return SelectionOutcome::Going;
     }
@@ -301,7 +301,7 @@ SelectionOutcome selection_phase_event(const CommandEvent& e) {
     case EV_RESUME:
       p.pick_window = true;
       prompt_nest_delete();
-      if (s.step == 2) {
+      if (s.step == kSelectPickWindow) {
         p.corner = e.cursor();
         draw_pick_window(c);
       }

@@ -67,14 +67,21 @@ int select_nests_in_box(int keep, const core::Point2D& p1, const core::Point2D& 
 // each changed nest is drawn. Returns the number changed.
 int torch_mark_nests_in_box(int mark_mode, const core::Point2D& p1, const core::Point2D& p2, NestDrawContext& c);
 
-// The selection prompt of the active command's step (1 picking, 2 window, 3 placing), typed
+// The selection prompt of the active command's step (picking, window, placing), typed
 // input on; the count is the selection's, the delete command's own while it runs.
 void prompt_nest_delete();
 // The placement prompt of add, move and copy.
 void prompt_nest_move();
 
-// The selection phase (steps 1 and 2).
-// EV_START of a selecting command: add mode, pick window on, step 1, the prompt.
+// The steps of the selection phase, and the step after it in which add, move and copy place.
+enum SelectionStep : int {
+  kSelectPickNests = 1,   // nests picked one by one, or a pick window's first corner
+  kSelectPickWindow = 2,  // the pick window's second corner
+  kSelectPlace = 3,       // after the phase: the nests hang at the cursor to be placed
+};
+
+// The selection phase (kSelectPickNests and kSelectPickWindow).
+// EV_START of a selecting command: add mode, pick window on, kSelectPickNests, the prompt.
 void start_selection_phase();
 enum class SelectionOutcome {
   Going,     // the event was taken; the phase goes on

@@ -27,7 +27,7 @@ constexpr int kZoomWindowMin = 3;
 // The rubber box off the screen and out of the view's hands; the cursor free again.
 void drop_box(NestDrawContext& c) {
   CommandView& v = command_view();
-  if (command_state().step == 2 && v.rubber_mode == kRubberBox) rubber_box(v.rubber_start, v.rubber_end, c);
+  if (command_state().step == kZoomSecondCorner && v.rubber_mode == kRubberBox) rubber_box(v.rubber_start, v.rubber_end, c);
   v.rubber_mode = kRubberNone;
   release_cursor_clip();
 }
@@ -44,10 +44,10 @@ void zoom_corner(const plat::IPoint& d, plat::DeviceContext& dc) {
   CommandState& s = command_state();
   CommandView& v = command_view();
   NestDrawContext& c = command_draw_context(dc);
-  if (s.step == 1) {
+  if (s.step == kZoomFirstCorner) {
     set_rubber_band(kRubberBox, d);
     rubber_box(d, d, c);
-    s.step = 2;
+    s.step = kZoomSecondCorner;
     prompt_zoom_window();
     clip_cursor_to_view();
     return;
@@ -77,7 +77,7 @@ void zoom_corner(const plat::IPoint& d, plat::DeviceContext& dc) {
 void prompt_zoom_window() {
   std::string text;
   menu_text_of_command(text, ID_DISPLAY_ZOOMIN);
-  const std::string point = command_state().step == 1 ? std::string(kFirstPointText) : nest_text(kMsgSecondPoint);
+  const std::string point = command_state().step == kZoomFirstCorner ? std::string(kFirstPointText) : nest_text(kMsgSecondPoint);
   set_prompt_utf8(text + " " + point + ": ");
   command_state().typed_input = true;
 }
@@ -87,7 +87,7 @@ void cmd_display_zoomin(const CommandEvent& e) {
   switch (e.code) {
     case EV_START:
       set_cursor_shape(kCursorCrossHair);
-      s.step = 1;
+      s.step = kZoomFirstCorner;
       prompt_zoom_window();
       return;
     case EV_LBUTTON:

@@ -8,6 +8,9 @@ class DeviceContext;
 namespace nest {
 
 struct CommandEvent;
+
+enum ZoomWindowStep : int { kZoomFirstCorner = 1, kZoomSecondCorner = 2 };
+
 // Handler of 32790 "細部觀察". A window narrower or lower than 3 device units zooms nothing. Esc,
 // a right click or a suspend give the command it suspended back at once (a suspend through the
 // repaint that follows it), and the last command stays what it was.

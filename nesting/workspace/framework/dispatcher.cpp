@@ -201,7 +201,7 @@ bool snap_mode_accepted(int command, int step, int mode_id) {
       accepted_last = last_of_six;
       break;
     case ID_DISPLAY_DISTANCE:
-      accepted_last = step == 1 ? last_of_six : ID_SNAP_PERPENDICULAR;
+      accepted_last = step == kStepFirstPoint ? last_of_six : ID_SNAP_PERPENDICULAR;
       break;
     default:
       break;
@@ -217,9 +217,9 @@ int* check_snap_mode(int command, int step, int mode_id) {
       return &s.placement_snap;
     case ID_NEST_MOVE:
     case ID_NEST_COPY:
-      return s.move_pick_mode == ID_MOVE_PICK_SECOND && step == 2 ? &s.placement_snap : nullptr;
+      return s.move_pick_mode == ID_MOVE_PICK_SECOND && step == kStepDragSegment ? &s.placement_snap : nullptr;
     case ID_DISPLAY_DISTANCE:
-      return step == 1 ? &s.point_snap : &s.distance_snap;
+      return step == kStepFirstPoint ? &s.point_snap : &s.distance_snap;
     case ID_DISPLAY_POINT:
       return &s.point_snap;
     default:

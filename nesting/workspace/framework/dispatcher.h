@@ -19,9 +19,14 @@ using CommandStep = std::function<void(const CommandEvent& e)>;
 // A handler that needs no more than the event code and the device (the one-shot commands).
 using CommandHandler = std::function<void(int event, plat::DeviceContext& dc)>;
 
+// The steps of the commands above the framework that the snap-mode choice tells apart: the
+// distance query's first point, and the segment drag of move and copy picking division lines.
+constexpr int kStepFirstPoint = 1;
+constexpr int kStepDragSegment = 2;
+
 struct CommandState {
   int active = 0;           // active command, 0 none
-  int step = 0;             // its step; 0 idle
+  int step = 0;             // its step, a value of the command's step enum; 0 idle
   int last = 0;             // what Enter or a right click starts again
   int suspended = 0;        // saved by remember_last_command
   int suspended_step = 0;

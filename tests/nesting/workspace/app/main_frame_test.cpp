@@ -33,6 +33,7 @@
 #include "nesting/workspace/app/frame_commands.h"
 #include "nesting/workspace/app/main_frame.h"
 #include "nesting/workspace/app/ovrin_app.h"
+#include "nesting/workspace/commands/selection_set.h"
 #include "nesting/workspace/dialogs/nest_dialogs.h"
 #include "nesting/workspace/dialogs/schedule_rules.h"
 #include "nesting/workspace/document/nest_document.h"
@@ -799,9 +800,9 @@ TEST_F(AppFrameTest, ArrayCopyDeleteAndUndoOnTheSampleJob) {
   frame()->OnCommand(ID_NEST_MOVE);
   click(on_outline(*first));
   click(QPoint(5, 5), Qt::RightButton);
-  EXPECT_EQ(command_state().step, 3);
+  EXPECT_EQ(command_state().step, kSelectPlace);
   type("@0,0");
-  EXPECT_EQ(command_state().step, 1);
+  EXPECT_EQ(command_state().step, kSelectPickNests);
   EXPECT_EQ(current_sheet()->nest_count(), before);
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(view, &escape);

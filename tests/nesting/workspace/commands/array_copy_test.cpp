@@ -129,7 +129,7 @@ TEST_F(ArrayCopyTest, Steps) {
     dc_.clear();
     ui_.beeps.clear();
     select_square_at(400);
-    ASSERT_EQ(command_state().step, 3);
+    ASSERT_EQ(command_state().step, kArrayRows);
     EXPECT_EQ(settings().orthogonal_mode, 0) << "off while the command runs";
     EXPECT_EQ(frame_.last_prompt(), "矩陣複製 垂直方向數量(---): ");
     for (const Step& s : c.steps) {

@@ -76,7 +76,7 @@ class MoveCopyTest : public edit_test::EditTest {
 TEST_F(MoveCopyTest, Move) {
   settings().auto_bump = 0;
   select(ID_NEST_MOVE, {100, 300});
-  EXPECT_EQ(command_state().step, 3);
+  EXPECT_EQ(command_state().step, kSelectPlace);
   EXPECT_EQ(frame_.last_prompt(), "移動 至/對稱(S)/X-鏡射(X)/Y-鏡射(Y)/角度(->=CW,<-=CCW): ");
   // The drag starts at the centre of the selection, where the cursor is put.
   ASSERT_FALSE(frame_.warps.empty());
@@ -88,7 +88,7 @@ TEST_F(MoveCopyTest, Move) {
   EXPECT_EQ(current_sheet()->nest_count(), 3);
   EXPECT_EQ(square_->nested, 3) << "a move changes no count";
   EXPECT_EQ(steps(), 1);
-  EXPECT_EQ(command_state().step, 1) << "a new selection can be made";
+  EXPECT_EQ(command_state().step, kSelectPickNests) << "a new selection can be made";
   EXPECT_EQ(frame_.last_prompt(), "移動 選取排版/加入(A)/剔除(R)<0>: ");
   EXPECT_FALSE(command_state().mouse_captured);
   EXPECT_TRUE(job().modified);
@@ -136,7 +136,7 @@ TEST_F(MoveCopyTest, PutDowns) {
         break;
       case kNonsense:
         type("up a bit");
-        EXPECT_EQ(command_state().step, 3);
+        EXPECT_EQ(command_state().step, kSelectPlace);
         send(EV_ESCAPE);
         break;
     }
@@ -153,7 +153,7 @@ TEST_F(MoveCopyTest, CopiesAreOneStepEach) {
   click(125, 425);
   click(125, 625);
   click(325, 625);
-  EXPECT_EQ(command_state().step, 3) << "the next click puts down the next copy";
+  EXPECT_EQ(command_state().step, kSelectPlace) << "the next click puts down the next copy";
   EXPECT_EQ(corners(), (Corners{{100, 100}, {300, 100}, {500, 100}, {100, 400}, {100, 600}, {300, 600}}));
   EXPECT_EQ(square_->nested, 6);
   EXPECT_EQ(steps(), 3);
@@ -178,12 +178,12 @@ TEST_F(MoveCopyTest, AutoBumpAndItsRefusal) {
     int step_after;
   } cases[] = {
       {"a drop in free room bumps left, then down, to the sheet's corner less the gap", false, 425, 325, {},
-       {{300, 100}, {500, 100}, {3, 3}}, 0, 1},
-      {"a right click puts it down where it is", true, 425, 325, {}, {{300, 100}, {500, 100}, {400, 300}}, 0, 1},
+       {{300, 100}, {500, 100}, {3, 3}}, 0, kSelectPickNests},
+      {"a right click puts it down where it is", true, 425, 325, {}, {{300, 100}, {500, 100}, {400, 300}}, 0, kSelectPickNests},
       {"a drop on another nest asks; Cancel keeps dragging", false, 325, 125, {plat::IDCANCEL}, {{100, 100}, {300, 100}, {500, 100}},
-       1, 3},
+       1, kSelectPlace},
       {"a drop on another nest asks; OK puts it down there", false, 325, 125, {plat::IDOK},
-       {{300, 100}, {500, 100}, {300, 100}}, 1, 1},
+       {{300, 100}, {500, 100}, {300, 100}}, 1, kSelectPickNests},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -197,7 +197,7 @@ TEST_F(MoveCopyTest, AutoBumpAndItsRefusal) {
       click(c.to_x, c.to_y);
     // A moved nest takes its place in the list; sort by list order of the survivors.
     Corners after = corners();
-    if (c.step_after == 1) {
+    if (c.step_after == kSelectPickNests) {
       // The moved nest stands first in the list: compare it last.
       std::rotate(after.begin(), after.begin() + 1, after.end());
     }
@@ -244,7 +244,7 @@ TEST_F(MoveCopyTest, DivisionLineSegment) {
   click(400, 900);  // no line there
   EXPECT_EQ(ui_.beeps.size(), 1u);
   click(400, 602);
-  EXPECT_EQ(command_state().step, 2);
+  EXPECT_EQ(command_state().step, kDivisionDragSegment);
   EXPECT_EQ(frame_.warps.back(), device(400, 600)) << "the cursor goes to the foot on the segment";
   move(420, 650);
   click(420, 700);
@@ -252,7 +252,7 @@ TEST_F(MoveCopyTest, DivisionLineSegment) {
   EXPECT_EQ(line->segments[1].y2, 700);
   EXPECT_EQ(line->segments[0].y1, 300);
   EXPECT_EQ(steps(), 0) << "no undo step";
-  EXPECT_EQ(command_state().step, 1);
+  EXPECT_EQ(command_state().step, kDivisionPickSegment);
   send(EV_ESCAPE);
   EXPECT_EQ(command_state().active, 0);
   expect_xor_layer_empty();

@@ -141,10 +141,10 @@ TEST_F(SelectionTest, WindowAndCrossingPicks) {
     place(ell_, 500, 500);
     start(ID_NEST_MOVE);
     click(c.first.x, c.first.y);  // nothing there: the window starts
-    EXPECT_EQ(command_state().step, 2);
+    EXPECT_EQ(command_state().step, kSelectPickWindow);
     move((c.first.x + c.second.x) / 2, (c.first.y + c.second.y) / 2);
     click(c.second.x, c.second.y);
-    EXPECT_EQ(command_state().step, 1);
+    EXPECT_EQ(command_state().step, kSelectPickNests);
     EXPECT_EQ(selected_states(), c.states);
     int taken = 0;
     for (int s : c.states) taken += s == kDrawSelected;

@@ -111,7 +111,7 @@ TEST_F(ZoomWindowTest, EndsThatZoomNothing) {
     start(ID_DISPLAY_ZOOMIN);
     log_.clear();
     type("100,100");  // the first corner typed
-    EXPECT_EQ(command_state().step, 2);
+    EXPECT_EQ(command_state().step, kZoomSecondCorner);
     switch (c.end) {
       case kSmall: click(300, 102); break;
       case kEscape: send(EV_ESCAPE); break;
@@ -136,7 +136,7 @@ TEST_F(ZoomWindowTest, TypedNonsenseBeepsAndThePreviousViewGoesBack) {
   start(ID_DISPLAY_ZOOMIN);
   type("ten,twenty");
   EXPECT_EQ(ui_.beeps.size(), 1u);
-  EXPECT_EQ(command_state().step, 1);
+  EXPECT_EQ(command_state().step, kZoomFirstCorner);
   send(EV_ESCAPE);
   push_view_window({1, 2, 3, 4});
   push_view_window({5, 6, 7, 8});
