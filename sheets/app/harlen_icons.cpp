@@ -40,14 +40,14 @@ QIcon harlen_program_icon() {
 
 QIcon harlen_command_icon(int id) {
   switch (id) {
-    case kCmdFileOpen:
+    case plat::cmd::kFileOpen:
       return icon_of([](QPainter& p) {
         p.setPen(kIconInk);
         p.setBrush(kFolder);
         p.drawRect(1, 5, 12, 9);
         p.drawRect(1, 3, 5, 2);
       });
-    case kCmdFileSave:
+    case plat::cmd::kFileSave:
       return icon_of([](QPainter& p) {
         p.setPen(kIconInk);
         p.setBrush(kBlue);
@@ -77,8 +77,8 @@ QIcon harlen_command_icon(int id) {
         p.setBrush(QColor(160, 160, 160));
         p.drawEllipse(QPoint(8, 8), 4, 4);
       });
-    case kCmdPrint:
-    case kCmdPrintDirect:
+    case plat::cmd::kFilePrint:
+    case plat::cmd::kFilePrintDirect:
       return icon_of([](QPainter& p) {
         plat::bars::icon_page(p, 4, 1, 8, 6);
         p.setPen(kIconInk);
@@ -86,12 +86,12 @@ QIcon harlen_command_icon(int id) {
         p.drawRect(1, 7, 14, 6);
         p.fillRect(12, 9, 2, 1, kGreen);
       });
-    case kCmdPrintPreview:
+    case plat::cmd::kFilePrintPreview:
       return icon_of([](QPainter& p) {
         plat::bars::icon_page(p, 1, 1, 11, 14);
         plat::bars::icon_magnifier(p, kBlue);
       });
-    case kCmdAbout:
+    case plat::cmd::kAppAbout:
       return icon_of([](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(kIconInk);

@@ -82,8 +82,8 @@ void letter(QPainter& p, const QString& text, const QColor& colour) {
 
 const std::map<int, Painter>& painters() {
   static const std::map<int, Painter> table = {
-      {ID_FILE_NEW, [](QPainter& p) { page(p); }},
-      {kCmdFileOpen,
+      {plat::cmd::kFileNew, [](QPainter& p) { page(p); }},
+      {plat::cmd::kFileOpen,
        [](QPainter& p) {
          p.setPen(kInk);
          p.setBrush(kYellow);
@@ -91,7 +91,7 @@ const std::map<int, Painter>& painters() {
          p.setBrush(kYellow.lighter(120));
          p.drawRect(1, 3, 6, 2);
        }},
-      {kCmdFileSave,
+      {plat::cmd::kFileSave,
        [](QPainter& p) {
          p.setPen(kInk);
          p.setBrush(QColor(60, 80, 150));
@@ -100,12 +100,12 @@ const std::map<int, Painter>& painters() {
          p.drawRect(4, 1, 8, 5);
          p.fillRect(5, 10, 6, 5, kGrey);
        }},
-      {kCmdPrintPreview,
+      {plat::cmd::kFilePrintPreview,
        [](QPainter& p) {
          page(p);
          magnifier(p, "");
        }},
-      {kCmdPrint,
+      {plat::cmd::kFilePrint,
        [](QPainter& p) {
          p.setPen(kInk);
          p.setBrush(kPaper);
