@@ -455,6 +455,30 @@ TEST_F(HarlenAppTest, CloseWritesSettingsAndLibraryAndAFailedWriteIsReported) {
   EXPECT_NE(ui_.boxes[0].text.find((home() / "VexlorHR.cfg").string()), std::string::npos) << ui_.boxes[0].text;
 }
 
+// A settings file cut inside its password record: named once at the start, the settings closed to
+// every entry, and the close leaves the file as it is.
+TEST_F(HarlenAppTest, ASettingsFileCutInItsPasswordIsNamedAndLeftAsItIs) {
+  const fs::path cfg = home() / "VexlorHR.cfg";
+  std::string cut = bytes_of(cfg);
+  ASSERT_GT(cut.size(), 2u);
+  cut.resize(cut.size() - 2);  // the shipped file without its end mark, then a password record cut short
+  cut += std::string("\x0f\x10\xff\xff\x01" "abc", 8);
+  ASSERT_TRUE(plat::write_file_atomic(cfg.string(), cut));
+  start({"harlen"});
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_NE(ui_.boxes[0].text.find(cfg.string()), std::string::npos) << ui_.boxes[0].text;
+  CompanySettingsDialogs dialogs;
+  frame()->set_settings_dialogs(&dialogs);
+  frame()->OnCommand(kCmdSheetSettings);
+  ASSERT_EQ(ui_.boxes.size(), 2u);
+  EXPECT_EQ(ui_.boxes[1].text, "密碼錯誤!");
+  EXPECT_EQ(sheet_settings().company, "");
+  frame()->close();
+  EXPECT_FALSE(frame()->isVisible());
+  EXPECT_EQ(ui_.boxes.size(), 2u) << "nothing more at the close";
+  EXPECT_EQ(bytes_of(cfg), cut);
+}
+
 TEST_F(HarlenAppTest, MenusToolbarAndStatusBarAreThePrograms) {
   start({"harlen"});
   EXPECT_EQ(frame()->menu_titles(), (std::vector<std::string>{"檔案(&F)", "作業指示書(&O)", "檢視(&V)", "說明(&H)"}));

@@ -148,15 +148,16 @@ TEST_F(ProcessLibraryTest, ReadsBackInFileOrder) {
 // A library beyond the stated size is refused whole, with a box naming the file, and its file is
 // not written over at exit; one at the size is read.
 TEST_F(ProcessLibraryTest, ALibraryBeyondItsSizeIsRefusedAndKept) {
+  // Each entry as fixtures::psl_entry writes it, the bytes made once and repeated.
   const auto library_of = [](int entries, const std::string& text) {
-    TaggedBytes b;
-    b.raw(fixtures::psl_header());
-    for (int i = 0; i < entries; ++i) {
-      b.u8(10);
-      for (int tag : {21, 22, 23, 24}) fixtures::psl_text(b, tag, text);
-      b.u8(11);
-    }
-    return b.str();
+    TaggedBytes one;
+    one.u8(10);
+    for (int tag : {21, 22, 23, 24}) fixtures::psl_text(one, tag, text);
+    one.u8(11);
+    std::string bytes = fixtures::psl_header();
+    bytes.reserve(bytes.size() + one.str().size() * static_cast<std::size_t>(entries));
+    for (int i = 0; i < entries; ++i) bytes += one.str();
+    return bytes;
   };
   const std::string full_text(79, 'x');
   const std::string at_limit = library_of(sheets::kMaxLibraryEntries, full_text);
