@@ -138,11 +138,6 @@ int macro_recall_to_elements(const core::PathNode& node, core::ElementList& list
   return 1;
 }
 
-void sub_list_to_elements(const core::PathList& nodes, core::ElementList& list) {
-  ElementListSink sink(list);
-  EntityWalk(sink).sub_list(nodes);
-}
-
 void pattern_node_to_elements(const core::PathNode& node, core::ElementList& list) {
   if (node.kind != core::kNodePattern) return;
   ElementListSink sink(list);

@@ -28,8 +28,6 @@ int multi_part_to_elements(const core::PathNode& node, core::ElementList& list);
 int mirrored_copies_to_elements(const core::PathNode& node, core::ElementList& list);
 // A '[' node's copy, where the drawing shows it: 1.
 int macro_recall_to_elements(const core::PathNode& node, core::ElementList& list);
-// The hits and patterns of a copied list; nested 'Z', '[' and '\' nodes give nothing.
-void sub_list_to_elements(const core::PathList& nodes, core::ElementList& list);
 // One 'W' node's pattern; nothing for other kinds.
 void pattern_node_to_elements(const core::PathNode& node, core::ElementList& list);
 
