@@ -17,6 +17,7 @@
 #include "platform/global_state.h"
 #include "platform/ui.h"
 #include "sheets/drawing/dxf_import.h"
+#include "tests/fixtures/fixture_files.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void BM_DxfImport50000(benchmark::State& state) {
     return;
   }
   const std::string path = std::string(dir) + "/drawing.dxf";
-  plat::write_file_atomic(path, generated_dxf());
+  fixtures::write_file(path, generated_dxf());
   plat::ScopedScriptedUi ui;
   double read_s = 0, import_s = 0, parse_s = 0;
   for (auto _ : state) {

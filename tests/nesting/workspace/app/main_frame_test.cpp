@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "nesting/engine/files/nest_file.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/support/data_home.h"
 #include "core/geometry/affine.h"
 #include "nesting/engine/model/nest_settings.h"
@@ -149,7 +150,7 @@ class AppFrameTest : public ::testing::Test {
   std::string home() const { return home_.string(); }
   std::string path_in_home(const std::string& name) const { return (home_ / name).string(); }
   void write_file(const std::string& name, const std::string& bytes) {
-    ASSERT_TRUE(plat::write_file_atomic(path_in_home(name), bytes)) << name;
+    ASSERT_TRUE(fixtures::write_file(path_in_home(name), bytes)) << name;
   }
 
   plat::ScopedScriptedUi ui_;
