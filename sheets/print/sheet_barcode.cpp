@@ -7,17 +7,16 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/text_codec.h"
+
 namespace sheets {
 
 std::string barcode_text(std::string_view sheet_name) {
   std::string text(sheet_name);
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // A Big5 character is stepped over whole: its trail byte may look like a lower-case letter.
+  for (std::size_t i = 0; i < text.size(); i += plat::lead_byte_char_len(text, i)) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xA1) {
-      ++i;  // a Big5 lead byte: its trail byte belongs to the same character
-    } else if (c >= 'a' && c <= 'z') {
-      text[i] = static_cast<char>(c - 'a' + 'A');
-    }
+    if (c >= 'a' && c <= 'z') text[i] = static_cast<char>(c - 'a' + 'A');
   }
   return text;
 }
