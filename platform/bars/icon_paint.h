@@ -1,5 +1,5 @@
 // Painting helpers the programs share for their toolbar images and icons: the canvas and the
-// pictures both programs draw alike (page, lens, marker box, circling arrow).
+// pictures the programs draw alike (page, lens, marker box, circling arrow, the File commands).
 #pragma once
 #include <QColor>
 #include <QImage>
@@ -26,5 +26,12 @@ void icon_magnifier(QPainter& p, const QColor& lens);
 void icon_marker_box(QPainter& p, int cx, int cy, const QColor& colour);
 // An arrow running nearly once round, its head top right (redraw, restart).
 void icon_circle_arrow(QPainter& p, const QColor& colour);
+
+// The File commands' pictures, alike in every program: a written page (New), an open folder
+// (Open), a disk (Save), a printer with its page (Print).
+void icon_file_new(QPainter& p);
+void icon_file_open(QPainter& p);
+void icon_file_save(QPainter& p);
+void icon_file_print(QPainter& p);
 
 }  // namespace plat::bars

@@ -13,7 +13,6 @@ namespace {
 using plat::bars::kIconInk;
 const QColor kBlue(0, 80, 170);
 const QColor kGreen(0, 130, 60);
-const QColor kFolder(230, 190, 70);
 
 QIcon icon_of(const plat::bars::IconPainter& paint) {
   return QIcon(QPixmap::fromImage(plat::bars::paint_icon_image(16, paint)));
@@ -40,21 +39,8 @@ QIcon harlen_program_icon() {
 
 QIcon harlen_command_icon(int id) {
   switch (id) {
-    case kCmdFileOpen:
-      return icon_of([](QPainter& p) {
-        p.setPen(kIconInk);
-        p.setBrush(kFolder);
-        p.drawRect(1, 5, 12, 9);
-        p.drawRect(1, 3, 5, 2);
-      });
-    case kCmdFileSave:
-      return icon_of([](QPainter& p) {
-        p.setPen(kIconInk);
-        p.setBrush(kBlue);
-        p.drawRect(1, 1, 13, 13);
-        p.fillRect(4, 2, 8, 5, Qt::white);
-        p.fillRect(5, 10, 6, 4, QColor(200, 200, 200));
-      });
+    case kCmdFileOpen: return icon_of(plat::bars::icon_file_open);
+    case kCmdFileSave: return icon_of(plat::bars::icon_file_save);
     case kCmdSheetDrawing:
       return icon_of([](QPainter& p) {
         plat::bars::icon_page(p, 1, 1, 13, 13);
@@ -78,14 +64,7 @@ QIcon harlen_command_icon(int id) {
         p.drawEllipse(QPoint(8, 8), 4, 4);
       });
     case kCmdPrint:
-    case kCmdPrintDirect:
-      return icon_of([](QPainter& p) {
-        plat::bars::icon_page(p, 4, 1, 8, 6);
-        p.setPen(kIconInk);
-        p.setBrush(QColor(190, 190, 190));
-        p.drawRect(1, 7, 14, 6);
-        p.fillRect(12, 9, 2, 1, kGreen);
-      });
+    case kCmdPrintDirect: return icon_of(plat::bars::icon_file_print);
     case kCmdPrintPreview:
       return icon_of([](QPainter& p) {
         plat::bars::icon_page(p, 1, 1, 11, 14);

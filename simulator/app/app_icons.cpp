@@ -24,7 +24,6 @@ const QColor& kPaper = plat::bars::kIconPaper;
 const QColor kBlue(0, 70, 170);
 const QColor kGreen(0, 150, 40);
 const QColor kRed(200, 20, 20);
-const QColor kYellow(240, 200, 60);
 const QColor kGrey(150, 150, 150);
 const QColor kLens(210, 230, 255);
 
@@ -39,31 +38,9 @@ void marker_box(QPainter& p, int cx, int cy) { plat::bars::icon_marker_box(p, cx
 
 const std::map<int, Painter>& painters() {
   static const std::map<int, Painter> table = {
-      {cmd::kFileNew,
-       [](QPainter& p) {
-         icon_page(p, 3, 1, 10, 14);
-         p.setPen(kGrey);
-         for (int y = 5; y <= 11; y += 3) p.drawLine(5, y, 11, y);
-       }},
-      {cmd::kFileOpen,
-       [](QPainter& p) {
-         p.setPen(kInk);
-         p.setBrush(kYellow);
-         p.drawRect(1, 4, 13, 10);
-         p.drawRect(1, 2, 5, 2);
-         p.setBrush(QColor(255, 230, 120));
-         p.drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 14), QPoint(1, 14)}));
-       }},
-      {cmd::kFileSave,
-       [](QPainter& p) {
-         p.setPen(kInk);
-         p.setBrush(kBlue);
-         p.drawRect(1, 1, 14, 14);
-         p.setBrush(kPaper);
-         p.drawRect(4, 1, 8, 6);
-         p.setBrush(kGrey);
-         p.drawRect(4, 10, 8, 5);
-       }},
+      {cmd::kFileNew, plat::bars::icon_file_new},
+      {cmd::kFileOpen, plat::bars::icon_file_open},
+      {cmd::kFileSave, plat::bars::icon_file_save},
       {cmd::kEditCut,
        [](QPainter& p) {
          p.setRenderHint(QPainter::Antialiasing, true);
@@ -89,16 +66,7 @@ const std::map<int, Painter>& painters() {
          p.drawRect(4, 1, 5, 3);
          icon_page(p, 7, 6, 8, 9);
        }},
-      {cmd::kFilePrint,
-       [](QPainter& p) {
-         icon_page(p, 4, 1, 8, 6);
-         p.setPen(kInk);
-         p.setBrush(kGrey);
-         p.drawRect(1, 7, 14, 6);
-         icon_page(p, 4, 11, 8, 4);
-         p.setPen(kGreen);
-         p.drawPoint(12, 9);
-       }},
+      {cmd::kFilePrint, plat::bars::icon_file_print},
       {cmd::kStartSimulation,
        [](QPainter& p) {
          p.setRenderHint(QPainter::Antialiasing, true);

@@ -82,38 +82,15 @@ void letter(QPainter& p, const QString& text, const QColor& colour) {
 
 const std::map<int, Painter>& painters() {
   static const std::map<int, Painter> table = {
-      {ID_FILE_NEW, [](QPainter& p) { page(p); }},
-      {kCmdFileOpen,
-       [](QPainter& p) {
-         p.setPen(kInk);
-         p.setBrush(kYellow);
-         p.drawRect(1, 5, 13, 9);
-         p.setBrush(kYellow.lighter(120));
-         p.drawRect(1, 3, 6, 2);
-       }},
-      {kCmdFileSave,
-       [](QPainter& p) {
-         p.setPen(kInk);
-         p.setBrush(QColor(60, 80, 150));
-         p.drawRect(1, 1, 14, 14);
-         p.setBrush(kPaper);
-         p.drawRect(4, 1, 8, 5);
-         p.fillRect(5, 10, 6, 5, kGrey);
-       }},
+      {ID_FILE_NEW, plat::bars::icon_file_new},
+      {kCmdFileOpen, plat::bars::icon_file_open},
+      {kCmdFileSave, plat::bars::icon_file_save},
       {kCmdPrintPreview,
        [](QPainter& p) {
          page(p);
          magnifier(p, "");
        }},
-      {kCmdPrint,
-       [](QPainter& p) {
-         p.setPen(kInk);
-         p.setBrush(kPaper);
-         p.drawRect(4, 1, 8, 6);
-         p.setBrush(kGrey);
-         p.drawRect(1, 7, 14, 6);
-         p.fillRect(12, 9, 2, 1, kGreen);
-       }},
+      {kCmdPrint, plat::bars::icon_file_print},
       {ID_NEST_BUILD,
        [](QPainter& p) {
          page(p);
