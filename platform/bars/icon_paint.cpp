@@ -4,11 +4,6 @@
 #include <QPainterPath>
 
 namespace plat::bars {
-namespace {
-
-const QColor kFileGrey(150, 150, 150);
-
-}  // namespace
 
 QImage paint_icon_image(int size, const IconPainter& paint, QImage::Format format) {
   QImage image(size, size, format);
@@ -56,13 +51,13 @@ void icon_circle_arrow(QPainter& p, const QColor& colour) {
 
 void icon_file_new(QPainter& p) {
   icon_page(p, 3, 1, 10, 14);
-  p.setPen(kFileGrey);
+  p.setPen(kIconGrey);
   for (int y = 5; y <= 11; y += 3) p.drawLine(5, y, 11, y);
 }
 
 void icon_file_open(QPainter& p) {
   p.setPen(kIconInk);
-  p.setBrush(QColor(240, 200, 60));
+  p.setBrush(kIconYellow);
   p.drawRect(1, 4, 13, 10);
   p.drawRect(1, 2, 5, 2);
   p.setBrush(QColor(255, 230, 120));
@@ -71,21 +66,21 @@ void icon_file_open(QPainter& p) {
 
 void icon_file_save(QPainter& p) {
   p.setPen(kIconInk);
-  p.setBrush(QColor(0, 70, 170));
+  p.setBrush(kIconBlue);
   p.drawRect(1, 1, 14, 14);
   p.setBrush(kIconPaper);
   p.drawRect(4, 1, 8, 6);
-  p.setBrush(kFileGrey);
+  p.setBrush(kIconGrey);
   p.drawRect(4, 10, 8, 5);
 }
 
 void icon_file_print(QPainter& p) {
   icon_page(p, 4, 1, 8, 6);
   p.setPen(kIconInk);
-  p.setBrush(kFileGrey);
+  p.setBrush(kIconGrey);
   p.drawRect(1, 7, 14, 6);
   icon_page(p, 4, 11, 8, 4);
-  p.setPen(QColor(0, 150, 40));
+  p.setPen(kIconGreen);
   p.drawPoint(12, 9);
 }
 

@@ -9,8 +9,14 @@
 
 namespace plat::bars {
 
+// The palette of every program's toolbar pictures.
 inline const QColor kIconInk(0, 0, 0);
 inline const QColor kIconPaper(255, 255, 255);
+inline const QColor kIconBlue(0, 70, 170);
+inline const QColor kIconGreen(0, 150, 40);
+inline const QColor kIconRed(200, 20, 20);
+inline const QColor kIconYellow(240, 200, 60);
+inline const QColor kIconGrey(150, 150, 150);
 
 using IconPainter = std::function<void(QPainter&)>;
 

@@ -10,9 +10,9 @@
 namespace sheets {
 namespace {
 
+using plat::bars::kIconBlue;
+using plat::bars::kIconGreen;
 using plat::bars::kIconInk;
-const QColor kBlue(0, 80, 170);
-const QColor kGreen(0, 130, 60);
 
 QIcon icon_of(const plat::bars::IconPainter& paint) {
   return QIcon(QPixmap::fromImage(plat::bars::paint_icon_image(16, paint)));
@@ -21,7 +21,7 @@ QIcon icon_of(const plat::bars::IconPainter& paint) {
 // A sheet with its header band and rows: the instruction sheet itself.
 void sheet_page(QPainter& p) {
   plat::bars::icon_page(p, 2, 1, 11, 14);
-  p.fillRect(3, 2, 10, 3, kBlue);
+  p.fillRect(3, 2, 10, 3, kIconBlue);
   p.setPen(kIconInk);
   for (int y = 7; y <= 13; y += 2) p.drawLine(4, y, 11, y);
 }
@@ -32,7 +32,7 @@ QIcon harlen_program_icon() {
   QImage image = plat::bars::paint_icon_image(32, [](QPainter& p) {
     p.scale(2, 2);
     sheet_page(p);
-    p.fillRect(10, 9, 5, 5, kGreen);
+    p.fillRect(10, 9, 5, 5, kIconGreen);
   });
   return QIcon(QPixmap::fromImage(image));
 }
@@ -44,7 +44,7 @@ QIcon harlen_command_icon(int id) {
     case kCmdSheetDrawing:
       return icon_of([](QPainter& p) {
         plat::bars::icon_page(p, 1, 1, 13, 13);
-        p.setPen(QPen(kBlue, 1));
+        p.setPen(QPen(kIconBlue, 1));
         p.drawRect(3, 5, 9, 6);
         p.drawEllipse(QPoint(7, 8), 2, 2);
       });
@@ -68,7 +68,7 @@ QIcon harlen_command_icon(int id) {
     case kCmdPrintPreview:
       return icon_of([](QPainter& p) {
         plat::bars::icon_page(p, 1, 1, 11, 14);
-        plat::bars::icon_magnifier(p, kBlue);
+        plat::bars::icon_magnifier(p, kIconBlue);
       });
     case kCmdAbout:
       return icon_of([](QPainter& p) {
@@ -80,7 +80,7 @@ QIcon harlen_command_icon(int id) {
         f.setPixelSize(11);
         f.setBold(true);
         p.setFont(f);
-        p.setPen(kBlue);
+        p.setPen(kIconBlue);
         p.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
       });
     default: return {};
