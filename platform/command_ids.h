@@ -34,6 +34,14 @@ constexpr int kEditUndo = 57643;
 constexpr int kAppAbout = 57664;
 constexpr int kAppExit = 57665;
 
+// View menu: the frame's bar toggles. The status bar's window id is its toggle's id.
+constexpr int kViewToolbar = 59392;
+constexpr int kViewStatusBar = 59393;
+// kloma's "工具列": the toolbar customisation without the toolbar list.
+constexpr int kDisplayToolbar = 59394;
+// The menu bar's window id.
+constexpr int kMenuBar = 59398;
+
 // Status-bar indicator panes.
 constexpr int kPaneBlank = 59136;
 constexpr int kPaneCaps = 59137;

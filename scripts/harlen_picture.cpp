@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   const QImage main_window = frame->grab().toImage();
   QImage preview;
   grab_next_dialog(&preview, readme ? QSize(900, 700) : QSize(1000, 760));
-  frame->OnCommand(sheets::kCmdPrintPreview);
+  frame->OnCommand(plat::cmd::kFilePrintPreview);
   if (readme) {
     // The preview stands in front of the main window, as the user sees it.
     QImage picture = main_window.convertToFormat(QImage::Format_RGB32);
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   pictures::save_menus(*frame->menuBar(), out + "/harlen_menu");
   QImage about;
   grab_next_dialog(&about);
-  frame->OnCommand(sheets::kCmdAbout);
+  frame->OnCommand(plat::cmd::kAppAbout);
   about.save(out + "/harlen_about.png");
   app.ExitInstance();
   return 0;

@@ -46,6 +46,10 @@ pool_wait() {
   if [ -e "$pool_failed" ]; then rm -f "$pool_failed"; echo "$1 failed"; exit 1; fi
 }
 
+phase "include layers"
+# Every include follows the folder layers of scripts/layers.txt (a fraction of a second).
+bash scripts/check_layers.sh
+
 phase "g++ build"
 # Each test binary runs as one ctest test (all its cases in one process): a process and a Qt start
 # per case would cost more than many of the cases themselves, most of all under the sanitizers.

@@ -4,6 +4,8 @@
 #include "sheets/support/command_label.h"
 
 namespace sheets {
+
+namespace cmd = plat::cmd;
 namespace {
 
 constexpr const char* kFile = "檔案(&F)";
@@ -18,22 +20,22 @@ HarlenCommand c(int id, const char* text, const char* popup, bool sep = false, c
 
 std::vector<HarlenCommand> make_table() {
   std::vector<HarlenCommand> t = {
-      c(kCmdFileOpen, "開啟舊檔(&O)...\tCtrl+O", kFile, false, "Ctrl+O"),
-      c(kCmdFileSave, "儲存檔案(&S)\tCtrl+S", kFile, false, "Ctrl+S"),
-      c(kCmdPrint, "列印(&P)...\tCtrl+P", kFile, true, "Ctrl+P"),
-      c(kCmdPrintPreview, "預覽列印(&V)", kFile),
-      c(kCmdPrintSetup, "列印設定(&R)...", kFile),
+      c(cmd::kFileOpen, "開啟舊檔(&O)...\tCtrl+O", kFile, false, "Ctrl+O"),
+      c(cmd::kFileSave, "儲存檔案(&S)\tCtrl+S", kFile, false, "Ctrl+S"),
+      c(cmd::kFilePrint, "列印(&P)...\tCtrl+P", kFile, true, "Ctrl+P"),
+      c(cmd::kFilePrintPreview, "預覽列印(&V)", kFile),
+      c(cmd::kFilePrintSetup, "列印設定(&R)...", kFile),
   };
-  for (int i = 0; i < kRecentFiles; ++i) t.push_back(c(kCmdRecentFirst + i, "最近使用檔案", kFile, i == 0));
-  t.push_back(c(kCmdAppExit, "結束(&X)", kFile, true));
+  for (int i = 0; i < cmd::kRecentFileCount; ++i) t.push_back(c(cmd::kFileMru1 + i, "最近使用檔案", kFile, i == 0));
+  t.push_back(c(cmd::kAppExit, "結束(&X)", kFile, true));
   t.push_back(c(kCmdSheetDrawing, "作業圖檔(&D)", kSheet));
   t.push_back(c(kCmdSheetProcesses, "生產工序(&R)", kSheet));
   t.push_back(c(kCmdSheetSettings, "參數設定(&P)", kSheet));
-  t.push_back(c(kCmdViewToolbar, "工具列(&T)", kView, false, "", true));
-  t.push_back(c(kCmdViewStatusBar, "狀態列(&S)", kView, false, "", true));
-  t.push_back(c(kCmdAbout, "關於作業指示書(&A)...", kHelp));
+  t.push_back(c(cmd::kViewToolbar, "工具列(&T)", kView, false, "", true));
+  t.push_back(c(cmd::kViewStatusBar, "狀態列(&S)", kView, false, "", true));
+  t.push_back(c(cmd::kAppAbout, "關於作業指示書(&A)...", kHelp));
   // Reached through menu 131 (the toolbar context menu) and the bars, not through menu 128.
-  t.push_back(c(kCmdPrintDirect, "列印(&P)", ""));
+  t.push_back(c(cmd::kFilePrintDirect, "列印(&P)", ""));
   t.push_back(c(kToolbarMain, "工具列", "", false, "", true));
   t.push_back(c(kCmdCustomize, "自訂...", ""));
   for (int id = kCmdUserToolbarFirst; id <= kCmdUserToolbarLast; ++id) t.push_back(c(id, "", "", false, "", true));
@@ -56,9 +58,9 @@ const HarlenCommand* find_harlen_command(int id) {
 std::vector<std::string> harlen_menu_popups() { return {kFile, kSheet, kView, kHelp}; }
 
 const std::vector<int>& main_toolbar_buttons() {
-  static const std::vector<int> buttons = {kCmdFileOpen,       kCmdFileSave,       0, kCmdSheetDrawing,
-                                           kCmdSheetProcesses, kCmdSheetSettings,  0, kCmdPrint,
-                                           kCmdPrintPreview,   0,                  kCmdAbout};
+  static const std::vector<int> buttons = {cmd::kFileOpen,       cmd::kFileSave,       0, kCmdSheetDrawing,
+                                           kCmdSheetProcesses, kCmdSheetSettings,  0, cmd::kFilePrint,
+                                           cmd::kFilePrintPreview,   0,                  cmd::kAppAbout};
   return buttons;
 }
 

@@ -8,28 +8,13 @@
 
 namespace sheets {
 
-constexpr int kCmdFileOpen = plat::cmd::kFileOpen;
-constexpr int kCmdFileSave = plat::cmd::kFileSave;
-constexpr int kCmdPrint = plat::cmd::kFilePrint;
-constexpr int kCmdPrintDirect = plat::cmd::kFilePrintDirect;
-constexpr int kCmdPrintPreview = plat::cmd::kFilePrintPreview;
-constexpr int kCmdPrintSetup = plat::cmd::kFilePrintSetup;
-constexpr int kCmdRecentFirst = plat::cmd::kFileMru1;
-constexpr int kRecentFiles = plat::cmd::kRecentFileCount;
-constexpr int kCmdRecentLast = kCmdRecentFirst + kRecentFiles - 1;
-constexpr int kCmdAppExit = plat::cmd::kAppExit;
-constexpr int kCmdAbout = plat::cmd::kAppAbout;
 constexpr int kCmdSheetDrawing = 31001;    // a new sheet from a 2D drawing
 constexpr int kCmdSheetProcesses = 31002;  // the sheet data dialog
 constexpr int kCmdSheetSettings = 31003;   // the settings, behind the password
-constexpr int kCmdViewToolbar = 59392;     // shows or hides toolbar 128
-constexpr int kCmdViewStatusBar = 59393;
 constexpr int kCmdCustomize = 31101;
 constexpr int kCmdUserToolbarFirst = 31102;
 constexpr int kCmdUserToolbarLast = 31111;
 constexpr int kToolbarMain = 128;          // also the command that shows or hides it (menu 131)
-constexpr int kStatusBarId = 59393;
-constexpr int kMenuBarId = 59398;
 
 struct HarlenCommand {
   int id = 0;

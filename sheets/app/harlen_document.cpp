@@ -195,7 +195,7 @@ int confirm_save_sheet(int command_id) {
   command_label(caption, command_id);
   const int answer = plat::message_box(text, caption, plat::Buttons::YesNoCancel, plat::Icon::Question, true);
   if (answer == plat::IDCANCEL) return 0;
-  if (answer == plat::IDYES) return save_sheet(command_id != kCmdAppExit);
+  if (answer == plat::IDYES) return save_sheet(command_id != plat::cmd::kAppExit);
   return 1;
 }
 
@@ -248,7 +248,7 @@ void open_drawing_as_sheet(const std::string& host_path) {
 }
 
 void on_file_open() {
-  if (!confirm_save_sheet(kCmdFileOpen)) return;
+  if (!confirm_save_sheet(plat::cmd::kFileOpen)) return;
   plat::FileDialogRequest request;
   request.filters = {{kSheetFilter, "*.hrf"}};
   request.initial_dir = folder_host_path(sheet_state().sheet_folder);
@@ -264,7 +264,7 @@ int on_file_save() {
 }
 
 void on_open_recent_file(const std::string& host_path) {
-  if (!confirm_save_sheet(kCmdFileOpen)) return;
+  if (!confirm_save_sheet(plat::cmd::kFileOpen)) return;
   open_sheet_file(host_path);
 }
 
@@ -287,7 +287,7 @@ int on_sheet_processes() {
 }
 
 int close_sheet_program() {
-  if (!confirm_save_sheet(kCmdAppExit)) return 0;
+  if (!confirm_save_sheet(plat::cmd::kAppExit)) return 0;
   const std::string& start = sheet_settings().start_folder;
   if (!write_sheet_config()) show_error(format(kExitWriteFailedFormat, plat::join_path(start, std::string(kSettingsFileName))));
   if (process_library().changed && !write_process_library())

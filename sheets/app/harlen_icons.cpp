@@ -39,8 +39,8 @@ QIcon harlen_program_icon() {
 
 QIcon harlen_command_icon(int id) {
   switch (id) {
-    case kCmdFileOpen: return icon_of(plat::bars::icon_file_open);
-    case kCmdFileSave: return icon_of(plat::bars::icon_file_save);
+    case plat::cmd::kFileOpen: return icon_of(plat::bars::icon_file_open);
+    case plat::cmd::kFileSave: return icon_of(plat::bars::icon_file_save);
     case kCmdSheetDrawing:
       return icon_of([](QPainter& p) {
         plat::bars::icon_page(p, 1, 1, 13, 13);
@@ -63,14 +63,14 @@ QIcon harlen_command_icon(int id) {
         p.setBrush(QColor(160, 160, 160));
         p.drawEllipse(QPoint(8, 8), 4, 4);
       });
-    case kCmdPrint:
-    case kCmdPrintDirect: return icon_of(plat::bars::icon_file_print);
-    case kCmdPrintPreview:
+    case plat::cmd::kFilePrint:
+    case plat::cmd::kFilePrintDirect: return icon_of(plat::bars::icon_file_print);
+    case plat::cmd::kFilePrintPreview:
       return icon_of([](QPainter& p) {
         plat::bars::icon_page(p, 1, 1, 11, 14);
         plat::bars::icon_magnifier(p, kIconBlue);
       });
-    case kCmdAbout:
+    case plat::cmd::kAppAbout:
       return icon_of([](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(kIconInk);

@@ -36,6 +36,8 @@
 #include "sheets/settings/qt_settings_dialogs.h"
 
 namespace sheets {
+
+namespace cmd = plat::cmd;
 namespace {
 
 constexpr const char* kBarLayoutKey = "Raz/BarState";
@@ -54,7 +56,7 @@ plat::bars::UserToolbarSetup user_toolbar_setup() {
   setup.first_id = kCmdUserToolbarFirst;
   setup.customize_id = kCmdCustomize;
   for (const HarlenCommand& h : harlen_commands()) {
-    if (h.popup.empty() || in_range(h.id, kCmdRecentFirst, kCmdRecentLast)) continue;
+    if (h.popup.empty() || in_range(h.id, cmd::kFileMru1, cmd::kFileMru1 + cmd::kRecentFileCount - 1)) continue;
     setup.commands.push_back(h.id);
   }
   return setup;
@@ -63,7 +65,7 @@ plat::bars::UserToolbarSetup user_toolbar_setup() {
 }  // namespace
 
 CMainFrame::CMainFrame(const std::vector<std::string>& argv)
-    : recent_(kRegistryCompany, kRegistryProgram, kRecentFiles) {
+    : recent_(kRegistryCompany, kRegistryProgram, cmd::kRecentFileCount) {
   previous_frame_ = plat::set_frame_host(this);
   // The look of the current folder's marker files, before the bars are made.
   plat::skins::SkinState& skin = plat::skins::skin_state();
@@ -192,11 +194,11 @@ std::vector<std::string> CMainFrame::popup_texts(const std::string& title) const
 
 void CMainFrame::RefreshCommandStates() {
   setWindowTitle(q(sheet_window_title()));
-  if (QAction* a = action(kCmdViewToolbar)) a->setChecked(main_toolbar_->isVisibleTo(this));
+  if (QAction* a = action(cmd::kViewToolbar)) a->setChecked(main_toolbar_->isVisibleTo(this));
   if (QAction* a = action(kToolbarMain)) a->setChecked(main_toolbar_->isVisibleTo(this));
-  if (QAction* a = action(kCmdViewStatusBar)) a->setChecked(statusBar()->isVisibleTo(this));
-  plat::bars::show_recent_file_actions([this](int i) { return action(kCmdRecentFirst + i); }, recent_files(),
-                                       kRecentFiles, q(find_harlen_command(kCmdRecentFirst)->text), true);
+  if (QAction* a = action(cmd::kViewStatusBar)) a->setChecked(statusBar()->isVisibleTo(this));
+  plat::bars::show_recent_file_actions([this](int i) { return action(cmd::kFileMru1 + i); }, recent_files(),
+                                       cmd::kRecentFileCount, q(find_harlen_command(cmd::kFileMru1)->text), true);
   plat::bars::show_user_toolbar_actions([this](int id) { return action(id); }, user_toolbars(), kCmdUserToolbarFirst);
   for (int id = kCmdUserToolbarFirst; id <= kCmdUserToolbarLast; ++id) {
     if (QAction* a = action(id)) {
@@ -214,27 +216,27 @@ void CMainFrame::toggle_toolbar(int id) {
 }
 
 void CMainFrame::OnCommand(int id) {
-  if (id == kCmdFileOpen) {
+  if (id == cmd::kFileOpen) {
     on_file_open();
-  } else if (id == kCmdFileSave) {
+  } else if (id == cmd::kFileSave) {
     on_file_save();
-  } else if (in_range(id, kCmdRecentFirst, kCmdRecentLast)) {
+  } else if (in_range(id, cmd::kFileMru1, cmd::kFileMru1 + cmd::kRecentFileCount - 1)) {
     const std::vector<std::string> files = recent_files();
-    const auto i = static_cast<std::size_t>(id - kCmdRecentFirst);
+    const auto i = static_cast<std::size_t>(id - cmd::kFileMru1);
     if (i < files.size()) {
       const std::string path = files[i];
       on_open_recent_file(path);
       // A file that is gone leaves the list, as the framework does.
       if (!plat::file_exists(path)) recent_.remove(path);
     }
-  } else if (id == kCmdPrint || id == kCmdPrintDirect || id == kCmdPrintPreview) {
-    print_sheet(id == kCmdPrint         ? plat::PrintCommand::Print
-                : id == kCmdPrintDirect ? plat::PrintCommand::PrintDirect
+  } else if (id == cmd::kFilePrint || id == cmd::kFilePrintDirect || id == cmd::kFilePrintPreview) {
+    print_sheet(id == cmd::kFilePrint         ? plat::PrintCommand::Print
+                : id == cmd::kFilePrintDirect ? plat::PrintCommand::PrintDirect
                                         : plat::PrintCommand::Preview);
-  } else if (id == kCmdPrintSetup) {
+  } else if (id == cmd::kFilePrintSetup) {
     QPageSetupDialog dialog(&printer(), this);
     dialog.exec();
-  } else if (id == kCmdAppExit) {
+  } else if (id == cmd::kAppExit) {
     close();
   } else if (id == kCmdSheetDrawing) {
     on_sheet_drawing();
@@ -243,11 +245,11 @@ void CMainFrame::OnCommand(int id) {
   } else if (id == kCmdSheetSettings) {
     if (settings_override_) on_sheet_settings(*settings_override_);
     else on_sheet_settings(*settings_dialogs_);
-  } else if (id == kCmdViewToolbar || id == kToolbarMain || in_range(id, kCmdUserToolbarFirst, kCmdUserToolbarLast)) {
-    toggle_toolbar(id == kCmdViewToolbar ? kToolbarMain : id);
-  } else if (id == kCmdViewStatusBar) {
+  } else if (id == cmd::kViewToolbar || id == kToolbarMain || in_range(id, kCmdUserToolbarFirst, kCmdUserToolbarLast)) {
+    toggle_toolbar(id == cmd::kViewToolbar ? kToolbarMain : id);
+  } else if (id == cmd::kViewStatusBar) {
     statusBar()->setVisible(!statusBar()->isVisibleTo(this));
-  } else if (id == kCmdAbout) {
+  } else if (id == cmd::kAppAbout) {
     OnAppAbout();
   } else if (id == kCmdCustomize) {
     run_customize();

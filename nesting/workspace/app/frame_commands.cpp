@@ -41,21 +41,21 @@ FrameCommand c(int id, const char* text, const char* popup, K kind, int toolbar 
 std::vector<FrameCommand> make_table() {
   std::vector<FrameCommand> t = {
       // File.
-      c(ID_FILE_NEW, "新檔案\tCtrl+N", kFile, K::Frame, kToolbarFile, false, "Ctrl+N"),
-      c(kCmdFileOpen, "開啟舊檔...\tCtrl+O", kFile, K::Frame, kToolbarFile, false, "Ctrl+O"),
-      c(kCmdFileSave, "儲存檔案\tCtrl+S", kFile, K::Frame, kToolbarFile, false, "Ctrl+S"),
-      c(kCmdFileSaveAs, "另存新檔...", kFile, K::Frame),
+      c(plat::cmd::kFileNew, "新檔案\tCtrl+N", kFile, K::Frame, kToolbarFile, false, "Ctrl+N"),
+      c(plat::cmd::kFileOpen, "開啟舊檔...\tCtrl+O", kFile, K::Frame, kToolbarFile, false, "Ctrl+O"),
+      c(plat::cmd::kFileSave, "儲存檔案\tCtrl+S", kFile, K::Frame, kToolbarFile, false, "Ctrl+S"),
+      c(plat::cmd::kFileSaveAs, "另存新檔...", kFile, K::Frame),
       c(ID_FILE_IMPORT, "輸入", kFile, K::Dispatch, 0, true),
       c(ID_FILE_EXPORT, "輸出", kFile, K::Dispatch),
       c(ID_FILE_POST, "後處理", kFile, K::Dispatch),
-      c(kCmdPrintPreview, "預覽列印", kFile, K::Frame, kToolbarFile, true),
-      c(kCmdPrint, "列印...\tCtrl+P", kFile, K::Frame, kToolbarFile, false, "Ctrl+P"),
-      c(kCmdPrintSetup, "列印設定...", kFile, K::Frame),
+      c(plat::cmd::kFilePrintPreview, "預覽列印", kFile, K::Frame, kToolbarFile, true),
+      c(plat::cmd::kFilePrint, "列印...\tCtrl+P", kFile, K::Frame, kToolbarFile, false, "Ctrl+P"),
+      c(plat::cmd::kFilePrintSetup, "列印設定...", kFile, K::Frame),
       c(ID_FILE_PRINT_SCALE, "列印格式", kFile, K::View),
   };
-  for (int i = 0; i < kRecentFileCount; ++i)
-    t.push_back(c(kCmdRecentFirst + i, "最近檔案", kFile, K::Recent, 0, i == 0));
-  t.push_back(c(kCmdAppExit, "結束", kFile, K::Frame, 0, true));
+  for (int i = 0; i < plat::cmd::kRecentFileCount; ++i)
+    t.push_back(c(plat::cmd::kFileMru1 + i, "最近檔案", kFile, K::Recent, 0, i == 0));
+  t.push_back(c(plat::cmd::kAppExit, "結束", kFile, K::Frame, 0, true));
 
   // Nesting.
   const std::vector<FrameCommand> nest = {
@@ -114,7 +114,7 @@ std::vector<FrameCommand> make_table() {
       c(ID_SET_AUTOBUMP, "自動碰撞", kSet, K::View),
       c(ID_SET_MATERIAL, "材料", kSet, K::View),
       c(ID_SET_COLOR, "顏色", kSet, K::View),
-      c(kCmdDisplayToolbar, "工具列...", kSet, K::Frame, 0, true),
+      c(plat::cmd::kDisplayToolbar, "工具列...", kSet, K::Frame, 0, true),
   };
   t.insert(t.end(), set.begin(), set.end());
   static const char* const kSnapNames[] = {"鎖定解除", "中心點", "端點", "中點", "最近點", "象限點", "垂直"};
@@ -128,7 +128,7 @@ std::vector<FrameCommand> make_table() {
   // Ctrl in the view during add, move and copy; no menu item.
   t.push_back(c(ID_BUMP_DIRECTION, "碰撞方向", "", K::Dispatch));
 
-  t.push_back(c(kCmdAbout, "關於本版...", kHelp, K::Frame));
+  t.push_back(c(plat::cmd::kAppAbout, "關於本版...", kHelp, K::Frame));
   for (int id = kCmdUserToolbarFirst; id <= kCmdUserToolbarLast; ++id) {
     FrameCommand u = c(id, "<User ToolBar>", "", K::Toolbar, 0, false, "", 0, true);
     t.push_back(u);

@@ -11,18 +11,6 @@
 namespace nest {
 
 // Ids of the frame's own commands, bars and panes.
-constexpr int kCmdFileOpen = ID_FILE_OPEN;
-constexpr int kCmdFileSave = ID_FILE_SAVE;
-constexpr int kCmdFileSaveAs = ID_FILE_SAVE_AS;
-constexpr int kCmdPrintSetup = plat::cmd::kFilePrintSetup;
-constexpr int kCmdPrint = plat::cmd::kFilePrint;
-constexpr int kCmdPrintPreview = plat::cmd::kFilePrintPreview;
-constexpr int kCmdRecentFirst = plat::cmd::kFileMru1;
-using plat::cmd::kRecentFileCount;
-constexpr int kCmdRecentLast = plat::cmd::kFileMruLast;
-constexpr int kCmdAbout = plat::cmd::kAppAbout;
-constexpr int kCmdAppExit = plat::cmd::kAppExit;
-constexpr int kCmdDisplayToolbar = 59394;  // "工具列": the customisation without the toolbar list
 constexpr int kCmdCustomize = 33000;
 constexpr int kCmdUserToolbarFirst = 33001;
 constexpr int kCmdUserToolbarLast = 33010;
@@ -37,7 +25,6 @@ constexpr int kPaneReadout = 0;
 constexpr int kPaneSnap = 32901;
 constexpr int kPaneGrid = 32902;
 constexpr int kPaneOrthogonal = 32903;
-using plat::cmd::kPaneBlank;
 
 // How a command's enabling is decided.
 enum class CommandKind {

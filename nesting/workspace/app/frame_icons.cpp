@@ -82,15 +82,15 @@ void letter(QPainter& p, const QString& text, const QColor& colour) {
 
 const std::map<int, Painter>& painters() {
   static const std::map<int, Painter> table = {
-      {ID_FILE_NEW, plat::bars::icon_file_new},
-      {kCmdFileOpen, plat::bars::icon_file_open},
-      {kCmdFileSave, plat::bars::icon_file_save},
-      {kCmdPrintPreview,
+      {plat::cmd::kFileNew, plat::bars::icon_file_new},
+      {plat::cmd::kFileOpen, plat::bars::icon_file_open},
+      {plat::cmd::kFileSave, plat::bars::icon_file_save},
+      {plat::cmd::kFilePrintPreview,
        [](QPainter& p) {
          page(p);
          magnifier(p, "");
        }},
-      {kCmdPrint, plat::bars::icon_file_print},
+      {plat::cmd::kFilePrint, plat::bars::icon_file_print},
       {ID_NEST_BUILD,
        [](QPainter& p) {
          page(p);

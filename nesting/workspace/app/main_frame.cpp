@@ -102,7 +102,7 @@ int pane_function_key(int pane_id) {
 FrameState& frame_state() { return plat::state<FrameState>(); }
 
 CMainFrame::CMainFrame(COvrinApp& app, const std::vector<std::string>& argv)
-    : app_(app), recent_(kRegistryCompany, kRegistryProgram, kRecentFileCount) {
+    : app_(app), recent_(kRegistryCompany, kRegistryProgram, plat::cmd::kRecentFileCount) {
   previous_frame_ = plat::set_frame_host(this);
   const std::string& folder = app_.program_folder();
   // The frame's files come from the program folder, whatever their letter case.
@@ -192,7 +192,7 @@ void CMainFrame::create_bars() {
   add_pane(kPaneGrid, QStringLiteral("格點 開"), 0, 0);
   add_pane(kPaneOrthogonal, QStringLiteral("正交 開"), 0, 0);
   add_pane(kPaneSnap, QStringLiteral("鎖點 開"), 0, 0);
-  add_pane(kPaneBlank, QStringLiteral("    "), 0, 0);
+  add_pane(plat::cmd::kPaneBlank, QStringLiteral("    "), 0, 0);
 }
 
 void CMainFrame::create_client(const std::vector<std::string>& argv) {
@@ -356,8 +356,8 @@ void CMainFrame::RefreshCommandStates() {
   }
   for (QAction* a : mode_actions_)
     if (a) a->setEnabled(frame_command_state(a->data().toInt(), c).enabled);
-  plat::bars::show_recent_file_actions([this](int i) { return action(kCmdRecentFirst + i); }, recent_files(),
-                                       kRecentFileCount, QStringLiteral("最近檔案"), true);
+  plat::bars::show_recent_file_actions([this](int i) { return action(plat::cmd::kFileMru1 + i); }, recent_files(),
+                                       plat::cmd::kRecentFileCount, QStringLiteral("最近檔案"), true);
   plat::bars::show_user_toolbar_actions([this](int id) { return action(id); }, user_toolbars(), kCmdUserToolbarFirst);
 }
 
@@ -393,34 +393,34 @@ void CMainFrame::OnCommand(int id) {
   // What shows disabled does nothing, whichever way it was reached.
   if (!frame_command_state(id, command_context()).enabled) return;
   plat::DeviceContext& dc = view_->dc();
-  if (id == ID_FILE_NEW) {
+  if (id == plat::cmd::kFileNew) {
     route_command(id, dc);
-  } else if (id == kCmdFileOpen) {
+  } else if (id == plat::cmd::kFileOpen) {
     file_open_command(dc);
-  } else if (id == kCmdFileSave) {
+  } else if (id == plat::cmd::kFileSave) {
     file_save_command();
-  } else if (id == kCmdFileSaveAs) {
+  } else if (id == plat::cmd::kFileSaveAs) {
     file_save_as_command();
-  } else if (in_range(id, kCmdRecentFirst, kCmdRecentFirst + kRecentFileCount - 1)) {
+  } else if (in_range(id, plat::cmd::kFileMru1, plat::cmd::kFileMru1 + plat::cmd::kRecentFileCount - 1)) {
     const std::vector<std::string> files = recent_files();
-    const auto i = static_cast<std::size_t>(id - kCmdRecentFirst);
+    const auto i = static_cast<std::size_t>(id - plat::cmd::kFileMru1);
     if (i < files.size()) {
       const std::string path = files[i];
       if (app_.document().open_recent) app_.document().open_recent(path, dc);
       // A file that is gone leaves the list, as the framework does.
       if (!plat::file_exists(path)) recent_.remove(path);
     }
-  } else if (id == kCmdAbout) {
+  } else if (id == plat::cmd::kAppAbout) {
     OnAppAbout();
-  } else if (id == kCmdAppExit) {
+  } else if (id == plat::cmd::kAppExit) {
     close();
-  } else if (id == kCmdCustomize || id == kCmdDisplayToolbar) {
+  } else if (id == kCmdCustomize || id == plat::cmd::kDisplayToolbar) {
     run_customize();
   } else if (in_range(id, kToolbarFile, kToolbarMode) || in_range(id, kCmdUserToolbarFirst, kCmdUserToolbarLast)) {
     if (QToolBar* tb = toolbar(id)) tb->setVisible(!tb->isVisibleTo(this));
-  } else if (id == kCmdPrint || id == kCmdPrintPreview) {
-    print_report(id == kCmdPrint ? plat::PrintCommand::Print : plat::PrintCommand::Preview);
-  } else if (id == kCmdPrintSetup) {
+  } else if (id == plat::cmd::kFilePrint || id == plat::cmd::kFilePrintPreview) {
+    print_report(id == plat::cmd::kFilePrint ? plat::PrintCommand::Print : plat::PrintCommand::Preview);
+  } else if (id == plat::cmd::kFilePrintSetup) {
     QPageSetupDialog dialog(&printer(), this);
     dialog.exec();
   } else if (in_range(id, ID_FILE_IMPORT, kCmdModeAuto)) {

@@ -68,10 +68,6 @@ enum CommandId : int {
   ID_MOVE_PICK_SECOND = 32891,
   ID_DISTANCE_NESTS = 32892,
   ID_DISTANCE_POINTS = 32893,
-  ID_FILE_NEW = plat::cmd::kFileNew,
-  ID_FILE_OPEN = plat::cmd::kFileOpen,
-  ID_FILE_SAVE = plat::cmd::kFileSave,
-  ID_FILE_SAVE_AS = plat::cmd::kFileSaveAs,
 };
 
 }  // namespace nest

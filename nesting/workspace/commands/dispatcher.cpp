@@ -169,7 +169,7 @@ bool route_command(int id, plat::DeviceContext& dc) {
     case ID_DISPLAY_ZOOMIN:
       start_transparent_command(id, dc);
       return true;
-    case ID_FILE_NEW:
+    case plat::cmd::kFileNew:
       // New empties the sheets under the running command: that one is ended first. New does not
       // become the command Enter repeats.
       if (s.active != 0) dispatch_command_event(EV_END, dc);

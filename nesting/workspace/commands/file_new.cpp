@@ -19,7 +19,7 @@ int new_document(plat::DeviceContext&, const std::function<void()>& reset_docume
     return 0;
   }
   std::string text;
-  menu_text_of_command(text, ID_FILE_NEW);
+  menu_text_of_command(text, plat::cmd::kFileNew);
   if (ask_ok_cancel(nest_text(kMsgWarningCaption), text + "?") != 2) return 0;
   if (reset_document) reset_document();
   free_undo_records();
@@ -31,7 +31,7 @@ int new_document(plat::DeviceContext&, const std::function<void()>& reset_docume
 
 void register_file_new(std::function<void()> reset_document) {
   register_command(
-      ID_FILE_NEW,
+      plat::cmd::kFileNew,
       [reset = std::move(reset_document)](int event, plat::DeviceContext& dc) {
         if (event == EV_START) new_document(dc, reset);
       },

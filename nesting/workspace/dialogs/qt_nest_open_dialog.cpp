@@ -29,7 +29,7 @@ std::string host(const QString& path) { return path.toStdString(); }
 
 CNestFileOpenDlg::CNestFileOpenDlg(QWidget* parent, const NestOpenSetup& setup) : QFileDialog(parent) {
   std::string title;
-  if (!menu_text_of_command(title, ID_FILE_OPEN)) title = "開啟舊檔";
+  if (!menu_text_of_command(title, plat::cmd::kFileOpen)) title = "開啟舊檔";
   setWindowTitle(QString::fromStdString(title));
   setOption(QFileDialog::DontUseNativeDialog, true);
   setAcceptMode(QFileDialog::AcceptOpen);

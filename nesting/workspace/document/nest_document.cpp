@@ -326,7 +326,7 @@ int open_nest_file() {
 }
 
 void file_open_command(plat::DeviceContext& dc) {
-  end_running_command_for(ID_FILE_OPEN, dc);
+  end_running_command_for(plat::cmd::kFileOpen, dc);
   open_nest_file();
 }
 
@@ -419,7 +419,7 @@ void first_idle(const std::vector<std::string>& args) {
 }
 
 void open_recent_file(const std::string& path, plat::DeviceContext& dc) {
-  end_running_command_for(ID_FILE_OPEN, dc);
+  end_running_command_for(plat::cmd::kFileOpen, dc);
   if (ask_save_nest() != -1) {
     const std::string host = absolute_path(plat::map_path(path));
     core::change_dir(plat::parent_folder(host));

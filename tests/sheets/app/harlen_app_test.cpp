@@ -42,6 +42,8 @@
 #include "tests/support/temp_dir.h"
 
 namespace sheets {
+
+namespace cmd = plat::cmd;
 namespace {
 
 namespace fs = std::filesystem;
@@ -164,7 +166,7 @@ TEST_F(HarlenAppTest, ARunOnTheSampleHomeFolderLeavesItsFilesAsShipped) {
   const std::string sheet = bytes_of(sheet_file());
   start({"harlen", "-LNAME:P100"});
   sheet_state().modified = 1;
-  frame()->OnCommand(kCmdFileSave);
+  frame()->OnCommand(cmd::kFileSave);
   frame()->close();
   EXPECT_FALSE(frame()->isVisible());
   EXPECT_EQ(bytes_of(sheet_file()), sheet);
@@ -179,7 +181,7 @@ TEST_F(HarlenAppTest, OpenAndSaveKeepTheBytesAndSaveGoesIntoTheSheetFolder) {
   start({"harlen"});
   const auto open = [&](const fs::path& path) {
     ui_.file_answers.push_back(plat::FileDialogResult{path.string(), 0});
-    frame()->OnCommand(kCmdFileOpen);
+    frame()->OnCommand(cmd::kFileOpen);
   };
   open(home() / "elsewhere/copy.hrf");
   ASSERT_EQ(ui_.file_requests.size(), 1u);
@@ -188,13 +190,13 @@ TEST_F(HarlenAppTest, OpenAndSaveKeepTheBytesAndSaveGoesIntoTheSheetFolder) {
   const int count = process_count();
   EXPECT_GT(count, 0);
   // Without changes Save writes nothing, not even the missing file.
-  frame()->OnCommand(kCmdFileSave);
+  frame()->OnCommand(cmd::kFileSave);
   EXPECT_FALSE(fs::exists(sheet_file()));
   // A sheet opened from another folder is saved into the sheet folder under its own name, which
   // lies in the start folder whatever the current folder is by then.
   ASSERT_TRUE(plat::change_dir(root_.string()));
   sheet_state().modified = 1;
-  frame()->OnCommand(kCmdFileSave);
+  frame()->OnCommand(cmd::kFileSave);
   ASSERT_TRUE(plat::change_dir(home().string()));
   const std::string saved = bytes_of(sheet_file());
   EXPECT_EQ(sheet_state().modified, 0);
@@ -204,7 +206,7 @@ TEST_F(HarlenAppTest, OpenAndSaveKeepTheBytesAndSaveGoesIntoTheSheetFolder) {
   open(sheet_file());
   EXPECT_EQ(process_count(), count);
   sheet_state().modified = 1;
-  frame()->OnCommand(kCmdFileSave);
+  frame()->OnCommand(cmd::kFileSave);
   EXPECT_EQ(bytes_of(sheet_file()), saved);
   EXPECT_TRUE(ui_.boxes.empty());
   EXPECT_EQ(plat::current_dir(), home().string()) << "the program never moves the current folder";
@@ -219,13 +221,13 @@ TEST_F(HarlenAppTest, TheSavePromptsAnswersDecideWhatHappens) {
     bool written, went_on, recent_entry;
   };
   const Case kCases[] = {
-      {"Open, Cancel", kCmdFileOpen, "開啟舊檔", plat::IDCANCEL, false, false, false},
-      {"Open, No", kCmdFileOpen, "開啟舊檔", plat::IDNO, false, true, false},
-      {"Open, Yes", kCmdFileOpen, "開啟舊檔", plat::IDYES, true, true, true},
+      {"Open, Cancel", cmd::kFileOpen, "開啟舊檔", plat::IDCANCEL, false, false, false},
+      {"Open, No", cmd::kFileOpen, "開啟舊檔", plat::IDNO, false, true, false},
+      {"Open, Yes", cmd::kFileOpen, "開啟舊檔", plat::IDYES, true, true, true},
       {"31001, Cancel", kCmdSheetDrawing, "作業圖檔", plat::IDCANCEL, false, false, false},
       {"31001, Yes", kCmdSheetDrawing, "作業圖檔", plat::IDYES, true, true, true},
-      {"Close, Yes: no recent entry", kCmdAppExit, "結束", plat::IDYES, true, true, false},
-      {"Close, Cancel", kCmdAppExit, "結束", plat::IDCANCEL, false, false, false},
+      {"Close, Yes: no recent entry", cmd::kAppExit, "結束", plat::IDYES, true, true, false},
+      {"Close, Cancel", cmd::kAppExit, "結束", plat::IDCANCEL, false, false, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.caption);
@@ -245,7 +247,7 @@ TEST_F(HarlenAppTest, TheSavePromptsAnswersDecideWhatHappens) {
     EXPECT_EQ(ui_.boxes[0].text, "儲存修改至: P100.hrf?");
     EXPECT_EQ(ui_.boxes[0].title, c.label);
     EXPECT_EQ(bytes_of(sheet_file()) != before, c.written);
-    if (c.command == kCmdAppExit) {
+    if (c.command == cmd::kAppExit) {
       EXPECT_EQ(!frame()->isVisible(), c.went_on);
     } else {
       EXPECT_EQ(ui_.file_requests.size(), c.went_on ? 1u : 0u);
@@ -263,7 +265,7 @@ TEST_F(HarlenAppTest, AfterNoTheNextSheetStartsUnmodified) {
   sheet_state().modified = 1;
   ui_.box_answers = {plat::IDNO};
   ui_.file_answers = {plat::FileDialogResult{sheet_file().string(), 0}};
-  frame()->OnCommand(kCmdFileOpen);
+  frame()->OnCommand(cmd::kFileOpen);
   EXPECT_EQ(sheet_state().modified, 0);
   // So the close asks nothing.
   frame()->close();
@@ -284,14 +286,14 @@ TEST_F(HarlenAppTest, AFailedSaveKeepsTheSheetModifiedAndThePromptThenStops) {
     ASSERT_TRUE(fixtures::write_file((home() / "sheets").string(), "not a folder"));
   }
   sheet_state().modified = 1;
-  frame()->OnCommand(kCmdFileSave);
+  frame()->OnCommand(cmd::kFileSave);
   ASSERT_EQ(ui_.boxes.size(), 1u);
   EXPECT_NE(ui_.boxes[0].text.find(sheet_file().string()), std::string::npos) << ui_.boxes[0].text;
   EXPECT_EQ(ui_.boxes[0].icon, plat::Icon::Error);
   EXPECT_EQ(sheet_state().modified, 1);
   EXPECT_TRUE(frame()->recent_files().empty());
   // Yes at the prompt fails the same way and stops Open, 31001 and the close.
-  for (int command : {kCmdFileOpen, kCmdSheetDrawing, kCmdAppExit}) {
+  for (int command : {cmd::kFileOpen, kCmdSheetDrawing, cmd::kAppExit}) {
     SCOPED_TRACE(command);
     ui_.boxes.clear();
     ui_.box_answers = {plat::IDYES};
@@ -321,7 +323,7 @@ TEST_F(HarlenAppTest, AFileThatIsNoSheetLeavesTheOpenSheetAsItWas) {
     SCOPED_TRACE(bad);
     ui_.boxes.clear();
     ui_.file_answers = {plat::FileDialogResult{bad.string(), 0}};
-    frame()->OnCommand(kCmdFileOpen);
+    frame()->OnCommand(cmd::kFileOpen);
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_NE(ui_.boxes[0].text.find(bad.string()), std::string::npos);
     EXPECT_EQ(ui_.boxes[0].icon, plat::Icon::Error);
@@ -393,7 +395,7 @@ TEST_F(HarlenAppTest, ClosingDuringThePreviewEndsThePreviewAndKeepsTheProgram) {
     closed_while_printing = harlen_state().printing == 1;
     frame()->close();
   });
-  frame()->OnCommand(kCmdPrintPreview);
+  frame()->OnCommand(cmd::kFilePrintPreview);
   EXPECT_TRUE(closed_while_printing);
   EXPECT_TRUE(frame()->isVisible());
   EXPECT_EQ(harlen_state().printing, 0);
@@ -453,25 +455,25 @@ TEST_F(HarlenAppTest, MenusToolbarAndStatusBarAreThePrograms) {
   const struct {
     int id;
     const char* key;
-  } kKeys[] = {{kCmdFileOpen, "Ctrl+O"}, {kCmdFileSave, "Ctrl+S"}, {kCmdPrint, "Ctrl+P"}};
+  } kKeys[] = {{cmd::kFileOpen, "Ctrl+O"}, {cmd::kFileSave, "Ctrl+S"}, {cmd::kFilePrint, "Ctrl+P"}};
   for (const auto& k : kKeys) EXPECT_EQ(frame()->action(k.id)->shortcut().toString().toStdString(), k.key);
   QToolBar* bar = frame()->toolbar(kToolbarMain);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->windowTitle().toStdString(), "工具列");
-  EXPECT_TRUE(frame()->action(kCmdViewToolbar)->isChecked());
-  frame()->OnCommand(kCmdViewToolbar);
+  EXPECT_TRUE(frame()->action(cmd::kViewToolbar)->isChecked());
+  frame()->OnCommand(cmd::kViewToolbar);
   EXPECT_FALSE(bar->isVisibleTo(frame()));
   EXPECT_FALSE(frame()->action(kToolbarMain)->isChecked());
   EXPECT_EQ(frame()->status_pane(1)->text().toStdString(), "CAP");
   EXPECT_EQ(frame()->status_pane(3)->text().toStdString(), "SCRL");
-  EXPECT_EQ(plain_command_text(kCmdFileOpen), "開啟舊檔");
-  EXPECT_EQ(frame()->action(kCmdFileOpen)->toolTip().toStdString(), "開啟舊檔");
+  EXPECT_EQ(plain_command_text(cmd::kFileOpen), "開啟舊檔");
+  EXPECT_EQ(frame()->action(cmd::kFileOpen)->toolTip().toStdString(), "開啟舊檔");
 }
 
 TEST_F(HarlenAppTest, UserToolbarsAndTheBarLayoutComeBackInTheNextRun) {
   start({"harlen"});
-  frame()->ApplyUserToolbars({{{kCmdUserToolbarFirst, "Mine", {kCmdFileOpen, 0, kCmdPrintPreview}}}});
-  frame()->OnCommand(kCmdViewToolbar);
+  frame()->ApplyUserToolbars({{{kCmdUserToolbarFirst, "Mine", {cmd::kFileOpen, 0, cmd::kFilePrintPreview}}}});
+  frame()->OnCommand(cmd::kViewToolbar);
   frame()->close();
   ASSERT_FALSE(frame()->isVisible());
   start({"harlen"});

@@ -113,7 +113,7 @@ TEST_F(KlomaHomeFolderTest, ARunFromTheHomeFolderLeavesItsSettingsFileAsShipped)
                                                std::vector<std::string>{"kloma"}}) {
     SCOPED_TRACE(args.size());
     start(args);
-    frame()->OnCommand(kCmdAppExit);
+    frame()->OnCommand(plat::cmd::kAppExit);
     EXPECT_FALSE(frame()->isVisible());
     // The part view panel opened where the window system put it; nothing moved it, so its place
     // is not stored either.

@@ -55,6 +55,8 @@
 #include "tests/fixtures/nest_part_samples.h"
 
 namespace nest {
+
+namespace cmd = plat::cmd;
 namespace {
 
 namespace fs = std::filesystem;
@@ -259,7 +261,7 @@ TEST_F(AppFrameTest, MenuCommandsReachTheDispatcherOnTheViewsDeviceContext) {
       {"another one ends it first", ID_NEST_UNDO, {"delete 16", "undo 39169"}, 0},
       {"a pick mode starts its command", ID_DELETE_PICK_SECOND, {"delete 39169"}, ID_NEST_DELETE},
       {"a disabled command does nothing", ID_FILE_IMPORT, {}, ID_NEST_DELETE},
-      {"New ends the running command, then beeps on an empty plan", ID_FILE_NEW, {"delete 16"}, 0},
+      {"New ends the running command, then beeps on an empty plan", cmd::kFileNew, {"delete 16"}, 0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.caption);
@@ -291,7 +293,7 @@ TEST_F(AppFrameTest, DoubleClickOnAToggleSendsItsFunctionKey) {
   const struct {
     int pane;
     std::vector<int> keys;
-  } kCases[] = {{kPaneGrid, {7}}, {kPaneOrthogonal, {8}}, {kPaneSnap, {9}}, {kPaneReadout, {}}, {kPaneBlank, {}}};
+  } kCases[] = {{kPaneGrid, {7}}, {kPaneOrthogonal, {8}}, {kPaneSnap, {9}}, {kPaneReadout, {}}, {cmd::kPaneBlank, {}}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.pane);
     keys.clear();
@@ -359,7 +361,7 @@ TEST_F(AppFrameTest, CloseGoesThroughTheDocumentAndARefusalKeepsTheWindow) {
 
 TEST_F(AppFrameTest, ExitFromTheMenuClosesTheWindow) {
   start();
-  frame()->OnCommand(kCmdAppExit);
+  frame()->OnCommand(cmd::kAppExit);
   EXPECT_EQ(log_, std::vector<std::string>{"close"});
   EXPECT_FALSE(frame()->isVisible());
 }
@@ -448,7 +450,7 @@ TEST_F(AppFrameTest, WithTheDocumentTheCloseWritesTheSettingsAndAHandOffItsNest)
   } kCases[] = {
       {"a hand-off of the nest handed to this program", {"kloma", "-C0", "-LNAME:\"P100\"", "-D\"" + job + "\""}, 32867,
        {"close hand-off", "start"}, {"-LNAME:\"P100\"", "-D\"" + temp + "\"", "-S0", "-C0"}},
-      {"an ordinary close of a nest opened at start", {"kloma", job}, kCmdAppExit, {"close"}, {}},
+      {"an ordinary close of a nest opened at start", {"kloma", job}, cmd::kAppExit, {"close"}, {}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.caption);
@@ -533,7 +535,7 @@ TEST_F(AppFrameTest, ModePopupComesFromTheMenuFileOfTheProgramFolder) {
     start({"kloma", "-C0"});
     EXPECT_EQ(frame()->mode_popup_items(), c.items);
     // A mode item of the exit leaves the File menu's item as it was.
-    EXPECT_EQ(s(frame()->action(kCmdAppExit)->text()), "結束");
+    EXPECT_EQ(s(frame()->action(cmd::kAppExit)->text()), "結束");
     stop();
     plat::reset_all_state();
   }
@@ -541,8 +543,8 @@ TEST_F(AppFrameTest, ModePopupComesFromTheMenuFileOfTheProgramFolder) {
 
 TEST_F(AppFrameTest, RecentFilesAreListedAndOpenedOnTheViewsDeviceContext) {
   start();
-  EXPECT_TRUE(frame()->action(kCmdRecentFirst)->isVisible());
-  EXPECT_FALSE(frame()->action(kCmdRecentFirst)->isEnabled());
+  EXPECT_TRUE(frame()->action(cmd::kFileMru1)->isVisible());
+  EXPECT_FALSE(frame()->action(cmd::kFileMru1)->isEnabled());
   write_file("kept.kpf", "x");
   const std::string kept = path_in_home("kept.kpf");
   const std::string gone = path_in_home("gone.kpf");
@@ -550,11 +552,11 @@ TEST_F(AppFrameTest, RecentFilesAreListedAndOpenedOnTheViewsDeviceContext) {
   workspace_host().add_recent_file(gone);
   workspace_host().add_recent_file(kept);
   EXPECT_EQ(frame()->recent_files(), (std::vector<std::string>{kept, gone}));
-  EXPECT_EQ(s(frame()->action(kCmdRecentFirst)->text()), "&1 " + kept);
-  EXPECT_EQ(s(frame()->action(kCmdRecentFirst + 1)->text()), "&2 " + gone);
-  EXPECT_FALSE(frame()->action(kCmdRecentFirst + 2)->isVisible());
-  frame()->OnCommand(kCmdRecentFirst);
-  frame()->OnCommand(kCmdRecentFirst + 1);
+  EXPECT_EQ(s(frame()->action(cmd::kFileMru1)->text()), "&1 " + kept);
+  EXPECT_EQ(s(frame()->action(cmd::kFileMru1 + 1)->text()), "&2 " + gone);
+  EXPECT_FALSE(frame()->action(cmd::kFileMru1 + 2)->isVisible());
+  frame()->OnCommand(cmd::kFileMru1);
+  frame()->OnCommand(cmd::kFileMru1 + 1);
   EXPECT_EQ(recent_opened_, (std::vector<std::string>{kept, gone}));
   EXPECT_TRUE(recent_dc_is_views_);
   // A file that is gone leaves the list.
@@ -580,7 +582,7 @@ TEST_F(AppFrameTest, AboutShowsTheProgramAndItsVersion) {
       dialog->accept();
     }
   });
-  frame()->OnCommand(kCmdAbout);
+  frame()->OnCommand(cmd::kAppAbout);
   EXPECT_EQ(title, "關於本版");
   EXPECT_EQ(texts, (std::vector<std::string>{"沖床自動排版  版本", "V4.3.5(2004-10-11)"}));
 }
@@ -680,7 +682,7 @@ TEST_F(AppFrameTest, ScheduleNestSaveAndOpenAgain) {
   EXPECT_NE(s(frame()->windowTitle()).find("job"), std::string::npos);
 
   ui_.box_answers.push_back(plat::IDOK);  // "新檔案?"
-  frame()->OnCommand(ID_FILE_NEW);
+  frame()->OnCommand(cmd::kFileNew);
   EXPECT_EQ(plan().count, 0);
   EXPECT_EQ(job().current->nest_count(), 0);
 
@@ -832,7 +834,7 @@ TEST_F(AppFrameTest, ArrayCopyDeleteAndUndoOnTheSampleJob) {
   for (const NestRecord* n = current_sheet()->nests.head; n; n = n->next) kept.emplace_back(n->placement.e, n->placement.f);
   const std::string saved = path_in_home("nests/copied.kpf");
   ui_.file_answers.push_back(plat::FileDialogResult{saved, 0});
-  frame()->OnCommand(ID_FILE_SAVE_AS);
+  frame()->OnCommand(cmd::kFileSaveAs);
   ASSERT_TRUE(fs::exists(saved));
   SheetList sheets;
   PartList parts;

@@ -95,7 +95,7 @@ TEST_F(ReportPrintTest, PrintDialogWritesTheListingAndFullPagesToPdf) {
   const std::string pdf = pdf_printer("report.pdf");
   bool seen = false;
   when_shown<QPrintDialog>([](QPrintDialog* d) { d->accept(); }, &seen);
-  frame()->OnCommand(kCmdPrint);
+  frame()->OnCommand(plat::cmd::kFilePrint);
   ASSERT_TRUE(seen);
   const auto pages = pdf_pages(pdf);
   // The summary, a detail page for each sheet, a full page for each sheet.
@@ -152,7 +152,7 @@ TEST_F(ReportPrintTest, PreviewAndPrintFormatThroughTheirCommands) {
   EXPECT_DOUBLE_EQ(settings().print_pen_width, 0.5);
 
   // 57609: the preview window draws the full pages.
-  EXPECT_TRUE(frame()->action(kCmdPrintPreview)->isEnabled());
+  EXPECT_TRUE(frame()->action(plat::cmd::kFilePrintPreview)->isEnabled());
   seen = false;
   int preview_pages = 0;
   when_shown<QPrintPreviewDialog>([&preview_pages](QPrintPreviewDialog* d) {
@@ -160,7 +160,7 @@ TEST_F(ReportPrintTest, PreviewAndPrintFormatThroughTheirCommands) {
     if (auto* widget = d->findChild<QPrintPreviewWidget*>()) preview_pages = widget->pageCount();
     d->reject();
   }, &seen);
-  frame()->OnCommand(kCmdPrintPreview);
+  frame()->OnCommand(plat::cmd::kFilePrintPreview);
   EXPECT_TRUE(seen);
   EXPECT_EQ(preview_pages, 4);
   EXPECT_TRUE(ui_.boxes.empty());

@@ -36,7 +36,7 @@ TEST(FileNewTest, EndsTheCommandThenAsks) {
     plat::reset_all_state();
     plat::ScopedScriptedUi ui;
     plat::ScopedRecordingFrame frame;
-    frame.menu[ID_FILE_NEW] = "新檔案\tCtrl+N";
+    frame.menu[plat::cmd::kFileNew] = "新檔案\tCtrl+N";
     plat::RecordingDC dc;
     ASSERT_EQ(reset_sheet_list(), 1);
     // A part that needs no file: its geometry "reads" as nothing.
@@ -62,7 +62,7 @@ TEST(FileNewTest, EndsTheCommandThenAsks) {
     ASSERT_NE(push_undo_record(kUndoAdded), nullptr);
     ui.box_answers = {c.answer};
 
-    route_command(ID_FILE_NEW, dc);
+    route_command(plat::cmd::kFileNew, dc);
     EXPECT_EQ(log, (std::vector<std::string>{std::to_string(EV_START), std::to_string(EV_END)}));
     EXPECT_EQ(command_state().active, 0);
     EXPECT_EQ(command_state().last, ID_NEST_ADD);

@@ -311,7 +311,7 @@ TEST_F(DocumentTest, DocumentNewEndsTheCommandAndEmptiesTheJob) {
   nest::register_nest_commands();
   ui_.box_answers = {plat::IDOK};
   const int repaints = host_.repaints;
-  ASSERT_TRUE(nest::route_command(nest::ID_FILE_NEW, dc_));
+  ASSERT_TRUE(nest::route_command(plat::cmd::kFileNew, dc_));
   EXPECT_EQ(log.events, std::vector<int>{nest::EV_END});
   EXPECT_EQ(log.devices[0], &dc_);
   EXPECT_EQ(nest::plan().count, 0);
