@@ -308,6 +308,26 @@ bool skip_grp_file_record(GrpCursor& in, std::uint8_t tag, int version) {
 
 // ---- Geometry section ----
 
+bool skip_grp_record_58(GrpCursor& in, int version) {
+  if (version < kGrpVersionGroupBody) {
+    in.skip(38);
+    return in.ok();
+  }
+  // Lines (four doubles), arcs (type byte, three points), arrowheads (int16, four points).
+  constexpr std::size_t kPartSize[8] = {32, 32, 32, 32, 49, 49, 66, 66};
+  const auto mask = static_cast<std::uint16_t>(in.i16());
+  in.i16();
+  for (int bit = 0; bit < 8; ++bit)
+    if (mask & (1u << bit)) in.skip(kPartSize[bit]);
+  if (mask & 256u) {
+    in.skip(kGrpShortTextRecord);
+    const std::size_t count = in.checked_count(in.i16(), 1);
+    for (std::size_t i = 0; i < count && in.ok(); ++i)
+      if (in.u8() == '3') in.skip(32);
+  }
+  return in.ok();
+}
+
 bool skip_grp_fixed_entity(GrpCursor& in, std::uint8_t tag) {
   const std::size_t size = grp_fixed_entity_size(tag);
   if (size == 0) return false;
@@ -428,7 +448,7 @@ GrpEntityRead read_grp_entity(GrpCursor& in, std::uint8_t tag, int version, GrpE
     }
     case kGrpDimension:
       if (!modern) {
-        in.skip(38);
+        skip_grp_record_58(in, version);
         out = GrpSkippedRecord{tag};
       } else {
         GrpDimensionRecord d;

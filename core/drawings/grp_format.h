@@ -156,6 +156,12 @@ bool skip_grp_file_record(GrpCursor& in, std::uint8_t tag, int version);
 
 // ---- Geometry section ----
 
+// Skips the body of record 58 (a dimension) by its sizes, for a reader that draws no dimensions:
+// 38 bytes before version 300; from 300 the part mask and kind, the parts the mask names, and with
+// bit 256 the text record and its items (a kind byte, for '3' four doubles). Coordinates are not
+// looked at. False when the record runs past the end of the bytes.
+bool skip_grp_record_58(GrpCursor& in, int version);
+
 // The header of record 34 (50 bytes, or 34 up to version 160). Its leading int32 is the length of
 // the rest of the section and must fit the bytes left.
 bool read_grp_section_header(GrpCursor& in, int version);

@@ -24,7 +24,7 @@ bool CHarlenApp::InitInstance(const std::vector<std::string>& argv) {
   QCoreApplication::setApplicationName(QString::fromLatin1(kRegistryProgram));
   plat::load_qt_translations();
   if (options_.install_platform_handlers) qt_handlers_ = std::make_unique<plat::ScopedQtHandlers>();
-  harlen_state() = HarlenState{.main_title = sheet_text(kMsgAppTitle)};
+  harlen_state() = HarlenState{.main_title = main_title_text()};
   frame_ = std::make_unique<CMainFrame>(argv.empty() ? std::vector<std::string>{"harlen"} : argv);
   // Command 31001's drawing chooser: the drawing-file open dialog with its preview. Tests keep the
   // layer's file dialog, which their scripted handler answers.

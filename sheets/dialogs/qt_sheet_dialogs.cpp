@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -64,12 +65,31 @@ QTreeWidget* new_report_list(QWidget* parent, int id, const auto& titles) {
   return list;
 }
 
+// Row `row` of a report list takes the texts (CP950), the rows before it made when missing.
 template <std::size_t N>
-void set_row(QTreeWidgetItem* item, const std::array<std::string, N>& texts) {
+void set_report_row(QTreeWidget& list, int row, const std::array<std::string, N>& texts) {
+  while (list.topLevelItemCount() <= row) new QTreeWidgetItem(&list);
+  QTreeWidgetItem* item = list.topLevelItem(row);
   for (std::size_t i = 0; i < N; ++i) item->setText(static_cast<int>(i), plat::qs(plat::cp950_to_utf8(texts[i])));
 }
 
+// OK and Cancel of dialogs 101 and 130, with their mnemonics.
+QDialogButtonBox* sheet_dialog_buttons(QDialog* dialog) {
+  QDialogButtonBox* buttons = plat::ok_cancel_buttons(dialog);
+  buttons->findChild<QPushButton*>(QStringLiteral("ok"))->setText(QStringLiteral("確定(&O)"));
+  buttons->findChild<QPushButton*>(QStringLiteral("cancel"))->setText(QStringLiteral("取消(&X)"));
+  return buttons;
+}
+
 }  // namespace
+
+void set_process_row(QTreeWidget& list, int row, const ProcessRecord& process) {
+  set_report_row(list, row, process_row_texts(row, process));
+}
+
+void set_tool_row(QTreeWidget& list, int row, const ToolEntry& tool) {
+  set_report_row(list, row, tool_row_texts(tool));
+}
 
 CProcessDlg::CProcessDlg(const ProcessDialogValues& values, const std::string& caption_suffix, QWidget* parent)
     : QDialog(parent) {
@@ -104,7 +124,7 @@ CProcessDlg::CProcessDlg(const ProcessDialogValues& values, const std::string& c
   grid->setColumnStretch(1, 1);
   auto* column = new QVBoxLayout(this);
   column->addLayout(grid);
-  column->addWidget(plat::ok_cancel_buttons(this));
+  column->addWidget(sheet_dialog_buttons(this));
   setMinimumWidth(420);
 }
 
@@ -201,8 +221,8 @@ CSheetDataDlg::CSheetDataDlg(SheetState& sheet, QWidget* parent) : QDialog(paren
 
   tools_ = new_report_list(this, kIdcToolList, tool_column_titles());
   tools_->setSelectionMode(QAbstractItemView::NoSelection);
-  for (const ToolEntry* t = drawing_state().tools.head; t; t = t->next)
-    set_row(new QTreeWidgetItem(tools_), tool_row_texts(*t));
+  int tool_rows = 0;
+  for (const ToolEntry* t = drawing_state().tools.head; t; t = t->next) set_tool_row(*tools_, tool_rows++, *t);
   auto* preview = new plat::PreviewBox(this);
   plat::set_control_id(preview, kIdcDrawingPreview);
   preview->setMinimumSize(200, 150);
@@ -221,7 +241,7 @@ CSheetDataDlg::CSheetDataDlg(SheetState& sheet, QWidget* parent) : QDialog(paren
   column->addLayout(grid);
   column->addLayout(process_row, 1);
   column->addLayout(tool_row, 1);
-  column->addWidget(plat::ok_cancel_buttons(this));
+  column->addWidget(sheet_dialog_buttons(this));
   resize(900, 640);
 
   const int w = processes_->viewport()->width() > 100 ? processes_->viewport()->width() : 860;
@@ -248,8 +268,7 @@ SheetDialogValues CSheetDataDlg::values() const {
 void CSheetDataDlg::FillProcessList() {
   processes_->clear();
   const auto rows = process_rows(sheet_.processes);
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    set_row(new QTreeWidgetItem(processes_), process_row_texts(static_cast<int>(i), *rows[i]));
+  for (std::size_t i = 0; i < rows.size(); ++i) set_process_row(*processes_, static_cast<int>(i), *rows[i]);
   const ProcessButtons b = process_buttons(sheet_.processes, sheet_.current);
   if (b.selected_row >= 0) {
     QTreeWidgetItem* item = processes_->topLevelItem(b.selected_row);

@@ -16,6 +16,13 @@ class QTreeWidget;
 
 namespace sheets {
 
+// Row `row` (from 0) of dialog 101's process list: "<row + 1> <name>", quantity, processing time,
+// finish date, description, subcontractor, operator. Rows before it are made when missing.
+void set_process_row(QTreeWidget& list, int row, const ProcessRecord& process);
+// Row `row` of dialog 101's tool list: TY, T number, shape, sizes, angle, clearance, air blow, an
+// empty column, M code.
+void set_tool_row(QTreeWidget& list, int row, const ToolEntry& tool);
+
 // Dialog 130 "生產工序": the name box offers the library's names; deleting a name only marks it
 // until OK.
 class CProcessDlg : public QDialog {

@@ -248,6 +248,11 @@ int read_grp_drawing_entities(PartDrawing& drawing, int version, core::GrpCursor
       if (!read_kept_record(in, tag, block) || !append_new_drawing_entity(drawing, kEntityGrpRecord, block)) return 0;
       continue;
     }
+    // Dimensions are not drawn: their bodies are passed by their sizes, unread.
+    if (tag == core::kGrpDimension) {
+      if (!core::skip_grp_record_58(in, version)) return 0;
+      continue;
+    }
     core::GrpEntity record;
     switch (core::read_grp_entity(in, tag, version, record)) {
       case core::GrpEntityRead::decoded:

@@ -51,8 +51,11 @@ void print_drawing_in_box(const PartDrawing& drawing, double x, double y, double
   c.pen = dc.pen;
   c.pen_width = core::pen_width_pixels(dc);
   const core::ViewTransform& v = dc.view;
-  c.clip = {core::world_to_device_x(x, v), core::world_to_device_y(y + height, v),
-            core::world_to_device_x(x + width, v), core::world_to_device_y(y, v)};
+  // A fitted drawing has edges on the box's sides, exactly on the clip's boundary, where rounding
+  // to device pixels would cut them away: the clip is the box grown by the pen's width.
+  const int grow = std::max(c.pen_width, 1) + 1;
+  c.clip = {core::world_to_device_x(x, v) - grow, core::world_to_device_y(y + height, v) - grow,
+            core::world_to_device_x(x + width, v) + grow, core::world_to_device_y(y, v) + grow};
   const double dx = std::max(1.0, drawing.max_x - drawing.min_x);
   const double dy = std::max(1.0, drawing.max_y - drawing.min_y);
   const double a = turned ? dy : dx, b = turned ? dx : dy;

@@ -42,6 +42,11 @@ const std::string& sheet_text(int id) {
   return it == t.end() ? empty : it->second;
 }
 
+std::string main_title_text() {
+  const std::string& fields = sheet_text(kMsgDocTemplate);
+  return fields.substr(0, fields.find('\n'));
+}
+
 int show_ok_message(const std::string& text) {
   return plat::message_box(text, "", plat::Buttons::Ok, plat::Icon::None);
 }

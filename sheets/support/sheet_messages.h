@@ -12,12 +12,16 @@ constexpr int kMsgOutOfMemory = 32002;   // "記憶體不足"
 constexpr int kMsgFolderBrowserTitle = 32006;  // "目前選取資料夾:"
 constexpr int kMsgNewPassword = 32007;         // the password dialog's text when a new one is set
 constexpr int kMsgWrongPassword = 32008;       // "密碼錯誤!"
-constexpr int kMsgAppTitle = 57344;            // "Harlen"
+constexpr int kMsgDocTemplate = 128;           // the document template: "作業指示書\n\nHarlen..."
+constexpr int kMsgAppTitle = 57344;            // "Harlen": the message boxes' caption
 
 // The text of a string id (UTF-8); empty for an id the program does not have.
 const std::string& sheet_text(int id);
 // The built-in rows, topic file by topic file.
 const std::vector<core::MessageTextFile>& sheet_message_files();
+
+// The main window's title: the document template's first field, "作業指示書".
+std::string main_title_text();
 
 // An OK box with the text and no caption, as the drawing readers report a fault; the box's answer.
 int show_ok_message(const std::string& text);

@@ -493,6 +493,54 @@ TEST(GrpFormat, LayerAndLineTypeTables) {
   }
 }
 
+// Record 58 passed by its sizes: the cursor stands on the next record after it; coordinates are
+// not looked at; a record cut short is refused.
+TEST(GrpFormat, DimensionRecordIsSkippedBySizes) {
+  GrpWriter::Dimension full;
+  full.lines = {{0, 0, 5, 0}, {0, 1, 5, 1}, {0, 2, 5, 2}, {0, 3, 5, 3}};
+  full.arcs = {{1, 0, 0, 1, 0, 0}, {2, 0, 0, 2, 0, 0}};
+  full.arrows = {{0, 0, 1, 0, 0, 1}, {5, 0, 4, 0, 5, 1}};
+  full.with_text = true;
+  full.text.items = {{'3', {0, 0, 1, 1}}, {'A', {}}, {'3', {1, 1, 2, 2}}};
+  GrpWriter::Dimension far_off;
+  far_off.lines = {{0, 0, 1e300, 0}};
+  struct Case {
+    const char* caption;
+    int version;
+    GrpWriter::Dimension dimension;
+    std::size_t cut;  // bytes taken off the end of the record
+    bool passed;
+  };
+  const Case cases[] = {
+      {"before version 300: 38 bytes", 299, {}, 0, true},
+      {"no parts", 300, {}, 0, true},
+      {"every part, a text with items of both kinds", 300, full, 0, true},
+      {"a coordinate no drawing could hold", 360, far_off, 0, true},
+      {"before version 300, cut short", 299, {}, 1, false},
+      {"the last stroke cut short", 360, full, 1, false},
+      {"cut inside the parts", 360, full, 300, false},
+  };
+  constexpr char kNext = 0x5A;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    GrpWriter w(c.version);
+    w.dimension(c.dimension);
+    std::string bytes = w.bytes();
+    ASSERT_LT(c.cut, bytes.size() - 4);
+    bytes.resize(bytes.size() - c.cut);
+    if (c.passed) bytes.push_back(kNext);
+    core::GrpCursor in(bytes);
+    int v = 0;
+    ASSERT_TRUE(core::read_grp_file_header(in, v));
+    ASSERT_EQ(in.u8(), core::kGrpDimension);
+    EXPECT_EQ(core::skip_grp_record_58(in, v), c.passed);
+    if (c.passed) {
+      EXPECT_EQ(in.u8(), kNext);
+      EXPECT_EQ(in.left(), 0u);
+    }
+  }
+}
+
 TEST(GrpFormat, LineTypeTableWhoseLengthDisagreesIsRefused) {
   GrpWriter w(360);
   w.line_type_table({{7, "DASH", "", {5}, 5}});

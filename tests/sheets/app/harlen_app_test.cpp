@@ -100,14 +100,14 @@ TEST_F(HarlenAppTest, LnameOpensTheSheetElseTheDrawingElseNothing) {
     const char* part_number;  // "" : as the settings file left it
   };
   const Case kCases[] = {
-      {"the sheet file", {"harlen", "-LNAME:P100"}, "Harlen - P100.hrf", true, true, true, "TS-4471-02"},
-      {"the quoted name", {"harlen", "-LNAME:\"P100\""}, "Harlen - P100.hrf", true, true, true, "TS-4471-02"},
-      {"a quoted name with a blank", {"harlen", "-LNAME:\"P 100\""}, "Harlen - P100.hrf", true, true, true,
+      {"the sheet file", {"harlen", "-LNAME:P100"}, "作業指示書 - P100.hrf", true, true, true, "TS-4471-02"},
+      {"the quoted name", {"harlen", "-LNAME:\"P100\""}, "作業指示書 - P100.hrf", true, true, true, "TS-4471-02"},
+      {"a quoted name with a blank", {"harlen", "-LNAME:\"P 100\""}, "作業指示書 - P100.hrf", true, true, true,
        "TS-4471-02"},
-      {"a drawing without a sheet", {"harlen", "-LNAME:plate_holes"}, "Harlen - plate_holes.hrf", false, true, false,
+      {"a drawing without a sheet", {"harlen", "-LNAME:plate_holes"}, "作業指示書 - plate_holes.hrf", false, true, false,
        "plate_holes"},
-      {"neither", {"harlen", "-LNAME:nothing"}, "Harlen", false, false, false, ""},
-      {"no switch", {"harlen"}, "Harlen", false, false, false, ""},
+      {"neither", {"harlen", "-LNAME:nothing"}, "作業指示書", false, false, false, ""},
+      {"no switch", {"harlen"}, "作業指示書", false, false, false, ""},
   };
   // A copy of the sample sheet under a file name with a blank; inside it is still P100.
   fs::copy_file(sheet_file(), home() / "sheets/P 100.hrf");
@@ -156,7 +156,7 @@ TEST_F(HarlenAppTest, StartedThroughTheLauncherOrAModeMenuItOpensTheSheetNamed) 
   std::vector<std::string> args = {"harlen"};
   args.insert(args.end(), record.args.begin(), record.args.end());
   start(args);
-  EXPECT_EQ(title(), "Harlen - P100.hrf");
+  EXPECT_EQ(title(), "作業指示書 - P100.hrf");
   EXPECT_GT(process_count(), 0);
   EXPECT_TRUE(ui_.boxes.empty());
 }
@@ -186,7 +186,7 @@ TEST_F(HarlenAppTest, OpenAndSaveKeepTheBytesAndSaveGoesIntoTheSheetFolder) {
   open(home() / "elsewhere/copy.hrf");
   ASSERT_EQ(ui_.file_requests.size(), 1u);
   EXPECT_EQ(ui_.file_requests[0].initial_dir, (home() / "sheets").string());
-  EXPECT_EQ(title(), "Harlen - P100.hrf");
+  EXPECT_EQ(title(), "作業指示書 - P100.hrf");
   const int count = process_count();
   EXPECT_GT(count, 0);
   // Without changes Save writes nothing, not even the missing file.
@@ -333,7 +333,7 @@ TEST_F(HarlenAppTest, AFileThatIsNoSheetLeavesTheOpenSheetAsItWas) {
     EXPECT_EQ(sheet_state().current, current);
     EXPECT_NE(sheet_state().drawing_2d.first, nullptr);
     EXPECT_EQ(frame()->recent_files(), recent);
-    EXPECT_EQ(title(), "Harlen - P100.hrf");
+    EXPECT_EQ(title(), "作業指示書 - P100.hrf");
   }
 }
 

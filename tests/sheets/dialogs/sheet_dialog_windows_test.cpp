@@ -83,6 +83,18 @@ void save_picture(QWidget& window, const char* name) {
   if (const char* dir = std::getenv("SUITE_SCREENSHOTS")) image.save(QString::fromUtf8(dir) + "/" + name);
 }
 
+// OK and Cancel: their texts, and the mnemonics the texts give (Alt+O, Alt+X).
+void expect_ok_cancel(const QDialog& dialog) {
+  const auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("ok"));
+  const auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("cancel"));
+  ASSERT_TRUE(ok && cancel);
+  EXPECT_EQ(ok->text().toStdString(), "確定(&O)");
+  EXPECT_EQ(cancel->text().toStdString(), "取消(&X)");
+  EXPECT_EQ(ok->shortcut().toString().toStdString(), "Alt+O");
+  EXPECT_EQ(cancel->shortcut().toString().toStdString(), "Alt+X");
+  EXPECT_TRUE(ok->isDefault());
+}
+
 TEST_F(SheetDialogWindowsTest, SheetDataDialogShowsAndEditsTheList) {
   CSheetDataDlg dialog(sheet_state());
   EXPECT_EQ(dialog.windowTitle(), "作業指示書");
@@ -96,11 +108,13 @@ TEST_F(SheetDialogWindowsTest, SheetDataDialogShowsAndEditsTheList) {
   EXPECT_FALSE(plat::find_control<QLineEdit>(&dialog, kIdcSheetNameField)->isEnabled());
   EXPECT_EQ(plat::find_control<QDateEdit>(&dialog, kIdcOpenDate)->date(), QDate(2026, 12, 1));
   EXPECT_TRUE(dialog.button(kIdcProcessUp)->isEnabled());
+  expect_ok_cancel(dialog);
 
   // Add through dialog 130: caption from the button, the new process after the current one.
   std::string caption;
   dialog.run_process_dialog = [&](CProcessDlg& d) {
     caption = plat::to_utf8(d.windowTitle());
+    expect_ok_cancel(d);
     d.name_box()->setEditText("去毛邊");
     plat::find_control<QLineEdit>(&d, kIdcProcessQuantity)->setText("12");
     d.date_picker()->setDate(QDate(2027, 1, 5));

@@ -118,6 +118,13 @@ TEST_F(GrpDrawingTest, FilesByVersionAndRecord) {
          w.begin_section().old_text(text(2, "old", {stroke})).dimension(d).point_record(1, 1).end_section().end();
        },
        1, {"L 1,1 2,2", "P 1,1"}},
+      {"a dimension is passed by its sizes, its coordinates unread", 360,
+       [](GrpWriter& w) {
+         fixtures::GrpWriter::Dimension d;
+         d.lines = {{0, 0, 1e300, 0}};
+         w.begin_section().dimension(d).line(0, 0, 3, 0).end_section().end();
+       },
+       1, {"L 0,0 3,0"}},
       {"version 352: lines carry a leading byte; 115-117 and 59, 67 add nothing", 352,
        [](GrpWriter& w) {
          w.begin_section().line(0, 0, 4, 0).line(9, 9, 9, 9, 115).arc(116, 1, 0, 0, 1, 0, 0);
