@@ -1,12 +1,20 @@
-// The printed instruction sheet of 200 processes with the sample part's 2D drawing and NC picture
-// into a recording device context with an A4 page at 600 dpi. Each page is printed alone as the
-// print loop asks for it, the layout running from page 1 every time; the baseline in the same
-// iteration draws the same pages in one layout pass. The "ratio" counter is page by page / one
-// pass.
+// The printed instruction sheet with the sample part's 2D drawing and NC picture into a recording
+// device context with an A4 page at 600 dpi.
+//
+// BM_SheetPageByPage: 200 processes, each page printed alone as the print driver asks for it (the
+// layout pass first, then page after page), against the baseline of the same pages drawn in one
+// layout pass in the same iteration; "ratio" = page by page / one pass.
+//
+// BM_SheetPreviewPerProcess: the same preview of a sheet of 1,000 processes and of one of 100,000
+// (10,000 in the smoke run) in the same iteration; "per_process_ratio" = the time per process of
+// the large sheet / that of the small one: flat (about 1) when the preview is linear in the
+// processes. The times per process of both are reported too.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
+#include "bench/measure_time.h"
 #include "bench/page_passes.h"
 #include "core/geometry/line_types.h"
 #include "platform/device_context.h"
@@ -18,13 +26,9 @@
 
 namespace {
 
-constexpr int kProcesses = 200;
-
-void make_sheet(sheets::SheetState& s, sheets::SheetSettings& settings) {
-  plat::reset_all_state();
-  core::init_line_types();
+void make_sheet(sheets::SheetState& s, sheets::SheetSettings& settings, int processes) {
   s.sheet_name = "P100";
-  for (int i = 0; i < kProcesses; ++i) {
+  for (int i = 0; i < processes; ++i) {
     sheets::ProcessRecord r;
     r.name = "process " + std::to_string(i + 1);
     r.quantity = 500;
@@ -42,22 +46,67 @@ void make_sheet(sheets::SheetState& s, sheets::SheetSettings& settings) {
   settings.print_2d = 1;
 }
 
-void BM_SheetPageByPage(benchmark::State& state) {
-  sheets::SheetState sheet;
-  sheets::SheetSettings settings;
-  make_sheet(sheet, settings);
-  plat::RecordingDC dc({4960, 7016, 210, 297, 600, 600, true, false});
-  core::DrawContext c(dc, core::printer_page_view(dc.caps()), {});
+sheets::SheetPrintJob job_of(const sheets::SheetState& sheet, const sheets::SheetSettings& settings) {
   sheets::SheetPrintJob job;
   job.sheet = &sheet;
   job.settings = &settings;
   job.tools = &sheets::drawing_state().tools;
-  const int pages = sheets::count_sheet_pages(job, c);
+  return job;
+}
+
+plat::DeviceCaps a4_600dpi() { return {4960, 7016, 210, 297, 600, 600, true, false}; }
+
+void BM_SheetPageByPage(benchmark::State& state) {
+  plat::reset_all_state();
+  core::init_line_types();
+  sheets::SheetState sheet;
+  sheets::SheetSettings settings;
+  make_sheet(sheet, settings, 200);
+  plat::RecordingDC dc(a4_600dpi());
+  core::DrawContext c(dc, core::printer_page_view(dc.caps()), {});
+  const sheets::SheetPrintJob job = job_of(sheet, settings);
+  const sheets::SheetPages pages = sheets::lay_out_sheet_pages(job, c);
   bench_support::time_page_passes(
-      state, dc, pages, [&](int p) { sheets::print_sheet_page(job, p, pages, c); },
-      [&](const std::function<void()>& page_done) { sheets::print_sheet_pages(job, pages, c, page_done); });
+      state, dc, pages.count, [&](int p) { sheets::print_sheet_page(job, pages, p, c); },
+      [&](const std::function<void()>& page_done) { sheets::print_sheet_pages(job, pages.count, c, page_done); });
   plat::reset_all_state();
 }
 BENCHMARK(BM_SheetPageByPage)->Unit(benchmark::kMillisecond);
+
+// One preview as the print driver runs it: the layout, then every page on its own. Seconds.
+double preview_seconds(const sheets::SheetPrintJob& job, plat::RecordingDC& dc, core::DrawContext& c) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const sheets::SheetPages pages = sheets::lay_out_sheet_pages(job, c);
+  for (int p = 1; p <= pages.count; ++p) {
+    sheets::print_sheet_page(job, pages, p, c);
+    dc.clear();
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_SheetPreviewPerProcess(benchmark::State& state) {
+  plat::reset_all_state();
+  core::init_line_types();
+  const int small_n = 1000;
+  const int large_n = bench_support::smoke_run() ? 10000 : 100000;
+  sheets::SheetState small, large;
+  sheets::SheetSettings settings;
+  make_sheet(small, settings, small_n);
+  make_sheet(large, settings, large_n);
+  plat::RecordingDC dc(a4_600dpi());
+  core::DrawContext c(dc, core::printer_page_view(dc.caps()), {});
+  double small_s = 0, large_s = 0;
+  for (auto _ : state) {
+    small_s += preview_seconds(job_of(small, settings), dc, c);
+    large_s += preview_seconds(job_of(large, settings), dc, c);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["small_us_per_process"] = 1e6 * small_s / n / small_n;
+  state.counters["large_us_per_process"] = 1e6 * large_s / n / large_n;
+  state.counters["large_processes"] = large_n;
+  state.counters["per_process_ratio"] = (large_s / large_n) / (small_s / small_n);
+  plat::reset_all_state();
+}
+BENCHMARK(BM_SheetPreviewPerProcess)->Unit(benchmark::kMillisecond)->MinTime(bench_support::measure_seconds(2));
 
 }  // namespace

@@ -131,8 +131,16 @@ bool FolderCache::file_exists(const std::string& host_path) {
   return plat::file_exists(host_path);  // a link, or a file system that does not say: ask
 }
 
+const std::string& FolderCache::current_folder() {
+  if (!current_read_) {
+    current_ = current_dir();
+    current_read_ = true;
+  }
+  return current_;
+}
+
 const FolderCache::Listing& FolderCache::listing(const std::string& folder) {
-  const std::string key = folder.empty() ? current_dir() : folder;
+  const std::string& key = folder.empty() ? current_folder() : folder;
   const auto found = listings_.find(key);
   if (found != listings_.end()) return found->second;
   Listing& l = listings_[key];

@@ -11,9 +11,12 @@ namespace plat {
 
 // The entries of folders listed once for a task that looks up many paths (a job naming many
 // drawings): each folder is read at its first look-up and answered from memory after that. What
-// changes on disk during the task is not seen.
+// changes on disk during the task is not seen, nor a change of the current folder: it is read once,
+// at the first look-up that needs it.
 class FolderCache {
  public:
+  // The current folder as the task found it.
+  const std::string& current_folder();
   // Whether the folder holds an entry of exactly this name (any kind), and one of this name but for
   // letter case (the smallest such name into found).
   bool has_entry(const std::string& folder, std::string_view name);
@@ -28,6 +31,8 @@ class FolderCache {
   };
   const Listing& listing(const std::string& folder);
   std::unordered_map<std::string, Listing> listings_;
+  std::string current_;
+  bool current_read_ = false;
 };
 
 // Backslashes become '/' (not the second byte of a two-byte CP950 character), a leading "X:" drive is dropped (the rest is taken from the root), and

@@ -2,6 +2,7 @@
 #include "sheets/library/process_library.h"
 
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "core/support/ascii_text.h"
@@ -10,9 +11,11 @@
 #include "core/support/linked_list.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
+#include "platform/ui.h"
 #include "sheets/drawing/drawing_model.h"
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/sheet_state.h"
+#include "sheets/support/sheet_messages.h"
 
 namespace sheets {
 namespace {
@@ -126,6 +129,11 @@ int read_process_library_bytes(std::string_view bytes) {
     if (tag == kTagEntryStart) {
       work = ProcessNameRecord{};
     } else if (tag == kTagEntryEnd) {
+      if (work.name.empty()) continue;
+      if (lib.count >= kMaxLibraryEntries) {
+        free_process_names();
+        return -1;
+      }
       insert_process_name(work, false);
     } else {
       std::uint16_t length = 0;
@@ -140,16 +148,35 @@ int read_process_library_bytes(std::string_view bytes) {
 }
 
 int read_process_library() {
-  std::string bytes;
-  if (!plat::read_file(library_path(), bytes)) {
-    free_process_names();
-    process_library().changed = 0;
-    return 0;
+  ProcessNameLibrary& lib = process_library();
+  lib.kept_file.clear();
+  const std::string path = library_path();
+  // The size is asked first so that a huge file is not read at all.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size <= kMaxLibraryBytes) {
+    std::string bytes;
+    if (!plat::read_file(path, bytes)) {
+      free_process_names();
+      lib.changed = 0;
+      return 0;
+    }
+    const int result = read_process_library_bytes(bytes);
+    if (result >= 0) return result;
   }
-  return read_process_library_bytes(bytes);
+  free_process_names();
+  lib.changed = 0;
+  lib.kept_file = path;
+  std::string text = kLibraryTooLargeText;
+  for (const std::string& line :
+       {path, std::string(kLibraryLimitText) + " " + std::to_string(kMaxLibraryEntries), std::string(kLibraryKeptText)})
+    text.append("\n").append(line);
+  plat::message_box(text, sheet_text(kMsgErrorCaption), plat::Buttons::Ok, plat::Icon::Error);
+  return 0;
 }
 
 int write_process_library() {
+  if (!process_library().kept_file.empty()) return 1;
   return plat::write_file_atomic(library_path(), process_library_bytes(process_library())) ? 1 : 0;
 }
 

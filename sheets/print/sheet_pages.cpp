@@ -1,5 +1,6 @@
 // The printed instruction sheet's pages: frame, header, grid, process table, drawing boxes and
-// tool table, laid out in millimetres again for every page.
+// tool table, laid out in millimetres; a page is laid out from where the counting pass found it
+// begins.
 #include "sheets/print/sheet_pages.h"
 
 #include <cmath>
@@ -61,26 +62,47 @@ std::string field(const char* bytes, std::size_t size) {
 bool has_entities(const PartDrawing& drawing) { return drawing.first != nullptr; }
 
 // A table split into pieces by page. Every piece has a label band and at least one row.
+template <class Node>
 struct Piece {
   double y0 = 0;
-  int first_row = 0;  // index of its first row in the list
+  int first_row = 0;            // index of its first row in the list
+  const Node* first = nullptr;  // that row's entry
   int rows = 0;
 };
 
-void draw_process_piece(const SheetPrintJob& job, const SheetLayout& layout, const Piece& piece,
-                        core::DrawContext& dc);
-void draw_tool_piece(const SheetPrintJob& job, const SheetLayout& layout, const Piece& piece,
-                     core::DrawContext& dc);
+void draw_process_piece(const SheetLayout& layout, const Piece<ProcessNode>& piece, core::DrawContext& dc);
+void draw_tool_piece(const SheetLayout& layout, const Piece<ToolEntry>& piece, core::DrawContext& dc);
 
-// Lays the table of n rows of height h out from y0, piece by piece, and draws each piece that lies
+void note_entry(SheetPageStart& at, const ProcessNode* node) { at.process = node; }
+void note_entry(SheetPageStart& at, const ToolEntry* node) { at.tool = node; }
+
+// The table's rows from row `done` (entry `node`) on.
+template <class Node>
+struct TableRows {
+  SheetSection section;
+  int n = 0;
+  int done = 0;
+  const Node* node = nullptr;
+};
+
+// Lays the table's rows of height h out from y0, piece by piece, and draws each piece that lies
 // on the page being printed. Stops when the rest would lie beyond the pass's last page (false),
 // or when a page cannot hold one row below the label band (layout.ended); true when the whole
-// table is laid out. last holds the last piece laid out, drawn tells whether it was drawn.
-template <class Draw>
-bool lay_out_table(SheetLayout& layout, double y0, int n, double h, Piece& last, bool& drawn, Draw draw) {
-  int done = 0;
-  bool first = true;
+// table is laid out. last holds the last piece laid out, drawn tells whether it was drawn. The
+// entries are walked once, piece by piece, so that a new page's start names its first entry.
+template <class Node, class Draw>
+bool lay_out_table(SheetLayout& layout, double y0, TableRows<Node> t, double h, Piece<Node>& last, bool& drawn,
+                   Draw draw) {
+  const int n = t.n;
+  int done = t.done;
+  const Node* node = t.node;
+  bool first = done == 0;
   drawn = false;
+  const auto move_on = [&] {
+    layout.at = {t.section, done, nullptr, nullptr};
+    note_entry(layout.at, node);
+    next_virtual_page(layout);
+  };
   while (done < n) {
     const int capacity = static_cast<int>(std::trunc((y0 - layout.bottom) / h)) - 1;
     if (capacity < 1) {
@@ -90,19 +112,20 @@ bool lay_out_table(SheetLayout& layout, double y0, int n, double h, Piece& last,
         return false;
       }
       if (layout.virtual_page >= layout.last_page) return false;
-      next_virtual_page(layout);  // no room left on this page: the table starts on the next
+      move_on();  // no room left on this page: the table starts on the next
       y0 = layout.top - kContinuationGap;
       first = false;
       continue;
     }
     const int left = n - done;
-    last = {y0, done, left <= capacity ? left : capacity};
+    last = {y0, done, node, left <= capacity ? left : capacity};
     drawn = layout.drawing();
     if (drawn) draw(last);
     done += last.rows;
+    for (int k = 0; k < last.rows && node; ++k) node = node->next;
     if (done < n) {
       if (layout.virtual_page >= layout.last_page) return false;  // the rest lies beyond this pass
-      next_virtual_page(layout);
+      move_on();
       y0 = layout.top - kContinuationGap;
       first = false;
     }
@@ -114,6 +137,7 @@ bool lay_out_table(SheetLayout& layout, double y0, int n, double h, Piece& last,
 
 void next_virtual_page(SheetLayout& layout) {
   ++layout.virtual_page;
+  if (layout.starts) layout.starts->push_back(layout.at);
   if (layout.turn_page && layout.virtual_page > layout.page && layout.virtual_page <= layout.last_page)
     layout.turn_page();
 }
@@ -210,13 +234,21 @@ int print_header_grid(const SheetPrintJob& job, SheetLayout& layout, core::DrawC
   return 0;
 }
 
-int print_process_table(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc) {
+int print_process_table(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc,
+                        const SheetPageStart* from) {
   const SheetState& s = *job.sheet;
   const double h = kProcessRow;
-  Piece piece;
+  Piece<ProcessNode> piece;
   bool drawn = false;
-  const bool whole = lay_out_table(layout, layout.cursor - kSectionGap, s.processes.count, h, piece, drawn,
-                                   [&](const Piece& p) { draw_process_piece(job, layout, p, dc); });
+  TableRows<ProcessNode> rows{SheetSection::Processes, s.processes.count, 0, s.processes.head};
+  double y0 = layout.cursor - kSectionGap;
+  if (from) {
+    rows.done = from->row;
+    rows.node = from->process;
+    y0 = layout.top - kContinuationGap;
+  }
+  const bool whole = lay_out_table(layout, y0, rows, h, piece, drawn,
+                                   [&](const Piece<ProcessNode>& p) { draw_process_piece(layout, p, dc); });
   if (layout.ended || !whole) return 1;
   layout.cursor = piece.y0 - 1 - h * (piece.rows + 1);
   if (!drawn) return 0;
@@ -225,9 +257,7 @@ int print_process_table(const SheetPrintJob& job, SheetLayout& layout, core::Dra
 
 namespace {
 
-void draw_process_piece(const SheetPrintJob& job, const SheetLayout& layout, const Piece& piece,
-                        core::DrawContext& dc) {
-  const SheetState& s = *job.sheet;
+void draw_process_piece(const SheetLayout& layout, const Piece<ProcessNode>& piece, core::DrawContext& dc) {
   const double h = kProcessRow;
   const double l = layout.left, r = layout.right, y0 = piece.y0;
   const double y_end = y0 - h * (piece.rows + 1);
@@ -251,8 +281,7 @@ void draw_process_piece(const SheetPrintJob& job, const SheetLayout& layout, con
   }
   FontScope row_font(dc, kSheetTextHeight);
   align(dc, plat::kAlignLeft);
-  const ProcessNode* node = s.processes.head;
-  for (int i = 0; i < piece.first_row && node; ++i) node = node->next;
+  const ProcessNode* node = piece.first;
   for (int k = 1; k <= piece.rows && node; ++k, node = node->next) {
     const double y = y0 - 1 - h * k;
     const std::string numbered = std::to_string(piece.first_row + k) + "." + node->name;
@@ -268,11 +297,13 @@ void draw_process_piece(const SheetPrintJob& job, const SheetLayout& layout, con
 
 }  // namespace
 
-int print_drawing_boxes(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc) {
-  double top = layout.cursor - kSectionGap;
+int print_drawing_boxes(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc,
+                        const SheetPageStart* from) {
+  double top = from ? layout.top - kContinuationGap : layout.cursor - kSectionGap;
   double bottom = top - kDrawingBoxHeight;
-  if (bottom < layout.bottom) {
+  if (!from && bottom < layout.bottom) {
     if (layout.virtual_page >= layout.last_page) return 1;
+    layout.at = {SheetSection::Boxes};
     next_virtual_page(layout);
     top = layout.top - kContinuationGap;
     bottom = top - kDrawingBoxHeight;
@@ -294,25 +325,32 @@ int print_drawing_boxes(const SheetPrintJob& job, SheetLayout& layout, core::Dra
   return 0;
 }
 
-int print_tool_table(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc) {
+int print_tool_table(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc,
+                     const SheetPageStart* from) {
   const double h = kToolRow;
+  TableRows<ToolEntry> rows{SheetSection::Tools, job.tools ? job.tools->count : 0, 0,
+                            job.tools ? job.tools->head : nullptr};
   double y0 = layout.cursor - kSectionGap;
-  if (y0 - 2 * h < layout.bottom) {
+  if (from) {
+    rows.done = from->row;
+    rows.node = from->tool;
+    y0 = layout.top - kContinuationGap;
+  } else if (y0 - 2 * h < layout.bottom) {
     if (layout.virtual_page >= layout.last_page) return 1;
+    layout.at = {SheetSection::Tools, 0, nullptr, rows.node};
     next_virtual_page(layout);
     y0 = layout.top - kContinuationGap;
   }
-  Piece piece;
+  Piece<ToolEntry> piece;
   bool drawn = false;
-  lay_out_table(layout, y0, job.tools ? job.tools->count : 0, h, piece, drawn,
-                [&](const Piece& p) { draw_tool_piece(job, layout, p, dc); });
+  lay_out_table(layout, y0, rows, h, piece, drawn,
+                [&](const Piece<ToolEntry>& p) { draw_tool_piece(layout, p, dc); });
   return 1;
 }
 
 namespace {
 
-void draw_tool_piece(const SheetPrintJob& job, const SheetLayout& layout, const Piece& piece,
-                     core::DrawContext& dc) {
+void draw_tool_piece(const SheetLayout& layout, const Piece<ToolEntry>& piece, core::DrawContext& dc) {
   const double h = kToolRow;
   const double l = layout.left, r = layout.right;
   const double y_end = piece.y0 - h * (piece.rows + 1);
@@ -330,8 +368,7 @@ void draw_tool_piece(const SheetPrintJob& job, const SheetLayout& layout, const 
   align(dc, plat::kAlignLeft);
   const double xs[] = {1, 6, 19, 37, 55, 72, 90, 107, 127, 142, 157};
   for (int i = 0; i < 11; ++i) text(dc, label(32021 + i), l + xs[i], piece.y0);
-  const ToolEntry* tool = job.tools->head;
-  for (int i = 0; i < piece.first_row && tool; ++i) tool = tool->next;
+  const ToolEntry* tool = piece.first;
   for (int k = 1; k <= piece.rows && tool; ++k, tool = tool->next) {
     const double y = piece.y0 - h * k;
     auto sized = [&](double v, double x) {
@@ -350,17 +387,24 @@ void draw_tool_piece(const SheetPrintJob& job, const SheetLayout& layout, const 
   }
 }
 
-// One pass over the sections for the layout's pages; the last virtual page it reached. A section's
-// "page full" ends the pass on its last page; before it, the next section moves on to a new page.
-int lay_out_sections(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc) {
+// One pass over the sections for the layout's pages, from the start of its virtual page; the last
+// virtual page it reached. A section's "page full" ends the pass on its last page; before it, the
+// next section moves on to a new page.
+int lay_out_sections(const SheetPrintJob& job, SheetLayout& layout, core::DrawContext& dc,
+                     const SheetPageStart& start) {
   const SheetState& s = *job.sheet;
   const auto stop = [&] { return layout.ended || layout.virtual_page >= layout.last_page; };
+  const SheetSection from = start.section;
+  const auto resumed = [&](SheetSection section) { return from == section ? &start : nullptr; };
   print_page_header(job, layout, dc);
-  print_header_grid(job, layout, dc);
-  if (s.processes.count > 0 && print_process_table(job, layout, dc) && stop()) return layout.virtual_page;
-  if ((has_entities(s.nc_picture) || has_entities(s.drawing_3d)) && print_drawing_boxes(job, layout, dc) && stop())
+  if (from == SheetSection::Grid) print_header_grid(job, layout, dc);
+  if (from <= SheetSection::Processes && s.processes.count > 0 &&
+      print_process_table(job, layout, dc, resumed(SheetSection::Processes)) && stop())
     return layout.virtual_page;
-  if (job.tools && job.tools->count > 0) print_tool_table(job, layout, dc);
+  if (from <= SheetSection::Boxes && (has_entities(s.nc_picture) || has_entities(s.drawing_3d)) &&
+      print_drawing_boxes(job, layout, dc, resumed(SheetSection::Boxes)) && stop())
+    return layout.virtual_page;
+  if (job.tools && job.tools->count > 0) print_tool_table(job, layout, dc, resumed(SheetSection::Tools));
   return layout.virtual_page;
 }
 
@@ -370,12 +414,18 @@ bool prints_2d_page(const SheetPrintJob& job) {
 
 }  // namespace
 
-int count_sheet_pages(const SheetPrintJob& job, core::DrawContext& dc) {
+SheetPages lay_out_sheet_pages(const SheetPrintJob& job, core::DrawContext& dc) {
+  SheetPages pages;
   SheetLayout layout = sheet_page_frame(dc, *job.settings);
   layout.page = layout.last_page = kCountOnly;
-  const int pages = lay_out_sections(job, layout, dc);
-  return pages + (prints_2d_page(job) ? 1 : 0);
+  pages.starts.push_back(layout.at);
+  layout.starts = &pages.starts;
+  const int last = lay_out_sections(job, layout, dc, layout.at);
+  pages.count = last + (prints_2d_page(job) ? 1 : 0);
+  return pages;
 }
+
+int count_sheet_pages(const SheetPrintJob& job, core::DrawContext& dc) { return lay_out_sheet_pages(job, dc).count; }
 
 namespace {
 
@@ -408,14 +458,15 @@ void with_page_state(core::DrawContext& dc, Body body) {
 
 }  // namespace
 
-int print_sheet_page(const SheetPrintJob& job, int page, int page_count, core::DrawContext& dc) {
+int print_sheet_page(const SheetPrintJob& job, const SheetPages& pages, int page, core::DrawContext& dc) {
   SheetLayout layout = sheet_page_frame(dc, *job.settings);
-  layout.page = layout.last_page = page;
-  layout.page_count = page_count;
+  layout.page = layout.last_page = layout.virtual_page = page;
+  layout.page_count = pages.count;
   if (page == 1 && job.barcode) job.barcode->allocate();
   with_page_state(dc, [&] {
-    if (page == page_count && prints_2d_page(job)) print_2d_page(job, layout, dc);
-    else lay_out_sections(job, layout, dc);
+    const auto index = static_cast<std::size_t>(page - 1);
+    if (page == pages.count && prints_2d_page(job)) print_2d_page(job, layout, dc);
+    else if (page >= 1 && index < pages.starts.size()) lay_out_sections(job, layout, dc, pages.starts[index]);
   });
   if (page == 1 && job.barcode) job.barcode->release();
   return 1;
@@ -444,7 +495,7 @@ void print_sheet_pages(const SheetPrintJob& job, int page_count, core::DrawConte
       print_page_header(job, layout, dc);
       layout.cursor = cursor;
     };
-    if (layout.last_page >= 1) lay_out_sections(job, layout, dc);
+    if (layout.last_page >= 1) lay_out_sections(job, layout, dc, SheetPageStart{});
     release_barcode();
     if (page_2d) {
       if (layout.last_page >= 1 && new_page) new_page();

@@ -8,8 +8,8 @@
 namespace sheets {
 
 // The driver's job over the sheet, each page mapped as every program maps a printer page: its
-// layout counts the pages (fixing the page frame), each page is laid out again from page 1 and
-// drawn. The job's pointers must outlive the print run.
+// layout counts the pages (fixing the page frame) and notes where each begins; each page is laid
+// out from there and drawn. The job's pointers must outlive the print run.
 plat::PrintJobPages sheet_print_job(const SheetPrintJob& job);
 
 }  // namespace sheets

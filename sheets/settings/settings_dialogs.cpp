@@ -40,11 +40,8 @@ SettingsDialogValues settings_dialog_values(const SheetSettings& c, const SheetS
 }
 
 std::optional<plat::FieldError> read_settings_margins(const SettingsDialogValues& values, std::array<double, 4>& mm) {
-  for (std::size_t i = 0; i < 4; ++i) {
-    const std::optional<double> v = plat::parse_double_text(values.margins[i]);
-    if (!v) return plat::FieldError{kIdcMargins[i], plat::not_a_number_message()};
-    mm[i] = *v;
-  }
+  for (std::size_t i = 0; i < 4; ++i)
+    if (auto e = plat::read_double_field(kIdcMargins[i], values.margins[i], -kMaxMargin, kMaxMargin, mm[i])) return e;
   return std::nullopt;
 }
 
@@ -85,14 +82,24 @@ int on_sheet_settings(SheetSettingsDialogs& dialogs) {
   const std::optional<std::string> entry = dialogs.run_password_dialog(PasswordMode::Check);
   if (!entry) return 0;
   SheetSettings& c = sheet_settings();
-  if (!check_settings_password(c.password, plat::utf8_to_cp950(*entry))) {
+  if (c.password_damaged || !check_settings_password(c.password, plat::utf8_to_cp950(*entry))) {
     plat::message_box(sheet_text(kMsgWrongPassword), sheet_text(kMsgAppTitle), plat::Buttons::Ok, plat::Icon::Error);
     return 0;
   }
   SheetState& s = sheet_state();
   SettingsDialogValues values = settings_dialog_values(c, s);
   if (!dialogs.run_settings_dialog(values)) return 0;
-  return copy_back_settings(values, c, s) ? 1 : 0;
+  if (!copy_back_settings(values, c, s)) return 0;
+  // A settings file that could not be read is written over only by this save the user asked for.
+  if (!c.kept_file.empty()) {
+    const std::string path = c.kept_file;
+    if (!save_sheet_config()) {
+      std::string text = kSettingsWriteFailedText;
+      text.append("\n").append(path);
+      plat::message_box(text, sheet_text(kMsgErrorCaption), plat::Buttons::Ok, plat::Icon::Error);
+    }
+  }
+  return 1;
 }
 
 }  // namespace sheets

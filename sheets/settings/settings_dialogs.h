@@ -45,8 +45,8 @@ constexpr std::array<int, 4> kIdcMargins = {kIdcMarginTop, kIdcMarginBottom, kId
 std::string margin_text(double mm);
 // Dialog 131 filled from the settings and the sheet.
 SettingsDialogValues settings_dialog_values(const SheetSettings& settings, const SheetState& sheet);
-// The margins of the values in mm, or the first that is not a number with the message that keeps
-// the dialog open.
+// The margins of the values in mm, or the first that is not a number, or lies beyond kMaxMargin
+// either way, with the message that keeps the dialog open.
 std::optional<plat::FieldError> read_settings_margins(const SettingsDialogValues& values, std::array<double, 4>& mm);
 // OK of dialog 131: the company name, margins, folders and the print check box back into the
 // settings and the sheet, texts cut to their fields (79 bytes for the company, 259 for a folder).
@@ -72,9 +72,11 @@ class SheetSettingsDialogs {
   virtual bool run_settings_dialog(SettingsDialogValues& values) = 0;
 };
 
-// Command 31003: the password asked and checked ("密碼錯誤!" on a wrong one), then dialog 131 over
-// the settings; its OK copies the values back. Nothing is written to disk here: the settings file
-// is written at exit. 1 when dialog 131 was confirmed, else 0.
+// Command 31003: the password asked and checked ("密碼錯誤!" on a wrong one, and on every entry
+// while the file's password record is damaged), then dialog 131 over the settings; its OK copies
+// the values back. Nothing is written to disk here, the settings file being written at exit, but
+// for a settings file that could not be read: that one is written over now, the user having asked
+// for a save (a box names it when the write fails). 1 when dialog 131 was confirmed, else 0.
 int on_sheet_settings(SheetSettingsDialogs& dialogs);
 
 }  // namespace sheets

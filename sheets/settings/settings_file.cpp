@@ -1,4 +1,5 @@
 // Reading and writing "VexlorHR.cfg", and where its folders lie on the disk.
+#include <cmath>
 #include <cstring>
 
 #include "core/support/byte_reader.h"
@@ -7,9 +8,11 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
+#include "platform/ui.h"
 #include "sheets/settings/settings_password.h"
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/tagged_records.h"
+#include "sheets/support/sheet_messages.h"
 
 namespace sheets {
 namespace {
@@ -37,19 +40,24 @@ std::array<ConfigText, 9> config_texts(SheetSettings& c, SheetState& s) {
 }
 
 // As many bytes of the body as the widths hold go over them in file order; the rest is passed over.
+// Widths the dialog's columns could not have (negative, or wider than any screen) are not taken:
+// the dialog then works out its own.
 template <std::size_t N>
-bool read_widths(core::ByteReader& r, std::size_t length, std::array<std::int32_t, N>& widths) {
-  if (length > r.left()) return false;
+void read_widths(core::ByteReader& body, std::array<std::int32_t, N>& widths) {
   unsigned char bytes[N * 4];
   std::memcpy(bytes, widths.data(), sizeof bytes);
-  const std::size_t kept = std::min(length, sizeof bytes);
-  r.read_bytes(bytes, kept);
-  r.skip(length - kept);
-  for (std::size_t i = 0; i < N; ++i)
-    widths[i] = static_cast<std::int32_t>(bytes[4 * i] | (bytes[4 * i + 1] << 8) | (bytes[4 * i + 2] << 16) |
-                                          (static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24));
-  return true;
+  body.read_bytes(bytes, std::min(body.left(), sizeof bytes));
+  std::array<std::int32_t, N> read{};
+  for (std::size_t i = 0; i < N; ++i) {
+    read[i] = static_cast<std::int32_t>(bytes[4 * i] | (bytes[4 * i + 1] << 8) | (bytes[4 * i + 2] << 16) |
+                                        (static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24));
+    if (read[i] < 0 || read[i] > kMaxColumnWidth) return;
+  }
+  widths = read;
 }
+
+// A margin as the settings dialog would take it.
+bool margin_in_range(double mm) { return std::isfinite(mm) && std::abs(mm) <= kMaxMargin; }
 
 template <std::size_t N>
 void write_widths(core::ByteWriter& w, int tag, const std::array<std::int32_t, N>& widths) {
@@ -58,50 +66,62 @@ void write_widths(core::ByteWriter& w, int tag, const std::array<std::int32_t, N
   for (std::int32_t v : widths) w.i32(v);
 }
 
-bool read_password(core::ByteReader& r, std::size_t length, std::string& password) {
-  if (length > r.left()) return false;
-  std::string body(length, '\0');
-  r.read_bytes(body.data(), length);
+// A password body that would read as no password (empty, or a clear text that ends at once) is a
+// damaged record: a file with a password never lost it on the way.
+void read_password(std::string_view body, SheetSettings& c) {
   if (is_stored_password(body)) {
-    password = body;
-    return true;
+    c.password = body;
+    return;
   }
-  password = field_text(std::string_view(body.data(), ::strnlen(body.data(), body.size())), kClearPasswordField);
-  return true;
+  const std::string clear = field_text(body.substr(0, ::strnlen(body.data(), body.size())), kClearPasswordField);
+  if (clear.empty()) {
+    c.password_damaged = true;
+    return;
+  }
+  c.password = clear;
 }
 
-// One record's body; false when the reading ends there.
-bool read_config_record(core::ByteReader& r, int tag, std::size_t length, SheetSettings& c, SheetState& s) {
-  switch (read_header_record(r, tag, length, s.header)) {
-    case RecordResult::Read: return true;
-    case RecordResult::Cut: return false;
-    case RecordResult::NotMine: break;
-  }
+// One record's body, exactly its length. A value the body is too short for stays as it was.
+void read_config_record(core::ByteReader& body, int tag, SheetSettings& c, SheetState& s) {
+  const std::size_t length = body.left();
+  if (read_header_record(body, tag, length, s.header) != RecordResult::NotMine) return;
   for (const ConfigText& t : config_texts(c, s))
-    if (t.tag == tag) return read_text_body(r, length, t.field, *t.text);
+    if (t.tag == tag) {
+      read_text_body(body, length, t.field, *t.text);
+      return;
+    }
   switch (tag) {
-    case kCfgProcessWidths: return read_widths(r, length, c.process_widths);
-    case kCfgToolWidths: return read_widths(r, length, c.tool_widths);
-    case kCfgLastQuantity: return read_i32_body(r, c.last_quantity);
+    case kCfgProcessWidths: read_widths(body, c.process_widths); return;
+    case kCfgToolWidths: read_widths(body, c.tool_widths); return;
+    case kCfgLastQuantity: {
+      // The dialog takes quantities from 0 up.
+      std::int32_t v = 0;
+      if (read_i32_body(body, v) && v >= 0) c.last_quantity = v;
+      return;
+    }
     case kCfgPrint2d: {
       std::int32_t v = 0;
-      if (!read_i32_body(r, v)) return false;
-      c.print_2d = v & 1;
-      return true;
+      if (read_i32_body(body, v)) c.print_2d = v & 1;
+      return;
     }
     case kCfgMargins: {
-      // Four doubles whatever the length says, as the old reader did.
-      double m[4];
-      for (double& v : m)
-        if (!r.read_f64(v)) return false;
-      c.margin_top = m[0];
-      c.margin_bottom = m[1];
-      c.margin_left = m[2];
-      c.margin_right = m[3];
-      return true;
+      // Top, bottom, left, right, as many as the body holds; one the dialog would refuse keeps its
+      // default.
+      double* margins[] = {&c.margin_top, &c.margin_bottom, &c.margin_left, &c.margin_right};
+      for (double* m : margins) {
+        double v = 0;
+        if (!body.read_f64(v)) return;
+        if (margin_in_range(v)) *m = v;
+      }
+      return;
     }
-    case kCfgPassword: return read_password(r, length, c.password);
-    default: return r.skip(length);
+    case kCfgPassword: {
+      std::string bytes(length, '\0');
+      body.read_bytes(bytes.data(), length);
+      read_password(bytes, c);
+      return;
+    }
+    default: return;
   }
 }
 
@@ -145,12 +165,42 @@ std::string config_file_bytes(const SheetSettings& c, const SheetState& s) {
 
 int read_config_bytes(std::string_view bytes, SheetSettings& settings, SheetState& sheet) {
   if (bytes.substr(0, kSettingsFileName.size()) != kSettingsFileName) return 0;
-  core::ByteReader r(bytes.substr(kSettingsFileName.size()));
+  const std::string_view records = bytes.substr(kSettingsFileName.size());
+  core::ByteReader r(records);
   std::uint16_t tag = 0, length = 0;
-  while (r.read_u16(tag) && tag != 0 && r.read_u16(length))
-    if (!read_config_record(r, tag, length, settings, sheet)) break;
+  while (r.read_u16(tag) && tag != 0 && r.read_u16(length)) {
+    if (length > r.left()) {
+      // The file ends inside this record: a password cut there is not known.
+      if (tag == kCfgPassword) settings.password_damaged = true;
+      break;
+    }
+    core::ByteReader body(records.substr(r.position(), length));
+    r.skip(length);
+    read_config_record(body, tag, settings, sheet);
+  }
   return 1;
 }
+
+namespace {
+
+// The settings and the sheet's fields that the file holds, read into copies so that a file that
+// cannot be used leaves none of its values behind.
+struct ConfigRead {
+  SheetSettings settings;
+  SheetState sheet;
+};
+
+void copy_config_fields(const SheetState& from, SheetState& to) {
+  to.sheet_name = from.sheet_name;
+  to.drawing_ext = from.drawing_ext;
+  to.folder_2d = from.folder_2d;
+  to.folder_3d = from.folder_3d;
+  to.folder_nc = from.folder_nc;
+  to.sheet_folder = from.sheet_folder;
+  to.header = from.header;
+}
+
+}  // namespace
 
 int read_sheet_config() {
   SheetSettings& c = sheet_settings();
@@ -159,15 +209,44 @@ int read_sheet_config() {
                             &c.last_time, &c.last_date})
     text->clear();
   s.current = nullptr;
+  c.password_damaged = false;
+  c.kept_file.clear();
+  const std::string path = settings_file_path(plat::current_dir());
+  if (!plat::file_exists(path)) return 0;
+  ConfigRead read;
+  read.settings = c;
+  copy_config_fields(s, read.sheet);
   std::string bytes;
-  if (!plat::read_file(settings_file_path(plat::current_dir()), bytes)) return 0;
-  return read_config_bytes(bytes, c, s);
+  const bool used = plat::read_file(path, bytes) && read_config_bytes(bytes, read.settings, read.sheet) == 1 &&
+                    !read.settings.password_damaged;
+  if (!used) {
+    // The defaults stand; a damaged password still keeps the settings closed.
+    c.password_damaged = read.settings.password_damaged;
+    c.kept_file = path;
+    std::string text = kSettingsUnreadableText;
+    for (const std::string& line : {path, std::string(kSettingsKeptText)}) text.append("\n").append(line);
+    plat::message_box(text, sheet_text(kMsgErrorCaption), plat::Buttons::Ok, plat::Icon::Error);
+    return 0;
+  }
+  c = std::move(read.settings);
+  copy_config_fields(read.sheet, s);
+  return 1;
 }
 
 int write_sheet_config() {
   SheetSettings& c = sheet_settings();
+  if (!c.kept_file.empty()) return 1;
   c.password = password_record_body(c.password);
   return plat::write_file_atomic(settings_file_path(c.start_folder), config_file_bytes(c, sheet_state())) ? 1 : 0;
+}
+
+int save_sheet_config() {
+  SheetSettings& c = sheet_settings();
+  const std::string kept = std::move(c.kept_file);
+  c.kept_file.clear();
+  if (write_sheet_config()) return 1;
+  c.kept_file = kept;
+  return 0;
 }
 
 std::string folder_host_path(std::string_view folder) {

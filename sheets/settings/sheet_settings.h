@@ -13,6 +13,17 @@ namespace sheets {
 
 constexpr std::string_view kSettingsFileName = "VexlorHR.cfg";  // also the file's first 12 bytes
 
+// The box at start-up for a settings file that is there but cannot be used; the file's path follows.
+constexpr const char* kSettingsUnreadableText = "無法讀取設定檔:";
+constexpr const char* kSettingsKeptText = "程式以預設值執行，此檔案保持不變。";
+// The box of a save of the settings that failed; the file's path follows.
+constexpr const char* kSettingsWriteFailedText = "無法寫入檔案:";
+
+// The widest margin the settings take either way, mm: a margin beyond it lies off any page printed on.
+constexpr double kMaxMargin = 1000;
+// The widest list column the settings take, pixels.
+constexpr std::int32_t kMaxColumnWidth = 32767;
+
 enum SettingsTag : int {
   kCfgProcessWidths = 0x1001,  // 7 x i32
   kCfgToolWidths = 0x1002,     // 11 x i32
@@ -43,25 +54,40 @@ struct SheetSettings {
   // The password record's body: empty for none, the stored form, or the clear text an earlier
   // version wrote (see settings_password.h).
   std::string password;
+  // The file's password record was damaged: what the password was is not known, and no entry opens
+  // the settings. Not stored.
+  bool password_damaged = false;
+  // The host path of a settings file that is there but could not be used (unreadable, foreign, or
+  // with a damaged password): the program runs on defaults and the exit leaves the file as it is.
+  // Empty otherwise. Not stored.
+  std::string kept_file;
   std::string start_folder;        // host path: the folder current at start-up; not stored
 };
 SheetSettings& sheet_settings();
 
 // The settings and the sheet's part of them as the file holds them.
 std::string config_file_bytes(const SheetSettings& settings, const SheetState& sheet);
-// Reads the records after the file's name into the settings and the sheet; a record cut by the end
-// of the bytes, or an unknown one running past it, ends the reading with what was read. 0 when the
-// bytes do not begin with the file's name (nothing read).
+// Reads the records after the file's name into the settings and the sheet. Each record is read
+// within its length: a record too short for its value leaves that value as it was and the reading
+// goes on with the next record; one running past the end of the bytes ends the reading with what
+// was read. Margins and column widths beyond what the settings dialog takes are not read (their
+// defaults stand). A password record cut by the end, or one that would read as no password, sets
+// password_damaged. 0 when the bytes do not begin with the file's name (nothing read).
 int read_config_bytes(std::string_view bytes, SheetSettings& settings, SheetState& sheet);
 
 // Clears the sheet's folders and name, the last processing time and finish date and the current
 // process, then reads "VexlorHR.cfg" (found whatever its letter case) of the current folder, opened
-// for reading only. 1 when read; 0 when missing or foreign, the defaults then standing.
+// for reading only. 1 when read; 0 when missing, the defaults then standing. A file that is there
+// but cannot be read, is foreign, or has a damaged password record gives 0 too, with the defaults
+// (no record of it read), once a box naming it, and kept_file set so that the exit leaves it as it is.
 int read_sheet_config();
 // Writes "VexlorHR.cfg" into the start folder, atomically, under the name an existing file has
 // there; a password kept in the clear is stored digested from then on. 1, or 0 with the old file
-// kept; no message either way.
+// kept; no message either way. A kept file is not written over: 1 with nothing written.
 int write_sheet_config();
+// Writes the settings file also over a kept file, which is then no longer kept: a save the user
+// asked for. As write_sheet_config otherwise.
+int save_sheet_config();
 
 // Folders are kept as the files store them (CP950 bytes, maybe written on the shop's old machines
 // as "D:\..."); this is the host folder one stands for: relative folders lie in the start folder,

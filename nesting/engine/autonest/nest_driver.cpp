@@ -41,8 +41,7 @@ void set_back_to_one_copy(SheetList& list, SheetRecord& sheet) {
   if (extra <= 0) return;
   for (NestRecord* n = sheet.nests.head; n; n = n->next)
     if (n->part) n->part->nested = std::max(0, n->part->nested - extra);
-  list.total_copies -= extra;
-  sheet.copies = 1;
+  set_copies_of_sheet(list, sheet, 1);
 }
 
 void show_progress_line(NestRun& run, int sheet_number, const SheetRecord& sheet) {
@@ -153,8 +152,7 @@ int nest_one_sheet(NestRun& run, int sheet_number) {
       if (nr->part) raise_nested(*nr->part, n - 1);
     const std::int64_t copies = std::min<std::int64_t>(static_cast<std::int64_t>(sheet->copies) + (n - 1),
                                                        std::numeric_limits<std::int32_t>::max());
-    run.job.sheets.total_copies += copies - sheet->copies;
-    sheet->copies = static_cast<std::int32_t>(copies);
+    set_copies_of_sheet(run.job.sheets, *sheet, static_cast<std::int32_t>(copies));
   }
   if (s.show_progress)
     show_progress_line(run, sheet_number, *sheet);

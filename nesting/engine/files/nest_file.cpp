@@ -19,6 +19,7 @@
 #include "nesting/engine/model/material_list.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/nest_host.h"
+#include "nesting/engine/parts/contour_analysis.h"
 #include "nesting/engine/parts/drawing_report.h"
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/engine/support/nest_messages.h"
@@ -276,7 +277,7 @@ ReadStep fill_current_part(ReadState& st, core::ByteReader& r) {
       return wrong_file(st);
     part.quantity = quantity;
     part.nested = nested;
-    part.rotate = rotate;
+    set_part_rotate(part, rotate);
     part.disabled = disabled;
   } else {
     std::uint16_t quantity = 0, nested = 0, unused = 0, rotate = 0, disabled = 0;
@@ -286,7 +287,7 @@ ReadStep fill_current_part(ReadState& st, core::ByteReader& r) {
     if (st.version >= 110 && !r.read_u16(disabled)) return wrong_file(st);
     part.quantity = quantity;
     part.nested = nested;
-    part.rotate = static_cast<std::uint8_t>(rotate & 0xFF);
+    set_part_rotate(part, static_cast<std::uint8_t>(rotate & 0xFF));
     part.disabled = static_cast<std::uint8_t>(disabled & 0xFF);
   }
   part.gap_x = part.gap_y = settings().nest_gap;
@@ -413,9 +414,7 @@ ReadStep read_sheet_data(ReadState& st, core::ByteReader& r) {
   SheetRecord& sheet = *st.current_sheet;
   // A sheet stands for itself at least. The list's total follows the change, which also keeps it
   // right when an empty sheet took over this record.
-  copies = std::max(copies, 1);
-  st.sheets.total_copies = std::max<std::int64_t>(0, st.sheets.total_copies + copies - sheet.copies);
-  sheet.copies = copies;
+  set_copies_of_sheet(st.sheets, sheet, copies);
   sheet.material = text_of(material, material_size);
   sheet.program_name = program_size ? text_of(program, program_size) : std::string();
   sheet.thickness = thickness < 0.00001 ? 3.0 : thickness;
@@ -578,6 +577,13 @@ int read_nest_bytes(SheetList& sheets, PartList& parts, std::string_view bytes, 
       break;
     }
   }
+  // A drawing of the job that is not there is tried now, so that this read's one box names it with
+  // the others; the panel, the report and the redraws then find its part marked and do not read it
+  // again. The drawings that are there are still read when first needed.
+  if (result == 1 && !nest_file_preview())
+    for (PartRecord* p = last_part_before ? last_part_before->next : parts.head; p; p = p->next)
+      if (!(p->flags & (kPartGeometryLoaded | kPartUnusable)) && part_source().drawing_missing(p->name))
+        ensure_part_geometry(*p);
   // Sheets from the one the read started on: its nests may have come from this file.
   settle_nested_counts(last_part_before ? last_part_before->next : parts.head,
                        last_sheet_before ? last_sheet_before : sheets.head);
@@ -610,7 +616,8 @@ int resolve_part_path(std::string& path, std::size_t max_bytes, std::string_view
   }
   const std::string name = path.substr(start);
   if (name.empty()) return 0;
-  const std::string folder = plat::current_dir();
+  // Read once per job, not once per part.
+  const std::string folder = folders ? folders->current_folder() : plat::current_dir();
   if (!file_exists(plat::join_path(folder, name))) return 0;
   std::string replaced = folder;
   if (replaced.empty() || replaced.back() != '/') replaced += '/';

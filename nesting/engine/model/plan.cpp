@@ -141,7 +141,6 @@ void insert_read_part(PartRecord* after, PartRecord* part, const PartRecord& tem
   part->nested = 0;
   part->gap_x = templ.gap_x;
   part->gap_y = templ.gap_y;
-  part->rotate = 1;
   core::link_after(plan(), after, part);
 }
 
@@ -177,7 +176,11 @@ void free_part_list(PartList& list) {
 
 int ensure_part_geometry(PartRecord& part) {
   if (part.flags & kPartGeometryLoaded) return 1;
-  return part_source().read_geometry(part, part.name);
+  // Its reader has told of it once: the drawing is not read, nor told of, again.
+  if (part.flags & kPartUnusable) return 0;
+  if (part_source().read_geometry(part, part.name) == 1) return 1;
+  part.flags |= kPartUnusable;
+  return 0;
 }
 
 PartRecord* part_by_index(PartList& list, int index) {

@@ -155,6 +155,9 @@ class PartSource {
   virtual int read_part_file(PartList& list, std::string_view path, int file_index) {
     return read_drawing_parts(list, path, file_index);
   }
+  // Whether the drawing is surely not there, found without reading it. By default every drawing
+  // may be there.
+  virtual bool drawing_missing(std::string_view /*name*/) { return false; }
 };
 PartSource& part_source();
 PartSource* set_part_source(PartSource* source);  // not owned; nullptr restores the silent default
@@ -167,13 +170,16 @@ int read_drawing_parts(PartList& list, std::string_view path, int file_index);
 int insert_part(PartRecord* after, const PartRecord& templ);
 // Links a part already read (its geometry loaded) into the plan after `after` (at the head when
 // null) as insert_part links a new one: marked added-not-confirmed, the template's quantity and
-// gaps, turning allowed. The plan owns it from then on.
+// gaps. Its rotate byte is set by the caller through set_part_rotate, which finds the principal
+// axis of a part already read. The plan owns it from then on.
 void insert_read_part(PartRecord* after, PartRecord* part, const PartRecord& templ);
 // 1 when a usable part of the plan has this path, letters compared without case.
 int part_name_in_plan(std::string_view name);
 void delete_part(PartRecord* part);
 void free_part(PartRecord* part);
 void free_part_list(PartList& list);
+// The part's geometry, read from its drawing the first time: 1 when loaded. A drawing that cannot
+// be used marks the part unusable after its reader's message, and is not read again.
 int ensure_part_geometry(PartRecord& part);
 // The part at a 0-based index with its geometry loaded; null outside the list, for an unusable
 // part, and when loading fails (the part is then marked unusable and its nested count cleared).

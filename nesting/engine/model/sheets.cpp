@@ -155,7 +155,7 @@ SheetRecord* new_sheet(SheetList& list) {
   }
   take_current_values(*sheet);
   core::link_at_tail(list, sheet);
-  list.total_copies += 1;
+  change_total_copies(list, sheet->copies);
   note_nest_change();
   return sheet;
 }
@@ -165,7 +165,7 @@ int delete_sheet(SheetRecord* sheet, SheetRecord* new_current) {
   JobState& j = job();
   SheetList& list = j.sheets;
   if (j.current == sheet) j.current = new_current && new_current != sheet ? new_current : (sheet->next ? sheet->next : sheet->prev);
-  list.total_copies -= sheet->copies;
+  change_total_copies(list, -static_cast<std::int64_t>(sheet->copies));
   core::unlink_from(list, sheet);
   give_back_quantities(*sheet);
   delete sheet;
@@ -190,6 +190,16 @@ void give_back_quantities(SheetRecord& sheet) {
 void raise_nested(PartRecord& part, int copies) {
   const std::int64_t raised = static_cast<std::int64_t>(part.nested) + copies;
   part.nested = static_cast<std::int32_t>(std::min<std::int64_t>(raised, std::numeric_limits<std::int32_t>::max()));
+}
+
+void change_total_copies(SheetList& list, std::int64_t change) {
+  list.total_copies = std::max<std::int64_t>(0, list.total_copies + change);
+}
+
+void set_copies_of_sheet(SheetList& list, SheetRecord& sheet, std::int32_t copies) {
+  copies = std::max<std::int32_t>(copies, 1);
+  change_total_copies(list, static_cast<std::int64_t>(copies) - sheet.copies);
+  sheet.copies = copies;
 }
 
 void free_torch_division(DivisionPolyline* line) {

@@ -164,6 +164,11 @@ int delete_sheet(SheetRecord* sheet, SheetRecord* new_current = nullptr);
 void give_back_quantities(SheetRecord& sheet);
 // The part's nested count raised by a sheet's copies, held at the largest count its field keeps.
 void raise_nested(PartRecord& part, int copies);
+// The one rule for the job's total copies, in every command and reader that changes a sheet's
+// copies: the total moves by the change in 64 bits and never falls below 0.
+void change_total_copies(SheetList& list, std::int64_t change);
+// The sheet stands for this many copies (at least 1) and the list's total follows.
+void set_copies_of_sheet(SheetList& list, SheetRecord& sheet, std::int32_t copies);
 // Takes a division polyline off the current sheet and frees it; the job is modified.
 void free_torch_division(DivisionPolyline* line);
 

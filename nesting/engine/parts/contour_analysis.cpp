@@ -289,6 +289,19 @@ void rotated_nest_extents(NestRecord& nest, double angle) {
   nest_extents_exact_types(nest);
 }
 
+void set_part_rotate(PartRecord& part, std::uint8_t rotate) {
+  part.rotate = rotate;
+  if (!(part.flags & kPartGeometryLoaded) || !part.contour_head) return;
+  double x0, y0, x1, y1;
+  part_extents(part, x0, y0, x1, y1);
+  if (!(x0 <= x1 && y0 <= y1)) return;
+  part.min_x = x0, part.min_y = y0, part.width = x1 - x0, part.height = y1 - y0;
+  part.axis_flag = 0;
+  part.axis_angle = 0;
+  part.major_x = part.major_y = part.minor_x = part.minor_y = 0;
+  principal_axis(part);
+}
+
 void principal_axis(PartRecord& part) {
   if (!part.rotate) return;
   const ContourNode* outer = nullptr;

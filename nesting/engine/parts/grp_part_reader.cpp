@@ -435,6 +435,12 @@ int GrpPartSource::read_part_file(PartList& list, std::string_view path, int fil
   return read_grp_all_parts(list, path, file_index);
 }
 
+bool GrpPartSource::drawing_missing(std::string_view name) {
+  plat::FolderCache* folders = drawing_folders();
+  const std::string host = plat::map_path(name, {}, folders);
+  return !(folders ? folders->file_exists(host) : plat::file_exists(host));
+}
+
 PartSource* install_grp_part_source() {
   static GrpPartSource source;
   return set_part_source(&source);

@@ -80,6 +80,8 @@ class GrpPartSource : public PartSource {
   int read_geometry(PartRecord& part, std::string_view name) override;
   int read_drawing_parts(PartList& list, std::string_view path, int file_index) override;
   int read_part_file(PartList& list, std::string_view path, int file_index) override;
+  // Looked up in the open report's folder listings when there is one.
+  bool drawing_missing(std::string_view name) override;
 };
 // Installs the program's GrpPartSource; returns the source it replaces.
 PartSource* install_grp_part_source();

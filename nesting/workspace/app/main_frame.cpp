@@ -26,6 +26,7 @@
 #include "platform/text_codec.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -534,7 +536,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   save_bar_state();
   st.close_accepted = 1;
+  // The part view panel is a window of its own: it goes with the frame (its setting stays for the
+  // next start), and the program ends with its frame, whatever other window is still open.
+  if (view_) view_->hide_part_view();
   event->accept();
+  // Only a running loop is told: an exit asked for outside one would end the next loop at its start.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 // ---- plat::FrameHost ----

@@ -35,9 +35,6 @@ namespace {
 constexpr int kPatternLineMax = 10000;
 constexpr int kMaxDenseAngle = 90;
 
-enum Axis { kAlongX, kAlongY };
-using NestPairs = std::vector<std::pair<const NestRecord*, const NestRecord*>>;
-
 // The whole part, toward zero, of a count worked out from the sheet; 0 for a value that is no
 // finite number, held within +-kPatternLineMax.
 int whole_part(double v) {
@@ -45,22 +42,17 @@ int whole_part(double v) {
   return static_cast<int>(std::clamp(std::trunc(v), -double(kPatternLineMax), double(kPatternLineMax)));
 }
 
-double along(const NestRecord& n, Axis axis) { return axis == kAlongX ? n.placement.e : n.placement.f; }
+double width(const ExtentsRect& r) { return r.xmax - r.xmin; }
+double height(const ExtentsRect& r) { return r.ymax - r.ymin; }
 
-// The copies at `offset` from their nests along the axis (their translation only).
-void move_to_offset(std::vector<NestRecord*>& copies, const std::vector<NestRecord*>& nests, Axis axis,
-                    double offset) {
-  for (std::size_t k = 0; k < copies.size(); ++k) {
-    const double by = along(*nests[k], axis) + offset - along(*copies[k], axis);
-    if (axis == kAlongX) shift_nest_x(*copies[k], by);
-    else shift_nest_y(*copies[k], by);
-  }
-}
-
-void take_placements(std::vector<NestRecord*>& copies, const std::vector<NestRecord*>& nests) {
+// The copies at `offset` from their nests (a translation of the nests' placements).
+void place_copies(std::vector<NestRecord*>& copies, const std::vector<NestRecord*>& nests,
+                  const core::Point2D& offset) {
   for (std::size_t k = 0; k < copies.size(); ++k) {
     copies[k]->placement = nests[k]->placement;
     nest_extents(*copies[k]);
+    shift_nest_x(*copies[k], offset.x);
+    shift_nest_y(*copies[k], offset.y);
   }
 }
 
@@ -76,45 +68,126 @@ ExtentsRect box_of(const std::vector<NestRecord*>& list) {
   return r;
 }
 
-void turn(std::vector<NestRecord*>& list, double cx, double cy, double radians) {
-  for (NestRecord* n : list) {
-    core::matrix_rotate_about(cx, cy, radians, n->placement);
-    nest_extents(*n);
-  }
+// Boxes more than `gap` apart along either axis hold outlines at least that far apart.
+bool boxes_apart(const NestRecord& a, const NestRecord& b, double gap) {
+  return b.xmin - a.xmax > gap || a.xmin - b.xmax > gap || b.ymin - a.ymax > gap || a.ymin - b.ymax > gap;
 }
 
-// Every pair of the two lists, first against second.
-void add_pairs(NestPairs& pairs, const std::vector<NestRecord*>& first, const std::vector<NestRecord*>& second) {
-  for (const NestRecord* a : first)
-    for (const NestRecord* b : second) pairs.emplace_back(a, b);
+// A record of the nest moved by the offset, off every list.
+void moved_copy(NestRecord& copy, const NestRecord& nest, const core::Point2D& d) {
+  copy = nest;
+  copy.prev = copy.next = nullptr;
+  copy.placement.e += d.x;
+  copy.placement.f += d.y;
+  copy.xmin += d.x;
+  copy.xmax += d.x;
+  copy.ymin += d.y;
+  copy.ymax += d.y;
 }
+
+// The group's nests against a copy of the whole group moved by an offset, through the gap test;
+// pairs whose boxes lie more than the gap apart are passed over.
+class GroupCopyTest {
+ public:
+  GroupCopyTest(const std::vector<NestRecord*>& nests, double gap, const GapTest& keeps_gap)
+      : nests_(nests), copies_(nests.size()), box_(box_of(nests)), gap_(gap), keeps_gap_(keeps_gap) {}
+
+  // How far a copy may be moved along each axis and still come within the gap of the group.
+  double reach_x() const { return width(box_) + gap_; }
+  double reach_y() const { return height(box_) + gap_; }
+
+  bool keeps_gap(const core::Point2D& d) {
+    if (!(std::fabs(d.x) <= reach_x() && std::fabs(d.y) <= reach_y())) return true;
+    for (std::size_t j = 0; j < nests_.size(); ++j) moved_copy(copies_[j], *nests_[j], d);
+    for (const NestRecord& c : copies_)
+      for (const NestRecord* n : nests_)
+        if (!boxes_apart(*n, c, gap_) && !keeps_gap_(*n, c)) return false;
+    return true;
+  }
+
+ private:
+  const std::vector<NestRecord*>& nests_;
+  std::vector<NestRecord> copies_;
+  ExtentsRect box_;
+  double gap_;
+  const GapTest& keeps_gap_;
+};
+
+// The whole multiples k for which |base + k * step| <= reach; false for a step of no size and for
+// more than `budget` multiples.
+bool multiples_in_reach(double base, double step, double reach, long long budget, long long& lo, long long& hi) {
+  if (!(std::fabs(step) > 0) || !std::isfinite(step) || !std::isfinite(base)) return false;
+  const double a = (-reach - base) / step, b = (reach - base) / step;
+  const double low = std::ceil(std::min(a, b)), high = std::floor(std::max(a, b));
+  if (!(high - low + 1 <= static_cast<double>(budget))) return false;
+  lo = static_cast<long long>(low);
+  hi = static_cast<long long>(high);
+  return true;
+}
+
+// The places of a pattern that a pitch brings within reach of the group: the group's own places at
+// (k * along, m * up) and, in rows of pairs, the partners' at the partner offset plus those. Every
+// copy of a pattern stands to every other as the group to one of these places, so the group keeping
+// the gap from each of them is the whole pattern keeping it.
+struct PatternReach {
+  GroupCopyTest& copies;
+  bool pairs = false;
+  core::Point2D partner;
+
+  // A pitch that brings more copies within the group's reach than one command may add is refused.
+  static constexpr long long kBudget = kArrayCopiesMax;
+
+  // One row, `along` apart: the group's places on one side (those on the other side are the same
+  // pairs seen from there) and the partners' on both sides but the group's own partner.
+  bool row_keeps_gap(double along) {
+    long long lo = 0, hi = 0;
+    if (!multiples_in_reach(0, along, copies.reach_x(), kBudget, lo, hi)) return false;
+    for (long long k = 1; k <= std::max(hi, -lo); ++k)
+      if (!copies.keeps_gap({k * along, 0})) return false;
+    if (!pairs) return true;
+    if (!multiples_in_reach(partner.x, along, copies.reach_x(), kBudget, lo, hi)) return false;
+    for (long long k = lo; k <= hi; ++k)
+      if (k != 0 && !copies.keeps_gap({partner.x + k * along, partner.y})) return false;
+    return true;
+  }
+
+  // Rows `up` apart of places `along` apart: every place of the rows within reach above (those
+  // below are the same pairs seen from there), and the partners of the rows above and below.
+  bool rows_keep_gap(double along, double up) {
+    long long m_lo = 0, m_hi = 0, lo = 0, hi = 0;
+    if (!multiples_in_reach(0, up, copies.reach_y(), kBudget, m_lo, m_hi)) return false;
+    if (!multiples_in_reach(0, along, copies.reach_x(), kBudget, lo, hi)) return false;
+    const long long rows_up = std::max(m_hi, -m_lo);
+    if (rows_up * (hi - lo + 1) > kBudget) return false;
+    for (long long m = 1; m <= rows_up; ++m)
+      for (long long k = lo; k <= hi; ++k)
+        if (!copies.keeps_gap({k * along, m * up})) return false;
+    if (!pairs) return true;
+    if (!multiples_in_reach(partner.y, up, copies.reach_y(), kBudget, m_lo, m_hi)) return false;
+    if (!multiples_in_reach(partner.x, along, copies.reach_x(), kBudget, lo, hi)) return false;
+    if ((m_hi - m_lo + 1) * (hi - lo + 1) > kBudget) return false;
+    for (long long m = m_lo; m <= m_hi; ++m) {
+      if (m == 0) continue;
+      for (long long k = lo; k <= hi; ++k)
+        if (!copies.keeps_gap({partner.x + k * along, partner.y + m * up})) return false;
+    }
+    return true;
+  }
+};
 
 // One search of the pattern: the copies start E + g away from their nests on the sigma side and
-// come nearer while every pair keeps the gap.
+// come nearer while the test says every pair keeps the gap.
 struct Searcher {
   double gap = 0;
   double tolerance = 0;
-  const GapTest& keeps_gap;
   int steps = 0;
 
-  double run(std::vector<NestRecord*>& copies, const std::vector<NestRecord*>& nests, Axis axis, double sigma,
-             double extent, const NestPairs& pairs) {
-    const double accepted = sigma * (extent + gap);
-    move_to_offset(copies, nests, axis, accepted);
-    const SearchResult r = search_offset(accepted, sigma * 2 * gap, tolerance, [&](double offset) {
-      move_to_offset(copies, nests, axis, offset);
-      for (const auto& [a, b] : pairs)
-        if (!keeps_gap(*a, *b)) return false;
-      return true;
-    });
-    move_to_offset(copies, nests, axis, r.offset);
+  double run(double sigma, double extent, const std::function<bool(double offset)>& keeps_gap) {
+    const SearchResult r = search_offset(sigma * (extent + gap), sigma * 2 * gap, tolerance, keeps_gap);
     steps += r.steps;
     return r.offset;
   }
 };
-
-double width(const ExtentsRect& r) { return r.xmax - r.xmin; }
-double height(const ExtentsRect& r) { return r.ymax - r.ymin; }
 
 // ---- The commands' state ----
 
@@ -124,6 +197,7 @@ struct PatternState {
   NestRunSettings run;
   PatternPitches pitches;
   PatternFit fit;
+  int h = kBumpRight, v = kBumpUp;  // the growth directions the search went by
   bool preview_shown = false;
   int proposed = 0;  // dense
   int rows = 0, columns = 0;  // multiple
@@ -191,12 +265,22 @@ void end_pattern_nest_command(plat::DeviceContext& dc) {
   end_selection_command(dc);
 }
 
-// The pitch search on the selection and the preview of what fits; false after a beep and the end
-// when the group gives no usable pitch.
-bool search_and_preview(plat::DeviceContext& dc) {
+// Whether the group keeps the gap from its copies at every place but its own, through the engine's
+// gap test on the outlines: no pattern goes on the sheet unproven, whatever found its pitches.
+bool pattern_proven(const std::vector<core::Point2D>& places) {
   PatternState& st = pattern_state();
-  NestDrawContext& c = command_draw_context(dc);
-  erase_preview(c);
+  PatternGroup group = selection_group();
+  OutlineClearance clearance(st.run.nest_gap - kPlaceRounding);
+  return places_keep_gap(group.nests, places, st.run.nest_gap, [&](const NestRecord& a, const NestRecord& b) {
+    return clearance.keeps_gap(a, b);
+  });
+}
+
+// The pitch search on the selection; false after a beep and the end when the group gives no usable
+// pitch.
+bool pattern_search(plat::DeviceContext& dc) {
+  PatternState& st = pattern_state();
+  erase_preview(command_draw_context(dc));
   if (!copy_selection(kCopyWorking | kCopySaved)) {
     end_pattern_nest_command(dc);
     return false;
@@ -206,9 +290,11 @@ bool search_and_preview(plat::DeviceContext& dc) {
   setup.gap = st.run.nest_gap;
   setup.angle = dense() ? settings().dense_angle : 0;
   if (!dense()) pattern_directions(st.run, setup.h, setup.v);
+  st.h = setup.h;
+  st.v = setup.v;
   PatternGroup group = selection_group();
   OutlineClearance clearance(st.run.nest_gap);
-  st.pitches = pattern_pitches(group, setup, [&](const NestRecord& a, const NestRecord& b) {
+  st.pitches = dense_nest_pitch(group, setup, [&](const NestRecord& a, const NestRecord& b) {
     return clearance.keeps_gap(a, b);
   });
   if (!pitches_usable(st.pitches)) {
@@ -216,13 +302,28 @@ bool search_and_preview(plat::DeviceContext& dc) {
     end_pattern_nest_command(dc);
     return false;
   }
-  st.fit = pattern_fit(st.pitches, pattern_sheet(st.run), setup.h, setup.v, dense());
+  return true;
+}
+
+// What fits of the pattern on the sheet, proven clear and shown, with its counts proposed; false
+// after a beep and the end when the pattern is not clear.
+bool preview_pattern_nest(plat::DeviceContext& dc) {
+  PatternState& st = pattern_state();
+  st.fit = pattern_fit(st.pitches, pattern_sheet(st.run), st.h, st.v, dense());
+  if (!pattern_proven(preview_offsets(st.pitches, st.fit))) {
+    beep();
+    end_pattern_nest_command(dc);
+    return false;
+  }
   st.proposed = st.fit.count;
   st.rows = st.fit.rows;
   st.columns = st.fit.columns;
-  show_preview(c);
+  show_preview(command_draw_context(dc));
   return true;
 }
+
+// The search and the preview of its pattern.
+bool search_pattern_nest(plat::DeviceContext& dc) { return pattern_search(dc) && preview_pattern_nest(dc); }
 
 void finish(plat::DeviceContext& dc) {
   end_command(dc);
@@ -234,8 +335,11 @@ void commit_dense_nest(plat::DeviceContext& dc) {
   NestDrawContext& c = command_draw_context(dc);
   erase_preview(c);
   unhighlight_selection(c);
-  if (st.proposed > 1 && push_undo_record(kUndoAdded)) {
-    const std::vector<core::Point2D> places = dense_offsets(st.pitches, pattern_sheet(st.run), st.proposed);
+  const std::vector<core::Point2D> places =
+      st.proposed > 1 ? dense_offsets(st.pitches, pattern_sheet(st.run), st.proposed) : std::vector<core::Point2D>{};
+  const bool proven = pattern_proven(places);
+  if (!proven) beep();
+  if (proven && st.proposed > 1 && push_undo_record(kUndoAdded)) {
     for (std::size_t k = 1; k < places.size(); ++k)
       if (!add_place(places[k], c)) break;
     ++job().undo_step;
@@ -250,8 +354,12 @@ void commit_multiple_nest(plat::DeviceContext& dc) {
   NestDrawContext& c = command_draw_context(dc);
   erase_preview(c);
   unhighlight_selection(c);
-  if ((st.rows > 1 || st.columns > 1) && push_undo_record(kUndoAdded)) {
-    const std::vector<core::Point2D> places = grid_offsets(st.pitches, st.rows, st.columns);
+  const bool more = st.rows > 1 || st.columns > 1;
+  const std::vector<core::Point2D> places =
+      more ? grid_offsets(st.pitches, st.rows, st.columns) : std::vector<core::Point2D>{};
+  const bool proven = pattern_proven(places);
+  if (!proven) beep();
+  if (proven && more && push_undo_record(kUndoAdded)) {
     for (std::size_t k = 1; k < places.size(); ++k)
       if (!add_place(places[k], c)) break;
     ++job().undo_step;
@@ -301,7 +409,7 @@ void dense_angle_event(int event, plat::DeviceContext& dc) {
       settings().dense_angle = static_cast<std::int16_t>(std::trunc(value));
     }
   }
-  if (!search_and_preview(dc)) return;
+  if (!search_pattern_nest(dc)) return;
   s.step = kFourth;
   prompt_nest_dense();
 }
@@ -390,7 +498,7 @@ void cmd_pattern(int event, plat::DeviceContext& dc) {
       prompt_nest_dense();
       return;
     }
-    if (!search_and_preview(dc)) return;
+    if (!search_pattern_nest(dc)) return;
     s.step = kThird;
     prompt_nest_multiple();
     return;
@@ -439,23 +547,21 @@ SearchResult search_offset(double accepted, double refused, double tolerance,
   return r;
 }
 
-PatternPitches pattern_pitches(PatternGroup& group, const PatternSetup& setup, const GapTest& keeps_gap) {
+PatternPitches dense_nest_pitch(PatternGroup& group, const PatternSetup& setup, const GapTest& keeps_gap) {
   PatternPitches p;
-  Searcher search{setup.gap, std::max(setup.gap * 0.01, 0.001), keeps_gap};
+  Searcher search{setup.gap, std::max(setup.gap * 0.01, 0.001)};
   std::vector<NestRecord*>& nests = group.nests;
   if (nests.empty()) return p;
   if (setup.angle < 1) {
     p.mode = kPatternGrid;
     p.b0 = box_of(nests);
-    take_placements(group.working, nests);
-    NestPairs across;
-    add_pairs(across, nests, group.working);
-    p.column_pitch = search.run(group.working, nests, kAlongX, setup.h == 1 ? -1 : 1, width(p.b0), across);
-    take_placements(group.saved, nests);
-    NestPairs up;
-    add_pairs(up, group.saved, nests);
-    add_pairs(up, group.saved, group.working);
-    p.row_pitch = search.run(group.saved, nests, kAlongY, setup.v == 4 ? -1 : 1, height(p.b0), up);
+    GroupCopyTest copies(nests, setup.gap, keeps_gap);
+    PatternReach reach{copies, false, {}};
+    p.column_pitch = search.run(setup.h == 1 ? -1 : 1, width(p.b0), [&](double x) { return reach.row_keeps_gap(x); });
+    p.row_pitch = search.run(setup.v == 4 ? -1 : 1, height(p.b0),
+                             [&](double y) { return reach.rows_keep_gap(p.column_pitch, y); });
+    place_copies(group.working, nests, {p.column_pitch, 0});
+    place_copies(group.saved, nests, {0, p.row_pitch});
     p.steps = search.steps;
     return p;
   }
@@ -466,12 +572,14 @@ PatternPitches pattern_pitches(PatternGroup& group, const PatternSetup& setup, c
   for (NestRecord* n : nests) snapshot.push_back(*n);
   p.b0 = box_of(nests);
   const double cx = (p.b0.xmin + p.b0.xmax) / 2, cy = (p.b0.ymin + p.b0.ymax) / 2;
-  turn(nests, cx, cy, -radians);
+  rotate_selection_copies(group, kTurnNests, cx, cy, -radians);
   p.b0 = box_of(nests);
-  take_placements(group.working, nests);
-  NestPairs beside;
-  add_pairs(beside, nests, group.working);
-  search.run(group.working, nests, kAlongX, 1, width(p.b0), beside);
+  double beside = 0;
+  {
+    GroupCopyTest turned(nests, setup.gap, keeps_gap);
+    beside = search.run(1, width(p.b0), [&](double x) { return turned.keeps_gap({x, 0}); });
+  }
+  place_copies(group.working, nests, {beside, 0});
   for (std::size_t k = 0; k < nests.size(); ++k) {
     nests[k]->placement = snapshot[k].placement;
     nests[k]->xmin = snapshot[k].xmin;
@@ -480,24 +588,57 @@ PatternPitches pattern_pitches(PatternGroup& group, const PatternSetup& setup, c
     nests[k]->ymax = snapshot[k].ymax;
   }
   p.b0 = box_of(nests);
-  turn(group.working, cx, cy, radians);
+  rotate_selection_copies(group, kTurnWorking, cx, cy, radians);
   p.b1 = box_of(group.working);
-  // The next pair along X.
-  take_placements(group.saved, nests);
-  NestPairs next;
-  add_pairs(next, nests, group.saved);
-  add_pairs(next, group.working, group.saved);
   p.column_pitch = group.working[0]->placement.e - nests[0]->placement.e;
   p.partner_y = group.working[0]->placement.f - nests[0]->placement.f;
-  p.pair_pitch = search.run(group.saved, nests, kAlongX, 1, p.b1.xmax - p.b0.xmin, next);
-  // The next row.
-  take_placements(group.saved, nests);
-  NestPairs up;
-  add_pairs(up, group.saved, nests);
-  add_pairs(up, group.saved, group.working);
-  p.pair_row_pitch = search.run(group.saved, nests, kAlongY, 1, p.b1.ymax - p.b0.ymin, up);
+  // The pairs along the row, then the rows: every copy of the pattern against every neighbour the
+  // pitch brings within reach, the partners' included, on both sides.
+  GroupCopyTest copies(nests, setup.gap, keeps_gap);
+  PatternReach reach{copies, true, {p.column_pitch, p.partner_y}};
+  p.pair_pitch = search.run(1, p.b1.xmax - p.b0.xmin, [&](double x) { return reach.row_keeps_gap(x); });
+  p.pair_row_pitch =
+      search.run(1, p.b1.ymax - p.b0.ymin, [&](double y) { return reach.rows_keep_gap(p.pair_pitch, y); });
+  place_copies(group.saved, nests, {0, p.pair_row_pitch});
   p.steps = search.steps;
   return p;
+}
+
+void rotate_selection_copies(PatternGroup& group, int what, double cx, double cy, double radians) {
+  for (int bit : {kTurnNests, kTurnWorking}) {
+    if (!(what & bit)) continue;
+    for (NestRecord* n : bit == kTurnNests ? group.nests : group.working) {
+      core::matrix_rotate_about(cx, cy, radians, n->placement);
+      nest_extents(*n);
+    }
+  }
+}
+
+bool places_keep_gap(const std::vector<NestRecord*>& nests, const std::vector<core::Point2D>& places, double gap,
+                     const GapTest& keeps_gap) {
+  if (nests.empty() || places.size() < 2) return true;
+  // Boxes at the gap to within the rounding of the places' sums count as apart, as the searches'
+  // starts are taken without a test.
+  const double apart = gap - kPlaceRounding;
+  const ExtentsRect box = box_of(nests);
+  const double reach_x = width(box) + gap, reach_y = height(box) + gap;
+  std::vector<std::size_t> order(places.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return places[a].x < places[b].x; });
+  std::vector<NestRecord> here(nests.size()), there(nests.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const core::Point2D& p = places[order[i]];
+    for (std::size_t k = 0; k < nests.size(); ++k) moved_copy(here[k], *nests[k], p);
+    for (std::size_t j = i + 1; j < order.size() && places[order[j]].x - p.x <= reach_x; ++j) {
+      const core::Point2D& q = places[order[j]];
+      if (std::fabs(q.y - p.y) > reach_y) continue;
+      for (std::size_t k = 0; k < nests.size(); ++k) moved_copy(there[k], *nests[k], q);
+      for (const NestRecord& a : here)
+        for (const NestRecord& b : there)
+          if (!boxes_apart(a, b, apart) && !keeps_gap(a, b)) return false;
+    }
+  }
+  return true;
 }
 
 bool pitches_usable(const PatternPitches& p) {

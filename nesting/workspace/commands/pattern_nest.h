@@ -60,9 +60,23 @@ struct PatternPitches {
   int steps = 0;            // bisection steps of all searches
 };
 
-// The searches of the pattern (the nests are turned for a moment for rows of pairs and put back);
-// the copies stay where the searches left them.
-PatternPitches pattern_pitches(PatternGroup& group, const PatternSetup& setup, const GapTest& keeps_gap);
+// The pattern mode and the pitches of the group (the nests are turned for a moment for rows of
+// pairs and put back): every pitch keeps every copy of the pattern the gap from every neighbour the
+// pitches bring within reach, partners included, on every side. The working copies end beside the
+// nests at the first pitch found (the partner offset in rows of pairs), the saved copies one row up.
+PatternPitches dense_nest_pitch(PatternGroup& group, const PatternSetup& setup, const GapTest& keeps_gap);
+
+// What rotate_selection_copies turns: the group's nests, its working copies.
+enum : int { kTurnNests = 1, kTurnWorking = 2 };
+void rotate_selection_copies(PatternGroup& group, int what, double cx, double cy, double radians);
+
+// The slack of a proof for the rounding of offsets added to placements.
+constexpr double kPlaceRounding = 1e-7;
+// Whether the nests, copied to each of the places (offsets from the nests), keep the gap from one
+// another: every pair of copies at two places whose boxes come within the gap goes through the gap
+// test. Copies at one place stand as the nests do and are not compared.
+bool places_keep_gap(const std::vector<NestRecord*>& nests, const std::vector<core::Point2D>& places, double gap,
+                     const GapTest& keeps_gap);
 // Every pitch that divides the sheet is at least kMinPatternPitch in size.
 bool pitches_usable(const PatternPitches& p);
 

@@ -72,11 +72,11 @@ void default_snap(int& slot) {
 void query_at(const core::Point2D& at, NestDrawContext& c) {
   if (DivisionPolyline* line = division_line_at_point(at.x, at.y, pick_tolerance(), false)) {
     draw_division_polyline(2, *line, c);
-    show_box(division_info_text(*line));
+    show_division_info(*line);
     draw_division_polyline(2, *line, c);
   } else if (NestRecord* nest = nest_at_point(at.x, at.y, kPickUnselected, pick_tolerance())) {
     highlight_nest(*nest, c);
-    show_box(nest_info_text(*nest));
+    show_nest_info(*nest);
     unhighlight_nest(*nest, c);
   } else {
     beep();
@@ -138,7 +138,7 @@ void distance_point(core::Point2D at, plat::DeviceContext& dc) {
   if (settings().orthogonal_mode && s.distance_snap == ID_SNAP_NONE) ortho_point(p.current.x, p.current.y, at.x, at.y);
   p.corner = at;
   clear_prompt_text();
-  nest_dialogs().distance(distance_values(p.current, p.corner));
+  run_distance_dialog();
   end_query(dc);
 }
 
@@ -239,10 +239,7 @@ void distance_nests_event(int event, plat::DeviceContext& dc) {
 // ---- Point ----
 
 void point_found(plat::DeviceContext& dc) {
-  const SelectionPick& p = selection_pick();
-  char text[160];
-  std::snprintf(text, sizeof text, "X= %.4f\nY= %.4f", p.current.x, p.current.y);
-  show_box(text);
+  show_point_box();
   end_query(dc);
 }
 
@@ -269,12 +266,16 @@ void prompt_nest_query() {
   command_state().typed_input = true;
 }
 
+void prompt_distance_nests() {
+  set_prompt_utf8(query_command_text() + " " + nest_text(kMsgSelectNests) + ": ");
+  set_cursor_shape(kCursorNestedSquares);
+  command_state().typed_input = false;
+}
+
 void prompt_display_distance() {
   const CommandState& s = command_state();
   if (nest_mode()) {
-    set_prompt_utf8(query_command_text() + " " + nest_text(kMsgSelectNests) + ": ");
-    set_cursor_shape(kCursorNestedSquares);
-    command_state().typed_input = false;
+    prompt_distance_nests();
     return;
   }
   const std::string point = s.step == 1 ? std::string(kFirstPoint) : nest_text(kMsgSecondPoint);
@@ -306,6 +307,22 @@ std::string division_info_text(const DivisionPolyline& line) {
     text += row;
   }
   return text;
+}
+
+void show_nest_info(const NestRecord& nest) { show_box(nest_info_text(nest)); }
+
+void show_division_info(const DivisionPolyline& line) { show_box(division_info_text(line)); }
+
+void show_point_box() {
+  const SelectionPick& p = selection_pick();
+  char text[160];
+  std::snprintf(text, sizeof text, "X= %.4f\nY= %.4f", p.current.x, p.current.y);
+  show_box(text);
+}
+
+void run_distance_dialog() {
+  const SelectionPick& p = selection_pick();
+  nest_dialogs().distance(distance_values(p.current, p.corner));
 }
 
 void cmd_display_objectlist(int event, plat::DeviceContext& dc) {

@@ -20,6 +20,8 @@ void cmd_display_point(int event, plat::DeviceContext& dc);
 // The prompts, also for refresh_command_prompt after a snap-mode choice.
 void prompt_nest_query();
 void prompt_display_distance();
+// The distance's prompt in its two-nest mode.
+void prompt_distance_nests();
 void prompt_display_point();
 // text + ":" and the snap mode's name when one other than none is set; none gives the drawn
 // cross-hair and typed input, a mode the pick box and no typed input.
@@ -27,8 +29,15 @@ void prompt_with_snap_mode(const std::string& text, int snap_mode);
 // A blank after a non-empty text that does not end in one.
 std::string ensure_trailing_space(std::string text);
 
-// The boxes' texts: the part's name, quantity, nested count and rotation; a division line's
-// spacings (at most 15 lines, numbered from 2).
+// The query's boxes, captioned with the command's text: the nest's part (name, quantity, nested
+// count, rotation), a division line's spacings (at most 15 lines, numbered from 2), and the current
+// point "X= ..\nY= ..".
+void show_nest_info(const NestRecord& nest);
+void show_division_info(const DivisionPolyline& line);
+void show_point_box();
+// The dialog "距離" on the current point and the moving corner.
+void run_distance_dialog();
+// The texts of the first two boxes.
 std::string nest_info_text(const NestRecord& nest);
 std::string division_info_text(const DivisionPolyline& line);
 

@@ -162,7 +162,7 @@ void clear_sheets(int which) {
     list.total_copies = 0;
     for (const SheetRecord* s = list.head; s; s = s->next) {
       ++list.count;
-      list.total_copies += s->copies;
+      change_total_copies(list, s->copies);
     }
   }
   free_undo_records();

@@ -52,11 +52,9 @@ int set_sheet_copies(int count) {
     return 0;
   }
   const std::int64_t change = static_cast<std::int64_t>(count) - before;
-  sheet->copies = count;
   for (NestRecord* n = sheet->nests.head; n; n = n->next)
     if (n->part) n->part->nested = held_int(n->part->nested + change);
-  SheetList& list = sheet_list();
-  list.total_copies = held_int(list.total_copies + change);
+  set_copies_of_sheet(sheet_list(), *sheet, count);
   mark_counts_changed();
   job().modified = true;
   return 1;

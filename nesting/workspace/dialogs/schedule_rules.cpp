@@ -12,6 +12,7 @@
 #include "core/support/linked_list.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
+#include "nesting/engine/parts/contour_analysis.h"
 #include "nesting/engine/parts/drawing_report.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/engine/support/text_utils.h"
@@ -172,6 +173,8 @@ int add_drawing(ScheduleValues& v, PartRecord*& after, int row, bool keep_after,
   while (PartRecord* part = read.head) {
     core::unlink_from(read, part);
     set_part_name(*part, path);
+    // Read before its byte is set: turning allowed finds its principal axis now.
+    set_part_rotate(*part, templ.rotate);
     insert_read_part(last, part, templ);
     v.added.push_back(part);
     ScheduleRow r = row_of(part);
@@ -402,7 +405,7 @@ bool schedule_ok(ScheduleValues& v) {
     r.part->quantity = leading_int(r.cells[kColQuantity]);
     r.part->gap_x = leading_double(r.cells[kColGapX]);
     r.part->gap_y = leading_double(r.cells[kColGapY]);
-    r.part->rotate = r.cells[kColRotate].starts_with("Y") ? 1 : 0;
+    set_part_rotate(*r.part, r.cells[kColRotate].starts_with("Y") ? 1 : 0);
   }
   for (PartRecord* p : v.deleted) {
     drop_undo_part(p);

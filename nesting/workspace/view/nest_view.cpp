@@ -723,6 +723,10 @@ void COvrinView::open_part_view() {
   if (services_.refresh_commands) services_.refresh_commands();
 }
 
+void COvrinView::hide_part_view() {
+  if (panel_) panel_->hide();
+}
+
 void COvrinView::destroy_part_view() {
   // Reopened since it was closed: the open one stays.
   if (panel_ && panel_->isVisible()) return;

@@ -77,6 +77,8 @@ class COvrinView : public QAbstractScrollArea {
   // The part view panel (F2 and 32796 open and close it); null while closed.
   void toggle_part_view();
   void open_part_view();
+  // Hides the panel with the frame at its close; the shown setting is kept.
+  void hide_part_view();
   CPartViewPanel* part_view() const { return panel_.get(); }
   // The cursor resource the view shows (the frame passes plat::FrameHost::set_cursor_shape on):
   // -1 the system cross, 133 none (the drawn cross-hair), 134 pick box, 132 nested squares, 32514

@@ -2,7 +2,9 @@
 #include "nesting/engine/files/nest_file.h"
 
 #include <cmath>
+#include <algorithm>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -411,6 +413,50 @@ TEST_F(NestFileTest, PartsFromRealDrawings) {
   EXPECT_GT(part(3)->area, 0);
   EXPECT_LT(part(3)->area, 200 * 100);  // the holes are taken out
 
+  nest::set_part_source(before);
+  std::filesystem::remove_all(dir);
+}
+
+// The older layouts read a multi-part drawing before the parts' rotate bytes: a bar drawn at 45
+// degrees whose byte says it may turn is turned upright by its principal axis all the same (its box
+// the bar's own 250 x 50), and one that may not keeps the drawing's box.
+TEST_F(NestFileTest, OlderLayoutTurnsItsDiagonalPartsByTheirByte) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nest_file_axis_test";
+  std::filesystem::create_directories(dir);
+  const std::string bars = (dir / "bars.grp").string();
+  fixtures::GrpWriter w(360);
+  w.layer_table({{0, 0, 7, "0"}});
+  const double c = std::cos(std::numbers::pi / 4), s = std::sin(std::numbers::pi / 4);
+  for (int k = 0; k < 2; ++k) {
+    w.begin_part();
+    w.group(3, {});
+    std::vector<std::pair<double, double>> pts;
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {0, 50}, {250, 50}, {250, 0}})
+      pts.push_back({c * x - s * y + 100, s * x + c * y});
+    fixtures::polyline(w, pts);
+    w.group_end();
+    w.end_part();
+  }
+  w.end();
+  ASSERT_TRUE(plat::write_file_atomic(bars, w.bytes()));
+  nest::PartSource* const before = nest::install_grp_part_source();
+
+  NestFileBytes old(110);
+  old.part_file(bars).old_part(5, 0, 1, 0).old_part(6, 0, 0, 0);
+  ASSERT_EQ(read(old.bytes(), "old.kpf"), 1);
+  ASSERT_EQ(nest::plan().count, 2);
+  const struct {
+    int rotate;
+    double long_side, short_side;
+  } expected[] = {{1, 250, 50}, {0, 212.13, 212.13}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const nest::PartRecord& p = *part(i);
+    EXPECT_EQ(p.rotate, expected[i].rotate);
+    EXPECT_EQ(p.axis_flag, expected[i].rotate);
+    EXPECT_NEAR(std::max(p.width, p.height), expected[i].long_side, 0.5);
+    EXPECT_NEAR(std::min(p.width, p.height), expected[i].short_side, 0.5);
+  }
   nest::set_part_source(before);
   std::filesystem::remove_all(dir);
 }

@@ -212,6 +212,16 @@ TEST_F(HarlenAppTest, OpenAndSaveKeepTheBytesAndSaveGoesIntoTheSheetFolder) {
   EXPECT_EQ(plat::current_dir(), home().string()) << "the program never moves the current folder";
 }
 
+TEST_F(HarlenAppTest, TheTitleNamesTheSheetStartedFromADrawing) {
+  start({"harlen"});
+  EXPECT_EQ(title(), "作業指示書");
+  ui_.file_answers = {plat::FileDialogResult{(home() / "drawings/plate_holes.grp").string(), 0}};
+  frame()->OnCommand(kCmdSheetDrawing);
+  ASSERT_NE(sheet_state().drawing_2d.first, nullptr);
+  EXPECT_EQ(title(), "作業指示書 - plate_holes.hrf");
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
 TEST_F(HarlenAppTest, TheSavePromptsAnswersDecideWhatHappens) {
   struct Case {
     const char* caption;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,64 @@ TEST_F(ProcessLibraryTest, ReadsBackInFileOrder) {
   EXPECT_EQ(coat->flags, 0u);
 }
 
+// A library beyond the stated size is refused whole, with a box naming the file, and its file is
+// not written over at exit; one at the size is read.
+TEST_F(ProcessLibraryTest, ALibraryBeyondItsSizeIsRefusedAndKept) {
+  const auto library_of = [](int entries, const std::string& text) {
+    TaggedBytes b;
+    b.raw(fixtures::psl_header());
+    for (int i = 0; i < entries; ++i) {
+      b.u8(10);
+      for (int tag : {21, 22, 23, 24}) fixtures::psl_text(b, tag, text);
+      b.u8(11);
+    }
+    return b.str();
+  };
+  const std::string full_text(79, 'x');
+  const std::string at_limit = library_of(sheets::kMaxLibraryEntries, full_text);
+  EXPECT_EQ(at_limit.size(), sheets::kMaxLibraryBytes) << "the byte limit holds the entries, texts full";
+  EXPECT_EQ(sheets::read_process_library_bytes(at_limit), 1);
+  EXPECT_EQ(sheets::process_library().count, sheets::kMaxLibraryEntries);
+  const std::string one_too_many = library_of(sheets::kMaxLibraryEntries + 1, "n");
+  EXPECT_EQ(sheets::read_process_library_bytes(one_too_many), -1);
+  EXPECT_EQ(sheets::process_library().count, 0);
+  EXPECT_EQ(sheets::process_library().head, nullptr);
+  EXPECT_TRUE(ui_.boxes.empty());
+
+  struct Case {
+    const char* caption;
+    std::string bytes;  // empty: a file over the byte limit
+  };
+  const Case cases[] = {
+      {"one entry more than the limit, in a small file", one_too_many},
+      {"a file over the byte limit", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    sheets::sheet_settings().start_folder = dir_.path();
+    ui_.boxes.clear();
+    const std::string path = in_dir("vexlor.psl");
+    if (c.bytes.empty()) {
+      ASSERT_TRUE(plat::write_file_atomic(path, fixtures::psl_header()));
+      std::filesystem::resize_file(path, sheets::kMaxLibraryBytes + 1);
+    } else {
+      ASSERT_TRUE(plat::write_file_atomic(path, c.bytes));
+    }
+    const std::string before = test_support::read_bytes(path);
+    EXPECT_EQ(sheets::read_process_library(), 0);
+    EXPECT_EQ(names(), std::vector<std::string>{});
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_NE(ui_.boxes[0].text.find(path), std::string::npos) << ui_.boxes[0].text;
+    EXPECT_NE(ui_.boxes[0].text.find(std::to_string(sheets::kMaxLibraryEntries)), std::string::npos);
+    // A name added in the run: the exit still leaves the refused file as it is.
+    ASSERT_EQ(sheets::insert_process_name(entry("new"), true), 1);
+    sheets::process_library().changed = 1;
+    EXPECT_EQ(sheets::write_process_library(), 1);
+    EXPECT_EQ(test_support::read_bytes(path), before);
+  }
+}
+
 TEST_F(ProcessLibraryTest, DamagedFiles) {
   const std::string header = fixtures::psl_header();
   auto text = [](int tag, const std::string& s) {
@@ -173,6 +232,10 @@ TEST_F(ProcessLibraryTest, DamagedFiles) {
       {"text cut by the end of the file", header + "\x0a" + text(21, "A") + "\x0b\x0a\x15\x09\x00" "BB", 1, {"A"}},
       {"texts without an entry start keep the working entry",
        header + "\x0a" + text(21, "A") + "\x0b" + text(22, "d") + "\x0b", 1, {"A", "A"}},
+      {"entries without a name are left out",
+       header + "\x0a\x0b\x0b" + text(22, "d") + "\x0b\x0a" + text(21, "") + "\x0b\x0a" + text(21, "A") + "\x0b", 1,
+       {"A"}},
+      {"a hundred thousand end tags alone", header + std::string(100000, '\x0b'), 1, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);

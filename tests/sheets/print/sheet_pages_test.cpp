@@ -79,14 +79,16 @@ class SheetPagesTest : public ::testing::Test {
     plat::RecordingDC device({w, h, 210, 297, dpi, dpi, true, false});
     core::DrawContext dc(device, a4_view(dpi), {});
     const sheets::SheetPrintJob j = job();
-    count = sheets::count_sheet_pages(j, dc);
+    const sheets::SheetPages laid_out = sheets::lay_out_sheet_pages(j, dc);
+    count = laid_out.count;
+    EXPECT_EQ(sheets::count_sheet_pages(j, dc), count);
     EXPECT_TRUE(device.calls.empty() || std::all_of(device.calls.begin(), device.calls.end(), [](const std::string& c) {
                   return c.rfind("text_out", 0) != 0 && c.rfind("line_to", 0) != 0 && c.rfind("rectangle", 0) != 0;
                 })) << "counting draws nothing";
     std::map<int, std::vector<std::string>> pages;
     for (page_ = 1; page_ <= count; ++page_) {
       device.clear();
-      sheets::print_sheet_page(j, page_, count, dc);
+      sheets::print_sheet_page(j, laid_out, page_, dc);
       for (const std::string& c : device.calls)
         if (c.rfind("text_out ", 0) == 0) pages[page_].push_back(c.substr(c.find(' ', 9) + 1));
     }
@@ -204,18 +206,58 @@ TEST_F(SheetPagesTest, RowsPerPageFollowTheFrame) {
   }
 }
 
-// One layout pass over all pages draws what the pages printed one by one draw, page for page.
+// Margins as far out as the settings take them, either way: pages laid out and drawn without fault
+// (the sanitizer build watches the conversions to device pixels), each with its title.
+TEST_F(SheetPagesTest, MarginsAtTheSettingsLimitsLayOut) {
+  struct Case {
+    const char* caption;
+    double top, bottom, left, right;
+  };
+  const Case cases[] = {
+      {"all at the limit", sheets::kMaxMargin, sheets::kMaxMargin, sheets::kMaxMargin, sheets::kMaxMargin},
+      {"all at the negative limit", -sheets::kMaxMargin, -sheets::kMaxMargin, -sheets::kMaxMargin,
+       -sheets::kMaxMargin},
+      {"top out, bottom in, crossed sides", sheets::kMaxMargin, -sheets::kMaxMargin, sheets::kMaxMargin,
+       -sheets::kMaxMargin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    TearDown();
+    sheet_ = std::make_unique<sheets::SheetState>();
+    make_sheet(40, 10, true, true, 1);
+    settings_.margin_top = c.top;
+    settings_.margin_bottom = c.bottom;
+    settings_.margin_left = c.left;
+    settings_.margin_right = c.right;
+    int count = 0;
+    const auto pages = print_all(count, 1200);
+    ASSERT_GE(count, 1);
+    for (int p = 1; p <= count; ++p) {
+      ASSERT_TRUE(pages.count(p)) << "page " << p;
+      EXPECT_EQ(pages.at(p).front().rfind("作業指示書", 0), 0u) << "page " << p;
+    }
+  }
+}
+
+// One layout pass over all pages draws what the pages printed one by one draw, page for page: each
+// page laid out from where the counting pass found it begins, also deep into a long sheet.
 TEST_F(SheetPagesTest, OnePassDrawsThePagesOfPageByPage) {
   struct Case {
     const char* caption;
     int processes, tools;
     bool nc, with_2d;
     int print_2d;
+    std::set<sheets::SheetSection> begin_pages;  // the sections that begin a page
   };
+  using S = sheets::SheetSection;
   const Case cases[] = {
-      {"one page", 5, 3, true, true, 0},
-      {"a full first page pushes the boxes on", 25, 2, true, false, 0},
-      {"tables over several pages and the 2D page", 80, 40, true, true, 1},
+      {"one page", 5, 3, true, true, 0, {S::Grid}},
+      {"a full first page pushes the boxes on", 25, 2, true, false, 0, {S::Grid, S::Boxes}},
+      {"tables over several pages and the 2D page", 80, 40, true, true, 1, {S::Grid, S::Processes, S::Boxes}},
+      {"boxes on a page of their own, the tools running on", 55, 100, true, false, 0,
+       {S::Grid, S::Processes, S::Boxes, S::Tools}},
+      {"10,000 processes, then the boxes and the tools", 10000, 300, true, true, 1,
+       {S::Grid, S::Processes, S::Tools}},
   };
   const auto drawn = [](const std::vector<std::string>& calls) {
     std::vector<std::string> out;
@@ -232,11 +274,16 @@ TEST_F(SheetPagesTest, OnePassDrawsThePagesOfPageByPage) {
     plat::RecordingDC device({4960, 7016, 210, 297, 600, 600, true, false});
     core::DrawContext dc(device, a4_view(), {});
     const sheets::SheetPrintJob j = job();
-    const int count = sheets::count_sheet_pages(j, dc);
+    const sheets::SheetPages laid_out = sheets::lay_out_sheet_pages(j, dc);
+    const int count = laid_out.count;
+    std::set<sheets::SheetSection> begin_pages;
+    for (const sheets::SheetPageStart& start : laid_out.starts) begin_pages.insert(start.section);
+    EXPECT_EQ(begin_pages, c.begin_pages);
+    EXPECT_EQ(static_cast<int>(laid_out.starts.size()), count - (c.print_2d && c.with_2d ? 1 : 0));
     std::vector<std::vector<std::string>> by_page;
     for (int p = 1; p <= count; ++p) {
       device.clear();
-      sheets::print_sheet_page(j, p, count, dc);
+      sheets::print_sheet_page(j, laid_out, p, dc);
       by_page.push_back(drawn(device.calls));
     }
     std::vector<std::vector<std::string>> one_pass;

@@ -186,6 +186,55 @@ TEST_F(SettingsDialogsTest, ResetPasswordStandsWhenTheSettingsAreCancelled) {
   EXPECT_EQ(sheets::sheet_settings().password, "");
 }
 
+// A settings file that could not be used: with a damaged password record no entry opens the
+// settings and the file stays; without one the defaults open, and OK writes a new file at once.
+TEST_F(SettingsDialogsTest, ASettingsFileThatCouldNotBeReadIsReplacedOnlyByASave) {
+  std::string sample = fixtures::cfg_file(fixtures::sample_cfg());
+  sample.resize(sample.size() - 2);
+  const std::string cut_password = sample + fixtures::TaggedBytes().head(0x100F, 0xFFFF).raw("\x01" "abc").str();
+  ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), cut_password));
+  plat::reset_all_state();
+  ASSERT_EQ(sheets::read_sheet_config(), 0);
+  sheets::sheet_settings().start_folder = dir_.path();
+  ScriptedSettingsDialogs dialogs;
+  dialogs.settings_answer = [](sheets::SettingsDialogValues& v) {
+    v.company = "新公司";
+    return true;
+  };
+  for (const char* entry : {"", "abc", "x"}) {
+    SCOPED_TRACE(entry);
+    ui_.boxes.clear();
+    dialogs.password_answers = {entry};
+    EXPECT_EQ(sheets::on_sheet_settings(dialogs), 0);
+    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, "密碼錯誤!");
+  }
+  EXPECT_EQ(sheets::write_sheet_config(), 1);
+  EXPECT_EQ(test_support::read_bytes(in_dir("VexlorHR.cfg")), cut_password) << "left as it was";
+
+  // Zeros: the defaults, no password; OK in the settings writes the new file at once.
+  const std::string zeros(4096, '\0');
+  ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), zeros));
+  plat::reset_all_state();
+  ASSERT_EQ(sheets::read_sheet_config(), 0);
+  sheets::sheet_settings().start_folder = dir_.path();
+  dialogs.password_answers = {""};
+  dialogs.settings_answer = [](sheets::SettingsDialogValues&) { return false; };
+  EXPECT_EQ(sheets::on_sheet_settings(dialogs), 0) << "cancelled: nothing written";
+  EXPECT_EQ(test_support::read_bytes(in_dir("VexlorHR.cfg")), zeros);
+  dialogs.password_answers = {""};
+  dialogs.settings_answer = [](sheets::SettingsDialogValues& v) {
+    v.company = "新公司";
+    return true;
+  };
+  ASSERT_EQ(sheets::on_sheet_settings(dialogs), 1);
+  EXPECT_TRUE(sheets::sheet_settings().kept_file.empty());
+  plat::reset_all_state();
+  ASSERT_EQ(sheets::read_sheet_config(), 1);
+  EXPECT_EQ(sheets::sheet_settings().company, big5("新公司"));
+}
+
 TEST_F(SettingsDialogsTest, CopyBackCutsTextsAndRefusesAMarginThatIsNoNumber) {
   sheets::SettingsDialogValues v = sheets::settings_dialog_values(sheets::sheet_settings(), sheets::sheet_state());
   // 78 bytes and a two-byte character that does not fit in 79.
@@ -203,6 +252,18 @@ TEST_F(SettingsDialogsTest, CopyBackCutsTextsAndRefusesAMarginThatIsNoNumber) {
   v.company = "changed";
   EXPECT_FALSE(sheets::copy_back_settings(v, sheets::sheet_settings(), sheets::sheet_state()));
   EXPECT_EQ(sheets::sheet_settings().company, std::string(78, 'c'));
+
+  // A margin beyond any page is refused as the settings file's reader refuses it.
+  for (const char* margin : {"1000.5", "-1e9", "1e300"}) {
+    SCOPED_TRACE(margin);
+    v.margins = {"10", "10", "10", margin};
+    const auto beyond = sheets::read_settings_margins(v, mm);
+    ASSERT_TRUE(beyond);
+    EXPECT_EQ(beyond->control_id, sheets::kIdcMarginRight);
+    EXPECT_EQ(beyond->message, "請輸入介於 -1000 和 1000 之間的數字。");
+  }
+  v.margins = {"1000", "-1000", "0", "999.9"};
+  EXPECT_FALSE(sheets::read_settings_margins(v, mm));
 
   EXPECT_EQ(sheets::margin_text(12.5), "12.5");
   EXPECT_EQ(sheets::margin_text(0.1), "0.1");

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -174,12 +176,15 @@ TEST_F(SettingsFileTest, DamagedFiles) {
       {"width record of 6 bytes fills the first width and half the second",
        name + TaggedBytes().head(0x1001, 6).i32(0x11).u16(0x22).i32_record(0x1003, 7).end().str(), 1, 0x11, 0x22, 0,
        "", 0, 7},
-      {"quantity of length 2: four bytes read, the rest taken as the next record",
-       name + TaggedBytes().head(0x1003, 2).u16(5).head(0x100E, 1).raw("Z").end().str(), 1, 0, 0, 0, "", 0,
-       0x100E0005},
-      {"margins read as 32 bytes whatever the length",
-       name + TaggedBytes().head(0x100D, 8).f64(1).f64(2).f64(3).f64(4).text(0x100E, "C").end().str(), 1, 0, 0, 0,
-       "C", 4, 0},
+      {"quantity of length 2: not read past its end, the next record read",
+       name + TaggedBytes().head(0x1003, 2).u16(5).head(0x100E, 1).raw("Z").end().str(), 1, 0, 0, 0, "Z", 0, 0},
+      {"margins record of 8 bytes: the top margin alone, the next record read",
+       name + TaggedBytes().head(0x100D, 8).f64(1).text(0x100E, "C").end().str(), 1, 0, 0, 0, "C", 0, 0},
+      {"margins record longer than four margins: the rest passed over",
+       name + TaggedBytes().head(0x100D, 36).f64(1).f64(2).f64(3).f64(4).i32(9).text(0x100E, "C").end().str(), 1, 0,
+       0, 0, "C", 4, 0},
+      {"quantity of length 6: the value, the rest passed over",
+       name + TaggedBytes().head(0x1003, 6).i32(8).u16(0x100E).text(0x100E, "C").end().str(), 1, 0, 0, 0, "C", 0, 8},
       {"unknown tag skipped", name + TaggedBytes().text(0x4444, "abc").text(0x100E, "C").end().str(), 1, 0, 0, 0, "C",
        0, 0},
       {"body cut by the end of the file",
@@ -191,8 +196,10 @@ TEST_F(SettingsFileTest, DamagedFiles) {
     plat::reset_all_state();
     sheets::sheet_state().folder_2d = "before";
     sheets::sheet_settings().last_time = "before";
+    ui_.boxes.clear();
     ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), c.bytes));
     EXPECT_EQ(sheets::read_sheet_config(), c.result);
+    EXPECT_EQ(ui_.boxes.size(), c.result ? 0u : 1u) << "a foreign file is named";
     const sheets::SheetSettings& s = sheets::sheet_settings();
     EXPECT_EQ(s.process_widths[0], c.width0);
     EXPECT_EQ(s.process_widths[1], c.width1);
@@ -212,9 +219,111 @@ TEST_F(SettingsFileTest, DamagedFiles) {
   EXPECT_EQ(sheets::sheet_settings().company, "RO");
   ASSERT_TRUE(plat::remove_file(in_dir("VexlorHR.cfg")));
   plat::reset_all_state();
+  ui_.boxes.clear();
   EXPECT_EQ(sheets::read_sheet_config(), 0);
   EXPECT_EQ(sheets::sheet_settings().company, "");
   EXPECT_TRUE(ui_.boxes.empty());
+}
+
+// Numbers the settings dialog would not take (margins not finite or beyond kMaxMargin either way,
+// column widths no list could have, a negative quantity) keep their defaults; the fields around
+// them are read.
+TEST_F(SettingsFileTest, NumbersBeyondTheDialogsLimitsKeepTheirDefaults) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  // The sample file with one more record before its end mark, as a damaged or crafted file has it.
+  const auto sample_and = [](const TaggedBytes& extra) {
+    std::string bytes = fixtures::cfg_file(fixtures::sample_cfg());
+    bytes.resize(bytes.size() - 2);
+    return bytes + extra.str() + TaggedBytes().end().str();
+  };
+  struct Case {
+    const char* caption;
+    std::string bytes;
+    std::array<double, 4> margins;  // top, bottom, left, right
+    std::int32_t process_width0, tool_width0, last_quantity;
+  };
+  const Case cases[] = {
+      {"NaN margins", sample_and(TaggedBytes().head(0x100D, 32).f64(nan).f64(nan).f64(nan).f64(nan)), {10, 10, 10, 10},
+       110, 36, 500},
+      {"1e9 margins", sample_and(TaggedBytes().head(0x100D, 32).f64(1e9).f64(1e9).f64(1e9).f64(1e9)),
+       {10, 10, 10, 10}, 110, 36, 500},
+      {"infinite, huge negative and good margins",
+       sample_and(TaggedBytes().head(0x100D, 32).f64(inf).f64(-1e300).f64(12.5).f64(-2)), {10, 10, 12.5, -2}, 110,
+       36, 500},
+      {"margins at the limit", sample_and(TaggedBytes().head(0x100D, 32).f64(1000).f64(-1000).f64(0).f64(999.5)),
+       {1000, -1000, 0, 999.5}, 110, 36, 500},
+      {"a negative column width: the dialog works out the widths",
+       sample_and(TaggedBytes().head(0x1001, 8).i32(50).i32(-4)), {10, 10, 10, 10}, 110, 36, 500},
+      {"a column wider than any screen",
+       sample_and(TaggedBytes().head(0x1002, 4).i32(0x7FFFFFFF)), {10, 10, 10, 10}, 110, 36, 500},
+      {"new widths in range", sample_and(TaggedBytes().head(0x1001, 4).i32(90).head(0x1002, 4).i32(32767)),
+       {10, 10, 10, 10}, 90, 32767, 500},
+      {"a negative quantity", sample_and(TaggedBytes().i32_record(0x1003, -3)), {10, 10, 10, 10}, 110, 36, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), c.bytes));
+    ASSERT_EQ(sheets::read_sheet_config(), 1);
+    const sheets::SheetSettings& s = sheets::sheet_settings();
+    EXPECT_EQ((std::array<double, 4>{s.margin_top, s.margin_bottom, s.margin_left, s.margin_right}), c.margins);
+    EXPECT_EQ(s.process_widths[0], c.process_width0);
+    EXPECT_EQ(s.tool_widths[0], c.tool_width0);
+    EXPECT_EQ(s.last_quantity, c.last_quantity);
+    EXPECT_EQ(s.company, big5("宏達精密鈑金有限公司"));
+    EXPECT_EQ(sheets::sheet_state().header.prepared_by, big5("林志明")) << "read on after the record";
+  }
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+// A settings file that is there but cannot be used: the defaults, one box naming the file, and the
+// file left as it is at exit. A damaged password record leaves the password unknown, never none.
+TEST_F(SettingsFileTest, AFileThatCannotBeUsedIsNamedOnceAndLeftAsItIs) {
+  std::string sample = fixtures::cfg_file(fixtures::sample_cfg());
+  sample.resize(sample.size() - 2);  // without its end mark
+  struct Case {
+    const char* caption;
+    std::string bytes;
+    bool password_damaged;
+  };
+  const Case cases[] = {
+      {"cut inside its password record", sample + TaggedBytes().head(0x100F, 0xFFFF).raw("\x01" "abc").str(), true},
+      {"an empty password record", sample + TaggedBytes().head(0x100F, 0).end().str(), true},
+      {"a password that ends before its first byte",
+       sample + TaggedBytes().head(0x100F, 3).raw(std::string("\0ab", 3)).end().str(), true},
+      {"zeros", std::string(10000, '\0'), false},
+      {"another program's file", "KLoma.cfg" + std::string(40, 'x'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), c.bytes));
+    EXPECT_EQ(sheets::read_sheet_config(), 0);
+    const sheets::SheetSettings& s = sheets::sheet_settings();
+    EXPECT_EQ(s.company, "") << "defaults, nothing of the file";
+    EXPECT_EQ(s.margin_top, 0);
+    EXPECT_EQ(sheets::sheet_state().sheet_name, "");
+    EXPECT_EQ(sheets::sheet_state().header.customer, "");
+    EXPECT_EQ(s.password_damaged, c.password_damaged);
+    EXPECT_EQ(s.password, "");
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_NE(ui_.boxes[0].text.find(in_dir("VexlorHR.cfg")), std::string::npos) << ui_.boxes[0].text;
+
+    sheets::sheet_settings().start_folder = dir_.path();
+    sheets::sheet_settings().company = "changed";
+    EXPECT_EQ(sheets::write_sheet_config(), 1) << "nothing to report at exit";
+    EXPECT_EQ(test_support::read_bytes(in_dir("VexlorHR.cfg")), c.bytes) << "left as it was";
+    EXPECT_EQ(ui_.boxes.size(), 1u);
+  }
+  // A file that was read is written at exit as before.
+  plat::reset_all_state();
+  ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), fixtures::cfg_file(fixtures::sample_cfg())));
+  ASSERT_EQ(sheets::read_sheet_config(), 1);
+  sheets::sheet_settings().start_folder = dir_.path();
+  sheets::sheet_settings().company = "changed";
+  ASSERT_EQ(sheets::write_sheet_config(), 1);
+  EXPECT_NE(test_support::read_bytes(in_dir("VexlorHR.cfg")), fixtures::cfg_file(fixtures::sample_cfg()));
 }
 
 TEST_F(SettingsFileTest, FoundWhateverItsLetterCaseAndRewrittenUnderThatName) {

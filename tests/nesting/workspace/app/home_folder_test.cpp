@@ -8,8 +8,10 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,9 +23,12 @@
 #include "nesting/workspace/app/main_frame.h"
 #include "nesting/workspace/app/ovrin_app.h"
 #include "nesting/workspace/document/nest_document.h"
+#include "nesting/workspace/view/nest_view.h"
+#include "nesting/workspace/view/qt_part_view_panel.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/nest_file_bytes.h"
 #include "tests/support/data_home.h"
 #include "tests/support/launcher_run.h"
 #include "tests/support/temp_dir.h"
@@ -35,6 +40,9 @@ namespace fs = std::filesystem;
 
 constexpr int kEventRounds = 200;
 constexpr int kFirstModeCommand = 32867;
+// Rounds of a loop with nothing left to do before the test stops it itself.
+constexpr int kIdleRoundsAllowed = 2000;
+constexpr int kLoopLeftRunning = 99;
 
 using test_support::bytes_of;
 using test_support::process_events;
@@ -145,6 +153,79 @@ TEST_F(KlomaHomeFolderTest, QtsOwnButtonsReadInChinese) {
   EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().toStdString(), "取消");
 }
 
+
+// The program's own loop with the shipped settings, which show the part view panel: 結束, the close
+// box and a 模式 hand-over close the panel with the window and end the loop (exec returns 0). A
+// loop that goes on with nothing to do is stopped by the test after a number of rounds.
+TEST_F(KlomaHomeFolderTest, TheLoopEndsWithTheWindowThePanelClosesWithIt) {
+  test_support::place_recording_child(root_ / "build/simulator/rund");
+  const struct {
+    const char* caption;
+    std::vector<std::string> args;
+    std::function<void(CMainFrame&)> close;
+  } cases[] = {
+      {"結束", {"kloma", "nests/sample.kpf"}, [](CMainFrame& f) { f.OnCommand(plat::cmd::kAppExit); }},
+      {"the close box", {"kloma", "nests/sample.kpf"}, [](CMainFrame& f) { f.close(); }},
+      {"a hand-over to rund", {"kloma", "nests/sample.kpf", "-C0"},
+       [](CMainFrame& f) { f.OnCommand(kFirstModeCommand); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ::setenv("LAUNCHER_CHILD_OUT", (root_ / "handed").c_str(), 1);
+    start(c.args);
+    CPartViewPanel* panel = frame()->view()->part_view();
+    ASSERT_NE(panel, nullptr) << "the shipped settings show the panel";
+    ASSERT_TRUE(panel->isVisible());
+    QTimer::singleShot(0, frame(), [this, &c] { c.close(*frame()); });
+    int idle_rounds = 0;
+    QTimer guard;
+    guard.setInterval(0);
+    QObject::connect(&guard, &QTimer::timeout, [&idle_rounds] {
+      if (++idle_rounds > kIdleRoundsAllowed) QCoreApplication::exit(kLoopLeftRunning);
+    });
+    guard.start();
+    EXPECT_EQ(QApplication::exec(), 0);
+    guard.stop();
+    ::unsetenv("LAUNCHER_CHILD_OUT");
+    EXPECT_FALSE(frame()->isVisible());
+    if (const CPartViewPanel* left = frame()->view()->part_view()) {
+      EXPECT_FALSE(left->isVisible());
+    }
+    EXPECT_EQ(settings().part_view_shown, 1) << "the panel comes back at the next start";
+    app_.reset();
+    plat::reset_all_state();
+    ASSERT_TRUE(plat::change_dir(home().string()));
+  }
+  test_support::ChildRecord record;
+  EXPECT_TRUE(test_support::wait_for_child_record((root_ / "handed").string(), record)) << "rund was started";
+}
+
+// A job naming two drawings that are not there: one box names both when it opens, and the part
+// view panel, shown by the shipped settings, opens and opens again without another.
+TEST_F(KlomaHomeFolderTest, MissingDrawingsAreToldOnceWhenTheJobOpens) {
+  fixtures::NestFileBytes f(122);
+  f.sheet_settings(0, 0, 2400, 1200).margins(0, 0, 0, 0).gaps(0, 2, 0, 0).current_sheet(0);
+  f.part("..\\parts\\l_shape.grp", 4, 1);
+  f.part("..\\parts\\gone_placed.grp", 3, 1);
+  f.part("..\\parts\\gone_planned.grp", 2, 0);
+  f.new_sheet().sheet_data(1, "SPCC", "JOB-1", 1.6, 2400, 1200);
+  f.nest(0, 0, 0, 0, 0, 0, 120, 80).nest(1, 0, 300, 0, 300, 0, 400, 100);
+  ASSERT_TRUE(plat::write_file_atomic((home() / "nests/two_gone.kpf").string(), f.bytes()));
+  start({"kloma", "nests/two_gone.kpf"});
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_NE(ui_.boxes[0].text.find("gone_placed.grp"), std::string::npos) << ui_.boxes[0].text;
+  EXPECT_NE(ui_.boxes[0].text.find("gone_planned.grp"), std::string::npos) << ui_.boxes[0].text;
+  ASSERT_NE(frame()->view()->part_view(), nullptr);
+  EXPECT_TRUE(frame()->view()->part_view()->isVisible());
+  for (int i = 0; i < 2; ++i) {
+    frame()->view()->toggle_part_view();
+    process_events();
+  }
+  EXPECT_TRUE(frame()->view()->part_view()->isVisible());
+  frame()->view()->viewport()->repaint();
+  process_events();
+  EXPECT_EQ(ui_.boxes.size(), 1u) << ui_.boxes.back().text;
+}
 
 }  // namespace
 }  // namespace nest

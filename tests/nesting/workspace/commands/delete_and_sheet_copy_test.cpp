@@ -223,5 +223,37 @@ TEST_F(DeleteTest, SheetCopies) {
   EXPECT_EQ(typed_copy_count("abc"), 0);
 }
 
+// Two sheets each copied to the largest count a sheet keeps: the job's total keeps them both in 64
+// bits, as the nest file's reader counts it, and the status line shows that total.
+TEST_F(DeleteTest, TotalCopiesOfTwoSheetsAtTheLargestCount) {
+  PartRecord* a = square_part("A", 50, INT_MAX);
+  place(a, 100, 100);
+  SheetRecord* second = new_sheet(sheet_list());
+  ASSERT_NE(second, nullptr);
+  job().current = second;
+  place(a, 100, 100);
+  const struct {
+    SheetRecord* sheet;
+    long long total;
+    const char* status;
+  } steps[] = {
+      {sheet_list().head, 1LL * INT_MAX + 1, "NEST-1/2(2147483648)"},
+      {second, 2LL * INT_MAX, "NEST-2/2(4294967294)"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.status);
+    job().current = step.sheet;
+    start(ID_NEST_SHEETCOPY);
+    type("99999999999999999999");
+    EXPECT_EQ(step.sheet->copies, INT_MAX);
+    EXPECT_EQ(sheet_list().total_copies, step.total);
+    EXPECT_EQ(frame_.last_prompt().rfind(step.status, 0), 0u) << frame_.last_prompt();
+  }
+  // Back to one copy: the total falls by exactly what the sheet gave up.
+  start(ID_NEST_SHEETCOPY);
+  type("1");
+  EXPECT_EQ(sheet_list().total_copies, 1LL * INT_MAX + 1);
+}
+
 }  // namespace
 }  // namespace nest

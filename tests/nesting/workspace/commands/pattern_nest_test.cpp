@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <clipper.hpp>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "core/geometry/affine.h"
+#include "core/support/linked_list.h"
 #include "nesting/engine/autonest/nest_run.h"
+#include "nesting/engine/parts/grp_part_reader.h"
 #include "nesting/engine/parts/clearance.h"
 #include "nesting/workspace/commands/array_copy.h"
 #include "nesting/workspace/commands/edit_commands.h"
@@ -183,7 +187,8 @@ PatternPitches pitches_of(NestRecord& nest, const PatternSetup& setup) {
   NestRecord working = nest, saved = nest;
   PatternGroup g{{&nest}, {&working}, {&saved}};
   OutlineClearance clearance(setup.gap);
-  return pattern_pitches(g, setup, [&](const NestRecord& a, const NestRecord& b) { return clearance.keeps_gap(a, b); });
+  return dense_nest_pitch(g, setup,
+                          [&](const NestRecord& a, const NestRecord& b) { return clearance.keeps_gap(a, b); });
 }
 
 TEST_F(PatternTest, RectanglePitchesStraightAndInPairs) {
@@ -208,7 +213,7 @@ TEST_F(PatternTest, RectanglePitchesStraightAndInPairs) {
     const double dx = std::max(b.xmin - a.xmax, a.xmin - b.xmax), dy = std::max(b.ymin - a.ymax, a.ymin - b.ymax);
     return std::max(dx, dy) >= 5;
   };
-  p = pattern_pitches(g, PatternSetup{5, 0, 2, 3}, boxes);
+  p = dense_nest_pitch(g, PatternSetup{5, 0, 2, 3}, boxes);
   EXPECT_DOUBLE_EQ(p.column_pitch, 105);
   EXPECT_DOUBLE_EQ(p.row_pitch, 55);
 
@@ -233,6 +238,40 @@ TEST_F(PatternTest, RectanglePitchesStraightAndInPairs) {
   for (const NestRecord* other : {&next_pair, &next_row, &next_partner}) {
     EXPECT_GE(nest_clearance(*n, *other), 5);
     EXPECT_GE(nest_clearance(partner, *other), 5);
+  }
+}
+
+// The proof a pattern passes before it is shown and added: every pair of copies at two places that
+// comes within the gap goes through the gap test; a pattern of the searches' own untested starts
+// (boxes just the gap apart) passes.
+TEST_F(PatternTest, PlacesKeepTheGapOrThePatternIsRefused) {
+  NestRecord* n = place(plate_, 10, 10);
+  const struct {
+    const char* caption;
+    double gap;
+    std::vector<core::Point2D> places;
+    bool clear;
+    bool compared;  // whether any pair reaches the gap test
+  } cases[] = {
+      {"the straight grid's pitches", 5, {{0, 0}, {105, 0}, {0, 55}, {105, 55}}, true, false},
+      {"boxes touching with no gap", 0, {{0, 0}, {100, 0}, {0, 50}, {100, 50}}, true, false},
+      {"a column 0.1 too near", 5, {{0, 0}, {210, 0}, {104.9, 0}}, false, true},
+      {"a copy across the group's own place", 5, {{0, 0}, {50, 20}}, false, true},
+      {"the same place twice", 5, {{0, 0}, {210, 0}, {210, 0}}, false, true},
+      {"corners whose boxes come within the gap, 5.66 apart", 5, {{0, 0}, {-104, 54}}, true, true},
+      {"places beyond reach", 5, {{0, 0}, {1000, 0}, {0, 1000}, {-1000, -1000}}, true, false},
+      {"the group's place alone", 5, {{0, 0}}, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    OutlineClearance clearance(c.gap - kPlaceRounding);
+    int compared = 0;
+    const bool clear = places_keep_gap({n}, c.places, c.gap, [&](const NestRecord& a, const NestRecord& b) {
+      ++compared;
+      return clearance.keeps_gap(a, b);
+    });
+    EXPECT_EQ(clear, c.clear);
+    EXPECT_EQ(compared > 0, c.compared);
   }
 }
 
@@ -356,6 +395,152 @@ TEST_F(PatternTest, DensePairsFillTheSheetWithoutOverlap) {
       EXPECT_TRUE(d == kClearanceNone || d >= 5 - 1e-9) << i << " " << j << ": " << d;
     }
   expect_xor_layer_empty();
+}
+
+// The outer outlines of placed nests as Clipper rings, lines as they are and arcs as chords of 0.5, grown by
+// half the tolerated distance: two rings that share area mark two nests closer than that distance.
+class OutlineRings {
+ public:
+  explicit OutlineRings(double distance) : distance_(distance) {}
+  ClipperLib::Paths of(const NestRecord& n) const {
+    ClipperLib::Paths placed;
+    for (const ContourNode* k = n.part->contour_head; k; k = k->next) {
+      if (!(k->flags & kContourOuter)) continue;
+      ClipperLib::Path ring;
+      for (const EntityNode* e = k->entities.head; e; e = e->next) {
+        // Lines by their starts, arcs and circles by points 0.5 apart.
+        std::vector<nest_test::Pt> points;
+        if (const auto* l = e->as<core::LineData>()) points.push_back({l->x1, l->y1});
+        else points = nest_test::sample_entity(*e, 0.5);
+        if (entity_kind(e->type) == kEntityArcCw || entity_kind(e->type) == kEntityArcCcw) points.pop_back();
+        for (const nest_test::Pt& p : points) {
+          core::Point2D q;
+          core::matrix_apply(p.x, p.y, n.placement, q);
+          ring.push_back({std::llround(q.x * kScale), std::llround(q.y * kScale)});
+        }
+      }
+      if (!ClipperLib::Orientation(ring)) ClipperLib::ReversePath(ring);
+      placed.push_back(ring);
+    }
+    ClipperLib::ClipperOffset grow(2.0, 0.01 * kScale);
+    grow.AddPaths(placed, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    ClipperLib::Paths grown;
+    grow.Execute(grown, distance_ / 2 * kScale);
+    return grown;
+  }
+  // The area two grown rings share, in square millimetres.
+  static double shared_area(const ClipperLib::Paths& a, const ClipperLib::Paths& b) {
+    ClipperLib::Clipper c;
+    c.AddPaths(a, ClipperLib::ptSubject, true);
+    c.AddPaths(b, ClipperLib::ptClip, true);
+    ClipperLib::Paths out;
+    c.Execute(ClipperLib::ctIntersection, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    double area = 0;
+    for (const ClipperLib::Path& p : out) area += std::fabs(ClipperLib::Area(p));
+    return area / (kScale * kScale);
+  }
+  static constexpr double kScale = 1000;
+
+ private:
+  double distance_;
+};
+
+// A part of the plan read from one of the sample drawings as it is drawn.
+PartRecord* sample_part(const std::string& file) {
+  auto* part = new PartRecord;
+  const std::string path = std::string(SUITE_DATA) + "/parts/" + file;
+  set_part_name(*part, path);
+  if (read_grp_part(*part, path) != 1) {
+    delete part;
+    return nullptr;
+  }
+  part->quantity = kArrayCopiesMax;
+  core::link_after(plan(), plan().tail, part);
+  return part;
+}
+
+// Dense nesting at every angle from 0 (the straight grid) to 89 degrees (rows of pairs), committed
+// with the count it proposes: L shapes whose partners reach into the notch of the next pair, as
+// drawn and turned, and a part with arcs. The copies stay on the sheet within the gap of its top
+// and right edges, and no two come closer than the gap (less 0.1 for the chords), as the Clipper
+// library measures their outlines.
+TEST_F(PatternTest, DenseCopiesNeverComeCloserThanTheGap) {
+  constexpr double kGap = 5;
+  settings().nest_gap = kGap;
+  PartRecord* big_l = sample_part("l_shape.grp");
+  PartRecord* slot = sample_part("arcs_slot.grp");
+  ASSERT_TRUE(big_l && slot);
+  PartRecord* small_l = plan_part(
+      "small L", {nest_test::polygon_contour({{0, 0}, {0, 40}, {10, 40}, {10, 10}, {40, 10}, {40, 0}})}, kArrayCopiesMax);
+  const struct {
+    const char* caption;
+    PartRecord* part;
+    int quarter_turns;
+    double sheet_x, sheet_y;
+  } cases[] = {
+      {"120 x 80 L as drawn", big_l, 0, 440, 380},
+      {"120 x 80 L turned", big_l, 1, 440, 380},
+      {"40 x 40 L as drawn", small_l, 0, 170, 150},
+      {"40 x 40 L turned", small_l, 1, 170, 150},
+      {"part with arcs", slot, 0, 3.5 * slot->width, 3.5 * slot->height},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    settings().sheet_size_x = current_sheet()->size_x = c.sheet_x;
+    settings().sheet_size_y = current_sheet()->size_y = c.sheet_y;
+    std::string faults;
+    int copies = 0;
+    for (int angle = 0; angle <= 89; ++angle) {
+      current_sheet()->nests.clear();
+      c.part->nested = 0;
+      current_sheet()->part_area_sum = current_sheet()->envelope_area_sum = 0;
+      NestRecord* n = place(c.part, 0, 0);
+      core::matrix_rotate(c.quarter_turns * std::numbers::pi / 2, n->placement);
+      nest_extents(*n);
+      shift_nest_x(*n, 10 - n->xmin);
+      shift_nest_y(*n, 10 - n->ymin);
+      free_undo_records();
+      dc_.clear();
+      start(ID_NEST_DENSENEST);
+      click(n->xmin - 3, n->ymin - 3);  // a window round the part
+      click(n->xmax + 3, n->ymax + 3);
+      send(EV_RBUTTON);
+      ASSERT_EQ(command_state().step, 3) << angle;
+      type(std::to_string(angle));
+      ASSERT_EQ(command_state().step, 4) << angle;
+      send(EV_RBUTTON);
+      ASSERT_EQ(command_state().active, 0) << angle;
+      std::vector<const NestRecord*> all;
+      for (const NestRecord* m = current_sheet()->nests.head; m; m = m->next) all.push_back(m);
+      copies += static_cast<int>(all.size());
+      int off_sheet = 0, close = 0;
+      double largest = 0;  // the most area two grown outlines share
+      OutlineRings rings(kGap - 0.1);
+      std::vector<ClipperLib::Paths> grown;
+      for (const NestRecord* m : all) {
+        grown.push_back(rings.of(*m));
+        if (m->xmin < 0 || m->ymin < 0 || m->xmax > c.sheet_x - kGap + 1e-6 || m->ymax > c.sheet_y - kGap + 1e-6)
+          ++off_sheet;
+      }
+      for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t j = i + 1; j < all.size(); ++j) {
+          const NestRecord& a = *all[i];
+          const NestRecord& b = *all[j];
+          if (b.xmin > a.xmax + kGap || a.xmin > b.xmax + kGap || b.ymin > a.ymax + kGap || a.ymin > b.ymax + kGap)
+            continue;
+          const double shared = OutlineRings::shared_area(grown[i], grown[j]);
+          if (shared > 0.01) {
+            ++close;
+            largest = std::max(largest, shared);
+          }
+        }
+      if (all.size() < 4 || off_sheet || close)
+        faults += " " + std::to_string(angle) + "(" + std::to_string(all.size()) + " copies, " +
+                  std::to_string(off_sheet) + " off the sheet, " + std::to_string(close) + " pairs too close, " +
+                  std::to_string(std::lround(largest)) + " mm2 shared)";
+    }
+    EXPECT_EQ(faults, "") << copies << " copies in all";
+  }
 }
 
 TEST_F(PatternTest, MultipleGrowsAwayFromTheBump) {

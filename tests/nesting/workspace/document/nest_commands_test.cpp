@@ -1,5 +1,8 @@
 // Tests of the schedule and automatic nesting commands: the schedule dialog's set-up, the refusals,
 // cancelling "開始執行", and a whole run on sample parts through the dispatcher.
+#include <algorithm>
+#include <cmath>
+
 #include "core/support/linked_list.h"
 #include "nesting/engine/autonest/block_nesting.h"
 #include "nesting/engine/autonest/nest_driver.h"
@@ -7,6 +10,7 @@
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/commands/prompt_line.h"
 #include "nesting/workspace/commands/undo.h"
+#include "nesting/workspace/dialogs/schedule_rules.h"
 #include "tests/nesting/workspace/document/document_fixture.h"
 #include "tests/support/view_setup.h"
 
@@ -182,6 +186,67 @@ TEST_F(DocumentTest, DocumentNestingProgressDrawsThroughTheView) {
     EXPECT_EQ(progress_line, progress == 1);
   }
   host_.draw = nullptr;
+}
+
+// Bars drawn at 45 degrees (250 x 50) added through the schedule with rotation allowed are turned
+// upright by their principal axis, as those read with the byte already set are: one 2400 x 1200
+// sheet holds over 200 of them in upright boxes. Rotation cleared at the schedule's OK drops the
+// axis again, and the bars keep the drawing's angle.
+TEST_F(DocumentTest, DocumentScheduledDiagonalBarsStandUpright) {
+  struct Case {
+    const char* caption;
+    bool rotation;
+    int least, most;  // bars on the sheet
+    bool upright;
+  };
+  const Case cases[] = {
+      {"rotation allowed", true, 201, 230, true},
+      {"rotation cleared at OK", false, 1, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    nest::NestSettings& s = nest::settings();
+    s.sheet_size_x = 2400;
+    s.sheet_size_y = 1200;
+    nest::free_part_list(nest::plan());
+    ASSERT_EQ(nest::reset_sheet_list(), 1);
+    nest::ScheduleValues v;
+    nest::schedule_open(v, {});
+    v.quantity = "230";
+    nest::GrpOpenChoice choice;
+    choice.paths = {part_path("long_diagonal.grp")};
+    ASSERT_EQ(nest::schedule_add(v, choice), 1);
+    if (!c.rotation) {
+      nest::schedule_select_row(v, 0);
+      nest::schedule_toggle_rotate(v);
+      v.focus = nest::ScheduleFocus::kOther;
+      nest::schedule_update(v);
+    }
+    ASSERT_TRUE(nest::schedule_ok(v));
+    const nest::PartRecord* bar = nest::plan().head;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->rotate, c.rotation ? 1 : 0);
+    // The part's box follows its axis: the bar's own size, or the drawn square around it.
+    EXPECT_NEAR(std::max(bar->width, bar->height), c.upright ? 250 : 212.13, 0.5);
+    EXPECT_NEAR(std::min(bar->width, bar->height), c.upright ? 50 : 212.13, 0.5);
+
+    dialogs_.start_answer = nest::NestStartValues{0, 0, 0, 0};
+    nest::register_nest_commands();
+    nest::start_command(nest::ID_NEST_EXECUTE, dc_);
+    const nest::SheetRecord* sheet = nest::sheet_list().head;
+    ASSERT_NE(sheet, nullptr);
+    int bars = 0, upright = 0;
+    for (const nest::NestRecord* n = sheet->nests.head; n; n = n->next) {
+      ++bars;
+      const double w = n->xmax - n->xmin, h = n->ymax - n->ymin;
+      const double long_side = std::max(w, h), short_side = std::min(w, h);
+      if (std::fabs(long_side - 250) < 0.01 && std::fabs(short_side - 50) < 0.01) ++upright;
+    }
+    RecordProperty(c.rotation ? "bars_turned" : "bars_as_drawn", bars);
+    EXPECT_GE(bars, c.least);
+    EXPECT_LE(bars, c.most);
+    EXPECT_EQ(upright, c.upright ? bars : 0);
+  }
 }
 
 }  // namespace
