@@ -438,7 +438,7 @@ TEST_F(NestFileTest, OlderLayoutTurnsItsDiagonalPartsByTheirByte) {
     w.end_part();
   }
   w.end();
-  ASSERT_TRUE(plat::write_file_atomic(bars, w.bytes()));
+  ASSERT_TRUE(fixtures::write_file(bars, w.bytes()));
   nest::PartSource* const before = nest::install_grp_part_source();
 
   NestFileBytes old(110);

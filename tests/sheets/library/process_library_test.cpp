@@ -185,10 +185,10 @@ TEST_F(ProcessLibraryTest, ALibraryBeyondItsSizeIsRefusedAndKept) {
     ui_.boxes.clear();
     const std::string path = in_dir("vexlor.psl");
     if (c.bytes.empty()) {
-      ASSERT_TRUE(plat::write_file_atomic(path, fixtures::psl_header()));
+      ASSERT_TRUE(fixtures::write_file(path, fixtures::psl_header()));
       std::filesystem::resize_file(path, sheets::kMaxLibraryBytes + 1);
     } else {
-      ASSERT_TRUE(plat::write_file_atomic(path, c.bytes));
+      ASSERT_TRUE(fixtures::write_file(path, c.bytes));
     }
     const std::string before = test_support::read_bytes(path);
     EXPECT_EQ(sheets::read_process_library(), 0);

@@ -192,7 +192,7 @@ TEST_F(SettingsDialogsTest, ASettingsFileThatCouldNotBeReadIsReplacedOnlyByASave
   std::string sample = fixtures::cfg_file(fixtures::sample_cfg());
   sample.resize(sample.size() - 2);
   const std::string cut_password = sample + fixtures::TaggedBytes().head(0x100F, 0xFFFF).raw("\x01" "abc").str();
-  ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), cut_password));
+  ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), cut_password));
   plat::reset_all_state();
   ASSERT_EQ(sheets::read_sheet_config(), 0);
   sheets::sheet_settings().start_folder = dir_.path();
@@ -215,7 +215,7 @@ TEST_F(SettingsDialogsTest, ASettingsFileThatCouldNotBeReadIsReplacedOnlyByASave
 
   // Zeros: the defaults, no password; OK in the settings writes the new file at once.
   const std::string zeros(4096, '\0');
-  ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), zeros));
+  ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), zeros));
   plat::reset_all_state();
   ASSERT_EQ(sheets::read_sheet_config(), 0);
   sheets::sheet_settings().start_folder = dir_.path();
