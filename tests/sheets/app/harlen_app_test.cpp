@@ -34,6 +34,7 @@
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/sheet_file.h"
 #include "sheets/sheet/sheet_state.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/support/data_home.h"
 #include "tests/support/launcher_run.h"
 #include "tests/support/pdf_pages.h"
@@ -292,7 +293,7 @@ TEST_F(HarlenAppTest, AFailedSaveKeepsTheSheetModifiedAndThePromptThenStops) {
   if (::access((home() / "sheets").c_str(), W_OK) == 0) {
     fs::permissions(home() / "sheets", fs::perms::owner_all);
     fs::remove_all(home() / "sheets");
-    ASSERT_TRUE(plat::write_file_atomic((home() / "sheets").string(), "not a folder"));
+    ASSERT_TRUE(fixtures::write_file((home() / "sheets").string(), "not a folder"));
   }
   sheet_state().modified = 1;
   frame()->OnCommand(cmd::kFileSave);
@@ -322,7 +323,7 @@ TEST_F(HarlenAppTest, AFailedSaveKeepsTheSheetModifiedAndThePromptThenStops) {
 
 TEST_F(HarlenAppTest, AFileThatIsNoSheetLeavesTheOpenSheetAsItWas) {
   start({"harlen", "-LNAME:P100"});
-  ASSERT_TRUE(plat::write_file_atomic((home() / "sheets/junk.hrf").string(), "not a sheet at all"));
+  ASSERT_TRUE(fixtures::write_file((home() / "sheets/junk.hrf").string(), "not a sheet at all"));
   ProcessNode* current = sheet_state().processes.head->next;
   sheet_state().current = current;
   const SheetHeader header = sheet_state().header;
