@@ -1,8 +1,13 @@
-// A generated DXF drawing of 50,000 entities (lines, arcs, circles, light polylines with bulges and
-// texts) read through the guard, dxflib and the conversion into the reader's records, beside
-// dxflib's bare parse of the same file in the same iteration. Counters: the read's and the parse's
-// time, "ratio" = read / parse (the goal: at most 1.5); and the whole import into a drawing (the
-// read, then one drawing entity made per segment) with "import_ratio" = import / parse.
+// Generated DXF drawings of 50,000 and 500,000 entities (lines, arcs, circles, light polylines with
+// bulges and texts), each read three ways in the same iteration: dxflib's bare parse of the file
+// (the baseline), the guarded read (the file's bytes, the guard, dxflib over the bytes and the
+// conversion into the reader's records) and the whole import into a drawing (the read, the layer
+// merge, one drawing entity made per segment). Counters: the times and "ratio" = read / parse (the
+// goal: at most 1.3), "import_ratio" = import / parse (the goal: at most 2).
+//
+// A drawing of 100,000 layers imported twice, as a sheet's 2D and 3D drawing are: the second import
+// finds the 32,767 layers of the full table again. "second_ratio" = second / first import (the goal:
+// about 1; a lookup that walks the table per name makes it grow with the table).
 #include <benchmark/benchmark.h>
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
@@ -11,8 +16,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
+#include "bench/measure_time.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
@@ -20,19 +27,17 @@
 
 namespace {
 
-constexpr int kEntities = 50000;
-
 std::string num(double v) {
   char b[32];
   std::snprintf(b, sizeof b, "%.4f", v);
   return b;
 }
 
-std::string generated_dxf() {
+std::string generated_dxf(int entities) {
   std::string s = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n";
   for (int l = 0; l < 8; ++l) s += "0\nLAYER\n2\nL" + std::to_string(l) + "\n70\n0\n62\n" + std::to_string(l + 1) + "\n";
   s += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
-  for (int i = 0; i < kEntities; ++i) {
+  for (int i = 0; i < entities; ++i) {
     const double x = (i % 250) * 4.0, y = (i / 250) * 4.0;
     const std::string layer = "8\nL" + std::to_string(i % 8) + "\n";
     switch (i % 5) {
@@ -58,23 +63,60 @@ std::string generated_dxf() {
   return s + "0\nENDSEC\n0\nEOF\n";
 }
 
+std::string many_layers_dxf(int layers) {
+  std::string s = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n";
+  for (int l = 0; l < layers; ++l) s += "0\nLAYER\n2\nLAYER" + std::to_string(l) + "\n70\n0\n62\n" + std::to_string(l % 255 + 1) + "\n";
+  s += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (int l = 0; l < layers; l += 97) s += "0\nPOINT\n8\nLAYER" + std::to_string(l) + "\n10\n1\n20\n1\n";
+  return s + "0\nENDSEC\n0\nEOF\n";
+}
+
 double seconds_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
-void BM_DxfImport50000(benchmark::State& state) {
-  char dir[] = "/tmp/bench_dxf_XXXXXX";
-  if (!mkdtemp(dir)) {
+// A temporary folder with one drawing in it, written plainly, removed at the end.
+class DrawingFile {
+ public:
+  explicit DrawingFile(const std::string& bytes) {
+    if (!mkdtemp(dir_)) return;
+    path_ = std::string(dir_) + "/drawing.dxf";
+    std::ofstream(path_, std::ios::binary) << bytes;
+  }
+  ~DrawingFile() {
+    if (path_.empty()) return;
+    plat::remove_file(path_);
+    ::rmdir(dir_);
+  }
+  DrawingFile(const DrawingFile&) = delete;
+  DrawingFile& operator=(const DrawingFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  char dir_[32] = "/tmp/bench_dxf_XXXXXX";
+  std::string path_;
+};
+
+void BM_DxfImport(benchmark::State& state) {
+  const int entities = bench_support::smoke_run() ? 2000 : static_cast<int>(state.range(0));
+  const DrawingFile file(generated_dxf(entities));
+  if (file.path().empty()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const std::string path = std::string(dir) + "/drawing.dxf";
-  plat::write_file_atomic(path, generated_dxf());
+  const std::string& path = file.path();
   plat::ScopedScriptedUi ui;
   double read_s = 0, import_s = 0, parse_s = 0;
   for (auto _ : state) {
     plat::reset_all_state();
     auto t = std::chrono::steady_clock::now();
+    {
+      DL_CreationAdapter bare;
+      DL_Dxf dxf;
+      benchmark::DoNotOptimize(dxf.in(path, &bare));
+    }
+    parse_s += seconds_since(t);
+    t = std::chrono::steady_clock::now();
     {
       const auto reader = sheets::make_dxflib_reader();
       double extents[4];
@@ -87,26 +129,44 @@ void BM_DxfImport50000(benchmark::State& state) {
       benchmark::DoNotOptimize(sheets::import_dxf_file(d, path));
     }
     import_s += seconds_since(t);
-    t = std::chrono::steady_clock::now();
-    {
-      DL_CreationAdapter bare;
-      DL_Dxf dxf;
-      benchmark::DoNotOptimize(dxf.in(path, &bare));
-    }
-    parse_s += seconds_since(t);
   }
   if (!ui.boxes.empty()) state.SkipWithError(ui.boxes[0].text.c_str());
   const double n = static_cast<double>(state.iterations());
-  state.counters["read_ms"] = 1000 * read_s / n;
   state.counters["parse_ms"] = 1000 * parse_s / n;
+  state.counters["read_ms"] = 1000 * read_s / n;
   state.counters["ratio"] = read_s / parse_s;
   state.counters["import_ms"] = 1000 * import_s / n;
   state.counters["import_ratio"] = import_s / parse_s;
-  plat::remove_file(path);
-  ::rmdir(dir);
   plat::reset_all_state();
 }
 
-BENCHMARK(BM_DxfImport50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DxfImport)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DxfSecondImportOfManyLayers(benchmark::State& state) {
+  const DrawingFile file(many_layers_dxf(bench_support::smoke_run() ? 2000 : 100000));
+  if (file.path().empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  plat::ScopedScriptedUi ui;
+  double first_s = 0, second_s = 0;
+  for (auto _ : state) {
+    plat::reset_all_state();
+    for (double* sum : {&first_s, &second_s}) {
+      const auto t = std::chrono::steady_clock::now();
+      sheets::PartDrawing d;
+      benchmark::DoNotOptimize(sheets::import_dxf_file(d, file.path()));
+      *sum += seconds_since(t);
+    }
+  }
+  if (!ui.boxes.empty()) state.SkipWithError(ui.boxes[0].text.c_str());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["first_ms"] = 1000 * first_s / n;
+  state.counters["second_ms"] = 1000 * second_s / n;
+  state.counters["second_ratio"] = second_s / first_s;
+  plat::reset_all_state();
+}
+
+BENCHMARK(BM_DxfSecondImportOfManyLayers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

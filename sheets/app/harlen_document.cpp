@@ -73,6 +73,18 @@ void load_drawing(PartDrawing& drawing, const std::string& host_path, SheetHeade
   load_part_drawing(drawing, host_path, &material);
 }
 
+// The 3D drawing, except when it is the file the 2D drawing was read from and that gave nothing: a
+// drawing refused once is not read, and refused, again in the same open.
+void load_drawing_3d(SheetState& s, const std::string& path_2d) {
+  const std::string path = folder_file_path(s.folder_3d, s.sheet_name, ".dxf");
+  std::error_code ec;
+  if (!s.drawing_2d.first && std::filesystem::equivalent(path, path_2d, ec)) {
+    free_part_drawing(s.drawing_3d);
+    return;
+  }
+  load_drawing(s.drawing_3d, path, s.header);
+}
+
 void free_drawings(SheetState& s) {
   free_part_drawing(s.drawing_2d);
   free_part_drawing(s.nc_picture);
@@ -225,10 +237,11 @@ void load_sheet_drawings(const std::string& host_path) {
   SheetState& s = sheet_state();
   add_recent(host_path);
   set_title();
-  load_drawing(s.drawing_2d, folder_file_path(s.folder_2d, s.sheet_name, s.drawing_ext), s.header);
+  const std::string path_2d = folder_file_path(s.folder_2d, s.sheet_name, s.drawing_ext);
+  load_drawing(s.drawing_2d, path_2d, s.header);
   set_expanded_size(s);
   load_drawing(s.nc_picture, folder_file_path(s.folder_nc, s.sheet_name, ".gpv"), s.header);
-  load_drawing(s.drawing_3d, folder_file_path(s.folder_3d, s.sheet_name, ".dxf"), s.header);
+  load_drawing_3d(s, path_2d);
 }
 
 void open_drawing_as_sheet(const std::string& host_path) {
@@ -243,7 +256,7 @@ void open_drawing_as_sheet(const std::string& host_path) {
   s.header.drawing_number = field_text(s.sheet_name, kSheetTextField);
   set_expanded_size(s);
   load_drawing(s.nc_picture, folder_file_path(s.folder_nc, s.sheet_name, ".gpv"), s.header);
-  load_drawing(s.drawing_3d, folder_file_path(s.folder_3d, s.sheet_name, ".dxf"), s.header);
+  load_drawing_3d(s, host_path);
   s.modified = 0;
 }
 

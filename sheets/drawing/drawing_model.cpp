@@ -126,6 +126,19 @@ int find_layer(std::string_view name) {
   return -1;
 }
 
+LayerNameIndex::LayerNameIndex(const LayerTable& table) {
+  first_.reserve(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const auto& field = table[i].name;
+    first_.emplace(std::string_view(field.data(), strnlen(field.data(), field.size())), static_cast<int>(i));
+  }
+}
+
+int LayerNameIndex::find(std::string_view name) const {
+  const auto it = first_.find(name);
+  return it == first_.end() ? -1 : it->second;
+}
+
 bool allocate_layer_table(std::size_t n) {
   LayerTable& t = active_layers();
   t.clear();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -170,6 +171,16 @@ void free_part_drawing(PartDrawing& drawing);
 // The first record of the active layer table whose name equals the name byte for byte; -1 when
 // none.
 int find_layer(std::string_view name);
+// The records of a layer table by name, each name to its first record, as find_layer finds them:
+// built in one pass, so that looking up many names costs one pass over the table, not one per
+// name. Valid while the table is not changed.
+class LayerNameIndex {
+ public:
+  explicit LayerNameIndex(const LayerTable& table);
+  int find(std::string_view name) const;  // -1 when none
+ private:
+  std::unordered_map<std::string_view, int> first_;
+};
 // Replaces the active layer table by n zero-filled records; when they cannot be allocated the
 // table is left empty and the result is false.
 bool allocate_layer_table(std::size_t n);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 
 #include "core/geometry/angles.h"
@@ -15,6 +16,11 @@ namespace sheets {
 namespace {
 
 constexpr double kZeroChordSq = 1e-20;
+// More control points than any file the reader takes can hold; the knot arithmetic stays in int.
+constexpr std::size_t kMostSplinePoints = std::size_t{1} << 28;
+
+// The colour number's size: negative numbers mark a layer that is off.
+int aci_magnitude(int aci) { return aci >= 0 ? aci : (aci == INT_MIN ? INT_MAX : -aci); }
 
 bool finite(const DxfPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
@@ -103,7 +109,7 @@ std::string run_to_cp950(std::string_view run, DxfTextEncoding encoding) {
 }  // namespace
 
 std::uint8_t aci_to_palette(int aci) {
-  aci = std::abs(aci);
+  aci = aci_magnitude(aci);
   switch (aci) {
     case 1: return 12;
     case 2: return 14;
@@ -157,9 +163,12 @@ std::vector<DxfBezier> ellipse_beziers(const DxfPoint& centre, const DxfPoint& m
 
 std::vector<DxfBezier> spline_beziers(int p, const std::vector<double>& U, const std::vector<DxfPoint>& P) {
   std::vector<DxfBezier> out;
+  // The degree and the counts come from the file: checked before they are added.
+  if (p < 1 || p > 3 || P.size() <= static_cast<std::size_t>(p) || P.size() > kMostSplinePoints ||
+      U.size() != P.size() + static_cast<std::size_t>(p) + 1)
+    return out;
   const int n = static_cast<int>(P.size()) - 1;
   const int m = n + p + 1;
-  if (p < 1 || p > 3 || n < p || static_cast<int>(U.size()) != m + 1) return out;
   for (int i = 0; i <= m; ++i)
     if (!std::isfinite(U[i]) || (i > 0 && U[i] < U[i - 1])) return out;
   for (const auto& q : P)
@@ -304,7 +313,7 @@ int DxfRecordBuilder::layer_index(const std::string& name) {
 }
 
 void DxfRecordBuilder::add_layer(const std::string& name, int flags, int aci) {
-  aci = std::abs(aci);
+  aci = aci_magnitude(aci);
   if (aci == 0 || aci == 256) aci = 7;
   const auto it = layer_by_name_.find(name);
   if (it != layer_by_name_.end()) {

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "sheets/drawing/dxf_reader.h"
@@ -99,7 +99,7 @@ class DxfRecordBuilder {
   std::vector<DxfVertexNode> vertices_;
   std::vector<std::size_t> first_vertex_;  // per node: its first vertex's index
   std::deque<DxfTextData> texts_;
-  std::map<std::string, int> layer_by_name_;
+  std::unordered_map<std::string, int> layer_by_name_;
   DxfLayerTable layers_;
   DxfEntityList list_;
   int layer_ = 0;

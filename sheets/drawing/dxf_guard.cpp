@@ -1,60 +1,54 @@
-// The DXF guard: dxflib's own way of reading lines and pairs, replayed over the bytes, with the
-// state its count handlers keep.
+// The DXF guard: dxflib's own way of reading lines and pairs from a stream, replayed over the
+// bytes, with the state its count handlers keep.
 #include "sheets/drawing/dxf_guard.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "sheets/drawing/dxf_reader.h"
 
 namespace sheets {
 namespace {
 
-// dxflib reads a line with fgets into a buffer of this many bytes, so a longer line arrives in
-// pieces, each taken as a line of its own.
+// dxflib reads a line with getline into a buffer of this many bytes: a line of more bytes than
+// the buffer holds before its line feed fails the stream, which then never reaches its end.
 constexpr std::size_t kLineBuffer = 1024;
 // The fewest bytes an item behind a count takes: its group code, a line end, a value line end.
 constexpr std::size_t kMinItemBytes = 4;
 constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
 
-// A FILE read by fgets and feof as dxflib does it: the end flag is set only by a read that runs
-// into the end, and a line that comes back empty leaves the previous text in place.
-class LineReplay {
+// A stream read by getline and eof as dxflib does it: the end flag is set by the read that runs
+// into the end, and a read at the end gives an empty line.
+class DxfLineReplay {
  public:
-  explicit LineReplay(std::string_view bytes) : bytes_(bytes) {}
+  explicit DxfLineReplay(std::string_view bytes) : bytes_(bytes) {}
 
-  bool stripped_line(std::string_view& s) {
-    if (eof_) {
-      s = {};
-      return false;
-    }
-    if (pos_ >= bytes_.size()) {  // fgets gives nothing and sets the end flag
-      eof_ = true;
-      return true;
-    }
-    std::size_t n = 0;
-    bool newline = false;
-    while (n < kLineBuffer - 1 && pos_ + n < bytes_.size()) {
-      if (bytes_[pos_ + n++] == '\n') {
-        newline = true;
-        break;
-      }
-    }
-    if (!newline && n < kLineBuffer - 1) eof_ = true;
-    std::string_view line = bytes_.substr(pos_, n);
-    pos_ += n;
+  // The next line as read, line feed left out; false when the stream was already at its end.
+  bool line(std::string_view& s) {
+    if (eof_) return false;
     ++lines_;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-      line.remove_suffix(1);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    s = line;
+    const std::size_t left = bytes_.size() - pos_;
+    const char* p = bytes_.data() + pos_;
+    const auto* feed = static_cast<const char*>(std::memchr(p, '\n', std::min(left, kLineBuffer)));
+    if (feed) {
+      const auto n = static_cast<std::size_t>(feed - p);
+      s = std::string_view(p, n);
+      pos_ += n + 1;
+    } else if (left < kLineBuffer) {
+      s = std::string_view(p, left);
+      pos_ = bytes_.size();
+      eof_ = true;
+    } else {
+      s = {};
+      too_long_ = eof_ = true;
+    }
     return true;
   }
 
   bool at_end() const { return eof_; }
+  bool too_long() const { return too_long_; }
   std::size_t left() const { return bytes_.size() - pos_; }
   int lines() const { return lines_; }
 
@@ -62,8 +56,22 @@ class LineReplay {
   std::string_view bytes_;
   std::size_t pos_ = 0;
   bool eof_ = false;
+  bool too_long_ = false;
   int lines_ = 0;
 };
+
+// A group code line as dxflib strips it: line ends, spaces and tabs at the end, spaces and tabs in
+// front.
+std::string_view stripped_code(std::string_view s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+// A value line as dxflib strips it: line ends only.
+std::string_view stripped_value(std::string_view s) {
+  while (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+  return s;
+}
 
 // strtol's value cut to an int, as dxflib takes a number: leading white space, a sign, the digits
 // up to the first other byte; beyond a long, the long's limit.
@@ -103,38 +111,95 @@ struct VertexState {
   bool allocated = false;
 };
 
+// A count and the values of its kind read after it in its entity. dxflib sizes an array by the
+// count and hands over that many items whatever the file holds, so the values must be there.
+struct CountedValues {
+  int value_code = 0;  // the group code of the counted values
+  int count = 0;
+  int present = 0;
+  int line = 0;  // the count's line
+  bool open = false;
+};
+
+// The counts of an entity kind: the group code of the count and of the values it counts.
+struct CountCodes {
+  int count_code;
+  int value_code;
+};
+constexpr std::array<CountCodes, 1> kLightPolylineCounts = {{{90, 10}}};
+constexpr std::array<CountCodes, 3> kSplineCounts = {{{72, 40}, {73, 10}, {74, 11}}};
+constexpr std::array<CountCodes, 1> kLeaderCounts = {{{76, 10}}};
+
+// Which slot of the open counts a count code of the kind fills; -1 for none.
+int count_slot(Kind kind, int code) {
+  auto find = [code](const auto& codes) {
+    for (std::size_t i = 0; i < codes.size(); ++i)
+      if (codes[i].count_code == code) return static_cast<int>(i);
+    return -1;
+  };
+  switch (kind) {
+    case Kind::lwpolyline: return find(kLightPolylineCounts);
+    case Kind::spline: return find(kSplineCounts);
+    case Kind::leader: return find(kLeaderCounts);
+    default: return -1;
+  }
+}
+int value_code_of(Kind kind, int slot) {
+  switch (kind) {
+    case Kind::lwpolyline: return kLightPolylineCounts[static_cast<std::size_t>(slot)].value_code;
+    case Kind::spline: return kSplineCounts[static_cast<std::size_t>(slot)].value_code;
+    default: return kLeaderCounts[static_cast<std::size_t>(slot)].value_code;
+  }
+}
+
+// The line of the first open count whose values fell short; 0 when none did. Closes them all.
+int close_counts(std::array<CountedValues, 3>& counts) {
+  int short_line = 0;
+  for (CountedValues& c : counts) {
+    if (c.open && c.present < c.count && short_line == 0) short_line = c.line;
+    c.open = false;
+  }
+  return short_line;
+}
+
 }  // namespace
 
 DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
   if (bytes.substr(0, kBinarySentinel.size()) == kBinarySentinel ||
-      bytes.find('\0') != std::string_view::npos)
+      std::memchr(bytes.data(), '\0', bytes.size()) != nullptr)
     return {kDxfUnknown, 1};
 
-  LineReplay in(bytes);
-  std::string_view code_text, value;
+  DxfLineReplay in(bytes);
+  std::string_view code_line, value_line;
   Kind kind = Kind::other;
   VertexState lw;
+  std::array<CountedValues, 3> counts{};
   bool seen_eof = false;
   int zero_pairs = 0, point_pairs = 0;
   for (;;) {
-    const bool pair = in.stripped_line(code_text) && in.stripped_line(value);
+    const bool pair = in.line(code_line) && in.line(value_line);
+    if (in.too_long()) return {kDxfUnknown, in.lines()};
     if (pair) {
-      const int code = to_int(code_text);
+      const int code = to_int(stripped_code(code_line));
+      const std::string_view value = stripped_value(value_line);
       const int line = in.lines() - 1;
       if (code == 0 || code == 9) {
+        if (const int short_line = close_counts(counts)) return {kDxfUnknown, short_line};
         if (kind == Kind::polyline || kind == Kind::lwpolyline) lw.max = std::min(lw.max, lw.index + 1);
-        if (code == 0 && value == "EOF") seen_eof = true;
+        if (code == 0 && stripped_code(value) == "EOF") seen_eof = true;
         if (code == 0) ++zero_pairs;
         kind = kind_of(value);
       } else if (code != 999 && code < 1100) {
         if (code == 10) ++point_pairs;
-        const bool counts = (kind == Kind::lwpolyline && code == 90) ||
-                            (kind == Kind::spline && (code == 72 || code == 73 || code == 74)) ||
-                            (kind == Kind::leader && code == 76);
-        if (counts) {
+        for (CountedValues& c : counts)
+          if (c.open && c.value_code == code) ++c.present;
+        if (const int slot = count_slot(kind, code); slot >= 0) {
           const int n = to_int(value);
           if (n < 0 || static_cast<std::size_t>(n) > in.left() / kMinItemBytes || n > INT_MAX / 4)
             return {kDxfUnknown, line};
+          CountedValues& c = counts[static_cast<std::size_t>(slot)];
+          if (c.open && c.present < c.count) return {kDxfUnknown, c.line};
+          c = {value_code_of(kind, slot), n, 0, line, true};
         }
         if (kind == Kind::lwpolyline) {
           if (code == 90) {
@@ -151,8 +216,24 @@ DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
     }
     if (in.at_end()) break;
   }
+  if (const int short_line = close_counts(counts)) return {kDxfUnknown, short_line};
   if (!seen_eof) return {kDxfUnexpectedEof, in.lines(), zero_pairs, point_pairs};
   return {0, 0, zero_pairs, point_pairs};
+}
+
+int dxf_entity_line(std::string_view bytes, std::string_view name, int index) {
+  DxfLineReplay in(bytes);
+  std::string_view code_line, value_line;
+  int seen = 0;
+  for (;;) {
+    const bool pair = in.line(code_line) && in.line(value_line);
+    if (in.too_long()) return 0;
+    if (pair) {
+      const int code = to_int(stripped_code(code_line));
+      if ((code == 0 || code == 9) && stripped_value(value_line) == name && seen++ == index) return in.lines() - 1;
+    }
+    if (in.at_end()) return 0;
+  }
 }
 
 }  // namespace sheets

@@ -8,6 +8,7 @@
 
 #include "core/geometry/colours.h"
 #include "platform/text_codec.h"
+#include "platform/ui.h"
 #include "sheets/support/sheet_messages.h"
 
 namespace sheets {
@@ -85,10 +86,11 @@ void merge_layers(const DxfLayerTable& table, std::vector<int>& map) {
   const std::size_t n = active.size();
   map.assign(table.entries.size(), -1);
   std::vector<std::size_t> added;
+  const LayerNameIndex old_names(active);
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     const std::string_view name = plat::cp950_cut(table.entries[i].name, kLayerNameBytes);
-    const int j = find_layer(name);
-    if (j >= 0 && static_cast<std::size_t>(j) < n) {
+    const int j = old_names.find(name);
+    if (j >= 0) {
       map[i] = j;
     } else if (n + added.size() < kMaxLayers) {
       map[i] = static_cast<int>(n + added.size());
@@ -128,8 +130,15 @@ std::string dxf_read_message(int result, const std::string& path_utf8) {
       std::snprintf(buf, sizeof buf, "Can't find central point of arc in pline (line %d)", line);
       return buf;
     case kDxfOutOfMemory: return "Out of memory";
+    case kDxfTooLarge:
+      std::snprintf(buf, sizeof buf, kDxfTooLargeFormat, static_cast<int>(kDxfMaxFileBytes >> 20));
+      return buf;
     default: return "Unknown error encountered";
   }
+}
+
+std::string dxf_refused_message(int result, const std::string& path_utf8) {
+  return std::string(kDxfRefusedHeading) + "\n" + path_utf8 + "\n" + dxf_read_message(result, path_utf8);
 }
 
 int import_dxf_file(PartDrawing& drawing, const std::string& path) {
@@ -142,17 +151,13 @@ int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& re
     DxfReader& r;
     ~FreeAtEnd() { r.free(); }
   };
-  const int load = reader.load();
-  if (load != 0) {
-    show_ok_message(load == kDxfReaderIncomplete ? "DXFIN.DLL does not contain all functions" : "DXFIN.DLL is not found");
-    return 0;
-  }
   FreeAtEnd free_at_end{reader};
-  reader.set_flag(0);
   double ext[4] = {0, 0, 0, 0};
   const int r = reader.read(path, ext);
   if (r != 0) {
-    show_ok_message(dxf_read_message(r, plat::is_valid_utf8(path) ? path : plat::cp950_to_utf8(path)));
+    const std::string shown = plat::is_valid_utf8(path) ? path : plat::cp950_to_utf8(path);
+    plat::message_box(dxf_refused_message(r, shown), sheet_text(kMsgErrorCaption), plat::Buttons::Ok,
+                      plat::Icon::Error);
     return 0;
   }
   drawing.min_x = ext[0];

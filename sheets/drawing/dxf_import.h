@@ -9,13 +9,19 @@
 namespace sheets {
 
 // Reads the DXF file into the (empty) drawing through the program's reader: 1 when it was read and
-// converted, 0 otherwise (a box said why, except when the file had no entity list). path is a host
+// converted, 0 otherwise (one error box named the file and said why, except when the file had no
+// entity list). path is a host
 // path; stored CP950 bytes are taken as such.
 int import_dxf_file(PartDrawing& drawing, const std::string& path);
 // The same through the given reader.
 int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& reader);
 
-// The message of a read's result (empty for 0).
+constexpr const char* kDxfRefusedHeading = "圖檔無法使用:";
+constexpr const char* kDxfTooLargeFormat = "檔案超過 %d MB 的上限";
+
+// The reason of a read's result (empty for 0).
 std::string dxf_read_message(int result, const std::string& path_utf8);
+// The error box's text of a refused read: the heading, the file, the reason.
+std::string dxf_refused_message(int result, const std::string& path_utf8);
 
 }  // namespace sheets

@@ -1,5 +1,5 @@
-// The DXF reader as the import sees it: five calls (flag, read with extents, entity list, layer
-// table, free) over plain records. The records keep the shape the import walks: a counted chain of
+// The DXF reader as the import sees it: four calls (read with extents, entity list, layer table,
+// free) over plain records. The records keep the shape the import walks: a counted chain of
 // entity nodes, polylines as counted chains of vertex nodes, texts as 16-bit character codes, a
 // layer table whose entries the nodes point into by index.
 #pragma once
@@ -19,13 +19,14 @@ enum DxfReadError : int {
   kDxfEllipseRadius = 3,
   kDxfPolylineArcCentre = 4,
   kDxfOutOfMemory = 10,
-  kDxfUnknown = 0xFF,  // binary DXF, a count no file of this size can hold, any other fault
+  kDxfTooLarge = 11,   // the file is larger than kDxfMaxFileBytes; nothing of it was read
+  kDxfUnknown = 0xFF,  // binary DXF, a count beyond the values the file holds, any other fault
 };
 constexpr int dxf_read_result(int line, int kind) { return (line << 8) | kind; }
 
-// Load errors of a reader: the reader cannot be had at all, or it lacks calls.
-constexpr int kDxfReaderMissing = 1;
-constexpr int kDxfReaderIncomplete = 2;
+// The largest drawing the reader takes: a shop's drawings are a few megabytes, and what dxflib and
+// the drawing make of a file is some times its size in memory.
+constexpr long long kDxfMaxFileBytes = 64LL << 20;
 
 enum DxfEntityKind : std::int8_t {
   kDxfLine = 1,
@@ -94,9 +95,6 @@ struct DxfLayerTable {
 class DxfReader {
  public:
   virtual ~DxfReader() = default;
-  // 0 when the reader can be used, else kDxfReaderMissing or kDxfReaderIncomplete.
-  virtual int load() = 0;
-  virtual void set_flag(int flag) = 0;
   // Reads the file (a host path; stored CP950 bytes are taken as such): 0 with the extents (min x,
   // min y, max x, max y) filled, else dxf_read_result(line, kind).
   virtual int read(const std::string& path, double extents[4]) = 0;

@@ -1,15 +1,16 @@
 // The DXF reader over dxflib: the bytes read once, passed by the guard, then parsed by dxflib from
-// memory; its callbacks go to the record builder. Only this file sees dxflib.
-#include <sys/mman.h>
-#include <unistd.h>
+// a stream over the same bytes; its callbacks go to the record builder. Only this file sees dxflib.
+#include <sys/stat.h>
 
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
 #include <cmath>
+#include <istream>
 #include <memory>
 #include <new>
 #include <optional>
+#include <streambuf>
 #include <string>
 
 #include "core/geometry/angles.h"
@@ -24,10 +25,12 @@ namespace {
 
 constexpr double kDegree = core::kPi / 180.0;
 
-// A fault found while converting: the read ends with it.
+// A fault found while converting: the read ends with it. The entity is named by its kind and its
+// place among the entities of that kind, since dxflib's stream read tells no line.
 struct ConvertFault {
   int kind;
-  int line;
+  const char* entity;
+  int index;
 };
 
 class Adapter : public DL_CreationAdapter {
@@ -35,15 +38,6 @@ class Adapter : public DL_CreationAdapter {
   DxfRecordBuilder builder;
   std::optional<ConvertFault> fault;
   std::string acadver, codepage;
-
-  void processCodeValuePair(unsigned int code, const std::string&) override {
-    ++pairs_;
-    // Entities arrive when the next "0" pair has been read: keep the line of their own.
-    if (code == 0) {
-      entity_line_ = current_line_;
-      current_line_ = 2 * pairs_ - 1;
-    }
-  }
 
   void setVariableString(const std::string& key, const std::string& value, int) override {
     if (key == "$ACADVER") acadver = value;
@@ -78,10 +72,11 @@ class Adapter : public DL_CreationAdapter {
     if (begin()) builder.add_circle({d.cx * mirror(), d.cy}, d.radius);
   }
   void addEllipse(const DL_EllipseData& d) override {
+    const int index = ellipses_++;
     if (!begin()) return;
     const double axis = std::hypot(d.mx, d.my);
     if (!(d.ratio > 0) || d.ratio > 1 || !(axis > 0) || !std::isfinite(axis)) {
-      fault = ConvertFault{kDxfEllipseRadius, entity_line_};
+      fault = ConvertFault{kDxfEllipseRadius, "ELLIPSE", index};
       return;
     }
     if (!std::isfinite(d.angle1) || !std::isfinite(d.angle2)) return;
@@ -177,9 +172,7 @@ class Adapter : public DL_CreationAdapter {
     knots_.clear();
   }
 
-  long pairs_ = 0;
-  int current_line_ = 0;
-  int entity_line_ = 0;
+  int ellipses_ = 0;
   bool in_block_ = false;
   Shape shape_ = Shape::none;
   bool closed_ = false;
@@ -190,56 +183,40 @@ class Adapter : public DL_CreationAdapter {
   std::vector<double> bulges_, knots_;
 };
 
-// The bytes as a file of their own in memory, so that dxflib reads what the guard passed.
-class MemoryFile {
+// The bytes already in memory as the stream dxflib reads: no copy of them.
+class ByteStream : public std::streambuf {
  public:
-  explicit MemoryFile(std::string_view bytes) {
-    fd_ = memfd_create("dxf", MFD_CLOEXEC);
-    if (fd_ < 0) return;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
-      }
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  ~MemoryFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  MemoryFile(const MemoryFile&) = delete;
-  MemoryFile& operator=(const MemoryFile&) = delete;
-  bool ok() const { return fd_ >= 0; }
-  std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
-
- private:
-  int fd_ = -1;
+  explicit ByteStream(std::string& bytes) { setg(bytes.data(), bytes.data(), bytes.data() + bytes.size()); }
 };
+
+// The file's size, or -1 when it cannot be had.
+long long file_size(const std::string& host) {
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
 
 class DxflibReader : public DxfReader {
  public:
-  int load() override { return 0; }
-  void set_flag(int) override {}
-
   int read(const std::string& path, double extents[4]) override {
     free();
     const std::string host = plat::is_valid_utf8(path) ? path : plat::cp950_to_utf8(path);
+    // A drawing beyond the limit is refused before a byte of it is read.
+    if (file_size(host) > kDxfMaxFileBytes) return dxf_read_result(0, kDxfTooLarge);
     std::string bytes;
     if (!plat::read_file(host, bytes)) return dxf_read_result(0, kDxfFileNotFound);
+    if (bytes.size() > static_cast<std::size_t>(kDxfMaxFileBytes)) return dxf_read_result(0, kDxfTooLarge);
     const DxfGuardResult guard = guard_dxf_bytes(bytes);
     if (guard.kind != 0) return dxf_read_result(guard.line, guard.kind);
     try {
       auto adapter = std::make_unique<Adapter>();
       adapter->builder.reserve(static_cast<std::size_t>(guard.zero_pairs), static_cast<std::size_t>(guard.point_pairs));
-      MemoryFile file(bytes);
-      if (!file.ok()) return dxf_read_result(0, kDxfUnknown);
+      ByteStream buffer(bytes);
+      std::istream stream(&buffer);
       DL_Dxf dxf;
-      if (!dxf.in(file.path(), adapter.get())) return dxf_read_result(0, kDxfFileNotFound);
+      if (!dxf.in(stream, adapter.get())) return dxf_read_result(0, kDxfUnknown);
       adapter->end_read();
-      if (adapter->fault) return dxf_read_result(adapter->fault->line, adapter->fault->kind);
+      if (const auto& f = adapter->fault) return dxf_read_result(dxf_entity_line(bytes, f->entity, f->index), f->kind);
       adapter->builder.finish(extents, adapter->encoding());
       adapter_ = std::move(adapter);
       return 0;

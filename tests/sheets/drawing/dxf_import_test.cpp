@@ -3,6 +3,9 @@
 #include "sheets/drawing/dxf_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,11 +13,13 @@
 #include <vector>
 
 #include "core/geometry/colours.h"
+#include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
 #include "sheets/drawing/dxf_convert.h"
 #include "sheets/drawing/dxf_guard.h"
 #include "sheets/drawing/grp_drawing.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -109,13 +114,18 @@ class DxfImportTest : public ::testing::Test {
 
   std::string write(const std::string& name, const std::string& bytes) {
     const std::string path = dir_.path() + "/" + name;
-    EXPECT_TRUE(plat::write_file_atomic(path, bytes));
+    EXPECT_TRUE(fixtures::write_file(path, bytes));
     return path;
   }
 
   test_support::TempDir dir_;
   plat::ScopedScriptedUi ui_;
 };
+
+// The error box of a refused drawing: the file, then the reason.
+std::string refused(const std::string& path, const std::string& reason) {
+  return "圖檔無法使用:\n" + path + "\n" + reason;
+}
 
 struct FileCase {
   const char* caption;
@@ -206,9 +216,42 @@ TEST_F(DxfImportTest, FilesThroughDxflib) {
       {"fit point count beyond the file", entities({"0 SPLINE", "8 0", "74 5000"}), 0, {}, "Unknown error encountered"},
       {"leader vertex count beyond the file", entities({"0 LEADER", "8 0", "76 5000"}), 0, {},
        "Unknown error encountered"},
-      {"count taken from a line after the end pair",
-       pairs({"0 SECTION", "2 ENTITIES", "0 ENDSEC", "0 EOF", "0 SPLINE", "999 500000000"}) + "73\n", 0, {},
+      {"spline of degree 2147483647: its control points as lines",
+       entities({"0 SPLINE", "8 0", "70 8", "71 2147483647", "72 9", "73 5", "74 0", "40 0", "40 0", "40 0", "40 0",
+                 "40 1", "40 2", "40 2", "40 2", "40 2", "10 20", "20 40", "10 50", "20 80", "10 80", "20 20", "10 110",
+                 "20 70", "10 140", "20 40"}),
+       1,
+       {"L 20,40 50,80 @0 c0 t0", "L 50,80 80,20 @0 c0 t0", "L 80,20 110,70 @0 c0 t0", "L 110,70 140,40 @0 c0 t0"},
+       ""},
+      {"light polyline counting a vertex it does not have",
+       entities({"0 LWPOLYLINE", "8 0", "90 3", "10 0", "20 0", "10 1", "20 0", "999 " + std::string(100, 'x')}), 0,
+       {}, "Unknown error encountered"},
+      {"spline counting knots it does not have",
+       entities({"0 SPLINE", "8 0", "71 1", "72 5", "73 2", "40 0", "40 0", "40 1", "40 1", "10 0", "20 0", "10 1",
+                 "20 1", "999 " + std::string(100, 'x')}),
+       0, {}, "Unknown error encountered"},
+      {"spline counting control points it does not have",
+       entities({"0 SPLINE", "8 0", "71 1", "72 4", "73 3", "40 0", "40 0", "40 1", "40 1", "10 0", "20 0", "10 1",
+                 "20 1", "999 " + std::string(100, 'x')}),
+       0, {}, "Unknown error encountered"},
+      {"spline counting fit points it does not have",
+       entities({"0 SPLINE", "8 0", "74 3", "11 0", "21 0", "11 1", "21 1", "999 " + std::string(100, 'x')}), 0, {},
        "Unknown error encountered"},
+      {"spline counting its control points twice",
+       entities({"0 SPLINE", "8 0", "73 2", "10 0", "20 0", "73 2", "10 0", "20 0", "10 1", "20 1",
+                 "999 " + std::string(100, 'x')}),
+       0, {}, "Unknown error encountered"},
+      {"leader counting vertices it does not have",
+       entities({"0 LEADER", "8 0", "76 3", "10 0", "20 0", "999 " + std::string(100, 'x')}), 0, {},
+       "Unknown error encountered"},
+      {"spline whose counts match its values",
+       entities({"0 SPLINE", "8 0", "71 1", "72 4", "73 2", "74 2", "40 0", "40 0", "40 1", "40 1", "10 0", "20 0",
+                 "10 3", "20 3", "11 0", "21 0", "11 3", "21 3"}),
+       1, {"B 0,0 1,1 2,2 3,3 @0 c0 t0"}, ""},
+      {"a count on the last line reads as an empty value",
+       pairs({"0 SECTION", "2 ENTITIES", "0 ENDSEC", "0 EOF", "0 SPLINE", "999 500000000"}) + "73\n", 1, {}, ""},
+      {"a count after the end pair", pairs({"0 SECTION", "2 ENTITIES", "0 ENDSEC", "0 EOF", "0 SPLINE", "73 5000"}),
+       0, {}, "Unknown error encountered"},
   };
   for (const auto& c : cases) {
     plat::reset_all_state();
@@ -221,12 +264,72 @@ TEST_F(DxfImportTest, FilesThroughDxflib) {
       EXPECT_TRUE(ui_.boxes.empty()) << c.caption << ": " << (ui_.boxes.empty() ? "" : ui_.boxes[0].text);
     } else {
       ASSERT_EQ(ui_.boxes.size(), 1u) << c.caption;
-      EXPECT_EQ(ui_.boxes[0].text, c.box) << c.caption;
+      EXPECT_EQ(ui_.boxes[0].text, refused(path, c.box)) << c.caption;
     }
     if (!c.layers.empty()) {
       EXPECT_EQ(layer_dump(), c.layers) << c.caption;
     }
   }
+}
+
+TEST_F(DxfImportTest, CountsPaddedToWhatTheFileCouldHoldMakeNoEntities) {
+  // One spline whose knot, control and fit point counts are as large as the bytes after them could
+  // hold, padded with comments, and no value behind them: as many entities as the counts would be
+  // a hundred times the file in memory.
+  std::string padding;
+  for (int i = 0; i < 60; ++i) padding += pairs({"999 " + std::string(1000, 'x')});
+  const std::string tail = padding + pairs({"0 ENDSEC", "0 EOF"});
+  const std::string n = std::to_string(tail.size() / 4 - 16);
+  const std::string text = pairs({"0 SECTION", "2 ENTITIES", "0 LINE", "8 0", "10 0", "20 0", "11 100", "21 0",
+                                  "0 SPLINE", "8 0", "70 8", "71 3", "72 " + n, "73 " + n, "74 " + n}) +
+                           tail;
+  sheets::PartDrawing d;
+  const std::string path = write("padded.dxf", text);
+  EXPECT_EQ(sheets::import_dxf_file(d, path), 0);
+  std::size_t entities = 0;
+  for (const auto* e = d.first; e; e = e->next) ++entities;
+  EXPECT_EQ(entities, 0u);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, refused(path, "Unknown error encountered"));
+}
+
+TEST_F(DxfImportTest, ADrawingBeyondTheSizeLimitIsRefusedWithTheLimit) {
+  // A file of zeros one byte beyond 64 MB, made without writing them (a sparse file): read, its
+  // NUL bytes would be refused for another reason.
+  const std::string path = dir_.path() + "/large.dxf";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(::ftruncate(::fileno(f), (64LL << 20) + 1), 0);
+    std::fclose(f);
+  }
+  sheets::PartDrawing d;
+  EXPECT_EQ(sheets::import_dxf_file(d, path), 0);
+  EXPECT_EQ(d.first, nullptr);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, refused(path, "檔案超過 64 MB 的上限"));
+}
+
+TEST_F(DxfImportTest, TheSampleDrawingReadsUnderAFileSizeLimitOfOneBlock) {
+  // The bytes go to dxflib without being written anywhere, so a process that may write no file
+  // larger than 1024 bytes still reads the sample's 2 KB drawing.
+  const std::string sample = std::string(SUITE_DATA) + "/drawings/P100.dxf";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    plat::ignore_file_size_signal();
+    struct rlimit limit;
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    sheets::PartDrawing d;
+    const int result = sheets::import_dxf_file(d, sample);
+    ::_exit(result == 1 && d.first && ui_.boxes.empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(DxfImportTest, ExtentsComeFromTheConvertedEntities) {
@@ -251,7 +354,8 @@ TEST_F(DxfImportTest, MissingFileAndStoredPathBytes) {
   sheets::PartDrawing d;
   EXPECT_EQ(sheets::import_dxf_file(d, dir_.path() + "/none.dxf"), 0);
   ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_EQ(ui_.boxes[0].text, "File not found \"" + dir_.path() + "/none.dxf\"");
+  EXPECT_EQ(ui_.boxes[0].text,
+            refused(dir_.path() + "/none.dxf", "File not found \"" + dir_.path() + "/none.dxf\""));
 
   // A name kept as CP950 bytes reaches the file by its UTF-8 name.
   const std::string cp950_name = "\xB9\xCF.dxf";  // 圖.dxf
@@ -290,7 +394,6 @@ TEST_F(DxfImportTest, TextsByVersionAndCodePage) {
 // The reader the tests script: the records are given, every call is recorded.
 class FakeReader : public sheets::DxfReader {
  public:
-  int load_error = 0;
   int read_result = 0;
   double extents[4] = {1, 2, 3, 4};
   const sheets::DxfEntityList* list = nullptr;
@@ -298,11 +401,6 @@ class FakeReader : public sheets::DxfReader {
   std::vector<std::string> calls;
   std::string read_path;
 
-  int load() override {
-    calls.push_back("load");
-    return load_error;
-  }
-  void set_flag(int flag) override { calls.push_back("flag " + std::to_string(flag)); }
   int read(const std::string& path, double ext[4]) override {
     calls.push_back("read");
     read_path = path;
@@ -359,30 +457,26 @@ sheets::DxfEntityNode point_node(double x, int layer = 0, std::uint8_t colour = 
 TEST_F(DxfImportTest, ReaderCallsAndFailures) {
   struct Case {
     const char* caption;
-    int load_error;
     int read_result;
     std::string box;
     std::vector<std::string> calls;
   };
   const std::vector<Case> cases = {
-      {"reader missing", sheets::kDxfReaderMissing, 0, "DXFIN.DLL is not found", {"load"}},
-      {"reader incomplete", sheets::kDxfReaderIncomplete, 0, "DXFIN.DLL does not contain all functions", {"load"}},
-      {"file not found", 0, sheets::dxf_read_result(0, sheets::kDxfFileNotFound), "File not found \"C:\\a.dxf\"",
-       {"load", "flag 0", "read", "free"}},
-      {"unexpected end", 0, sheets::dxf_read_result(40, sheets::kDxfUnexpectedEof), "Unexpected EOF !",
-       {"load", "flag 0", "read", "free"}},
-      {"ellipse", 0, sheets::dxf_read_result(12, sheets::kDxfEllipseRadius), "Radius value is wrong in ellipse (line 12)",
-       {"load", "flag 0", "read", "free"}},
-      {"arc centre", 0, sheets::dxf_read_result(7, sheets::kDxfPolylineArcCentre),
-       "Can't find central point of arc in pline (line 7)", {"load", "flag 0", "read", "free"}},
-      {"memory", 0, sheets::dxf_read_result(0, sheets::kDxfOutOfMemory), "Out of memory", {"load", "flag 0", "read", "free"}},
-      {"other kind", 0, sheets::dxf_read_result(3, 7), "Unknown error encountered", {"load", "flag 0", "read", "free"}},
-      {"no entity list", 0, 0, "", {"load", "flag 0", "read", "entities", "free"}},
+      {"file not found", sheets::dxf_read_result(0, sheets::kDxfFileNotFound), "File not found \"C:\\a.dxf\"",
+       {"read", "free"}},
+      {"unexpected end", sheets::dxf_read_result(40, sheets::kDxfUnexpectedEof), "Unexpected EOF !", {"read", "free"}},
+      {"ellipse", sheets::dxf_read_result(12, sheets::kDxfEllipseRadius), "Radius value is wrong in ellipse (line 12)",
+       {"read", "free"}},
+      {"arc centre", sheets::dxf_read_result(7, sheets::kDxfPolylineArcCentre),
+       "Can't find central point of arc in pline (line 7)", {"read", "free"}},
+      {"memory", sheets::dxf_read_result(0, sheets::kDxfOutOfMemory), "Out of memory", {"read", "free"}},
+      {"too large", sheets::dxf_read_result(0, sheets::kDxfTooLarge), "檔案超過 64 MB 的上限", {"read", "free"}},
+      {"other kind", sheets::dxf_read_result(3, 7), "Unknown error encountered", {"read", "free"}},
+      {"no entity list", 0, "", {"read", "entities", "free"}},
   };
   for (const auto& c : cases) {
     ui_.boxes.clear();
     FakeReader r;
-    r.load_error = c.load_error;
     r.read_result = c.read_result;
     sheets::PartDrawing d;
     EXPECT_EQ(sheets::import_dxf_file(d, "C:\\a.dxf", r), 0) << c.caption;
@@ -392,8 +486,11 @@ TEST_F(DxfImportTest, ReaderCallsAndFailures) {
       EXPECT_TRUE(ui_.boxes.empty()) << c.caption;
       EXPECT_EQ(pt(d.min_x, d.min_y) + " " + pt(d.max_x, d.max_y), "1,2 3,4") << c.caption;  // extents kept
     } else {
+      // One error box, titled as the program's others, with the file and the reason.
       ASSERT_EQ(ui_.boxes.size(), 1u) << c.caption;
-      EXPECT_EQ(ui_.boxes[0].text, c.box) << c.caption;
+      EXPECT_EQ(ui_.boxes[0].text, refused("C:\\a.dxf", c.box)) << c.caption;
+      EXPECT_EQ(ui_.boxes[0].title, "錯誤") << c.caption;
+      EXPECT_EQ(ui_.boxes[0].icon, plat::Icon::Error) << c.caption;
       EXPECT_EQ(ui_.boxes[0].buttons, plat::Buttons::Ok) << c.caption;
       EXPECT_EQ(pt(d.min_x, d.min_y) + " " + pt(d.max_x, d.max_y), "0,0 0,0") << c.caption;
     }
@@ -411,7 +508,7 @@ TEST_F(DxfImportTest, RecordEdgeCases) {
     sheets::PartDrawing d;
     EXPECT_EQ(sheets::import_dxf_file(d, "a.dxf", r), 1);
     EXPECT_EQ(dump(d), (std::vector<std::string>{"P 0,0 @? c0 t0", "P 1,0 @? c0 t0", "P 2,0 @? c0 t0"}));
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"load", "flag 0", "read", "entities", "layers", "free"}));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"read", "entities", "layers", "free"}));
   }
   // A vertex of kind 5 adds nothing; the next one is still converted.
   {
@@ -527,15 +624,60 @@ TEST_F(DxfImportTest, LayerMerge) {
   EXPECT_EQ(sheets::active_layers().size(), 4u);
 }
 
-TEST(DxfGuardTest, LongLinesArePiecesAsDxflibReadsThem) {
-  // A 2000-byte comment arrives as two lines, so the pair after it starts mid-line; the guard
-  // counts the same lines dxflib will.
-  const std::string text = "999\n" + std::string(2000, 'x') + "\n0\nEOF\n";
-  const sheets::DxfGuardResult r = sheets::guard_dxf_bytes(text);
-  EXPECT_EQ(r.kind, sheets::kDxfUnexpectedEof);
-  EXPECT_EQ(sheets::guard_dxf_bytes("0\nEOF\n").kind, 0);
-  EXPECT_EQ(sheets::guard_dxf_bytes("0\nEOF").kind, 0);
-  EXPECT_EQ(sheets::guard_dxf_bytes(std::string("0\nEOF\n\0", 7)).kind, sheets::kDxfUnknown);
+TEST_F(DxfImportTest, ManyLayersKeepTheTablesOrderAndCapOnEveryImport) {
+  // 32,800 layers: the active table takes the first 32,767 in the reader's order; an entity on a
+  // layer beyond the cap keeps the current layer, and a second import finds every layer again.
+  sheets::DxfLayerTable table;
+  for (int i = 0; i < 32800; ++i) {
+    sheets::DxfLayerEntry e;
+    e.name = "L" + std::to_string(i);
+    table.entries.push_back(e);
+  }
+  Chain ch;
+  for (int layer : {0, 32766, 32799, 5}) ch.nodes.push_back(point_node(1, layer));
+  ch.link(4);
+  for (int round = 0; round < 2; ++round) {
+    FakeReader r;
+    r.list = &ch.list;
+    r.table = &table;
+    sheets::PartDrawing d;
+    ASSERT_EQ(sheets::import_dxf_file(d, "a.dxf", r), 1) << round;
+    const sheets::LayerTable& active = sheets::active_layers();
+    ASSERT_EQ(active.size(), 32767u) << round;
+    EXPECT_STREQ(active[0].name.data(), "L0");
+    EXPECT_STREQ(active[32766].name.data(), "L32766");
+    std::vector<int> layers;
+    for (const auto* e = d.first; e; e = e->next) layers.push_back(e->layer);
+    EXPECT_EQ(layers, (std::vector<int>{0, 32766, 0, 5})) << round;
+  }
+}
+
+TEST(DxfGuardTest, LinesAsDxflibsStreamReadsThem) {
+  // dxflib's line buffer holds 1023 bytes before the line feed; a longer line would stop its stream
+  // for good and the read would never end.
+  struct Case {
+    const char* caption;
+    std::string text;
+    int kind;
+    int line;
+  };
+  const std::vector<Case> cases = {
+      {"end pair", "0\nEOF\n", 0, 0},
+      {"end pair without a line feed", "0\nEOF", 0, 0},
+      {"end pair with a carriage return", "0\r\nEOF\r\n", 0, 0},
+      {"a NUL byte", std::string("0\nEOF\n\0", 7), sheets::kDxfUnknown, 1},
+      {"a comment of 1023 bytes", "999\n" + std::string(1023, 'x') + "\n0\nEOF\n", 0, 0},
+      {"a comment of 1024 bytes", "999\n" + std::string(1024, 'x') + "\n0\nEOF\n", sheets::kDxfUnknown, 2},
+      {"a comment of 2000 bytes", "999\n" + std::string(2000, 'x') + "\n0\nEOF\n", sheets::kDxfUnknown, 2},
+      {"a last line of 1023 bytes", "0\nEOF\n999\n" + std::string(1023, 'x'), 0, 0},
+      {"a last line of 1024 bytes", "0\nEOF\n999\n" + std::string(1024, 'x'), sheets::kDxfUnknown, 4},
+      {"no end pair", "0\nSECTION\n", sheets::kDxfUnexpectedEof, 3},
+  };
+  for (const auto& c : cases) {
+    const sheets::DxfGuardResult r = sheets::guard_dxf_bytes(c.text);
+    EXPECT_EQ(r.kind, c.kind) << c.caption;
+    EXPECT_EQ(r.line, c.line) << c.caption;
+  }
 }
 
 TEST(DxfConvertTest, AciColours) {

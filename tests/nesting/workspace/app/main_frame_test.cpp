@@ -49,9 +49,11 @@
 #include "platform/settings_store.h"
 #include "platform/skins/skin_styles.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/nest_file_bytes.h"
 #include "tests/fixtures/nest_part_samples.h"
 #include "tests/support/data_home.h"
+#include "tests/support/recording_starter.h"
 
 namespace nest {
 
@@ -92,16 +94,10 @@ class AppFrameTest : public ::testing::Test {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((home_ / "registry").string()));
     QApplication::setQuitOnLastWindowClosed(false);
     plat::change_dir(home_.string());
-    previous_starter_ = plat::set_process_starter([this](const plat::ProcessRequest& r) {
-      log_.push_back("start");
-      started_.push_back(r);
-      return true;
-    });
   }
 
   void TearDown() override {
     app_.reset();
-    plat::set_process_starter(previous_starter_);
     plat::change_dir(saved_dir_);
     plat::reset_all_state();
     std::error_code ignored;
@@ -152,7 +148,7 @@ class AppFrameTest : public ::testing::Test {
   std::string home() const { return home_.string(); }
   std::string path_in_home(const std::string& name) const { return (home_ / name).string(); }
   void write_file(const std::string& name, const std::string& bytes) {
-    ASSERT_TRUE(plat::write_file_atomic(path_in_home(name), bytes)) << name;
+    ASSERT_TRUE(fixtures::write_file(path_in_home(name), bytes)) << name;
   }
 
   plat::ScopedScriptedUi ui_;
@@ -168,7 +164,7 @@ class AppFrameTest : public ::testing::Test {
  private:
   std::string saved_dir_;
   fs::path home_;
-  plat::ProcessStarter previous_starter_;
+  test_support::RecordingStarter starter_{started_, &log_};
   static inline int serial_ = 0;
 };
 
