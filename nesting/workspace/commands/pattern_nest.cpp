@@ -204,8 +204,6 @@ struct PatternState {
 };
 PatternState& pattern_state() { return plat::state<PatternState>(); }
 
-enum PatternStep : int { kPatternPicking = 1, kPatternWindow = 2, kThird = 3, kFourth = 4 };
-
 bool dense() { return command_state().active == ID_NEST_DENSENEST; }
 
 PatternSheet pattern_sheet(const NestRunSettings& run) {
@@ -390,9 +388,9 @@ void end_with_status() {
 }
 
 // Dense step 3: the angle, then the search and the preview.
-void dense_angle_event(int event, plat::DeviceContext& dc) {
+void dense_angle_event(const CommandEvent& e) {
   CommandState& s = command_state();
-  if (event == EV_TEXT && !s.typed_text.empty()) {
+  if (e.code == EV_TEXT && !s.typed_text.empty()) {
     double value = 0;
     if (core::parse_typed_value(s.typed_text, eval_nest_expression, value) <= 0) {
       beep();
@@ -409,48 +407,48 @@ void dense_angle_event(int event, plat::DeviceContext& dc) {
       settings().dense_angle = static_cast<std::int16_t>(std::trunc(value));
     }
   }
-  if (!search_pattern_nest(dc)) return;
-  s.step = kFourth;
+  if (!search_pattern_nest(e.device)) return;
+  s.step = kPatternSecondValue;
   prompt_nest_dense();
 }
 
-void dense_count_event(int event, plat::DeviceContext& dc) {
+void dense_count_event(const CommandEvent& e) {
   PatternState& st = pattern_state();
-  if (event == EV_TEXT) {
+  if (e.code == EV_TEXT) {
     const int limit = std::min(st.fit.count + kPatternCountAllowance, kArrayCopiesMax);
     if (!typed_count(st.proposed, limit)) {
       prompt_nest_dense();
       return;
     }
   }
-  commit_dense_nest(dc);
+  commit_dense_nest(e.device);
   end_with_status();
 }
 
-void multiple_count_event(int event, plat::DeviceContext& dc) {
+void multiple_count_event(const CommandEvent& e) {
   CommandState& s = command_state();
   PatternState& st = pattern_state();
-  if (s.step == kThird) {
-    if (event == EV_TEXT && !typed_count(st.rows, st.fit.rows + kPatternCountAllowance)) {
+  if (s.step == kPatternFirstValue) {
+    if (e.code == EV_TEXT && !typed_count(st.rows, st.fit.rows + kPatternCountAllowance)) {
       prompt_nest_multiple();
       return;
     }
-    s.step = kFourth;
+    s.step = kPatternSecondValue;
     prompt_nest_multiple();
     return;
   }
-  if (event == EV_TEXT && !typed_count(st.columns, st.fit.columns + kPatternCountAllowance)) {
+  if (e.code == EV_TEXT && !typed_count(st.columns, st.fit.columns + kPatternCountAllowance)) {
     prompt_nest_multiple();
     return;
   }
   if (static_cast<long long>(st.rows) * st.columns > kArrayCopiesMax) {
     // More places than one command may add: the counts are asked again.
     beep();
-    s.step = kThird;
+    s.step = kPatternFirstValue;
     prompt_nest_multiple();
     return;
   }
-  commit_multiple_nest(dc);
+  commit_multiple_nest(e.device);
   end_with_status();
 }
 
@@ -467,53 +465,53 @@ void prompt_counting(const char* what, int value) {
 // Steps 1 and 2 ask for the selection: true after that prompt.
 bool prompt_selecting() {
   const int step = command_state().step;
-  if (step != kPatternPicking && step != kPatternWindow) return false;
+  if (step != kSelectPickNests && step != kSelectPickWindow) return false;
   prompt_nest_delete();
   return true;
 }
 
 // Steps 3 and 4 ask for a count each.
 void prompt_step_count(const char* third, int third_value, const char* fourth, int fourth_value) {
-  if (command_state().step == kThird) prompt_counting(third, third_value);
+  if (command_state().step == kPatternFirstValue) prompt_counting(third, third_value);
   else prompt_counting(fourth, fourth_value);
 }
 
-void cmd_pattern(int event, plat::DeviceContext& dc) {
+void cmd_pattern(const CommandEvent& e) {
   CommandState& s = command_state();
-  if (event == EV_START) {
+  if (e.code == EV_START) {
     const SheetRecord* sheet = current_sheet();
     if (!sheet || sheet->nest_count() == 0) {
       show_no_nest();
-      end_command(dc);
+      end_command(e.device);
       return;
     }
     pattern_state().preview_shown = false;
     start_selection_phase();
     return;
   }
-  if (s.step == kPatternPicking || s.step == kPatternWindow) {
-    if (selection_phase_event(command_event(event, dc)) != SelectionOutcome::Selected) return;
+  if (s.step == kSelectPickNests || s.step == kSelectPickWindow) {
+    if (selection_phase_event(e) != SelectionOutcome::Selected) return;
     if (dense()) {
-      s.step = kThird;
+      s.step = kPatternFirstValue;
       prompt_nest_dense();
       return;
     }
-    if (!search_pattern_nest(dc)) return;
-    s.step = kThird;
+    if (!search_pattern_nest(e.device)) return;
+    s.step = kPatternFirstValue;
     prompt_nest_multiple();
     return;
   }
-  NestDrawContext& c = command_draw_context(dc);
-  switch (event) {
+  NestDrawContext& c = e.context;
+  switch (e.code) {
     case EV_TEXT:
     case EV_RBUTTON:
-      if (!dense()) multiple_count_event(event, dc);
-      else if (s.step == kThird) dense_angle_event(event, dc);
-      else dense_count_event(event, dc);
+      if (!dense()) multiple_count_event(e);
+      else if (s.step == kPatternFirstValue) dense_angle_event(e);
+      else dense_count_event(e);
       return;
     case EV_END:
     case EV_ESCAPE:
-      end_pattern_nest_command(dc);
+      end_pattern_nest_command(e.device);
       return;
     case EV_SUSPEND:
       // Off the screen before the view moves under it; drawn again on the resume.
@@ -525,7 +523,7 @@ void cmd_pattern(int event, plat::DeviceContext& dc) {
       selection_pick().pick_window = true;
       if (dense()) prompt_nest_dense();
       else prompt_nest_multiple();
-      if (!dense() || s.step == kFourth) show_preview(c);
+      if (!dense() || s.step == kPatternSecondValue) show_preview(c);
       return;
     default:
       return;
@@ -743,7 +741,7 @@ void prompt_nest_multiple() {
     prompt_step_count("垂直方向數量(---)", pattern_state().rows, "水平方向數量(|||)", pattern_state().columns);
 }
 
-void cmd_nest_dense(int event, plat::DeviceContext& dc) { cmd_pattern(event, dc); }
-void cmd_nest_multiple(int event, plat::DeviceContext& dc) { cmd_pattern(event, dc); }
+void cmd_nest_dense(const CommandEvent& e) { cmd_pattern(e); }
+void cmd_nest_multiple(const CommandEvent& e) { cmd_pattern(e); }
 
 }  // namespace nest

@@ -15,8 +15,15 @@ class DeviceContext;
 namespace nest {
 
 class NestDrawContext;
+struct CommandEvent;
 struct NestRunSettings;
 
+// Dense and multiple nesting run the selection phase (kSelectPickNests, kSelectPickWindow), then
+// ask two values.
+enum PatternStep : int {
+  kPatternFirstValue = 3,   // dense: the angle; multiple: the number of rows
+  kPatternSecondValue = 4,  // dense: the number of nests; multiple: the number of columns
+};
 enum PatternMode : int { kPatternGrid = 2, kPatternPairs = 3 };
 
 // Pitches below this are refused: a pattern of them would never leave its first place.
@@ -110,7 +117,7 @@ void pattern_directions(const NestRunSettings& run, int& h, int& v);
 
 void prompt_nest_dense();
 void prompt_nest_multiple();
-void cmd_nest_dense(int event, plat::DeviceContext& dc);
-void cmd_nest_multiple(int event, plat::DeviceContext& dc);
+void cmd_nest_dense(const CommandEvent& e);
+void cmd_nest_multiple(const CommandEvent& e);
 
 }  // namespace nest

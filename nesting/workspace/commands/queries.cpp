@@ -125,11 +125,11 @@ void distance_point(core::Point2D at, plat::DeviceContext& dc) {
   NestDrawContext& c = command_draw_context(dc);
   CommandState& s = command_state();
   SelectionPick& p = selection_pick();
-  if (s.step == 1) {
+  if (s.step == kQueryFirstPick) {
     p.current = p.corner = at;
     toggle_marker(c);
     toggle_query_segment(c);
-    s.step = 2;
+    s.step = kQuerySecondPick;
     prompt_display_distance();
     set_last_input_point(at.x, at.y);
     return;
@@ -142,34 +142,34 @@ void distance_point(core::Point2D at, plat::DeviceContext& dc) {
   end_query(dc);
 }
 
-void distance_points_event(int event, plat::DeviceContext& dc) {
-  NestDrawContext& c = command_draw_context(dc);
+void distance_points_event(const CommandEvent& e) {
+  NestDrawContext& c = e.context;
   CommandState& s = command_state();
   SelectionPick& p = selection_pick();
-  switch (event) {
+  switch (e.code) {
     case EV_LBUTTON: {
-      const core::Point2D at = cursor_world();
+      const core::Point2D at = e.cursor();
       core::Point2D snapped;
-      const int mode = s.step == 1 ? s.point_snap : s.distance_snap;
+      const int mode = s.step == kQueryFirstPick ? s.point_snap : s.distance_snap;
       if (!snap_on_nests(snapped, at.x, at.y, mode, pick_tolerance(), p.current)) {
         beep();
         return;
       }
-      distance_point(snapped, dc);
+      distance_point(snapped, e.device);
       return;
     }
     case EV_TEXT: {
       core::Point2D at;
-      const TypedPoint typed = read_typed_point(event, at, prompt_display_distance);
-      if (typed == TypedPoint::Point) distance_point(at, dc);
+      const TypedPoint typed = read_typed_point(e.code, at, prompt_display_distance);
+      if (typed == TypedPoint::Point) distance_point(at, e.device);
       if (typed == TypedPoint::Empty) {
         erase_rubber(c);
-        end_query(dc);
+        end_query(e.device);
       }
       return;
     }
     case EV_MOUSE_MOVE:
-      if (s.step != 2) return;
+      if (s.step != kQuerySecondPick) return;
       if (distance_state().segment_shown) toggle_query_segment(c);
       p.corner = moving_corner(false);
       toggle_query_segment(c);
@@ -181,7 +181,7 @@ void distance_points_event(int event, plat::DeviceContext& dc) {
     case EV_RESUME:
       prompt_display_distance();
       distance_state().marker_shown = distance_state().segment_shown = false;
-      if (s.step == 2) {
+      if (s.step == kQuerySecondPick) {
         toggle_marker(c);
         p.corner = moving_corner(true);
         toggle_query_segment(c);
@@ -192,20 +192,20 @@ void distance_points_event(int event, plat::DeviceContext& dc) {
   }
 }
 
-void distance_nests_event(int event, plat::DeviceContext& dc) {
-  NestDrawContext& c = command_draw_context(dc);
+void distance_nests_event(const CommandEvent& e) {
+  NestDrawContext& c = e.context;
   CommandState& s = command_state();
   DistanceState& d = distance_state();
-  if (event == EV_RESUME) {
+  if (e.code == EV_RESUME) {
     prompt_display_distance();
     return;
   }
-  if (event == EV_SUSPEND) {
+  if (e.code == EV_SUSPEND) {
     remember_last_command();
     return;
   }
-  if (event != EV_LBUTTON) return;
-  const core::Point2D at = cursor_world();
+  if (e.code != EV_LBUTTON) return;
+  const core::Point2D at = e.cursor();
   NestRecord* nest = nest_at_point(at.x, at.y, kPickUnselected, pick_tolerance());
   if (!nest) {
     beep();
@@ -213,9 +213,9 @@ void distance_nests_event(int event, plat::DeviceContext& dc) {
     return;
   }
   highlight_nest(*nest, c);
-  if (s.step == 1) {
+  if (s.step == kQueryFirstPick) {
     d.first = nest;
-    s.step = 2;
+    s.step = kQuerySecondPick;
     prompt_display_distance();
     return;
   }
@@ -232,7 +232,7 @@ void distance_nests_event(int event, plat::DeviceContext& dc) {
   unhighlight_nest(*d.first, c);
   unhighlight_nest(*nest, c);
   d.first = nullptr;
-  end_command(dc);
+  end_command(e.device);
   set_prompt_utf8(result);
 }
 
@@ -278,8 +278,9 @@ void prompt_display_distance() {
     prompt_distance_nests();
     return;
   }
-  const std::string point = s.step == 1 ? std::string(kFirstPoint) : nest_text(kMsgSecondPoint);
-  prompt_with_snap_mode(ensure_trailing_space(query_command_text()) + point, s.step == 1 ? s.point_snap : s.distance_snap);
+  const std::string point = s.step == kQueryFirstPick ? std::string(kFirstPoint) : nest_text(kMsgSecondPoint);
+  const int snap = s.step == kQueryFirstPick ? s.point_snap : s.distance_snap;
+  prompt_with_snap_mode(ensure_trailing_space(query_command_text()) + point, snap);
 }
 
 void prompt_display_point() { prompt_with_snap_mode(query_command_text(), command_state().point_snap); }
@@ -325,9 +326,9 @@ void run_distance_dialog() {
   nest_dialogs().distance(distance_values(p.current, p.corner));
 }
 
-void cmd_display_objectlist(int event, plat::DeviceContext& dc) {
-  NestDrawContext& c = command_draw_context(dc);
-  switch (event) {
+void cmd_display_objectlist(const CommandEvent& e) {
+  NestDrawContext& c = e.context;
+  switch (e.code) {
     case EV_START:
       selection_pick().mode = kSelectAdd;
       prompt_nest_query();
@@ -339,40 +340,40 @@ void cmd_display_objectlist(int event, plat::DeviceContext& dc) {
       remember_last_command();
       return;
     case EV_LBUTTON:
-      query_at(cursor_world(), c);
+      query_at(e.cursor(), c);
       return;
     case EV_TEXT: {
       core::Point2D at;
-      const TypedPoint typed = read_typed_point(event, at, prompt_nest_query);
+      const TypedPoint typed = read_typed_point(e.code, at, prompt_nest_query);
       if (typed == TypedPoint::Point) query_at(at, c);
-      if (typed == TypedPoint::Empty) end_query(dc);
+      if (typed == TypedPoint::Empty) end_query(e.device);
       return;
     }
     case EV_RBUTTON:
     case EV_END:
     case EV_ESCAPE:
-      end_query(dc);
+      end_query(e.device);
       return;
     default:
       return;
   }
 }
 
-void cmd_display_distance(int event, plat::DeviceContext& dc) {
+void cmd_display_distance(const CommandEvent& e) {
   CommandState& s = command_state();
-  NestDrawContext& c = command_draw_context(dc);
+  NestDrawContext& c = e.context;
   DistanceState& d = distance_state();
-  switch (event) {
+  switch (e.code) {
     case EV_START:
       default_snap(s.point_snap);
       default_snap(s.distance_snap);
       selection_pick().mode = kSelectAdd;
       d = {};
-      s.step = 1;
+      s.step = kQueryFirstPick;
       prompt_display_distance();
       return;
     case EV_F1:
-      if (s.step != 1) return;
+      if (s.step != kQueryFirstPick) return;
       s.distance_mode = nest_mode() ? ID_DISTANCE_POINTS : ID_DISTANCE_NESTS;
       prompt_display_distance();
       return;
@@ -382,21 +383,21 @@ void cmd_display_distance(int event, plat::DeviceContext& dc) {
       if (d.first) unhighlight_nest(*d.first, c);
       d.first = nullptr;
       erase_rubber(c);
-      end_query(dc);
+      end_query(e.device);
       return;
     default:
       if (nest_mode())
-        distance_nests_event(event, dc);
+        distance_nests_event(e);
       else
-        distance_points_event(event, dc);
+        distance_points_event(e);
       return;
   }
 }
 
-void cmd_display_point(int event, plat::DeviceContext& dc) {
+void cmd_display_point(const CommandEvent& e) {
   CommandState& s = command_state();
   SelectionPick& p = selection_pick();
-  switch (event) {
+  switch (e.code) {
     case EV_START:
       default_snap(s.point_snap);
       prompt_display_point();
@@ -408,28 +409,28 @@ void cmd_display_point(int event, plat::DeviceContext& dc) {
       remember_last_command();
       return;
     case EV_LBUTTON: {
-      const core::Point2D at = cursor_world();
+      const core::Point2D at = e.cursor();
       if (!snap_on_nests(p.current, at.x, at.y, s.point_snap, pick_tolerance(), p.current)) {
         beep();
         return;
       }
-      point_found(dc);
+      point_found(e.device);
       return;
     }
     case EV_TEXT: {
       core::Point2D at;
-      const TypedPoint typed = read_typed_point(event, at, prompt_display_point);
+      const TypedPoint typed = read_typed_point(e.code, at, prompt_display_point);
       if (typed == TypedPoint::Point) {
         p.current = at;
-        point_found(dc);
+        point_found(e.device);
       }
-      if (typed == TypedPoint::Empty) end_query(dc);
+      if (typed == TypedPoint::Empty) end_query(e.device);
       return;
     }
     case EV_RBUTTON:
     case EV_END:
     case EV_ESCAPE:
-      end_query(dc);
+      end_query(e.device);
       return;
     default:
       return;

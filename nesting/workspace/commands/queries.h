@@ -4,18 +4,24 @@
 #pragma once
 #include <string>
 
+#include "nesting/workspace/framework/dispatcher.h"
+
 namespace plat {
 class DeviceContext;
 }
 
 namespace nest {
 
+struct CommandEvent;
 struct NestRecord;
 struct DivisionPolyline;
 
-void cmd_display_objectlist(int event, plat::DeviceContext& dc);
-void cmd_display_distance(int event, plat::DeviceContext& dc);
-void cmd_display_point(int event, plat::DeviceContext& dc);
+// The two picks of the distance (points, or nests in its nest mode).
+enum QueryStep : int { kQueryFirstPick = kStepFirstPoint, kQuerySecondPick = 2 };
+
+void cmd_display_objectlist(const CommandEvent& e);
+void cmd_display_distance(const CommandEvent& e);
+void cmd_display_point(const CommandEvent& e);
 
 // The prompts, also for refresh_command_prompt after a snap-mode choice.
 void prompt_nest_query();

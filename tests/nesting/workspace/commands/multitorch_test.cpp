@@ -75,11 +75,11 @@ TEST_F(MultiTorchTest, LinesMarksAndTheStoredPolyline) {
   dialogs_.answer = MultiTorchForm{0, "3"};
   pick_all();
   right_click(900, 900);
-  EXPECT_EQ(command_state().step, 3);
+  EXPECT_EQ(command_state().step, kTorchPickLine);
   EXPECT_EQ(settings().torch_count, 3);
   EXPECT_EQ(segs(zone_lines()), (Segs{{20, 0, 500, 0}, {20, 100, 500, 100}, {20, 200, 500, 200}}));
   right_click(900, 900);
-  EXPECT_EQ(command_state().step, 5);
+  EXPECT_EQ(command_state().step, kTorchMarkNests);
   EXPECT_FALSE(marked(low_));
   EXPECT_TRUE(marked(mid_));
   EXPECT_TRUE(marked(high_));
@@ -107,7 +107,7 @@ TEST_F(MultiTorchTest, ShiftingLineOneDecidesTheMarksAndLinesMoveAlongOneAxis) {
   right_click(900, 900);
   // Line 1 taken at X 300 and dragged up to Y 160 (the cursor's X does not move it sideways).
   click(300, 100);
-  EXPECT_EQ(command_state().step, 4);
+  EXPECT_EQ(command_state().step, kTorchMoveLine);
   move(350, 160);
   click(350, 160);
   EXPECT_EQ(segs(zone_lines())[1], (std::array<double, 4>{20, 160, 500, 160}));

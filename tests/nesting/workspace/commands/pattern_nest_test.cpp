@@ -292,12 +292,12 @@ TEST_F(PatternTest, DenseAnglesAndCounts) {
     SCOPED_TRACE(c.caption);
     settings().dense_angle = 60;
     select_plate(ID_NEST_DENSENEST, 10, 10);
-    ASSERT_EQ(command_state().step, 3);
+    ASSERT_EQ(command_state().step, kPatternFirstValue);
     EXPECT_EQ(frame_.last_prompt(), "密排 角度<60>: ");
     for (const std::string& a : c.angles) type(a);
     EXPECT_EQ(settings().dense_angle, c.angle_after);
     EXPECT_EQ(ui_.beeps.size(), static_cast<std::size_t>(c.beeps));
-    EXPECT_EQ(command_state().step, 4);
+    EXPECT_EQ(command_state().step, kPatternSecondValue);
     // Escape at the count prompt: nothing added, the preview gone, the plate in its own colours.
     send(EV_ESCAPE);
     EXPECT_EQ(nests(), 1);
@@ -510,9 +510,9 @@ TEST_F(PatternTest, DenseCopiesNeverComeCloserThanTheGap) {
       click(n->xmin - 3, n->ymin - 3);  // a window round the part
       click(n->xmax + 3, n->ymax + 3);
       send(EV_RBUTTON);
-      ASSERT_EQ(command_state().step, 3) << angle;
+      ASSERT_EQ(command_state().step, kPatternFirstValue) << angle;
       type(std::to_string(angle));
-      ASSERT_EQ(command_state().step, 4) << angle;
+      ASSERT_EQ(command_state().step, kPatternSecondValue) << angle;
       send(EV_RBUTTON);
       ASSERT_EQ(command_state().active, 0) << angle;
       std::vector<const NestRecord*> all;

@@ -202,10 +202,10 @@ TEST_F(ResequenceTest, AutomaticZoneLinesCanBeMovedOrDeletedAndCancelChangesNoth
   dialogs_.answer = ResequenceForm{kCornerBottomLeft, kHorizontalFirst, "400"};
   start(ID_NEST_RESEQUENCE);
   right_click(500, 500);
-  EXPECT_EQ(command_state().step, 2);
+  EXPECT_EQ(command_state().step, kReseqPick);
   EXPECT_EQ(starts(zone_lines()), (Lines{{0, 400}, {0, 800}}));
   click(300, 401);
-  EXPECT_EQ(command_state().step, 3);
+  EXPECT_EQ(command_state().step, kReseqDrag);
   move(300, 120);
   click(300, 120);
   EXPECT_EQ(starts(zone_lines()), (Lines{{0, 120}, {0, 800}}));
@@ -248,7 +248,7 @@ TEST_F(ResequenceTest, ManualPicksGoFirstLastOrAfterABase) {
     click(231, 51);
     EXPECT_EQ(selection_set().count, 3);
     right_click(900, 900);
-    EXPECT_EQ(command_state().step, 4);
+    EXPECT_EQ(command_state().step, kReseqBase);
     switch (c.finish) {
       case kFirst: key('F'); break;
       case kLast: key('L'); break;
@@ -284,7 +284,7 @@ TEST_F(ResequenceTest, ManualWindowOrdersByNearestAndEscTakesPicksBack) {
   send(EV_ESCAPE);
   EXPECT_EQ(selection_set().count, 3);
   type("");
-  EXPECT_EQ(command_state().step, 4);
+  EXPECT_EQ(command_state().step, kReseqBase);
   key('F');
   std::vector<NestRecord*> got;
   for (NestRecord* n = current_sheet()->nests.head; n; n = n->next) got.push_back(n);

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "nesting/workspace/commands/add_parts.h"
 #include "nesting/workspace/commands/edit_commands.h"
+#include "nesting/workspace/commands/move_copy.h"
+#include "nesting/workspace/commands/queries.h"
+#include "nesting/workspace/commands/selection_set.h"
 #include "nesting/workspace/framework/router.h"
 #include "nesting/workspace/framework/view_history.h"
 #include "nesting/workspace/framework/workspace_host.h"
@@ -156,17 +160,21 @@ TEST(SnapSlots, WhichSlotAChoiceChanges) {
     int command, step, move_pick, mode;
     int* slot;
   } cases[] = {
-      {"point takes centre into the point slot", ID_DISPLAY_POINT, 1, ID_MOVE_PICK_FIRST, ID_SNAP_NONE + 1,
+      {"point takes centre into the point slot", ID_DISPLAY_POINT, kQueryFirstPick,
+       ID_MOVE_PICK_FIRST, ID_SNAP_NONE + 1,
        &s.point_snap},
-      {"point refuses perpendicular", ID_DISPLAY_POINT, 1, ID_MOVE_PICK_FIRST, ID_SNAP_PERPENDICULAR, nullptr},
-      {"the distance's first point: the point slot", ID_DISPLAY_DISTANCE, 1, ID_MOVE_PICK_FIRST, ID_SNAP_NONE + 2,
+      {"point refuses perpendicular", ID_DISPLAY_POINT, kQueryFirstPick,
+       ID_MOVE_PICK_FIRST, ID_SNAP_PERPENDICULAR, nullptr},
+      {"the distance's first point: the point slot", ID_DISPLAY_DISTANCE, kQueryFirstPick,
+       ID_MOVE_PICK_FIRST, ID_SNAP_NONE + 2,
        &s.point_snap},
-      {"the distance's second point takes perpendicular", ID_DISPLAY_DISTANCE, 2, ID_MOVE_PICK_FIRST,
+      {"the distance's second point takes perpendicular", ID_DISPLAY_DISTANCE, kQuerySecondPick, ID_MOVE_PICK_FIRST,
        ID_SNAP_PERPENDICULAR, &s.distance_snap},
-      {"move dragging a division segment: the placement slot", ID_NEST_MOVE, 2, ID_MOVE_PICK_SECOND,
+      {"move dragging a division segment: the placement slot", ID_NEST_MOVE, kDivisionDragSegment,
+       ID_MOVE_PICK_SECOND,
        ID_SNAP_NONE + 3, &s.placement_snap},
-      {"move of nests: no slot", ID_NEST_MOVE, 2, ID_MOVE_PICK_FIRST, ID_SNAP_NONE + 3, nullptr},
-      {"add takes no snap mode", ID_NEST_ADD, 1, ID_MOVE_PICK_FIRST, ID_SNAP_NONE, nullptr},
+      {"move of nests: no slot", ID_NEST_MOVE, kSelectPickWindow, ID_MOVE_PICK_FIRST, ID_SNAP_NONE + 3, nullptr},
+      {"add takes no snap mode", ID_NEST_ADD, kAddPlace, ID_MOVE_PICK_FIRST, ID_SNAP_NONE, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);

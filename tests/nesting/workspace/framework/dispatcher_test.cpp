@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "nesting/workspace/commands/add_parts.h"
+#include "nesting/workspace/commands/move_copy.h"
+#include "nesting/workspace/commands/multitorch.h"
+#include "nesting/workspace/commands/queries.h"
 #include "nesting/workspace/framework/prompt_line.h"
 #include "nesting/workspace/framework/view_history.h"
 #include "nesting/workspace/framework/workspace_host.h"
@@ -130,14 +134,20 @@ TEST_F(DispatcherTest, SnapModeChoice) {
     int beeps;
   } cases[] = {
       {"no command takes no snap mode", 0, 0, ID_MOVE_PICK_FIRST, 32807, 0, 0, 0, 1},
-      {"point: the point slot", ID_DISPLAY_POINT, 1, ID_MOVE_PICK_FIRST, 32808, 0, 32808, 0, 0},
-      {"point refuses perpendicular", ID_DISPLAY_POINT, 1, ID_MOVE_PICK_FIRST, 32812, 0, 0, 0, 1},
-      {"distance step 1 refuses perpendicular", ID_DISPLAY_DISTANCE, 1, ID_MOVE_PICK_FIRST, 32812, 0, 0, 0, 1},
-      {"distance step 1: the point slot", ID_DISPLAY_DISTANCE, 1, ID_MOVE_PICK_FIRST, 32809, 0, 32809, 0, 0},
-      {"distance later takes perpendicular", ID_DISPLAY_DISTANCE, 2, ID_MOVE_PICK_FIRST, 32812, 0, 0, 32812, 0},
-      {"move picking in step 2 with the second pick mode", ID_NEST_MOVE, 2, ID_MOVE_PICK_SECOND, 32810, 32810, 0, 0, 0},
-      {"move outside its snap step: nothing, no beep", ID_NEST_MOVE, 1, ID_MOVE_PICK_SECOND, 32810, 0, 0, 0, 0},
-      {"multi-torch: the placement slot", ID_NEST_MULTITORCH, 3, ID_MOVE_PICK_FIRST, 32806, 32806, 0, 0, 0},
+      {"point: the point slot", ID_DISPLAY_POINT, kQueryFirstPick, ID_MOVE_PICK_FIRST, 32808, 0, 32808, 0, 0},
+      {"point refuses perpendicular", ID_DISPLAY_POINT, kQueryFirstPick, ID_MOVE_PICK_FIRST, 32812, 0, 0, 0, 1},
+      {"the distance's first pick refuses perpendicular", ID_DISPLAY_DISTANCE, kQueryFirstPick,
+       ID_MOVE_PICK_FIRST, 32812, 0, 0, 0, 1},
+      {"the distance's first pick: the point slot", ID_DISPLAY_DISTANCE, kQueryFirstPick,
+       ID_MOVE_PICK_FIRST, 32809, 0, 32809, 0, 0},
+      {"distance later takes perpendicular", ID_DISPLAY_DISTANCE, kQuerySecondPick,
+       ID_MOVE_PICK_FIRST, 32812, 0, 0, 32812, 0},
+      {"move dragging a segment in the second pick mode", ID_NEST_MOVE, kDivisionDragSegment,
+       ID_MOVE_PICK_SECOND, 32810, 32810, 0, 0, 0},
+      {"move outside its snap step: nothing, no beep", ID_NEST_MOVE, kDivisionPickSegment,
+       ID_MOVE_PICK_SECOND, 32810, 0, 0, 0, 0},
+      {"multi-torch: the placement slot", ID_NEST_MULTITORCH, kTorchPickLine,
+       ID_MOVE_PICK_FIRST, 32806, 32806, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -164,7 +174,7 @@ TEST_F(DispatcherTest, EndCommandResetsTheState) {
   WorkspaceHost* previous = set_workspace_host(&releases_host);
   route_command(ID_NEST_ADD, dc_);
   CommandState& s = command_state();
-  s.step = 3;
+  s.step = kAddPlace;
   s.typed_input = true;
   s.mouse_captured = true;
   s.last_point_valid = true;
