@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/grp_writer.h"
 #include "tests/fixtures/nest_file_bytes.h"
 #include "tests/support/part_sources.h"
@@ -103,7 +104,7 @@ fs::path drawing_folder(int n) {
   char name[32];
   for (int i = 0; i < n; ++i) {
     std::snprintf(name, sizeof name, "d%05d.grp", i);
-    plat::write_file_atomic((folder / name).string(), w.bytes());
+    fixtures::write_file((folder / name).string(), w.bytes());
   }
   return folder;
 }

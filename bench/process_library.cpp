@@ -15,6 +15,7 @@
 #include "platform/ui.h"
 #include "sheets/library/process_library.h"
 #include "sheets/settings/sheet_settings.h"
+#include "tests/fixtures/fixture_files.h"
 
 namespace {
 
@@ -50,8 +51,8 @@ void BM_LibraryAtItsLargest(benchmark::State& state) {
   const std::string full = std::string(dir) + "/full", tiny = std::string(dir) + "/tiny";
   std::filesystem::create_directories(full);
   std::filesystem::create_directories(tiny);
-  plat::write_file_atomic(full + "/vexlor.psl", library_file(sheets::kMaxLibraryEntries, std::string(79, 'x')));
-  plat::write_file_atomic(tiny + "/vexlor.psl", library_file(1 << 30, "n"));
+  fixtures::write_file(full + "/vexlor.psl", library_file(sheets::kMaxLibraryEntries, std::string(79, 'x')));
+  fixtures::write_file(tiny + "/vexlor.psl", library_file(1 << 30, "n"));
   plat::ScopedScriptedUi ui;
   double read_s = 0, bare_s = 0, refused_s = 0;
   int entries = 0;

@@ -24,7 +24,9 @@ endfunction()
 # A target that only builds a precompiled header: its flags come from the libraries it links.
 function(suite_pch_donor name)
   set(donor ${CMAKE_BINARY_DIR}/${name}.cpp)
-  file(WRITE ${donor} "")
+  # Written only when it is not there yet: a new time stamp would compile the donor again at every
+  # configure.
+  file(CONFIGURE OUTPUT ${donor} CONTENT "")
   add_library(${name} OBJECT ${donor})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${suite_qt_libs} ${ARGN})

@@ -10,7 +10,7 @@ function(suite_library name dir)
   if(NOT srcs)
     # A folder whose code has not arrived yet still gives a library to link.
     set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${empty} "")
+    file(CONFIGURE OUTPUT ${empty} CONTENT "")
     set(srcs ${empty})
   endif()
   add_library(${name} STATIC ${srcs})

@@ -1,6 +1,8 @@
 // Starting another program detached, through a starter tests can replace.
 #include "platform/process.h"
 
+#include "platform/installed_host.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -20,22 +22,17 @@ bool start_with_qprocess(const ProcessRequest& request) {
   return QProcess::startDetached(program, args, dir);
 }
 
-ProcessStarter& installed_starter() {
-  static ProcessStarter starter;
-  return starter;
+InstalledHost<ProcessStarter>& process_starter() {
+  static InstalledHost<ProcessStarter> host;
+  return host;
 }
 
 }  // namespace
 
-bool start_detached(const ProcessRequest& request) {
-  const ProcessStarter& starter = installed_starter();
-  return starter ? starter(request) : start_with_qprocess(request);
-}
+bool ProcessStarter::start(const ProcessRequest& request) { return start_with_qprocess(request); }
 
-ProcessStarter set_process_starter(ProcessStarter starter) {
-  ProcessStarter previous = std::move(installed_starter());
-  installed_starter() = std::move(starter);
-  return previous;
-}
+bool start_detached(const ProcessRequest& request) { return process_starter().get().start(request); }
+
+ProcessStarter* install_process_starter(ProcessStarter* starter) { return process_starter().install(starter); }
 
 }  // namespace plat

@@ -1,6 +1,5 @@
 // Starting another program without waiting: an argument list and a working folder, never a shell.
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,15 @@ struct ProcessRequest {
 
 bool start_detached(const ProcessRequest& request);
 
-// Tests replace the starter to see what would run; returns the previous one (empty = the real one).
-using ProcessStarter = std::function<bool(const ProcessRequest&)>;
-ProcessStarter set_process_starter(ProcessStarter starter);
+// What start_detached hands the request to. The default starts the program for real; tests
+// install one that records what would run.
+class ProcessStarter {
+ public:
+  virtual ~ProcessStarter() = default;
+  virtual bool start(const ProcessRequest& request);
+};
+// Installs the starter (not owned; nullptr puts the real one back); returns the previously
+// installed one, nullptr when the real one was in place.
+ProcessStarter* install_process_starter(ProcessStarter* starter);
 
 }  // namespace plat

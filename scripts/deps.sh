@@ -4,9 +4,13 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libzint-dev libdxflib-dev
       libgtest-dev libgmock-dev libbenchmark-dev lld libpolyclipping-dev fonts-arphic-uming poppler-utils zbar-tools
       qt6-translations-l10n)
+# One look into the package database for all of them: each look reads the whole database.
+# A package it has never heard of makes it fail after listing the others.
+installed=" $({ dpkg-query -W -f='${Package}:${Status}\n' "${pkgs[@]}" 2>/dev/null || true; } |
+  sed -n 's/:install ok installed$//p' | tr '\n' ' ') "
 missing=()
 for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [[ $installed == *" $p "* ]] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"

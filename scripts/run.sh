@@ -17,7 +17,10 @@ case $program in
 esac
 bash scripts/deps.sh
 # The same build folder and type as the test command, so that neither rebuilds the other's work.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ >/dev/null
+# Configured once: the build itself runs CMake again when a build file has changed.
+if [ ! -f build/build.ninja ] || ! grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' build/CMakeCache.txt; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ >/dev/null
+fi
 cmake --build build -j "${JOBS:-$(nproc)}" --target "$program" launcher
 if [ ! -x "build/$target" ]; then
   echo "build/$target was not built." >&2

@@ -445,11 +445,6 @@ ElementNodePtr new_line_node(double x1, double y1, double x2, double y2) {
   return make_node(kElemLine, LineData{x1, y1, x2, y2});
 }
 
-ElementNodePtr new_arc_node(int type, double sx, double sy, double ex, double ey, double cx,
-                            double cy) {
-  return make_node(static_cast<std::uint8_t>(type), ArcData{sx, sy, ex, ey, cx, cy});
-}
-
 // ---- Contour builder ----
 
 ElementNode* add_contour_element(ElementList& list, double sx, double sy, int closed,

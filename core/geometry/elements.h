@@ -271,8 +271,6 @@ LineData make_line_data(double x1, double y1, double x2, double y2);
 DimensionArcData make_dimension_arc_data(int type, double sx, double sy, double ex, double ey,
                                          double cx, double cy);
 ElementNodePtr new_line_node(double x1, double y1, double x2, double y2);
-ElementNodePtr new_arc_node(int type, double sx, double sy, double ex, double ey, double cx,
-                            double cy);
 
 // ---- Contour builder ----
 // The box a new contour has until its members are known: a view's default world window

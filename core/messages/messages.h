@@ -68,7 +68,6 @@ void restore_prompt();
 const std::string& prompt_text();
 const std::string& composed_prompt();
 
-inline int test_bits(int a, int b) { return a & b; }
 int next_token(std::string_view text, std::string& token, int start);
 void fill_background_rect(const plat::IRect& rect, plat::DeviceContext& dc, plat::Color work_area_colour);
 int test_directory(const std::string& path);

@@ -59,7 +59,6 @@ void MemoryNcText::clear_errors(int index) {
 
 void MemoryNcText::select_line(int index) {
   if (!valid(lines_, index)) return;
-  selected_line_ = index;
   caret_line_ = index;
   caret_column_ = static_cast<int>(lines_[index].size());
 }
@@ -67,7 +66,6 @@ void MemoryNcText::select_line(int index) {
 void MemoryNcText::set_caret(int index, int column) {
   caret_line_ = std::clamp(index, 0, std::max(0, line_count() - 1));
   caret_column_ = std::max(0, column);
-  selected_line_ = -1;
 }
 
 std::string MemoryNcText::text() const {

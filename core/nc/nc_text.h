@@ -64,7 +64,6 @@ class MemoryNcText : public NcText {
   std::string text() const;
   const std::vector<NcErrorRange>& errors(int index) const;
   bool selection_hidden() const { return selection_hidden_; }
-  int selected_line() const { return selected_line_; }  // -1 when nothing is selected
   int caret_column() const { return caret_column_; }
 
  private:
@@ -72,7 +71,6 @@ class MemoryNcText : public NcText {
   std::vector<std::vector<NcErrorRange>> errors_;
   int caret_line_ = 0;
   int caret_column_ = 0;
-  int selected_line_ = -1;
   bool selection_hidden_ = false;
 };
 

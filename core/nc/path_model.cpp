@@ -308,20 +308,6 @@ void append_path_node(PathList* list, PathNode* node) {
   ++list->count;
 }
 
-void unlink_path_node(PathList* list, PathNode* node) {
-  if (!list || !node) return;
-  if (node->prev)
-    node->prev->next = node->next;
-  else
-    list->head = node->next;
-  if (node->next)
-    node->next->prev = node->prev;
-  else
-    list->tail = node->prev;
-  node->prev = node->next = nullptr;
-  if (list->count > 0) --list->count;
-}
-
 void move_path_nodes(PathList* source, PathList* target) {
   if (!source || !target || source == target || !source->head) return;
   source->head->prev = target->tail;

@@ -192,8 +192,6 @@ void create_path_lists();
 PathList* new_path_list();
 PathNode* new_path_node();
 void append_path_node(PathList* list, PathNode* node);
-// Unlinks the node without freeing it (used to move nodes between lists).
-void unlink_path_node(PathList* list, PathNode* node);
 // Moves every node of source to the tail of target; source ends empty.
 void move_path_nodes(PathList* source, PathList* target);
 

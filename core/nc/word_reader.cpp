@@ -148,13 +148,6 @@ int point_rule(int dots, NcWord& word, bool may_require) {
   return 0;
 }
 
-// Whether the reader takes one of D I J K P Q in this block: only with an action code that has it.
-int allowed_with_action(const NcBlockState& bs, char letter) {
-  if (!bs.g_action_present) return 0;
-  const GCodeRow* row = find_g_code_row(bs.g_action);
-  return row && (row->reader_letters & nc_letter_bit(letter)) ? 1 : 0;
-}
-
 // The value of a real letter comes converted from the scan (converted) where the run was plain,
 // else it is read from the run here.
 int read_letter(NcBlockState& bs, char letter, std::string_view run, int dots, NcWord& word,
@@ -201,7 +194,7 @@ int read_letter(NcBlockState& bs, char letter, std::string_view run, int dots, N
     case 'J': {
       if (int r = point_rule(dots, word, true)) return r;
       if (repeated) return kNcDuplicateAddress;
-      if ((letter == 'I' || letter == 'J') && !allowed_with_action(bs, letter)) return kNcBadAddress;
+      if ((letter == 'I' || letter == 'J') && !word_allowed_for_g(letter)) return kNcBadAddress;
       break;
     }
     case 'K':
@@ -210,7 +203,7 @@ int read_letter(NcBlockState& bs, char letter, std::string_view run, int dots, N
     case 'D': {
       if (int r = point_rule(dots, word, false)) return r;
       if (repeated) return kNcDuplicateAddress;
-      if (!allowed_with_action(bs, letter)) return kNcBadAddress;
+      if (!word_allowed_for_g(letter)) return kNcBadAddress;
       break;
     }
     case 'A':
@@ -306,7 +299,13 @@ int find_g_code(std::string_view word) {
 
 int is_valid_g_code(int code) { return find_g_code_row(code) ? 1 : 0; }
 
-int word_allowed_for_g(char letter) { return allowed_with_action(nc_block_state(), letter); }
+// The reader takes one of D I J K P Q in a block only with an action code that has it.
+int word_allowed_for_g(char letter) {
+  const NcBlockState& bs = nc_block_state();
+  if (!bs.g_action_present) return 0;
+  const GCodeRow* row = find_g_code_row(bs.g_action);
+  return row && (row->reader_letters & nc_letter_bit(letter)) ? 1 : 0;
+}
 
 void reset_block_words() {
   // The value arrays count only under their presence bits, so clearing the bits clears the block.
@@ -321,11 +320,6 @@ void reset_required_words() { nc_block_state().required = 0; }
 int required_words_present() {
   const NcBlockState& bs = nc_block_state();
   return (bs.present & bs.required & kRuleWords) == (bs.required & kRuleWords) ? 1 : 0;
-}
-
-int no_forbidden_words() {
-  const NcBlockState& bs = nc_block_state();
-  return (bs.present & kRuleWords & ~bs.required) == 0 ? 1 : 0;
 }
 
 std::string NcWord::str() const {

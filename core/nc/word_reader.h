@@ -64,7 +64,6 @@ int word_allowed_for_g(char letter);
 void reset_block_words();
 void reset_required_words();
 int required_words_present();
-int no_forbidden_words();
 
 // One word as read: a view of its bytes in the line (cut to kNcWordMax at a whole character) and
 // whether the reader completes it with a point (a real value written without one). Valid while

@@ -32,7 +32,17 @@ class ByteWriter {
     bytes_.append(text.substr(0, k));
     bytes_.append(n - k, '\0');
   }
+  void zeros(std::size_t n) { bytes_.append(n, '\0'); }
+  // Where the next field goes, and a four-byte field written earlier set to its final value (a
+  // record length known only once its body is written).
+  std::size_t position() const { return bytes_.size(); }
+  void patch_i32(std::size_t at, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (std::size_t i = 0; i < 4 && at + i < bytes_.size(); ++i)
+      bytes_[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+  }
   std::string& bytes() { return bytes_; }
+  const std::string& bytes() const { return bytes_; }
 
  private:
   std::string bytes_;

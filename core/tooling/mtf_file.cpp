@@ -57,17 +57,17 @@ struct MtfSetting {
 
 // A fixed text field: the text cut to size - 1 bytes (never inside a two-byte character) and
 // NUL-padded.
-void put_text_field(ShapeByteWriter& out, std::string_view text, std::size_t size) {
+void put_text_field(ByteWriter& out, std::string_view text, std::size_t size) {
   std::vector<char> field(size, '\0');
   copy_text_field(field.data(), size, text);
-  out.put_bytes(field.data(), size);
+  out.raw({field.data(), size});
 }
 
 // A field that may fill all its bytes (no terminator needed).
-void put_raw_field(ShapeByteWriter& out, std::string_view text, std::size_t size) {
+void put_raw_field(ByteWriter& out, std::string_view text, std::size_t size) {
   std::vector<char> field(size, '\0');
   std::memcpy(field.data(), text.data(), std::min(size, text.size()));
-  out.put_bytes(field.data(), size);
+  out.raw({field.data(), size});
 }
 
 std::string mtf_field_text(const char* field, std::size_t size) {
@@ -88,7 +88,7 @@ std::int16_t leading_clamp_count(const std::array<double, 4>& clamps) {
   return n;
 }
 
-void put_mcodes(ShapeByteWriter& out, const ToolTextList* lines) {
+void put_mcodes(ByteWriter& out, const ToolTextList* lines) {
   std::array<std::int16_t, kMtfMaxMCodes> numbers{};
   std::int16_t n = 0;
   if (lines) {
@@ -96,23 +96,23 @@ void put_mcodes(ShapeByteWriter& out, const ToolTextList* lines) {
     for (int i = 0; i < lines->count && t && n < kMtfMaxMCodes; ++i, t = t->next)
       numbers[static_cast<std::size_t>(n++)] = mcode_number(t->text);
   }
-  out.put_i16(n);
-  for (std::int16_t v : numbers) out.put_i16(v);
+  out.i16(n);
+  for (std::int16_t v : numbers) out.i16(v);
 }
 
-void put_tool_record(ShapeByteWriter& out, const ToolRecord& t) {
-  out.put_i16(static_cast<std::int16_t>(text_to_int(t.name)));
-  out.put_u8(t.shape_code);
+void put_tool_record(ByteWriter& out, const ToolRecord& t) {
+  out.i16(static_cast<std::int16_t>(text_to_int(t.name)));
+  out.u8(t.shape_code);
   if (t.shape_code >= kShapeSP)
     put_raw_field(out, "SP", 2);
   else
     put_raw_field(out, t.type_text, 2);
-  out.put_u8(t.size_text.empty() ? 0 : static_cast<std::uint8_t>(t.size_text[0]));
-  out.put_u8(t.kind);
-  out.put_u8(t.flags);
-  for (double v : {t.length, t.width, t.radius, t.angle, t.clearance, t.reserved}) out.put_f64(v);
-  out.put_i32(static_cast<std::int32_t>(t.colour));
-  out.put_i32(0);
+  out.u8(t.size_text.empty() ? 0 : static_cast<std::uint8_t>(t.size_text[0]));
+  out.u8(t.kind);
+  out.u8(t.flags);
+  for (double v : {t.length, t.width, t.radius, t.angle, t.clearance, t.reserved}) out.f64(v);
+  out.i32(static_cast<std::int32_t>(t.colour));
+  out.i32(0);
   put_mcodes(out, t.start_lines.get());
   put_mcodes(out, t.end_lines.get());
   if (t.shape_code == kShapeSP)
@@ -121,7 +121,7 @@ void put_tool_record(ShapeByteWriter& out, const ToolRecord& t) {
     put_raw_field(out, kMtfPlainNameField, kMtfToolNameField);
 }
 
-void put_setting_block(ShapeByteWriter& out) {
+void put_setting_block(ByteWriter& out) {
   const MachineTable& m = machine_table();
   const EnvSettings& env = env_settings();
   const CurrentMaterial& mat = current_material();
@@ -130,16 +130,16 @@ void put_setting_block(ShapeByteWriter& out) {
                    m.y_travel_max[2], m.clamp_zone_width, m.clamp_zone_depth, m.clamp_width,
                    m.clamp_depth, m.item12_value, m.item13_value, m.plate_diameter,
                    m.plate_offset1, m.plate_offset2, m.item9_value})
-    out.put_f64(v);
-  out.put_i16(m.item10_flag);
-  out.put_f64(env.sheet_width);
-  out.put_f64(env.sheet_height);
-  for (double v : {mat.thickness, mat.value4, mat.value5, mat.value6, mat.value7}) out.put_f64(v);
-  out.put_i16(static_cast<std::int16_t>(mat.code));
+    out.f64(v);
+  out.i16(m.item10_flag);
+  out.f64(env.sheet_width);
+  out.f64(env.sheet_height);
+  for (double v : {mat.thickness, mat.value4, mat.value5, mat.value6, mat.value7}) out.f64(v);
+  out.i16(static_cast<std::int16_t>(mat.code));
   put_text_field(out, mat.name, kMtfMaterialNameField);
-  out.put_i16(leading_clamp_count(env.clamp_positions));
-  for (double v : env.clamp_positions) out.put_f64(v);
-  out.put_zeros(kMtfReservedTail);
+  out.i16(leading_clamp_count(env.clamp_positions));
+  for (double v : env.clamp_positions) out.f64(v);
+  out.zeros(kMtfReservedTail);
 }
 
 // ---- Reading ----
@@ -347,7 +347,7 @@ std::string mtf_path_of(std::string_view nc_path) {
 }
 
 std::string mtf_file_bytes(std::string_view nc_path, const std::tm& when) {
-  ShapeByteWriter out;
+  ByteWriter out;
   const ToolList* turret = turret_list();
   const ToolList* used = used_tool_list();
   const int shape_count = collect_used_special_shapes();
@@ -363,14 +363,14 @@ std::string mtf_file_bytes(std::string_view nc_path, const std::tm& when) {
   std::string title;
   read_tbl_title(kCurrentTableName, title);
   put_text_field(out, title, kMtfTitleField);
-  out.put_i16(static_cast<std::int16_t>(turret ? turret->count : 0));
-  out.put_i16(static_cast<std::int16_t>(used ? used->count : 0));
-  out.put_i16(static_cast<std::int16_t>(shape_count));
-  out.put_zeros(8);
+  out.i16(static_cast<std::int16_t>(turret ? turret->count : 0));
+  out.i16(static_cast<std::int16_t>(used ? used->count : 0));
+  out.i16(static_cast<std::int16_t>(shape_count));
+  out.zeros(8);
   put_text_field(out, kMtfProductTag, kMtfProductField);
-  out.put_zeros(56);
-  out.put_i16(kMtfFormatNumber);
-  out.put_zeros(22);
+  out.zeros(56);
+  out.i16(kMtfFormatNumber);
+  out.zeros(22);
 
   put_setting_block(out);
   if (turret) {
@@ -380,10 +380,10 @@ std::string mtf_file_bytes(std::string_view nc_path, const std::tm& when) {
   if (used) {
     const ToolRecord* t = used->first;
     for (int i = 0; i < used->count && t; ++i, t = t->next)
-      out.put_i16(static_cast<std::int16_t>(text_to_int(t->name)));
+      out.i16(static_cast<std::int16_t>(text_to_int(t->name)));
   }
   if (shape_count > 0) write_used_special_shapes(out);
-  out.put_u8(0);
+  out.u8(0);
   free_used_special_shape_names();
   return std::move(out.bytes());
 }

@@ -15,31 +15,6 @@
 
 namespace core {
 
-// ---- Byte writer ----
-
-void ShapeByteWriter::put_i16(std::int16_t v) {
-  const auto u = static_cast<std::uint16_t>(v);
-  put_u8(static_cast<std::uint8_t>(u & 0xFF));
-  put_u8(static_cast<std::uint8_t>(u >> 8));
-}
-
-void ShapeByteWriter::put_i32(std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) put_u8(static_cast<std::uint8_t>((u >> (8 * i)) & 0xFF));
-}
-
-void ShapeByteWriter::put_f64(double v) {
-  std::uint64_t u = 0;
-  std::memcpy(&u, &v, sizeof u);
-  for (int i = 0; i < 8; ++i) put_u8(static_cast<std::uint8_t>((u >> (8 * i)) & 0xFF));
-}
-
-void ShapeByteWriter::patch_i32(std::size_t at, std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (std::size_t i = 0; i < 4 && at + i < bytes_.size(); ++i)
-    bytes_[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
-}
-
 namespace {
 
 constexpr int kMaxShapes = std::numeric_limits<std::int16_t>::max();  // the list count is 16-bit
@@ -196,16 +171,16 @@ std::int16_t colour_word_of(const ElementNode& node) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(word));
 }
 
-void put_group_begin(ShapeByteWriter& out, const ElementNode& node, std::uint8_t kind) {
-  out.put_u8(kShpTagGroupBegin);
-  out.put_u8(kind);
-  out.put_u8(node.layer);
-  out.put_i16(colour_word_of(node));
-  out.put_u8(node.spare);
+void put_group_begin(ByteWriter& out, const ElementNode& node, std::uint8_t kind) {
+  out.u8(kShpTagGroupBegin);
+  out.u8(kind);
+  out.u8(node.layer);
+  out.i16(colour_word_of(node));
+  out.u8(node.spare);
 }
 
-void put_points(ShapeByteWriter& out, std::initializer_list<double> values) {
-  for (double v : values) out.put_f64(v);
+void put_points(ByteWriter& out, std::initializer_list<double> values) {
+  for (double v : values) out.f64(v);
 }
 
 }  // namespace
@@ -295,32 +270,32 @@ int read_special_shape(ShapeByteReader& in, int version, ShapeList& list) {
   return result;
 }
 
-int write_shape_element(ShapeByteWriter& out, const ElementNode& node, std::int32_t& running_length) {
+int write_shape_element(ByteWriter& out, const ElementNode& node, std::int32_t& running_length) {
   const std::size_t start = out.position();
   switch (node.type) {
     case kElemLine:
       if (const LineData* d = node.as<LineData>()) {
         put_group_begin(out, node, 0);
-        out.put_u8(kShpTagLine);
+        out.u8(kShpTagLine);
         put_points(out, {d->x1, d->y1, d->x2, d->y2});
-        out.put_u8(kShpTagGroupEnd);
+        out.u8(kShpTagGroupEnd);
       }
       break;
     case kElemArcCw:
     case kElemArcCcw:
       if (const ArcData* d = node.as<ArcData>()) {
         put_group_begin(out, node, 0);
-        out.put_u8(node.type == kElemArcCw ? kShpTagArcCw : kShpTagArcCcw);
+        out.u8(node.type == kElemArcCw ? kShpTagArcCw : kShpTagArcCcw);
         put_points(out, {d->sx, d->sy, d->ex, d->ey, d->cx, d->cy});
-        out.put_u8(kShpTagGroupEnd);
+        out.u8(kShpTagGroupEnd);
       }
       break;
     case kElemCircle:
       if (const CircleData* d = node.as<CircleData>()) {
         put_group_begin(out, node, 0);
-        out.put_u8(kShpTagCircle);
+        out.u8(kShpTagCircle);
         put_points(out, {d->cx, d->cy, d->r});
-        out.put_u8(kShpTagGroupEnd);
+        out.u8(kShpTagGroupEnd);
       }
       break;
     case kElemContour:
@@ -332,18 +307,18 @@ int write_shape_element(ShapeByteWriter& out, const ElementNode& node, std::int3
         const ElementNode* m = d->members.head;
         for (int i = 0; i < d->members.count && m; ++i, m = m->next) {
           if (const LineData* l = m->as<LineData>()) {
-            out.put_u8(kShpTagLine);
+            out.u8(kShpTagLine);
             put_points(out, {px, py, l->x2, l->y2});
             px = l->x2;
             py = l->y2;
           } else if (const ArcData* a = m->as<ArcData>()) {
-            out.put_u8(m->type == kElemArcCw ? kShpTagArcCw : kShpTagArcCcw);
+            out.u8(m->type == kElemArcCw ? kShpTagArcCw : kShpTagArcCcw);
             put_points(out, {px, py, a->ex, a->ey, a->cx, a->cy});
             px = a->ex;
             py = a->ey;
           }
         }
-        out.put_u8(kShpTagGroupEnd);
+        out.u8(kShpTagGroupEnd);
       }
       break;
     default:
@@ -353,25 +328,25 @@ int write_shape_element(ShapeByteWriter& out, const ElementNode& node, std::int3
   return 0;
 }
 
-int write_special_shape(ShapeByteWriter& out, ShapeHead& shape) {
+int write_special_shape(ByteWriter& out, ShapeHead& shape) {
   const std::size_t length_at = out.position();
   std::int32_t running_length = 0;
-  out.put_i32(0);
-  out.put_i16(shape.shape_word);
-  out.put_i16(shape.shape_word);
+  out.i32(0);
+  out.i16(shape.shape_word);
+  out.i16(shape.shape_word);
   shape.second_word = 0;
-  out.put_i16(shape.second_word);
+  out.i16(shape.second_word);
   put_points(out, {shape.width, shape.height, shape.fifth, shape.third, shape.fourth});
-  out.put_bytes(shape.name.data(), shape.name.size());
-  out.put_i16(shape.extra_value);
-  out.put_bytes(shape.text10.data(), shape.text10.size());
-  out.put_bytes(shape.text40.data(), shape.text40.size());
-  out.put_bytes(shape.text25.data(), shape.text25.size());
+  out.raw({shape.name.data(), shape.name.size()});
+  out.i16(shape.extra_value);
+  out.raw({shape.text10.data(), shape.text10.size()});
+  out.raw({shape.text40.data(), shape.text40.size()});
+  out.raw({shape.text25.data(), shape.text25.size()});
   const ElementNode* n = shape.outline.head;
   for (int i = 0; i < shape.outline.count && n; ++i, n = n->next)
     write_shape_element(out, *n, running_length);
   running_length += kShapeRecordFixedBytes;
-  out.put_u8(kShpTagShapeEnd);
+  out.u8(kShpTagShapeEnd);
   out.patch_i32(length_at, running_length);
   return 0;
 }
@@ -480,18 +455,18 @@ int read_special_shp(const std::string& path) {
 int read_special_shp() { return read_special_shp(special_shp_path()); }
 
 std::string special_shp_bytes(ShapeList& list) {
-  ShapeByteWriter out;
-  out.put_u8(0);
-  out.put_i16(kSpecialShpVersion);
+  ByteWriter out;
+  out.u8(0);
+  out.i16(kSpecialShpVersion);
   ShapeHead* s = list.first;
   for (int i = 0; i < list.count && s; ++i, s = s->next) {
-    out.put_u8(kShpTagShape);
+    out.u8(kShpTagShape);
     write_special_shape(out, *s);
   }
-  out.put_u8(kShpTagCount);
-  out.put_i32(2);
-  out.put_i16(list.count);
-  out.put_u8(kShpTagEnd);
+  out.u8(kShpTagCount);
+  out.i32(2);
+  out.i16(list.count);
+  out.u8(kShpTagEnd);
   return std::move(out.bytes());
 }
 
@@ -532,11 +507,11 @@ int is_collected_shape_name(std::string_view name) {
 
 const std::vector<std::string>& collected_shape_names() { return collected().names; }
 
-void write_used_special_shapes(ShapeByteWriter& out) {
+void write_used_special_shapes(ByteWriter& out) {
   for (const std::string& n : collected().names) {
     ShapeHead* s = find_special_shape(n);
     if (!s) continue;
-    out.put_u8(kShpTagShape);
+    out.u8(kShpTagShape);
     write_special_shape(out, *s);
   }
 }

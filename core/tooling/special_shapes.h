@@ -10,6 +10,7 @@
 #include "core/geometry/drawing_model.h"
 #include "core/geometry/elements.h"
 #include "core/support/byte_reader.h"
+#include "core/support/byte_writer.h"
 
 namespace core {
 
@@ -47,25 +48,6 @@ enum ShapeFileTag : std::uint8_t {
 
 // The shape and MTF readers read through the common little-endian reader.
 using ShapeByteReader = ByteReader;
-
-// Little-endian writer into a growing byte string.
-class ShapeByteWriter {
- public:
-  void put_u8(std::uint8_t v) { bytes_.push_back(static_cast<char>(v)); }
-  void put_i16(std::int16_t v);
-  void put_i32(std::int32_t v);
-  void put_f64(double v);
-  void put_bytes(const char* p, std::size_t n) { bytes_.append(p, n); }
-  void put_zeros(std::size_t n) { bytes_.append(n, '\0'); }
-  // Overwrites four bytes written earlier (the patched record length).
-  void patch_i32(std::size_t at, std::int32_t v);
-  std::size_t position() const { return bytes_.size(); }
-  const std::string& bytes() const { return bytes_; }
-  std::string& bytes() { return bytes_; }
-
- private:
-  std::string bytes_;
-};
 
 // ---- Look-ups ----
 // The n-th shape counting from 1; none outside 1..count.
@@ -111,9 +93,9 @@ int write_special_shp(const std::string& path);
 // its length field does not fit the bytes left ("檔案格式錯誤"), nothing appended.
 int read_special_shape(ShapeByteReader& in, int version, ShapeList& list);
 // Writes the body of one record 30 with its patched length; clears the second word; returns 0.
-int write_special_shape(ShapeByteWriter& out, ShapeHead& shape);
+int write_special_shape(ByteWriter& out, ShapeHead& shape);
 // Writes one element of a shape as its records and adds their size to running_length; returns 0.
-int write_shape_element(ShapeByteWriter& out, const ElementNode& node, std::int32_t& running_length);
+int write_shape_element(ByteWriter& out, const ElementNode& node, std::int32_t& running_length);
 
 // Merges shapes into the library by name: a shape of the same name is replaced in place, others
 // are appended. from is left empty. Returns the number of shapes taken.
@@ -125,7 +107,7 @@ int collect_used_special_shapes();
 int is_collected_shape_name(std::string_view name);
 const std::vector<std::string>& collected_shape_names();
 // For each collected name whose shape is found: tag byte 30 and the record body.
-void write_used_special_shapes(ShapeByteWriter& out);
+void write_used_special_shapes(ByteWriter& out);
 void free_used_special_shape_names();
 
 }  // namespace core

@@ -119,10 +119,6 @@ void insert_tool_before(ToolList& list, ToolRecord* existing, ToolRecord* rec) {
   if (rec) link_before(list, existing, rec);
 }
 
-void insert_tool_text_before(ToolTextList& list, ToolTextNode* existing, ToolTextNode* node) {
-  if (node) link_before(list, existing, node);
-}
-
 void unlink_tool(ToolList& list, ToolRecord* rec) {
   if (rec) unlink_from(list, rec);
 }
@@ -131,12 +127,6 @@ void remove_tool(ToolList& list, ToolRecord* rec) {
   if (!rec) return;
   unlink_from(list, rec);
   delete rec;  // its two text lists go with it
-}
-
-void remove_tool_text(ToolTextList& list, ToolTextNode* node) {
-  if (!node) return;
-  unlink_from(list, node);
-  delete node;
 }
 
 void free_tool_texts(ToolTextList* list) {

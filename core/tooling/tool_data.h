@@ -162,10 +162,8 @@ void append_tool(ToolList& list, ToolRecord* rec);
 void append_tool_text(ToolTextList& list, ToolTextNode* node);
 // Links rec in front of existing (existing must be in list; a null existing appends).
 void insert_tool_before(ToolList& list, ToolRecord* existing, ToolRecord* rec);
-void insert_tool_text_before(ToolTextList& list, ToolTextNode* existing, ToolTextNode* node);
 // Unlinks and frees the node (a record with its two text lists).
 void remove_tool(ToolList& list, ToolRecord* rec);
-void remove_tool_text(ToolTextList& list, ToolTextNode* node);
 // Unlinks without freeing; the caller owns the node afterwards.
 void unlink_tool(ToolList& list, ToolRecord* rec);
 // Frees every line of a text list; the header stays.

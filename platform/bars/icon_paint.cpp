@@ -49,4 +49,39 @@ void icon_circle_arrow(QPainter& p, const QColor& colour) {
   p.setRenderHint(QPainter::Antialiasing, false);
 }
 
+void icon_file_new(QPainter& p) {
+  icon_page(p, 3, 1, 10, 14);
+  p.setPen(kIconGrey);
+  for (int y = 5; y <= 11; y += 3) p.drawLine(5, y, 11, y);
+}
+
+void icon_file_open(QPainter& p) {
+  p.setPen(kIconInk);
+  p.setBrush(kIconYellow);
+  p.drawRect(1, 4, 13, 10);
+  p.drawRect(1, 2, 5, 2);
+  p.setBrush(QColor(255, 230, 120));
+  p.drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 14), QPoint(1, 14)}));
+}
+
+void icon_file_save(QPainter& p) {
+  p.setPen(kIconInk);
+  p.setBrush(kIconBlue);
+  p.drawRect(1, 1, 14, 14);
+  p.setBrush(kIconPaper);
+  p.drawRect(4, 1, 8, 6);
+  p.setBrush(kIconGrey);
+  p.drawRect(4, 10, 8, 5);
+}
+
+void icon_file_print(QPainter& p) {
+  icon_page(p, 4, 1, 8, 6);
+  p.setPen(kIconInk);
+  p.setBrush(kIconGrey);
+  p.drawRect(1, 7, 14, 6);
+  icon_page(p, 4, 11, 8, 4);
+  p.setPen(kIconGreen);
+  p.drawPoint(12, 9);
+}
+
 }  // namespace plat::bars

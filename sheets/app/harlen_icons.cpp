@@ -10,10 +10,9 @@
 namespace sheets {
 namespace {
 
+using plat::bars::kIconBlue;
+using plat::bars::kIconGreen;
 using plat::bars::kIconInk;
-const QColor kBlue(0, 80, 170);
-const QColor kGreen(0, 130, 60);
-const QColor kFolder(230, 190, 70);
 
 QIcon icon_of(const plat::bars::IconPainter& paint) {
   return QIcon(QPixmap::fromImage(plat::bars::paint_icon_image(16, paint)));
@@ -22,7 +21,7 @@ QIcon icon_of(const plat::bars::IconPainter& paint) {
 // A sheet with its header band and rows: the instruction sheet itself.
 void sheet_page(QPainter& p) {
   plat::bars::icon_page(p, 2, 1, 11, 14);
-  p.fillRect(3, 2, 10, 3, kBlue);
+  p.fillRect(3, 2, 10, 3, kIconBlue);
   p.setPen(kIconInk);
   for (int y = 7; y <= 13; y += 2) p.drawLine(4, y, 11, y);
 }
@@ -33,32 +32,19 @@ QIcon harlen_program_icon() {
   QImage image = plat::bars::paint_icon_image(32, [](QPainter& p) {
     p.scale(2, 2);
     sheet_page(p);
-    p.fillRect(10, 9, 5, 5, kGreen);
+    p.fillRect(10, 9, 5, 5, kIconGreen);
   });
   return QIcon(QPixmap::fromImage(image));
 }
 
 QIcon harlen_command_icon(int id) {
   switch (id) {
-    case plat::cmd::kFileOpen:
-      return icon_of([](QPainter& p) {
-        p.setPen(kIconInk);
-        p.setBrush(kFolder);
-        p.drawRect(1, 5, 12, 9);
-        p.drawRect(1, 3, 5, 2);
-      });
-    case plat::cmd::kFileSave:
-      return icon_of([](QPainter& p) {
-        p.setPen(kIconInk);
-        p.setBrush(kBlue);
-        p.drawRect(1, 1, 13, 13);
-        p.fillRect(4, 2, 8, 5, Qt::white);
-        p.fillRect(5, 10, 6, 4, QColor(200, 200, 200));
-      });
+    case plat::cmd::kFileOpen: return icon_of(plat::bars::icon_file_open);
+    case plat::cmd::kFileSave: return icon_of(plat::bars::icon_file_save);
     case kCmdSheetDrawing:
       return icon_of([](QPainter& p) {
         plat::bars::icon_page(p, 1, 1, 13, 13);
-        p.setPen(QPen(kBlue, 1));
+        p.setPen(QPen(kIconBlue, 1));
         p.drawRect(3, 5, 9, 6);
         p.drawEllipse(QPoint(7, 8), 2, 2);
       });
@@ -78,18 +64,11 @@ QIcon harlen_command_icon(int id) {
         p.drawEllipse(QPoint(8, 8), 4, 4);
       });
     case plat::cmd::kFilePrint:
-    case plat::cmd::kFilePrintDirect:
-      return icon_of([](QPainter& p) {
-        plat::bars::icon_page(p, 4, 1, 8, 6);
-        p.setPen(kIconInk);
-        p.setBrush(QColor(190, 190, 190));
-        p.drawRect(1, 7, 14, 6);
-        p.fillRect(12, 9, 2, 1, kGreen);
-      });
+    case plat::cmd::kFilePrintDirect: return icon_of(plat::bars::icon_file_print);
     case plat::cmd::kFilePrintPreview:
       return icon_of([](QPainter& p) {
         plat::bars::icon_page(p, 1, 1, 11, 14);
-        plat::bars::icon_magnifier(p, kBlue);
+        plat::bars::icon_magnifier(p, kIconBlue);
       });
     case plat::cmd::kAppAbout:
       return icon_of([](QPainter& p) {
@@ -101,7 +80,7 @@ QIcon harlen_command_icon(int id) {
         f.setPixelSize(11);
         f.setBold(true);
         p.setFont(f);
-        p.setPen(kBlue);
+        p.setPen(kIconBlue);
         p.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
       });
     default: return {};

@@ -89,14 +89,11 @@ constexpr int kHeaderControls[16] = {kIdcHeaderCustomer, kIdcHeaderCustomerPart,
 void remove_blanks(std::string& text) {
   if (text.find(' ') == std::string::npos) return;
   std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xA1 && i + 1 < text.size()) {
-      out += text[i];
-      out += text[++i];
-    } else if (c != ' ') {
-      out += text[i];
-    }
+  for (std::size_t i = 0; i < text.size();) {
+    // A Big5 character stays whole, even when its trail byte is a blank.
+    const std::size_t n = plat::lead_byte_char_len(text, i);
+    if (n == 2 || text[i] != ' ') out.append(text, i, n);
+    i += n;
   }
   text = std::move(out);
 }

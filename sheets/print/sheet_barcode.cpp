@@ -7,17 +7,16 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/text_codec.h"
+
 namespace sheets {
 
 std::string barcode_text(std::string_view sheet_name) {
   std::string text(sheet_name);
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // A Big5 character is stepped over whole: its trail byte may look like a lower-case letter.
+  for (std::size_t i = 0; i < text.size(); i += plat::lead_byte_char_len(text, i)) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xA1) {
-      ++i;  // a Big5 lead byte: its trail byte belongs to the same character
-    } else if (c >= 'a' && c <= 'z') {
-      text[i] = static_cast<char>(c - 'a' + 'A');
-    }
+    if (c >= 'a' && c <= 'z') text[i] = static_cast<char>(c - 'a' + 'A');
   }
   return text;
 }
@@ -26,16 +25,7 @@ int setup_sheet_barcode(BarcodeDrawer& drawer, std::string_view sheet_name) {
   const std::string text = barcode_text(sheet_name);
   drawer.set_text(text);
   drawer.set_symbology(kBarcodeCode39);
-  drawer.set_check_digit_method(kCheckDigitStandard);
-  drawer.set_module_width("");
-  drawer.set_format("");
-  drawer.set_ratio("");
-  drawer.set_guard_width(0);
-  drawer.set_print_text(0, 0);
-  drawer.set_mirror(0);
-  drawer.set_rotation(0);
   if (const int result = drawer.check()) return result;
-  if (const int result = drawer.calculate_check_digit()) return result;
   return drawer.create();
 }
 
@@ -61,14 +51,6 @@ class ZintCode39 final : public BarcodeDrawer {
   }
   void set_text(std::string_view bytes) override { text_.assign(bytes); }
   void set_symbology(int type) override { type_ = type; }
-  void set_check_digit_method(int) override {}  // the standard method of Code 39 adds no digit
-  void set_module_width(std::string_view) override {}
-  void set_format(std::string_view) override {}
-  void set_ratio(std::string_view) override {}
-  void set_guard_width(int) override {}
-  void set_print_text(int, int) override {}  // the field never shows the text
-  void set_mirror(int) override {}
-  void set_rotation(int) override {}
 
   int check() override {
     if (!symbol_) return kNotAllocated;
@@ -80,7 +62,6 @@ class ZintCode39 final : public BarcodeDrawer {
     }
     return 0;
   }
-  int calculate_check_digit() override { return 0; }
 
   int create() override {
     if (!symbol_) return kNotAllocated;

@@ -10,27 +10,18 @@
 
 namespace sheets {
 
-constexpr int kBarcodeCode39 = 8;           // the symbology the page header asks for
-constexpr int kCheckDigitStandard = 1;      // the symbology's own standard: none for Code 39
+constexpr int kBarcodeCode39 = 8;  // the symbology the page header asks for
 
 // One barcode while a first page is printed: allocated before it, released after it. Results of
-// check, calculate_check_digit and create: 0 on success, else an error code.
+// check and create: 0 on success, else an error code. The drawer keeps its own look (no check
+// digit, no human-readable text, neither mirrored nor turned).
 class BarcodeDrawer {
  public:
   virtual ~BarcodeDrawer() = default;
   virtual void allocate() = 0;
   virtual void set_text(std::string_view bytes) = 0;
   virtual void set_symbology(int type) = 0;
-  virtual void set_check_digit_method(int method) = 0;
-  virtual void set_module_width(std::string_view width) = 0;  // "" keeps the drawer's default
-  virtual void set_format(std::string_view format) = 0;
-  virtual void set_ratio(std::string_view ratio) = 0;
-  virtual void set_guard_width(int width) = 0;
-  virtual void set_print_text(int show, int above) = 0;
-  virtual void set_mirror(int mirror) = 0;
-  virtual void set_rotation(int degrees) = 0;
   virtual int check() = 0;
-  virtual int calculate_check_digit() = 0;
   virtual int create() = 0;
   // Fills the device rectangle with the bars (right and bottom excluded, as every rectangle).
   virtual void draw(plat::DeviceContext* dc, const plat::IRect& field) = 0;
@@ -41,9 +32,9 @@ class BarcodeDrawer {
 // character is never touched). The sheet's own name is not changed.
 std::string barcode_text(std::string_view sheet_name);
 
-// Gives the drawer the upper-cased sheet name and the fixed settings, then checks, computes the
-// check digit and creates the bars, stopping at the first failure: 0 when the barcode is ready to
-// draw, else that failure's code (the field then stays empty, without a message).
+// Gives the drawer the upper-cased sheet name and the symbology, then checks and creates the bars,
+// stopping at the first failure: 0 when the barcode is ready to draw, else that failure's code
+// (the field then stays empty, without a message).
 int setup_sheet_barcode(BarcodeDrawer& drawer, std::string_view sheet_name);
 
 // Code 39 through zint: no human-readable text, no check digit, the bars stretched over the field.

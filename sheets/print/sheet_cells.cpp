@@ -10,10 +10,7 @@ namespace sheets {
 
 void split_big5_text(std::string_view text, int n, std::string& first, std::string& rest) {
   std::size_t i = 0;
-  for (int taken = 0; taken < n && i < text.size(); ++taken) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    i += (c >= 0xA1 && i + 1 < text.size()) ? 2 : 1;
-  }
+  for (int taken = 0; taken < n && i < text.size(); ++taken) i += plat::lead_byte_char_len(text, i);
   first.assign(text.substr(0, i));
   rest.assign(text.substr(i));
 }

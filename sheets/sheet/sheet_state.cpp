@@ -32,12 +32,6 @@ const HeaderField kHeaderFields[16] = {
     {kTagPreparedBy, "製表擔當", &SheetHeader::prepared_by, nullptr},
 };
 
-std::string* header_text(SheetHeader& header, int tag) {
-  if (tag < kTagCustomer || tag > kTagPreparedBy) return nullptr;
-  const HeaderField& f = kHeaderFields[tag - kTagCustomer];
-  return f.text ? &(header.*f.text) : nullptr;
-}
-
 ProcessList::~ProcessList() {
   while (head) {
     ProcessNode* next = head->next;

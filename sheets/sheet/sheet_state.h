@@ -72,8 +72,6 @@ struct HeaderField {
   std::int32_t SheetHeader::*quantity;     // nullptr for a text
 };
 extern const HeaderField kHeaderFields[16];
-// The text field of a header tag; nullptr for the quantities and every other tag.
-std::string* header_text(SheetHeader& header, int tag);
 
 constexpr std::uint32_t kProcessMark = 1;  // bit 0: marked in the backup copy of the list
 

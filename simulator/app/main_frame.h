@@ -81,7 +81,6 @@ class CMainFrame : public QMainWindow, public plat::FrameHost {
   COnlineHelpDlg& online_help() { return *online_help_; }
   // Print commands go to the view that last had the keyboard; the editor until the graphic view
   // is clicked.
-  bool graphic_view_active() const { return graphic_view_active_; }
   void SetGraphicViewActive(bool active) { graphic_view_active_ = active; }
   // The printer of the print commands, set up as the user left it.
   QPrinter& printer();

@@ -113,11 +113,17 @@ int path_node_extents(const core::PathNode& node, double& xmin, double& ymin, do
   return box_of(sink, xmin, ymin, xmax, ymax);
 }
 
-void install_path_node_extents() {
-  set_path_node_extents_function(
-      [](const core::PathNode& node, double& x0, double& y0, double& x1, double& y1) {
-        return path_node_extents(node, x0, y0, x1, y1);
-      });
+NodeExtents* install_path_node_extents() {
+  // The geometry alone: no view is needed to measure it.
+  class GeometryExtents final : public NodeExtents {
+   public:
+    int extents(const core::PathNode& node, double& x0, double& y0, double& x1, double& y1,
+                const core::DrawContext&) override {
+      return path_node_extents(node, x0, y0, x1, y1);
+    }
+  };
+  static GeometryExtents measure;
+  return install_node_extents(&measure);
 }
 
 int multi_part_to_elements(const core::PathNode& node, core::ElementList& list) {
@@ -136,11 +142,6 @@ int macro_recall_to_elements(const core::PathNode& node, core::ElementList& list
   ElementListSink sink(list);
   EntityWalk(sink).macro_recall(node);
   return 1;
-}
-
-void sub_list_to_elements(const core::PathList& nodes, core::ElementList& list) {
-  ElementListSink sink(list);
-  EntityWalk(sink).sub_list(nodes);
 }
 
 void pattern_node_to_elements(const core::PathNode& node, core::ElementList& list) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/installed_host.h"
 #include "platform/qt_access.h"
 #include "simulator/import/part_preview.h"
 
@@ -27,9 +28,9 @@ const std::vector<plat::FileFilter>& import_filters() {
   return filters;
 }
 
-ImportDialogDriver& driver() {
-  static ImportDialogDriver d;
-  return d;
+plat::InstalledHost<ImportDialogDriver>& import_dialog_driver() {
+  static plat::InstalledHost<ImportDialogDriver> host;
+  return host;
 }
 
 std::string host(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -163,11 +164,15 @@ PartImportOutcome CPartImportFileDlg::outcome(bool ok) const {
   return out;
 }
 
-void set_import_dialog_driver(ImportDialogDriver d) { driver() = std::move(d); }
+int ImportDialogDriver::run(CPartImportFileDlg& dialog) { return dialog.exec(); }
+
+ImportDialogDriver* install_import_dialog_driver(ImportDialogDriver* driver) {
+  return import_dialog_driver().install(driver);
+}
 
 PartImportOutcome run_part_import_dialog(const PartImportRequest& request, QWidget* parent) {
   CPartImportFileDlg dialog(request, parent);
-  const int result = driver() ? driver()(dialog) : dialog.exec();
+  const int result = import_dialog_driver().get().run(dialog);
   return dialog.outcome(result == QDialog::Accepted);
 }
 

@@ -70,10 +70,16 @@ class CPartImportFileDlg : public QFileDialog {
   QCheckBox* check_ = nullptr;
 };
 
-// Runs the dialog for the import command. Tests install a driver that works the dialog as a user
-// would and returns its result instead of running it modally; none runs it modally.
-using ImportDialogDriver = std::function<int(CPartImportFileDlg&)>;
-void set_import_dialog_driver(ImportDialogDriver driver);
+// Runs the dialog for the import command: modally, unless tests install a driver that works the
+// dialog as a user would and returns its result.
+class ImportDialogDriver {
+ public:
+  virtual ~ImportDialogDriver() = default;
+  virtual int run(CPartImportFileDlg& dialog);
+};
+// Installs the driver (not owned; nullptr puts the modal run back); returns the previous one,
+// nullptr when the modal run was in place.
+ImportDialogDriver* install_import_dialog_driver(ImportDialogDriver* driver);
 PartImportOutcome run_part_import_dialog(const PartImportRequest& request, QWidget* parent);
 
 }  // namespace sim

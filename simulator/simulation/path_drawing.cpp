@@ -13,6 +13,7 @@
 #include "core/machine/machine_table.h"
 #include "core/machine/settings.h"
 #include "core/nc/g_codes.h"
+#include "platform/installed_host.h"
 #include "simulator/drawing/bounds_dc.h"
 #include "simulator/drawing/hit_drawing.h"
 #include "simulator/drawing/multi_part_layout.h"
@@ -75,9 +76,9 @@ class FirstHitsHost : public PatternHost {
   std::int64_t left_;
 };
 
-NodeExtentsFunction& extents_function() {
-  static NodeExtentsFunction f;
-  return f;
+plat::InstalledHost<NodeExtents>& node_extents() {
+  static plat::InstalledHost<NodeExtents> host;
+  return host;
 }
 
 void draw_clamp_outlines(double shift, core::DrawContext& dc) {
@@ -240,13 +241,16 @@ void draw_path_node(const core::PathNode& node, int mode, core::DrawContext& dc)
 
 // ---- Selection box ----
 
-void set_path_node_extents_function(NodeExtentsFunction f) { extents_function() = std::move(f); }
+int NodeExtents::extents(const core::PathNode& node, double& xmin, double& ymin, double& xmax, double& ymax,
+                         const core::DrawContext& dc) {
+  return measured_node_extents(node, xmin, ymin, xmax, ymax, dc);
+}
+
+NodeExtents* install_node_extents(NodeExtents* measure) { return node_extents().install(measure); }
 
 void highlight_path_node(const core::PathNode& node, core::DrawContext& dc) {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  const int got = extents_function()
-                      ? extents_function()(node, x0, y0, x1, y1)
-                      : measured_node_extents(node, x0, y0, x1, y1, dc);
+  const int got = node_extents().get().extents(node, x0, y0, x1, y1, dc);
   if (got != 1) return;
   const double side = (x1 - x0) >= (y1 - y0) ? x1 - x0 : y1 - y0;
   double margin = 0;

@@ -36,9 +36,16 @@ void highlight_path_node(const core::PathNode& node, core::DrawContext& dc);
 void erase_highlight_box(core::DrawContext& dc);
 // Where the selection box gets a node's extents (xmin, ymin, xmax, ymax): 1, or -1 when the node
 // has none. The default measures what drawing the node covers on the view; the geometry twin
-// installs its own. An empty function puts the default back.
-using NodeExtentsFunction = std::function<int(const core::PathNode&, double&, double&, double&, double&)>;
-void set_path_node_extents_function(NodeExtentsFunction f);
+// installs its own.
+class NodeExtents {
+ public:
+  virtual ~NodeExtents() = default;
+  virtual int extents(const core::PathNode& node, double& xmin, double& ymin, double& xmax, double& ymax,
+                      const core::DrawContext& dc);
+};
+// Installs the measure (not owned; nullptr puts the default back); returns the previous one,
+// nullptr when the default was in place.
+NodeExtents* install_node_extents(NodeExtents* measure);
 
 // 'U': codes 0, 70, 72 a point marker; 100 the tool hit at the hit angle; other codes nothing.
 void draw_hit_node(const core::PathNode& node, core::DrawContext& dc, PatternHost& host);

@@ -60,13 +60,13 @@ CPaintView::CPaintView(const std::vector<std::string>& argv, QWidget* parent)
   previous_host_ = set_simulation_host(this);
   install_view_commands();
   install_snap_dispatcher();
-  install_path_node_extents();
+  previous_extents_ = install_path_node_extents();
 }
 
 CPaintView::~CPaintView() {
   if (waiter_) waiter_->exit(0);
   set_simulation_host(previous_host_);
-  set_path_node_extents_function(nullptr);
+  install_node_extents(previous_extents_);
 }
 
 void CPaintView::set_services(PaintViewServices services) {

@@ -20,6 +20,7 @@ class QEventLoop;
 namespace sim {
 
 class CRundView;
+class NodeExtents;
 
 // The run's clock: whether a display frame is due (a run at delay 0 shows the picture and handles
 // events only then) and the wait of a rapid move's delay. The view's own reads the screen's
@@ -116,6 +117,7 @@ class CPaintView : public QWidget, public SimulationHost {
   std::unique_ptr<plat::ImageDC> dc_;
   PaintViewServices services_;
   SimulationHost* previous_host_ = nullptr;
+  NodeExtents* previous_extents_ = nullptr;
   QEventLoop* waiter_ = nullptr;
   int cursor_id_ = 0;
   bool dirty_ = true;

@@ -301,6 +301,4 @@ void draw_rubber_rect(const plat::IPoint& a, const plat::IPoint& b, core::DrawCo
   core::draw_xor_rect(a.x, a.y, b.x, b.y, band);
 }
 
-void mark_point_xor(double x, double y, core::DrawContext& dc) { core::draw_marker_xor(x, y, dc); }
-
 }  // namespace sim

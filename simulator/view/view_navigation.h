@@ -63,6 +63,5 @@ core::Point2D device_to_world_point(const plat::IPoint& p, const core::ViewTrans
 plat::IPoint world_to_device_point(const core::Point2D& p, const core::ViewTransform& v);
 // XOR rectangle between two device corners in the XOR colour; drawn twice it is gone.
 void draw_rubber_rect(const plat::IPoint& a, const plat::IPoint& b, core::DrawContext& dc);
-void mark_point_xor(double x, double y, core::DrawContext& dc);
 
 }  // namespace sim

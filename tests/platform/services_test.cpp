@@ -56,19 +56,23 @@ TEST(InstalledHost, SilentUntilInstalledAndBackAfterNull) {
 }
 
 TEST(Process, StarterCanBeReplacedAndPutBack) {
-  std::vector<ProcessRequest> seen;
-  ProcessStarter previous = set_process_starter([&](const ProcessRequest& r) {
-    seen.push_back(r);
-    return r.program == "/usr/bin/kloma";
-  });
-  EXPECT_FALSE(previous);  // the real one was in place
+  // Records each request; only kloma starts.
+  struct Starter : ProcessStarter {
+    std::vector<ProcessRequest> seen;
+    bool start(const ProcessRequest& r) override {
+      seen.push_back(r);
+      return r.program == "/usr/bin/kloma";
+    }
+  } starter;
+  std::vector<ProcessRequest>& seen = starter.seen;
+  ProcessStarter* previous = install_process_starter(&starter);
+  EXPECT_EQ(previous, nullptr);  // the real one was in place
   EXPECT_TRUE(start_detached({"/usr/bin/kloma", {"-W/shop/data 1", "-LNAME:P100"}, "/shop/data 1"}));
   EXPECT_FALSE(start_detached({"/usr/bin/other", {}, ""}));
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].args, (std::vector<std::string>{"-W/shop/data 1", "-LNAME:P100"}));
   EXPECT_EQ(seen[0].working_dir, "/shop/data 1");
-  ProcessStarter mine = set_process_starter(previous);
-  EXPECT_TRUE(static_cast<bool>(mine));
+  EXPECT_EQ(install_process_starter(previous), &starter);
 }
 
 TEST(Process, RealStarterUsesNoShell) {

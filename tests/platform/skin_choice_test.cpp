@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "platform/skins/skin_choice.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace plat::skins {
@@ -42,7 +43,7 @@ TEST(SkinChoiceTest, MarkerFilesInTheirOrder) {
     ASSERT_TRUE(dir.create("skins"));
     for (const auto& [name, content] : c.files) {
       if (name.back() == '/') ASSERT_EQ(::mkdir(join_path(dir.path(), name.substr(0, name.size() - 1)).c_str(), 0755), 0);
-      else ASSERT_TRUE(write_file_atomic(join_path(dir.path(), name), content));
+      else ASSERT_TRUE(fixtures::write_file(join_path(dir.path(), name), content));
     }
     SkinColours colours{};
     const SkinChoice choice = choose_skin(dir.path(), colours);
@@ -135,7 +136,7 @@ TEST(SkinChoiceTest, NestMarkerFilesInTheirOrder) {
     SCOPED_TRACE(c.caption);
     test_support::TempDir dir;
     ASSERT_TRUE(dir.create("nest_skins"));
-    for (const auto& [name, content] : c.files) ASSERT_TRUE(write_file_atomic(join_path(dir.path(), name), content));
+    for (const auto& [name, content] : c.files) ASSERT_TRUE(fixtures::write_file(join_path(dir.path(), name), content));
     SkinColours colours{};
     EXPECT_EQ(choose_nest_skin(dir.path(), colours).look, c.look);
     EXPECT_EQ(colours[0], c.pair1_from);
@@ -154,9 +155,9 @@ TEST(SkinChoiceTest, StyleNumbersOfTheAppearanceDialog) {
   EXPECT_EQ(visual_style_choice(2, dir.path())->look, Look::Mac);
   EXPECT_EQ(visual_style_choice(7, dir.path())->look, Look::Default);
   // Style 3 reads "Image.bmp", not the start-up marker "Image.bin".
-  ASSERT_TRUE(write_file_atomic(join_path(dir.path(), "Image.bin"), "BM"));
+  ASSERT_TRUE(fixtures::write_file(join_path(dir.path(), "Image.bin"), "BM"));
   EXPECT_EQ(visual_style_choice(3, dir.path())->look, Look::Default);
-  ASSERT_TRUE(write_file_atomic(join_path(dir.path(), "Image.bmp"), "BM"));
+  ASSERT_TRUE(fixtures::write_file(join_path(dir.path(), "Image.bmp"), "BM"));
   const auto image = visual_style_choice(3, dir.path());
   EXPECT_EQ(image->look, Look::Image);
   EXPECT_EQ(image->image_path, join_path(dir.path(), "Image.bmp"));

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace test_support {
@@ -30,7 +31,7 @@ class HomeFolderTest : public ::testing::Test {
   }
   // Writes a file below the home folder; "relative" may name a sub-folder that exists.
   void put(const std::string& relative, const std::string& bytes) {
-    ASSERT_TRUE(plat::write_file_atomic(home_ + "/" + relative, bytes)) << relative;
+    ASSERT_TRUE(fixtures::write_file(home_ + "/" + relative, bytes)) << relative;
   }
   std::string get(const std::string& relative) { return read_bytes(home_ + "/" + relative); }
 

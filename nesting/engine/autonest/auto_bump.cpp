@@ -575,13 +575,17 @@ Mover selection_group() {
   return m;
 }
 
-// Runs the bump; a refusal puts every moved nest back where it was dropped.
-int bump(Mover& m) {
+// Runs the overlap check, then the sheet bump when the mover lies in no hole; a refusal puts every
+// moved nest back where it was dropped.
+template <class OverlapCheck>
+int bump(Mover& m, OverlapCheck overlap_check) {
   std::vector<NestRecord> before;
   for (const NestRecord* n : m.nests) before.push_back(*n);
-  m.gather_obstacles();
-  int result = hole_check(m);
-  if (result == -1) result = sheet_bump(m);
+  int result = overlap_check();
+  if (result == -1) {
+    m.gather_obstacles();
+    result = sheet_bump(m);
+  }
   if (result == 0) {
     for (std::size_t i = 0; i < m.nests.size(); ++i) {
       m.nests[i]->placement = before[i].placement;
@@ -615,7 +619,7 @@ int auto_bump_nest(NestRecord& moving) {
   if (!current_sheet() || !moving.part) return 0;
   nest_extents(moving);
   Mover m = single(moving);
-  return bump(m);
+  return bump(m, [&] { return overlap_check_nest(moving); });
 }
 
 int overlap_check_selection() {
@@ -628,7 +632,7 @@ int overlap_check_selection() {
 int auto_bump_selection() {
   Mover m = selection_group();
   if (!current_sheet() || m.nests.empty()) return 0;
-  return bump(m);
+  return bump(m, [] { return overlap_check_selection(); });
 }
 
 }  // namespace nest

@@ -233,8 +233,6 @@ void remove_free_rect(FreeRectList& list, FreeRect* rect) {
   delete rect;
 }
 
-void free_free_rects(FreeRectList& list) { list.clear(); }
-
 int merge_free_rects(const NestRun& run, FreeRectList& list, FreeRect* rect) {
   const bool rows_first = run.split_preference == 1;
   int merged = 0;
@@ -285,11 +283,6 @@ int add_block_placement(BlockPlacementList& results, const NestCandidate& candid
   core::link_at_tail(results, b);
   results.area_sum += candidate.block_area;
   return 1;
-}
-
-void free_block_placements(BlockPlacementList& results) {
-  results.clear();
-  results.area_sum = 0;
 }
 
 int run_block_nesting(NestRun& run, BlockPlacementList& results, FreeRectList& rects) {

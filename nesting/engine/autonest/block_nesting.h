@@ -51,9 +51,7 @@ void place_block_origin(const NestRun& run, NestCandidate& block, const FreeRect
 int merge_free_rects(const NestRun& run, FreeRectList& list, FreeRect* rect);
 FreeRect* add_free_rect(FreeRectList& list, double x, double y, double width, double height);
 void remove_free_rect(FreeRectList& list, FreeRect* rect);
-void free_free_rects(FreeRectList& list);
 int add_block_placement(BlockPlacementList& results, const NestCandidate& candidate);
-void free_block_placements(BlockPlacementList& results);
 // Negative when a goes first: long side descending, then short side descending.
 int compare_by_long_side(const NestCandidate& a, const NestCandidate& b);
 void sort_nest_candidates(NestRun& run);

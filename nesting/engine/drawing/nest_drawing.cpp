@@ -442,11 +442,4 @@ void draw_sequence_numbers_print(NestDrawContext& c) {
   }
 }
 
-void draw_clamps_print(NestDrawContext& c) {
-  const SheetRecord* sheet = current_sheet();
-  if (!sheet) return;
-  if (!nest_drawing_state().plotter) c.pen.pen_colour = nest_colours().border;
-  for (const ClampRecord* k = sheet->clamps.head; k; k = k->next) draw_rectangle(k->x0, k->y0, k->x1, k->y1, c);
-}
-
 }  // namespace nest

@@ -59,7 +59,5 @@ int draw_drag_image(const std::vector<NestRecord*>& nests, bool interruptible, N
 // The print drawing's parts.
 void draw_nests_print(NestDrawContext& c);
 void draw_sequence_numbers_print(NestDrawContext& c);
-// Every clamp as a rectangle; the printed sheet leaves clamps out, the report may call it.
-void draw_clamps_print(NestDrawContext& c);
 
 }  // namespace nest

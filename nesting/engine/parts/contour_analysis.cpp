@@ -290,6 +290,8 @@ void rotated_nest_extents(NestRecord& nest, double angle) {
 }
 
 void set_part_rotate(PartRecord& part, std::uint8_t rotate) {
+  // The reader found the axis for the byte the part was read with.
+  if (part.rotate == rotate) return;
   part.rotate = rotate;
   if (!(part.flags & kPartGeometryLoaded) || !part.contour_head) return;
   double x0, y0, x1, y1;

@@ -29,10 +29,10 @@ int contour_direction(const ContourNode& contour);
 void reverse_contour(ContourNode& contour);
 void classify_contours(PartRecord& part);
 void principal_axis(PartRecord& part);
-// Sets the part's rotate byte and, for a part whose geometry is loaded, finds its principal axis
-// again from the drawing's own box: a part that may turn is pre-rotated by it, a part that may not
-// keeps the drawing's box. Every change of the byte goes through here (a part read before its byte
-// was set would otherwise never be turned).
+// Sets the part's rotate byte and, when the byte changes on a part whose geometry is loaded, finds
+// its principal axis again from the drawing's own box: a part that may turn is pre-rotated by it, a
+// part that may not keeps the drawing's box. Every change of the byte goes through here (a part read
+// before its byte was set would otherwise never be turned).
 void set_part_rotate(PartRecord& part, std::uint8_t rotate);
 
 // Second-moment sums of sampled boundary points.

@@ -35,9 +35,8 @@ class DrawingReport {
   DrawingReport(const DrawingReport&) = delete;
   DrawingReport& operator=(const DrawingReport&) = delete;
 
-  // How many drawings could not be used, and the first few of them.
+  // How many drawings could not be used.
   std::size_t count() const { return count_; }
-  const std::vector<DrawingProblem>& first_problems() const { return first_; }
   // The box's text: one drawing as its reader would say it, several under a heading, the first few
   // by name and the number of the others.
   std::string text() const;

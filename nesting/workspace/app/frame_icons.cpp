@@ -17,14 +17,14 @@ namespace {
 
 using Painter = plat::bars::IconPainter;
 
-const QColor& kInk = plat::bars::kIconInk;
-const QColor& kPaper = plat::bars::kIconPaper;
+using plat::bars::kIconGreen;
+using plat::bars::kIconGrey;
+using plat::bars::kIconInk;
+using plat::bars::kIconPaper;
+using plat::bars::kIconRed;
+using plat::bars::kIconYellow;
 const QColor kSheet(200, 210, 220);
 const QColor kPart(40, 110, 200);
-const QColor kGreen(0, 150, 60);
-const QColor kRed(200, 30, 30);
-const QColor kYellow(235, 190, 50);
-const QColor kGrey(140, 140, 140);
 
 // Painted premultiplied, as a pixmap is.
 QIcon paint_icon(const Painter& paint) {
@@ -34,7 +34,7 @@ QIcon paint_icon(const Painter& paint) {
 void page(QPainter& p) { plat::bars::icon_page(p, 3, 1, 10, 14); }
 
 void sheet(QPainter& p, int x = 1, int y = 3, int w = 14, int h = 10) {
-  p.setPen(kGrey);
+  p.setPen(kIconGrey);
   p.setBrush(kSheet);
   p.drawRect(x, y, w, h);
 }
@@ -63,13 +63,13 @@ void arrow(QPainter& p, QPointF from, QPointF to, const QColor& colour) {
 
 void magnifier(QPainter& p, const char* sign) {
   plat::bars::icon_magnifier(p, QColor(215, 235, 255));
-  p.setPen(kInk);
+  p.setPen(kIconInk);
   if (sign[0] == '+' || sign[0] == '-') p.drawLine(4, 6, 8, 6);
   if (sign[0] == '+') p.drawLine(6, 4, 6, 8);
   if (sign[0] == 'o') p.drawRect(4, 4, 4, 4);
 }
 
-void snap_mark(QPainter& p, int x, int y) { plat::bars::icon_marker_box(p, x, y, kRed); }
+void snap_mark(QPainter& p, int x, int y) { plat::bars::icon_marker_box(p, x, y, kIconRed); }
 
 void letter(QPainter& p, const QString& text, const QColor& colour) {
   QFont font = p.font();
@@ -82,44 +82,21 @@ void letter(QPainter& p, const QString& text, const QColor& colour) {
 
 const std::map<int, Painter>& painters() {
   static const std::map<int, Painter> table = {
-      {plat::cmd::kFileNew, [](QPainter& p) { page(p); }},
-      {plat::cmd::kFileOpen,
-       [](QPainter& p) {
-         p.setPen(kInk);
-         p.setBrush(kYellow);
-         p.drawRect(1, 5, 13, 9);
-         p.setBrush(kYellow.lighter(120));
-         p.drawRect(1, 3, 6, 2);
-       }},
-      {plat::cmd::kFileSave,
-       [](QPainter& p) {
-         p.setPen(kInk);
-         p.setBrush(QColor(60, 80, 150));
-         p.drawRect(1, 1, 14, 14);
-         p.setBrush(kPaper);
-         p.drawRect(4, 1, 8, 5);
-         p.fillRect(5, 10, 6, 5, kGrey);
-       }},
+      {plat::cmd::kFileNew, plat::bars::icon_file_new},
+      {plat::cmd::kFileOpen, plat::bars::icon_file_open},
+      {plat::cmd::kFileSave, plat::bars::icon_file_save},
       {plat::cmd::kFilePrintPreview,
        [](QPainter& p) {
          page(p);
          magnifier(p, "");
        }},
-      {plat::cmd::kFilePrint,
-       [](QPainter& p) {
-         p.setPen(kInk);
-         p.setBrush(kPaper);
-         p.drawRect(4, 1, 8, 6);
-         p.setBrush(kGrey);
-         p.drawRect(1, 7, 14, 6);
-         p.fillRect(12, 9, 2, 1, kGreen);
-       }},
+      {plat::cmd::kFilePrint, plat::bars::icon_file_print},
       {ID_NEST_BUILD,
        [](QPainter& p) {
          page(p);
          for (int y = 4; y <= 12; y += 3) {
            p.fillRect(5, y, 2, 2, kPart);
-           p.setPen(kGrey);
+           p.setPen(kIconGrey);
            p.drawLine(8, y + 1, 11, y + 1);
          }
        }},
@@ -134,7 +111,7 @@ const std::map<int, Painter>& painters() {
          play.lineTo(15, 11);
          play.lineTo(9, 15);
          play.closeSubpath();
-         p.fillPath(play, kGreen);
+         p.fillPath(play, kIconGreen);
        }},
       {ID_NEST_MULTIPLENEST,
        [](QPainter& p) {
@@ -146,21 +123,21 @@ const std::map<int, Painter>& painters() {
        [](QPainter& p) {
          sheet(p);
          for (int x = 2; x < 14; x += 3)
-           for (int y = 4; y < 12; y += 3) part(p, x, y, 2, 2, kGreen);
+           for (int y = 4; y < 12; y += 3) part(p, x, y, 2, 2, kIconGreen);
        }},
       {ID_NEST_DELETE,
        [](QPainter& p) {
          part(p, 2, 2, 10, 10);
          p.setRenderHint(QPainter::Antialiasing, true);
-         p.setPen(QPen(kRed, 2.2));
+         p.setPen(QPen(kIconRed, 2.2));
          p.drawLine(QPointF(3, 3), QPointF(14, 14));
          p.drawLine(QPointF(14, 3), QPointF(3, 14));
        }},
       {ID_NEST_MOVE,
        [](QPainter& p) {
-         part(p, 1, 9, 5, 5, kGrey);
+         part(p, 1, 9, 5, 5, kIconGrey);
          part(p, 9, 1, 6, 6);
-         arrow(p, {4, 11}, {10, 5}, kRed);
+         arrow(p, {4, 11}, {10, 5}, kIconRed);
        }},
       {ID_NEST_COPY,
        [](QPainter& p) {
@@ -182,7 +159,7 @@ const std::map<int, Painter>& painters() {
       {ID_NEST_CLEAR,
        [](QPainter& p) {
          sheet(p);
-         p.setPen(QPen(kRed, 2));
+         p.setPen(QPen(kIconRed, 2));
          p.drawLine(3, 5, 13, 11);
        }},
       {ID_NEST_UNDO,
@@ -208,50 +185,50 @@ const std::map<int, Painter>& painters() {
       {ID_DISPLAY_ZOOMALL,
        [](QPainter& p) {
          sheet(p);
-         p.setPen(kInk);
+         p.setPen(kIconInk);
          p.setBrush(Qt::NoBrush);
          p.drawRect(0, 2, 15, 12);
        }},
       {ID_DISPLAY_ZOOMEXTENT,
        [](QPainter& p) {
          part(p, 4, 5, 8, 6);
-         p.setPen(QPen(kRed, 1, Qt::DashLine));
+         p.setPen(QPen(kIconRed, 1, Qt::DashLine));
          p.setBrush(Qt::NoBrush);
          p.drawRect(2, 3, 12, 10);
        }},
-      {ID_DISPLAY_REDAW, [](QPainter& p) { plat::bars::icon_circle_arrow(p, kGreen); }},
+      {ID_DISPLAY_REDAW, [](QPainter& p) { plat::bars::icon_circle_arrow(p, kIconGreen); }},
       {ID_DISPLAY_DISTANCE,
        [](QPainter& p) {
-         p.setPen(kInk);
+         p.setPen(kIconInk);
          p.drawLine(1, 8, 14, 8);
          p.drawLine(1, 5, 1, 11);
          p.drawLine(14, 5, 14, 11);
-         arrow(p, {7, 8}, {12, 8}, kInk);
-         arrow(p, {8, 8}, {3, 8}, kInk);
+         arrow(p, {7, 8}, {12, 8}, kIconInk);
+         arrow(p, {8, 8}, {3, 8}, kIconInk);
        }},
       {ID_DISPLAY_OBJECTLIST,
        [](QPainter& p) {
          part(p, 1, 1, 9, 9);
-         letter(p, QStringLiteral("?"), kRed);
+         letter(p, QStringLiteral("?"), kIconRed);
        }},
       {ID_DISPLAY_POINT,
        [](QPainter& p) {
-         p.setPen(kInk);
+         p.setPen(kIconInk);
          p.drawLine(8, 1, 8, 15);
          p.drawLine(1, 8, 15, 8);
-         p.fillRect(6, 6, 5, 5, kRed);
+         p.fillRect(6, 6, 5, 5, kIconRed);
        }},
       {ID_SNAP_NONE,
        [](QPainter& p) {
-         p.setPen(kInk);
+         p.setPen(kIconInk);
          p.drawLine(1, 14, 14, 1);
-         p.setPen(QPen(kRed, 1.5));
+         p.setPen(QPen(kIconRed, 1.5));
          p.drawLine(3, 3, 13, 13);
        }},
       {ID_SNAP_NONE + 1,
        [](QPainter& p) {
          p.setRenderHint(QPainter::Antialiasing, true);
-         p.setPen(kInk);
+         p.setPen(kIconInk);
          p.setBrush(Qt::NoBrush);
          p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
          p.setRenderHint(QPainter::Antialiasing, false);
@@ -259,19 +236,19 @@ const std::map<int, Painter>& painters() {
        }},
       {ID_SNAP_NONE + 2,
        [](QPainter& p) {
-         p.setPen(kInk);
+         p.setPen(kIconInk);
          p.drawLine(1, 14, 13, 3);
          snap_mark(p, 12, 4);
        }},
       {ID_SNAP_NONE + 3,
        [](QPainter& p) {
-         p.setPen(kInk);
+         p.setPen(kIconInk);
          p.drawLine(1, 14, 14, 1);
          snap_mark(p, 8, 8);
        }},
       {ID_SNAP_NONE + 4,
        [](QPainter& p) {
-         p.setPen(kInk);
+         p.setPen(kIconInk);
          p.drawLine(1, 12, 14, 12);
          snap_mark(p, 6, 12);
          p.drawLine(9, 3, 7, 9);
@@ -279,7 +256,7 @@ const std::map<int, Painter>& painters() {
       {ID_SNAP_NONE + 5,
        [](QPainter& p) {
          p.setRenderHint(QPainter::Antialiasing, true);
-         p.setPen(kInk);
+         p.setPen(kIconInk);
          p.setBrush(Qt::NoBrush);
          p.drawEllipse(QRectF(1.5, 3.5, 11, 11));
          p.setRenderHint(QPainter::Antialiasing, false);
@@ -287,7 +264,7 @@ const std::map<int, Painter>& painters() {
        }},
       {ID_SNAP_PERPENDICULAR,
        [](QPainter& p) {
-         p.setPen(kInk);
+         p.setPen(kIconInk);
          p.drawLine(1, 14, 14, 14);
          p.drawLine(6, 14, 6, 2);
          snap_mark(p, 6, 14);
@@ -295,8 +272,8 @@ const std::map<int, Painter>& painters() {
       {kCmdModeButton1,
        [](QPainter& p) {
          p.setRenderHint(QPainter::Antialiasing, true);
-         p.setPen(QPen(kInk, 1));
-         p.setBrush(kYellow);
+         p.setPen(QPen(kIconInk, 1));
+         p.setBrush(kIconYellow);
          QPainterPath pencil;
          pencil.moveTo(3, 13);
          pencil.lineTo(4, 9);
@@ -308,10 +285,10 @@ const std::map<int, Painter>& painters() {
        }},
       {kCmdModeButton2,
        [](QPainter& p) {
-         p.setPen(kInk);
-         p.setBrush(kGrey);
+         p.setPen(kIconInk);
+         p.setBrush(kIconGrey);
          p.drawRect(5, 1, 6, 8);
-         p.setBrush(kPaper);
+         p.setBrush(kIconPaper);
          p.drawRect(6, 9, 4, 3);
          p.fillRect(1, 13, 14, 2, kPart);
        }},
@@ -337,13 +314,13 @@ QIcon frame_command_icon(int command_id) {
 
 QIcon kloma_program_icon() {
   return paint_icon([](QPainter& p) {
-    p.setPen(kInk);
+    p.setPen(kIconInk);
     p.setBrush(kSheet);
     p.drawRect(0, 2, 15, 12);
     part(p, 2, 4, 5, 3);
     part(p, 8, 4, 5, 3);
     part(p, 2, 9, 5, 3);
-    part(p, 8, 9, 5, 3, kGreen);
+    part(p, 8, 9, 5, 3, kIconGreen);
   });
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 #include "tests/core/drawings/element_dump.h"
 #include "tests/core/drawings/read_cases.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/ppf_samples.h"
 #include "tests/support/temp_dir.h"
 
@@ -190,7 +191,7 @@ TEST(PpfReader, FilesOnDisk) {
   plat::reset_all_state();
   plat::ScopedScriptedUi ui;
   const std::string path = dir.path() + "/cover.ppf";
-  ASSERT_TRUE(plat::write_file_atomic(path, fixtures::sample_cover_plate_ppf()));
+  ASSERT_TRUE(fixtures::write_file(path, fixtures::sample_cover_plate_ppf()));
   EXPECT_EQ(core::read_ppf_file(path), 1);
   EXPECT_EQ(core::current_part_drawing().count, 2 + 4 * 2 + 1);
   EXPECT_EQ(core::read_ppf_file(dir.path() + "/missing.ppf"), 0);

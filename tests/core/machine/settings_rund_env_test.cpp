@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST_F(SettingsEnvTest, SectionKeysAndFolderChecks) {
 
 TEST_F(SettingsEnvTest, StartUpReadsTheHomeFolderFile) {
   start_folders();
-  ASSERT_TRUE(plat::write_file_atomic(home_ + "/rund.env",
+  ASSERT_TRUE(fixtures::write_file(home_ + "/rund.env",
                                       "; shop settings\r\n[simulation]\r\nCheckDecimalPoint=0\r\nTolPathName=" +
                                           home_ + "/tools\r\n"));
   plat::ScopedScriptedUi ui;

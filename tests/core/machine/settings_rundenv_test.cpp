@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/gen_rundenv_cfg.h"
 #include "tests/support/home_folder_test.h"
 
@@ -182,7 +183,7 @@ TEST_F(SettingsCfgTest, StartUpReadTable) {
     core::set_home_folder(home_);
     std::filesystem::remove(cfg_path());
     if (c.file) {
-      ASSERT_TRUE(plat::write_file_atomic(cfg_path(), *c.file));
+      ASSERT_TRUE(fixtures::write_file(cfg_path(), *c.file));
     }
     plat::ScopedScriptedUi ui;
     EXPECT_EQ(core::load_startup_settings(), c.result);

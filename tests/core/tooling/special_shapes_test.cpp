@@ -645,7 +645,7 @@ TEST_F(SpecialShapes, ShapesNamedByTheTurret) {
   EXPECT_EQ(core::is_collected_shape_name("STAR20"), 1);
   EXPECT_EQ(core::is_collected_shape_name("star20"), 0);
 
-  core::ShapeByteWriter out;
+  core::ByteWriter out;
   core::write_used_special_shapes(out);
   core::ShapeByteReader in(out.bytes());
   core::ShapeList back;

@@ -7,6 +7,7 @@
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/nest_host.h"
 #include "platform/files.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/nesting/engine/nest_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -109,7 +110,7 @@ TEST_F(NestTest, MaterialFileOfTheProgramFolder) {
   EXPECT_EQ(nest::settings().material, "keep");
   EXPECT_EQ(nest::material_list().count, 0);
 
-  ASSERT_TRUE(plat::write_file_atomic(plat::join_path(dir.path(), "MATERIAL.DAT"), "SPCC,1,1.0\r\nSECC,2,2.0\r\n"));
+  ASSERT_TRUE(fixtures::write_file(plat::join_path(dir.path(), "MATERIAL.DAT"), "SPCC,1,1.0\r\nSECC,2,2.0\r\n"));
   EXPECT_EQ(nest::read_material_file(), 1) << "the name is looked up without regard to letter case";
   EXPECT_EQ(nest::material_list().count, 2);
   EXPECT_EQ(nest::settings().material, "SPCC");

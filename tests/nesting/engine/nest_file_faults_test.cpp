@@ -27,6 +27,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/grp_writer.h"
 #include "tests/fixtures/nest_file_bytes.h"
 #include "tests/fixtures/nest_part_samples.h"
@@ -61,7 +62,7 @@ class NestFileFaultsTest : public ::testing::Test {
   }
   std::string path(const std::string& name) const { return dir_.path() + "/" + name; }
   void put(const std::string& name, const std::string& bytes) {
-    ASSERT_TRUE(plat::write_file_atomic(path(name), bytes)) << name;
+    ASSERT_TRUE(fixtures::write_file(path(name), bytes)) << name;
   }
   // A job as the program writes it: a good part and another, two nests of each on one sheet.
   std::string job_with(const std::string& other) const {

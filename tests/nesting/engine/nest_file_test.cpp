@@ -14,6 +14,7 @@
 #include "nesting/engine/support/nest_messages.h"
 #include "platform/files.h"
 #include "nesting/engine/parts/grp_part_reader.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/nest_part_samples.h"
 #include "tests/fixtures/nest_samples.h"
 #include "tests/nesting/engine/nest_fixture.h"
@@ -285,7 +286,7 @@ TEST_F(NestFileTest, FailedWriteKeepsTheOldFile) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nest_file_write_test";
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "job.kpf").string();
-  ASSERT_TRUE(plat::write_file_atomic(path, "old"));
+  ASSERT_TRUE(fixtures::write_file(path, "old"));
   std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   plan_part("a.grp", 1);
   EXPECT_EQ(nest::write_nest_file(path), 0);
@@ -302,7 +303,7 @@ TEST_F(NestFileTest, PartPathResolvedInTheCurrentFolder) {
   const std::filesystem::path before = std::filesystem::current_path();
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nest_file_resolve_test";
   std::filesystem::create_directories(dir);
-  ASSERT_TRUE(plat::write_file_atomic((dir / "Square.grp").string(), "x"));
+  ASSERT_TRUE(fixtures::write_file((dir / "Square.grp").string(), "x"));
   std::filesystem::current_path(dir);
   const std::string here = plat::current_dir();
 
@@ -336,7 +337,7 @@ TEST_F(NestFileTest, RelativePartPathFromTheNestFolder) {
   std::filesystem::create_directories(dir / "job" / "nests");
   std::filesystem::create_directories(dir / "job" / "parts");
   std::filesystem::create_directories(dir / "elsewhere");
-  ASSERT_TRUE(plat::write_file_atomic((dir / "job" / "parts" / "Square.grp").string(), "x"));
+  ASSERT_TRUE(fixtures::write_file((dir / "job" / "parts" / "Square.grp").string(), "x"));
   std::filesystem::current_path(dir / "elsewhere");
   const std::string nests = (dir / "job" / "nests").string();
   const std::string found = (dir / "job" / "parts" / "Square.grp").string();
@@ -365,7 +366,7 @@ TEST_F(NestFileTest, RelativePartPathFromTheNestFolder) {
   // The path beside the nest is too long for the field, but the current folder holds the file by
   // its name: that one is taken, as it is without a nest folder.
   std::filesystem::create_directories(dir / "s");
-  EXPECT_TRUE(plat::write_file_atomic((dir / "s" / "Square.grp").string(), "x"));
+  EXPECT_TRUE(fixtures::write_file((dir / "s" / "Square.grp").string(), "x"));
   std::filesystem::current_path(dir / "s");
   std::string too_long = "..\\parts\\Square.grp";
   EXPECT_EQ(nest::resolve_part_path(too_long, found.size() - 1, nests), 1);
@@ -390,8 +391,8 @@ TEST_F(NestFileTest, PartsFromRealDrawings) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nest_file_grp_test";
   std::filesystem::create_directories(dir);
   const std::string multi = (dir / "multi.grp").string(), plate = (dir / "plate.grp").string();
-  ASSERT_TRUE(plat::write_file_atomic(multi, fixtures::part_multi()));
-  ASSERT_TRUE(plat::write_file_atomic(plate, fixtures::part_rect_holes()));
+  ASSERT_TRUE(fixtures::write_file(multi, fixtures::part_multi()));
+  ASSERT_TRUE(fixtures::write_file(plate, fixtures::part_rect_holes()));
   nest::PartSource* const before = nest::install_grp_part_source();
 
   NestFileBytes old(110);
@@ -437,7 +438,7 @@ TEST_F(NestFileTest, OlderLayoutTurnsItsDiagonalPartsByTheirByte) {
     w.end_part();
   }
   w.end();
-  ASSERT_TRUE(plat::write_file_atomic(bars, w.bytes()));
+  ASSERT_TRUE(fixtures::write_file(bars, w.bytes()));
   nest::PartSource* const before = nest::install_grp_part_source();
 
   NestFileBytes old(110);

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/kloma_cfg_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -439,7 +440,7 @@ TEST_F(CfgFileTest, FailedWriteIsReported) {
   // A folder where the settings file belongs makes the write fail; what is there stays.
   const std::string path = plat::join_path(dir_.path(), "KLoma.cfg");
   ASSERT_TRUE(std::filesystem::create_directory(path));
-  ASSERT_TRUE(plat::write_file_atomic(plat::join_path(path, "inside"), "old"));
+  ASSERT_TRUE(fixtures::write_file(plat::join_path(path, "inside"), "old"));
   EXPECT_EQ(nest::write_cfg_file(), 0);
   EXPECT_EQ(test_support::read_bytes(plat::join_path(path, "inside")), "old");
   ASSERT_EQ(ui_.boxes.size(), 1u);

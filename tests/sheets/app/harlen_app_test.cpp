@@ -34,6 +34,7 @@
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/sheet_file.h"
 #include "sheets/sheet/sheet_state.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/support/data_home.h"
 #include "tests/support/launcher_run.h"
 #include "tests/support/pdf_pages.h"
@@ -292,7 +293,7 @@ TEST_F(HarlenAppTest, AFailedSaveKeepsTheSheetModifiedAndThePromptThenStops) {
   if (::access((home() / "sheets").c_str(), W_OK) == 0) {
     fs::permissions(home() / "sheets", fs::perms::owner_all);
     fs::remove_all(home() / "sheets");
-    ASSERT_TRUE(plat::write_file_atomic((home() / "sheets").string(), "not a folder"));
+    ASSERT_TRUE(fixtures::write_file((home() / "sheets").string(), "not a folder"));
   }
   sheet_state().modified = 1;
   frame()->OnCommand(cmd::kFileSave);
@@ -322,7 +323,7 @@ TEST_F(HarlenAppTest, AFailedSaveKeepsTheSheetModifiedAndThePromptThenStops) {
 
 TEST_F(HarlenAppTest, AFileThatIsNoSheetLeavesTheOpenSheetAsItWas) {
   start({"harlen", "-LNAME:P100"});
-  ASSERT_TRUE(plat::write_file_atomic((home() / "sheets/junk.hrf").string(), "not a sheet at all"));
+  ASSERT_TRUE(fixtures::write_file((home() / "sheets/junk.hrf").string(), "not a sheet at all"));
   ProcessNode* current = sheet_state().processes.head->next;
   sheet_state().current = current;
   const SheetHeader header = sheet_state().header;
@@ -453,6 +454,30 @@ TEST_F(HarlenAppTest, CloseWritesSettingsAndLibraryAndAFailedWriteIsReported) {
   EXPECT_FALSE(frame()->isVisible());
   ASSERT_EQ(ui_.boxes.size(), 1u);
   EXPECT_NE(ui_.boxes[0].text.find((home() / "VexlorHR.cfg").string()), std::string::npos) << ui_.boxes[0].text;
+}
+
+// A settings file cut inside its password record: named once at the start, the settings closed to
+// every entry, and the close leaves the file as it is.
+TEST_F(HarlenAppTest, ASettingsFileCutInItsPasswordIsNamedAndLeftAsItIs) {
+  const fs::path cfg = home() / "VexlorHR.cfg";
+  std::string cut = bytes_of(cfg);
+  ASSERT_GT(cut.size(), 2u);
+  cut.resize(cut.size() - 2);  // the shipped file without its end mark, then a password record cut short
+  cut += std::string("\x0f\x10\xff\xff\x01" "abc", 8);
+  ASSERT_TRUE(plat::write_file_atomic(cfg.string(), cut));
+  start({"harlen"});
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_NE(ui_.boxes[0].text.find(cfg.string()), std::string::npos) << ui_.boxes[0].text;
+  CompanySettingsDialogs dialogs;
+  frame()->set_settings_dialogs(&dialogs);
+  frame()->OnCommand(kCmdSheetSettings);
+  ASSERT_EQ(ui_.boxes.size(), 2u);
+  EXPECT_EQ(ui_.boxes[1].text, "密碼錯誤!");
+  EXPECT_EQ(sheet_settings().company, "");
+  frame()->close();
+  EXPECT_FALSE(frame()->isVisible());
+  EXPECT_EQ(ui_.boxes.size(), 2u) << "nothing more at the close";
+  EXPECT_EQ(bytes_of(cfg), cut);
 }
 
 TEST_F(HarlenAppTest, MenusToolbarAndStatusBarAreThePrograms) {

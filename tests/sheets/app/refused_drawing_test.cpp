@@ -12,6 +12,7 @@
 #include "sheets/app/harlen_document.h"
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/sheet_state.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace sheets {
@@ -26,7 +27,7 @@ class RefusedDrawingTest : public ::testing::Test {
   void SetUp() override {
     plat::reset_all_state();
     ASSERT_TRUE(dir_.create("refused_drawing_"));
-    ASSERT_TRUE(plat::write_file_atomic(dir_.path() + "/HX.dxf", kRefusedDxf));
+    ASSERT_TRUE(fixtures::write_file(dir_.path() + "/HX.dxf", kRefusedDxf));
     sheet_settings().start_folder = dir_.path();
   }
   void TearDown() override { plat::reset_all_state(); }
@@ -68,7 +69,7 @@ TEST_F(RefusedDrawingTest, OneBoxPerDrawingFile) {
     ui_.boxes.clear();
     if (std::string(c.folder_3d) == "/3d") {
       std::filesystem::create_directories(dir_.path() + "/3d");
-      ASSERT_TRUE(plat::write_file_atomic(own_3d, kRefusedDxf));
+      ASSERT_TRUE(fixtures::write_file(own_3d, kRefusedDxf));
     }
     SheetState& s = sheet_state();
     s.folder_2d = dir_.path();

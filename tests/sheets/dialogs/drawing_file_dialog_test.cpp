@@ -12,6 +12,7 @@
 #include "core/geometry/line_types.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/grp_writer.h"
 #include "tests/fixtures/sheet_drawings.h"
 #include "tests/support/temp_dir.h"
@@ -41,7 +42,7 @@ class DrawingFilePreviewTest : public ::testing::Test {
     plat::reset_all_state();
   }
   void write(const std::string& name, const std::string& bytes) {
-    ASSERT_TRUE(plat::write_file_atomic(path(name), bytes));
+    ASSERT_TRUE(fixtures::write_file(path(name), bytes));
   }
   std::string path(const std::string& name) const { return dir_.path() + "/" + name; }
   // The width of the previewed drawing; -1 when it is empty.

@@ -22,6 +22,7 @@
 #include "sheets/dialogs/qt_sheet_dialogs.h"
 #include "sheets/drawing/grp_drawing.h"
 #include "sheets/library/process_library.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/harlen_files.h"
 #include "tests/fixtures/sheet_drawings.h"
 #include "tests/support/temp_dir.h"
@@ -235,7 +236,7 @@ TEST_F(SheetDialogWindowsTest, SheetDataDialogPreviewsThe2DDrawing) {
 
   test_support::TempDir dir;
   ASSERT_TRUE(dir.create("sheet_preview"));
-  ASSERT_TRUE(plat::write_file_atomic(dir.path() + "/P100.grp", fixtures::sample_p100_grp()));
+  ASSERT_TRUE(fixtures::write_file(dir.path() + "/P100.grp", fixtures::sample_p100_grp()));
   core::init_line_types();
   load_part_drawing(sheet_state().drawing_2d, dir.path() + "/P100.grp");
   ASSERT_NE(sheet_state().drawing_2d.first, nullptr);
@@ -249,7 +250,7 @@ TEST_F(SheetDialogWindowsTest, SheetDataDialogPreviewsThe2DDrawing) {
 TEST_F(SheetDialogWindowsTest, DrawingFileDialogPreviewsTheFileUnderTheCursor) {
   test_support::TempDir dir;
   ASSERT_TRUE(dir.create("drawing_dialog"));
-  ASSERT_TRUE(plat::write_file_atomic(dir.path() + "/P100.grp", fixtures::sample_p100_grp()));
+  ASSERT_TRUE(fixtures::write_file(dir.path() + "/P100.grp", fixtures::sample_p100_grp()));
   core::init_line_types();
   drawing_state().preview = true;
   CDrawingFileDlg dialog(nullptr, {dir.path(), {}});

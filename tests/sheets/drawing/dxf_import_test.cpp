@@ -19,6 +19,7 @@
 #include "sheets/drawing/dxf_convert.h"
 #include "sheets/drawing/dxf_guard.h"
 #include "sheets/drawing/grp_drawing.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -113,7 +114,7 @@ class DxfImportTest : public ::testing::Test {
 
   std::string write(const std::string& name, const std::string& bytes) {
     const std::string path = dir_.path() + "/" + name;
-    EXPECT_TRUE(plat::write_file_atomic(path, bytes));
+    EXPECT_TRUE(fixtures::write_file(path, bytes));
     return path;
   }
 

@@ -13,6 +13,7 @@
 #include "core/geometry/line_types.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/grp_writer.h"
 #include "tests/fixtures/sheet_drawings.h"
 #include "tests/support/temp_dir.h"
@@ -425,8 +426,8 @@ TEST_F(GrpDrawingTest, LoaderChoosesByExtensionIgnoringCase) {
   GrpWriter w(360);
   w.material({"SPCC", 1, 1, 1, 1, 1, {}});
   w.begin_section().line(3, 4, 13, 4).end_section().end();
-  for (const char* name : {"a.GRP", "b.Gpv", "c.grp"}) ASSERT_TRUE(plat::write_file_atomic(dir.path() + "/" + name, w.bytes()));
-  ASSERT_TRUE(plat::write_file_atomic(dir.path() + "/d.txt", w.bytes()));
+  for (const char* name : {"a.GRP", "b.Gpv", "c.grp"}) ASSERT_TRUE(fixtures::write_file(dir.path() + "/" + name, w.bytes()));
+  ASSERT_TRUE(fixtures::write_file(dir.path() + "/d.txt", w.bytes()));
   for (const char* name : {"a.GRP", "b.Gpv", "c.grp"}) {
     sheets::PartDrawing d;
     material_.clear();

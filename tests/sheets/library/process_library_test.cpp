@@ -13,6 +13,7 @@
 #include "platform/global_state.h"
 #include "platform/ui.h"
 #include "sheets/settings/sheet_settings.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/harlen_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -130,7 +131,7 @@ TEST_F(ProcessLibraryTest, WriterGivesTheFileByteForByte) {
 TEST_F(ProcessLibraryTest, ReadsBackInFileOrder) {
   std::vector<fixtures::PslEntry> entries = fixtures::sample_psl_entries();
   entries.push_back(entries.front());  // a name twice: both stay
-  ASSERT_TRUE(plat::write_file_atomic(in_dir("vexlor.psl"), fixtures::psl_file(entries)));
+  ASSERT_TRUE(fixtures::write_file(in_dir("vexlor.psl"), fixtures::psl_file(entries)));
   sheets::process_library().changed = 1;
   ASSERT_EQ(sheets::read_process_library(), 1);
   EXPECT_EQ(sheets::process_library().changed, 0);
@@ -148,15 +149,16 @@ TEST_F(ProcessLibraryTest, ReadsBackInFileOrder) {
 // A library beyond the stated size is refused whole, with a box naming the file, and its file is
 // not written over at exit; one at the size is read.
 TEST_F(ProcessLibraryTest, ALibraryBeyondItsSizeIsRefusedAndKept) {
+  // Each entry as fixtures::psl_entry writes it, the bytes made once and repeated.
   const auto library_of = [](int entries, const std::string& text) {
-    TaggedBytes b;
-    b.raw(fixtures::psl_header());
-    for (int i = 0; i < entries; ++i) {
-      b.u8(10);
-      for (int tag : {21, 22, 23, 24}) fixtures::psl_text(b, tag, text);
-      b.u8(11);
-    }
-    return b.str();
+    TaggedBytes one;
+    one.u8(10);
+    for (int tag : {21, 22, 23, 24}) fixtures::psl_text(one, tag, text);
+    one.u8(11);
+    std::string bytes = fixtures::psl_header();
+    bytes.reserve(bytes.size() + one.str().size() * static_cast<std::size_t>(entries));
+    for (int i = 0; i < entries; ++i) bytes += one.str();
+    return bytes;
   };
   const std::string full_text(79, 'x');
   const std::string at_limit = library_of(sheets::kMaxLibraryEntries, full_text);
@@ -184,10 +186,10 @@ TEST_F(ProcessLibraryTest, ALibraryBeyondItsSizeIsRefusedAndKept) {
     ui_.boxes.clear();
     const std::string path = in_dir("vexlor.psl");
     if (c.bytes.empty()) {
-      ASSERT_TRUE(plat::write_file_atomic(path, fixtures::psl_header()));
+      ASSERT_TRUE(fixtures::write_file(path, fixtures::psl_header()));
       std::filesystem::resize_file(path, sheets::kMaxLibraryBytes + 1);
     } else {
-      ASSERT_TRUE(plat::write_file_atomic(path, c.bytes));
+      ASSERT_TRUE(fixtures::write_file(path, c.bytes));
     }
     const std::string before = test_support::read_bytes(path);
     EXPECT_EQ(sheets::read_process_library(), 0);
@@ -247,7 +249,7 @@ TEST_F(ProcessLibraryTest, DamagedFiles) {
   // A read-only library is read; a missing one leaves the library empty.
   plat::reset_all_state();
   sheets::sheet_settings().start_folder = dir_.path();
-  ASSERT_TRUE(plat::write_file_atomic(in_dir("VEXLOR.PSL"), header + "\x0a" + text(21, "RO") + "\x0b"));
+  ASSERT_TRUE(fixtures::write_file(in_dir("VEXLOR.PSL"), header + "\x0a" + text(21, "RO") + "\x0b"));
   ASSERT_EQ(::chmod(in_dir("VEXLOR.PSL").c_str(), 0444), 0);
   EXPECT_EQ(sheets::read_process_library(), 1);  // found whatever its letter case
   EXPECT_EQ(names(), std::vector<std::string>{"RO"});

@@ -51,7 +51,8 @@ struct InkSides {
   bool sides[4] = {};  // left, right, top, bottom
 };
 
-bool inked(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 160; }
+// image in Format_Grayscale8.
+bool inked(const QImage& image, int x, int y) { return image.constScanLine(y)[x] < 160; }
 
 InkSides ink_sides(const QImage& image, int band) {
   InkSides s;
@@ -163,7 +164,7 @@ TEST_F(DrawingBoxTest, ARectangleKeepsAllFourEdgesInEveryBoxKind) {
     test_support::run_tool("pdftoppm", {"-r", QString::number(kRenderDpi), "-f", page, "-l", page, "-gray", "-png",
                                         "-singlefile", QString::fromStdString(pdf), QString::fromStdString(png)});
     ASSERT_TRUE(plat::file_exists(png + ".png")) << "pdftoppm (poppler-utils) renders the page";
-    const QImage image(QString::fromStdString(png + ".png"));
+    const QImage image = QImage(QString::fromStdString(png + ".png")).convertToFormat(QImage::Format_Grayscale8);
     ASSERT_FALSE(image.isNull());
 
     const int band = std::max(2, static_cast<int>(std::ceil(b.pen.pen_width * px_per_mm)) + 2);

@@ -22,18 +22,7 @@ class RecordingBarcode : public sheets::BarcodeDrawer {
   void allocate() override { log.push_back("allocate"); }
   void set_text(std::string_view bytes) override { log.push_back("text " + std::string(bytes)); }
   void set_symbology(int type) override { log.push_back("type " + std::to_string(type)); }
-  void set_check_digit_method(int m) override { log.push_back("cd " + std::to_string(m)); }
-  void set_module_width(std::string_view w) override { log.push_back("module '" + std::string(w) + "'"); }
-  void set_format(std::string_view f) override { log.push_back("format '" + std::string(f) + "'"); }
-  void set_ratio(std::string_view r) override { log.push_back("ratio '" + std::string(r) + "'"); }
-  void set_guard_width(int w) override { log.push_back("guard " + std::to_string(w)); }
-  void set_print_text(int a, int b) override {
-    log.push_back("print text " + std::to_string(a) + " " + std::to_string(b));
-  }
-  void set_mirror(int m) override { log.push_back("mirror " + std::to_string(m)); }
-  void set_rotation(int r) override { log.push_back("rotation " + std::to_string(r)); }
   int check() override { return step("check"); }
-  int calculate_check_digit() override { return step("check digit"); }
   int create() override { return step("create"); }
   void draw(plat::DeviceContext*, const plat::IRect&) override { log.push_back("draw"); }
   void release() override { log.push_back("release"); }
@@ -45,13 +34,8 @@ class RecordingBarcode : public sheets::BarcodeDrawer {
   }
 };
 
-const std::vector<std::string> kSettings = {"type 8",      "cd 1",    "module ''",  "format ''",
-                                            "ratio ''",    "guard 0", "print text 0 0",
-                                            "mirror 0",    "rotation 0"};
-
 std::vector<std::string> expected_calls(const std::string& text, const std::vector<std::string>& steps) {
-  std::vector<std::string> calls{"text " + text};
-  calls.insert(calls.end(), kSettings.begin(), kSettings.end());
+  std::vector<std::string> calls{"text " + text, "type 8"};
   calls.insert(calls.end(), steps.begin(), steps.end());
   return calls;
 }
@@ -65,12 +49,12 @@ TEST(SheetBarcodeTest, CallSequenceStopsAtTheFirstFailure) {
   };
   const std::string big5 = "\xA4\x75\xA5\x6F";  // two Big5 characters whose trail bytes are 'u' and 'o'
   const Case cases[] = {
-      {"plain name", "P100", "P100", "", 0, {"check", "check digit", "create"}},
-      {"lower case is raised", "p-100a", "P-100A", "", 0, {"check", "check digit", "create"}},
+      {"plain name", "P100", "P100", "", 0, {"check", "create"}},
+      {"lower case is raised", "p-100a", "P-100A", "", 0, {"check", "create"}},
       {"empty name still calls, the check refuses", "", "", "check", 7, {"check"}},
       {"Big5 trail bytes stay as they are", big5 + "ab", big5 + "AB", "check", 7, {"check"}},
-      {"a failed check digit stops before create", "A1", "A1", "check digit", 7, {"check", "check digit"}},
-      {"a failed create is returned", "A1", "A1", "create", 7, {"check", "check digit", "create"}},
+      {"a failed check stops before create", "A1", "A1", "check", 7, {"check"}},
+      {"a failed create is returned", "A1", "A1", "create", 7, {"check", "create"}},
   };
   for (const Case& c : cases) {
     RecordingBarcode drawer;

@@ -26,6 +26,7 @@
 #include "sheets/settings/folder_browser.h"
 #include "sheets/settings/qt_settings_dialogs.h"
 #include "sheets/settings/settings_password.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/harlen_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -64,7 +65,7 @@ class SettingsDialogsTest : public ::testing::Test {
     std::filesystem::create_directories(in_dir("sheets"));
     std::filesystem::create_directories(in_dir("drawings"));
     // The settings as shipped in data/.
-    ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), fixtures::cfg_file(fixtures::sample_cfg())));
+    ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), fixtures::cfg_file(fixtures::sample_cfg())));
     ASSERT_TRUE(plat::change_dir(dir_.path()));
     ASSERT_EQ(sheets::read_sheet_config(), 1);
     sheets::sheet_settings().start_folder = dir_.path();
@@ -191,7 +192,7 @@ TEST_F(SettingsDialogsTest, ASettingsFileThatCouldNotBeReadIsReplacedOnlyByASave
   std::string sample = fixtures::cfg_file(fixtures::sample_cfg());
   sample.resize(sample.size() - 2);
   const std::string cut_password = sample + fixtures::TaggedBytes().head(0x100F, 0xFFFF).raw("\x01" "abc").str();
-  ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), cut_password));
+  ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), cut_password));
   plat::reset_all_state();
   ASSERT_EQ(sheets::read_sheet_config(), 0);
   sheets::sheet_settings().start_folder = dir_.path();
@@ -214,7 +215,7 @@ TEST_F(SettingsDialogsTest, ASettingsFileThatCouldNotBeReadIsReplacedOnlyByASave
 
   // Zeros: the defaults, no password; OK in the settings writes the new file at once.
   const std::string zeros(4096, '\0');
-  ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), zeros));
+  ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), zeros));
   plat::reset_all_state();
   ASSERT_EQ(sheets::read_sheet_config(), 0);
   sheets::sheet_settings().start_folder = dir_.path();

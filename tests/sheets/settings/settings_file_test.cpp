@@ -16,6 +16,7 @@
 #include "platform/password.h"
 #include "platform/ui.h"
 #include "sheets/settings/settings_password.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/harlen_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -119,7 +120,7 @@ TEST_F(SettingsFileTest, ReadsBackWhatWasWritten) {
   v.print_2d = true;
   v.margins[0] = 12.5;
   v.margins[3] = -1;
-  ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), fixtures::cfg_file(v)));
+  ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), fixtures::cfg_file(v)));
   sheets::SheetState& s = sheets::sheet_state();
   s.current = reinterpret_cast<sheets::ProcessNode*>(&s);  // cleared before reading
   ASSERT_EQ(sheets::read_sheet_config(), 1);
@@ -196,7 +197,7 @@ TEST_F(SettingsFileTest, DamagedFiles) {
     sheets::sheet_state().folder_2d = "before";
     sheets::sheet_settings().last_time = "before";
     ui_.boxes.clear();
-    ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), c.bytes));
+    ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), c.bytes));
     EXPECT_EQ(sheets::read_sheet_config(), c.result);
     EXPECT_EQ(ui_.boxes.size(), c.result ? 0u : 1u) << "a foreign file is named";
     const sheets::SheetSettings& s = sheets::sheet_settings();
@@ -212,7 +213,7 @@ TEST_F(SettingsFileTest, DamagedFiles) {
 
   // A read-only settings file is read; a missing one leaves the defaults.
   plat::reset_all_state();
-  ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), name + TaggedBytes().text(0x100E, "RO").end().str()));
+  ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), name + TaggedBytes().text(0x100E, "RO").end().str()));
   ASSERT_EQ(::chmod(in_dir("VexlorHR.cfg").c_str(), 0444), 0);
   EXPECT_EQ(sheets::read_sheet_config(), 1);
   EXPECT_EQ(sheets::sheet_settings().company, "RO");
@@ -262,7 +263,7 @@ TEST_F(SettingsFileTest, NumbersBeyondTheDialogsLimitsKeepTheirDefaults) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     plat::reset_all_state();
-    ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), c.bytes));
+    ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), c.bytes));
     ASSERT_EQ(sheets::read_sheet_config(), 1);
     const sheets::SheetSettings& s = sheets::sheet_settings();
     EXPECT_EQ((std::array<double, 4>{s.margin_top, s.margin_bottom, s.margin_left, s.margin_right}), c.margins);
@@ -297,7 +298,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeUsedIsNamedOnceAndLeftAsItIs) {
     SCOPED_TRACE(c.caption);
     plat::reset_all_state();
     ui_.boxes.clear();
-    ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), c.bytes));
+    ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), c.bytes));
     EXPECT_EQ(sheets::read_sheet_config(), 0);
     const sheets::SheetSettings& s = sheets::sheet_settings();
     EXPECT_EQ(s.company, "") << "defaults, nothing of the file";
@@ -317,7 +318,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeUsedIsNamedOnceAndLeftAsItIs) {
   }
   // A file that was read is written at exit as before.
   plat::reset_all_state();
-  ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), fixtures::cfg_file(fixtures::sample_cfg())));
+  ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), fixtures::cfg_file(fixtures::sample_cfg())));
   ASSERT_EQ(sheets::read_sheet_config(), 1);
   sheets::sheet_settings().start_folder = dir_.path();
   sheets::sheet_settings().company = "changed";
@@ -326,7 +327,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeUsedIsNamedOnceAndLeftAsItIs) {
 }
 
 TEST_F(SettingsFileTest, FoundWhateverItsLetterCaseAndRewrittenUnderThatName) {
-  ASSERT_TRUE(plat::write_file_atomic(in_dir("vexlorhr.CFG"), fixtures::cfg_file(fixtures::sample_cfg())));
+  ASSERT_TRUE(fixtures::write_file(in_dir("vexlorhr.CFG"), fixtures::cfg_file(fixtures::sample_cfg())));
   ASSERT_EQ(sheets::read_sheet_config(), 1);
   EXPECT_EQ(sheets::sheet_state().sheet_name, "P100");
   sheets::sheet_settings().start_folder = dir_.path();
@@ -379,7 +380,7 @@ TEST_F(SettingsFileTest, PasswordChecks) {
 TEST_F(SettingsFileTest, ClearTextPasswordOfAnOldFileOpensAndIsStoredDigested) {
   fixtures::CfgValues v;
   v.password_body = "open sesame";
-  ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), fixtures::cfg_file(v)));
+  ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), fixtures::cfg_file(v)));
   ASSERT_EQ(sheets::read_sheet_config(), 1);
   EXPECT_EQ(sheets::check_settings_password(sheets::sheet_settings().password, "open sesame"), 1);
   sheets::sheet_settings().start_folder = dir_.path();
@@ -397,7 +398,7 @@ TEST_F(SettingsFileTest, ClearTextPasswordOfAnOldFileOpensAndIsStoredDigested) {
 
   // An over-long clear text keeps its first 79 bytes, and those open.
   v.password_body = std::string(100, 'k');
-  ASSERT_TRUE(plat::write_file_atomic(in_dir("VexlorHR.cfg"), fixtures::cfg_file(v)));
+  ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), fixtures::cfg_file(v)));
   ASSERT_EQ(sheets::read_sheet_config(), 1);
   EXPECT_EQ(sheets::check_settings_password(sheets::sheet_settings().password, std::string(79, 'k')), 1);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/harlen_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -173,7 +174,7 @@ TEST_F(SheetFileTest, ReadingClearsWhatTheFileLeavesOutAndNamesTheSheetAfterItsF
   s.header.order_quantity = 9;
   fixtures::HrfValues v;
   v.header.texts = {{0x1022, "NEW-1"}};
-  ASSERT_TRUE(plat::write_file_atomic(in_dir("Q7.hrf"), fixtures::hrf_file(v)));
+  ASSERT_TRUE(fixtures::write_file(in_dir("Q7.hrf"), fixtures::hrf_file(v)));
   ASSERT_EQ(sheets::read_sheet_file(in_dir("Q7.hrf")), 1);
   EXPECT_EQ(s.sheet_name, "Q7");       // no name record: the file's own name
   EXPECT_EQ(s.drawing_ext, "");
@@ -187,7 +188,7 @@ TEST_F(SheetFileTest, ReadingClearsWhatTheFileLeavesOutAndNamesTheSheetAfterItsF
 
   // A name that would put the sheet into another folder when saved is not taken.
   v.sheet_name = "../../etc/x";
-  ASSERT_TRUE(plat::write_file_atomic(in_dir("Q8.hrf"), fixtures::hrf_file(v)));
+  ASSERT_TRUE(fixtures::write_file(in_dir("Q8.hrf"), fixtures::hrf_file(v)));
   ASSERT_EQ(sheets::read_sheet_file(in_dir("Q8.hrf")), 1);
   EXPECT_EQ(s.sheet_name, "Q8");
 }
@@ -260,7 +261,7 @@ TEST_F(SheetFileTest, FilesThatCannotBeReadOrWritten) {
   fixtures::HrfValues v;
   v.sheet_name = "RO";
   v.processes = {{"A", 1, "", "", "", "", ""}};
-  ASSERT_TRUE(plat::write_file_atomic(in_dir("ro.hrf"), fixtures::hrf_file(v)));
+  ASSERT_TRUE(fixtures::write_file(in_dir("ro.hrf"), fixtures::hrf_file(v)));
   ASSERT_EQ(::chmod(in_dir("ro.hrf").c_str(), 0444), 0);
   ASSERT_EQ(sheets::read_sheet_file(in_dir("ro.hrf")), 1);
   EXPECT_EQ(sheets::sheet_state().sheet_name, "RO");

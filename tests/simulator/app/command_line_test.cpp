@@ -6,6 +6,7 @@
 
 #include "simulator/app/mode_menu.h"
 #include "simulator/document/nc_document.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/simulator/editor/editor_fixture.h"
 
 namespace sim {
@@ -92,8 +93,8 @@ TEST_F(CommandLineTest, SwitchesOfTheArguments) {
 TEST_F(CommandLineTest, ProcessSwitchesOpensTheNamedProgramInTheDataFolder) {
   const std::string data = home_.file("data 1");
   std::filesystem::create_directory(data);
-  plat::write_file_atomic(data + "/PART 1.ncp", "T1\r\n");
-  plat::write_file_atomic(data + "/PART 1.cnc", "T2\r\n");
+  fixtures::write_file(data + "/PART 1.ncp", "T1\r\n");
+  fixtures::write_file(data + "/PART 1.cnc", "T2\r\n");
   core::env_settings().nc_filter_index = 3;
   const std::string start = plat::current_dir();
 

@@ -31,6 +31,7 @@
 #include "simulator/view/paint_view.h"
 #include "simulator/view/view_navigation.h"
 #include "simulator/view/view_state.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/support/data_home.h"
 
 namespace sim::testing {
@@ -174,7 +175,7 @@ class MainWindowTest : public ::testing::Test {
   std::string path_in_home(const std::string& name) const { return (home_ / name).string(); }
 
   void write_file(const std::string& name, const std::string& bytes) {
-    ASSERT_TRUE(plat::write_file_atomic(path_in_home(name), bytes));
+    ASSERT_TRUE(fixtures::write_file(path_in_home(name), bytes));
   }
 
   // File Open through its command, the dialog answering with this file.

@@ -22,6 +22,7 @@
 #include "simulator/document/nc_document.h"
 #include "simulator/simulation/simulation_run.h"
 #include "tests/simulator/app/main_window_fixture.h"
+#include "tests/support/recording_starter.h"
 #include "tests/support/temp_dir.h"
 
 namespace sim::testing {
@@ -513,10 +514,7 @@ TEST_F(MainWindowTest, UserToolbarsAreMadeShownAndKeptAcrossRuns) {
 TEST_F(MainWindowTest, LaunchOfAMissingProgramShowsTheBoxAndKeepsTheWindow) {
   write_file("rund.mnu", "OSTREL SYSMENU\r\n-nNest parts,-i1,-fbin/kloma,-w\r\n");
   std::vector<plat::ProcessRequest> started;
-  const plat::ProcessStarter previous = plat::set_process_starter([&](const plat::ProcessRequest& r) {
-    started.push_back(r);
-    return true;
-  });
+  test_support::RecordingStarter starter(started);
   start({"rund", "-C7"});
   ASSERT_NE(frame()->action(33000), nullptr);
   EXPECT_TRUE(frame()->action(33000)->isEnabled());
@@ -525,7 +523,6 @@ TEST_F(MainWindowTest, LaunchOfAMissingProgramShowsTheBoxAndKeepsTheWindow) {
   EXPECT_NE(ui_.boxes.front().text.find("bin/kloma"), std::string::npos);
   EXPECT_TRUE(frame()->isVisible());
   EXPECT_TRUE(started.empty());
-  plat::set_process_starter(previous);
 }
 
 TEST_F(MainWindowTest, MouseMoveShowsTheWorldPointInPaneZero) {

@@ -11,6 +11,7 @@
 #include "simulator/document/nc_document.h"
 #include "simulator/simulation/simulation_state.h"
 #include "tests/simulator/editor/editor_fixture.h"
+#include "tests/support/recording_starter.h"
 
 namespace sim {
 namespace {
@@ -72,18 +73,6 @@ TEST(ModeMenuReadTest, EntriesBeyondTheRoutedCommandsAreNotOffered) {
 
 class ModeMenuTest : public testing::EditorTestBase {
  protected:
-  void SetUp() override {
-    EditorTestBase::SetUp();
-    previous_starter_ = plat::set_process_starter([this](const plat::ProcessRequest& r) {
-      started_.push_back(r);
-      return true;
-    });
-  }
-  void TearDown() override {
-    plat::set_process_starter(previous_starter_);
-    EditorTestBase::TearDown();
-  }
-
   // A closer that answers as the user would and counts its calls.
   std::function<bool()> closer(bool closes) {
     return [this, closes] {
@@ -94,7 +83,7 @@ class ModeMenuTest : public testing::EditorTestBase {
 
   std::vector<plat::ProcessRequest> started_;
   int closes_ = 0;
-  plat::ProcessStarter previous_starter_;
+  test_support::RecordingStarter starter_{started_};
 };
 
 TEST_F(ModeMenuTest, PopupItemsKeepEntryPositions) {

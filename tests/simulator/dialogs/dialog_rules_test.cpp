@@ -19,6 +19,7 @@
 #include "simulator/dialogs/environment_values.h"
 #include "simulator/dialogs/graphic_colours.h"
 #include "simulator/dialogs/info_dialogs.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace sim {
@@ -199,7 +200,7 @@ TEST_F(DialogRulesTest, EnvironmentOk) {
 
 TEST_F(DialogRulesTest, FolderValidationAndCreation) {
   ASSERT_TRUE(fs::create_directories(in_dir("have")));
-  ASSERT_TRUE(plat::write_file_atomic(in_dir("file"), "x"));
+  ASSERT_TRUE(fixtures::write_file(in_dir("file"), "x"));
   struct Case {
     const char* caption;
     std::string path;  // "@" stands for the test folder

@@ -15,6 +15,7 @@
 #include "core/nc/path_model.h"
 #include "simulator/editor/nc_editor_view.h"
 #include "simulator/simulation/simulation_state.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/simulator/editor/editor_fixture.h"
 
 namespace sim {
@@ -218,7 +219,7 @@ TEST_F(NcDocumentTest, UntitledProgramIsNeverWrittenSilentlyOverUntitleCnc) {
 TEST_F(NcDocumentTest, FailedSaveKeepsTheTextAndStopsNewOpenAndClose) {
   const std::string folder = home_.file("gone");
   fs::create_directory(folder);
-  plat::write_file_atomic(folder + "/a.cnc", "T1\r\n");
+  fixtures::write_file(folder + "/a.cnc", "T1\r\n");
   ui_.box_answers = {plat::IDOK};
   ASSERT_EQ(doc_->OnFileOpen(folder + "/a.cnc"), 1);
   home_.write("b.cnc", "T2\r\n");

@@ -245,7 +245,7 @@ TEST_F(PathEntitiesTest, AstronomicalCountsEndAtTheHitLimit) {
 }
 
 TEST_F(PathEntitiesTest, SelectionBoxUsesTheNodeGeometry) {
-  install_path_node_extents();
+  NodeExtents* previous = install_path_node_extents();
   core::PathList list;
   const core::PathNode* n = add_hit(list, 500, 500, 2);  // SQ 20: 490..510
   simulation_state().simulating = 1;
@@ -254,7 +254,7 @@ TEST_F(PathEntitiesTest, SelectionBoxUsesTheNodeGeometry) {
   // 20 % of the side on each side.
   EXPECT_NEAR(box[0].x, 486, 1e-9);
   EXPECT_NEAR(box[2].y, 514, 1e-9);
-  set_path_node_extents_function(nullptr);
+  install_node_extents(previous);
 }
 
 }  // namespace

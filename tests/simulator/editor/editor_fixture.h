@@ -17,6 +17,7 @@
 #include "platform/global_state.h"
 #include "platform/ui.h"
 #include "simulator/app/rund_program_hooks.h"
+#include "tests/fixtures/fixture_files.h"
 
 namespace sim::testing {
 
@@ -38,7 +39,7 @@ class ScratchFolder {
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
   void write(const std::string& name, const std::string& bytes) const {
-    ASSERT_TRUE(plat::write_file_atomic(file(name), bytes));
+    ASSERT_TRUE(fixtures::write_file(file(name), bytes));
   }
   std::string read(const std::string& name) const {
     std::string bytes;

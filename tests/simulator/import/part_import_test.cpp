@@ -132,6 +132,21 @@ TEST(PartPreview, ReadsByExtensionAndDrawsFitted) {
 
 // ---- Command 32814 through the real dialog ----
 
+// Works the dialog by script instead of running it modally, installed while it lives.
+class ScriptedDriver : public ImportDialogDriver {
+ public:
+  explicit ScriptedDriver(std::function<int(CPartImportFileDlg&)> script)
+      : script_(std::move(script)), previous_(install_import_dialog_driver(this)) {}
+  ~ScriptedDriver() override { install_import_dialog_driver(previous_); }
+  ScriptedDriver(const ScriptedDriver&) = delete;
+  ScriptedDriver& operator=(const ScriptedDriver&) = delete;
+  int run(CPartImportFileDlg& dialog) override { return script_(dialog); }
+
+ private:
+  std::function<int(CPartImportFileDlg&)> script_;
+  ImportDialogDriver* previous_;
+};
+
 class PartImportTest : public MainWindowTest {
  public:
   using MainWindowTest::write_file;
@@ -140,10 +155,6 @@ class PartImportTest : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     start();
-  }
-  void TearDown() override {
-    set_import_dialog_driver({});
-    MainWindowTest::TearDown();
   }
 
 
@@ -164,7 +175,7 @@ class PartImportTest : public MainWindowTest {
   // Runs the command with the dialog worked by script; returns what the preview box showed.
   int import_with(const std::function<int(CPartImportFileDlg&)>& script) {
     int preview_pixels = -1;
-    set_import_dialog_driver([&](CPartImportFileDlg& dlg) {
+    ScriptedDriver driver([&](CPartImportFileDlg& dlg) {
       dlg.resize(900, 500);
       dlg.show();
       process_events();

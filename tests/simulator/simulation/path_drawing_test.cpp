@@ -66,6 +66,25 @@ std::unique_ptr<core::PathList> macro_with_hit(double x, double y, double c = 0)
   return list;
 }
 
+// Gives every node the same box, installed as the selection box's measure while it lives.
+class FixedExtents : public NodeExtents {
+ public:
+  FixedExtents(double x0, double y0, double x1, double y1)
+      : x0_(x0), y0_(y0), x1_(x1), y1_(y1), previous_(install_node_extents(this)) {}
+  ~FixedExtents() override { install_node_extents(previous_); }
+  FixedExtents(const FixedExtents&) = delete;
+  FixedExtents& operator=(const FixedExtents&) = delete;
+  int extents(const core::PathNode&, double& x0, double& y0, double& x1, double& y1,
+              const core::DrawContext&) override {
+    x0 = x0_, y0 = y0_, x1 = x1_, y1 = y1_;
+    return 1;
+  }
+
+ private:
+  double x0_, y0_, x1_, y1_;
+  NodeExtents* previous_;
+};
+
 class PathDrawingTest : public SimulationTest {
  protected:
   plat::RecordingDC rec_{{1000, 1000, 264.6, 264.6, 96, 96, false, false}};
@@ -370,13 +389,7 @@ TEST_F(PathDrawingTest, SelectionBox) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.caption);
-    set_path_node_extents_function([&](const core::PathNode&, double& a, double& b, double& c, double& d) {
-      a = r.x0;
-      b = r.y0;
-      c = r.x1;
-      d = r.y1;
-      return 1;
-    });
+    FixedExtents fixed(r.x0, r.y0, r.x1, r.y1);
     core::PathNode node;
     rec_.clear();
     highlight_path_node(node, dc_);
@@ -388,7 +401,6 @@ TEST_F(PathDrawingTest, SelectionBox) {
     EXPECT_EQ(simulation_state().highlight_shown, 1);
     EXPECT_EQ(count_calls("pen dot 0 000000"), 4);
   }
-  set_path_node_extents_function({});
   // Erased in the work-area colour with a solid pen.
   rec_.clear();
   erase_highlight_box(dc_);
@@ -417,10 +429,7 @@ TEST_F(PathDrawingTest, SelectionBoxMeasuresTheDrawnNode) {
 
 // A white XOR colour would vanish on the work area: the box is drawn black instead.
 TEST_F(PathDrawingTest, SelectionBoxColour) {
-  set_path_node_extents_function([](const core::PathNode&, double& a, double& b, double& c, double& d) {
-    a = b = c = d = 10;
-    return 1;
-  });
+  FixedExtents fixed(10, 10, 10, 10);
   core::PathNode node;
   core::env_settings().xor_colour = 0xFFFFFF;
   highlight_path_node(node, dc_);
@@ -429,7 +438,6 @@ TEST_F(PathDrawingTest, SelectionBoxColour) {
   core::env_settings().xor_colour = 0x00FFFF;
   highlight_path_node(node, dc_);
   EXPECT_EQ(count_calls("pen dot 0 00ffff"), 4);
-  set_path_node_extents_function({});
 }
 
 TEST_F(PathDrawingTest, NodeModes) {

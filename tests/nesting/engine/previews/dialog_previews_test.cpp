@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/nest_parts.h"
 #include "tests/fixtures/preview_job.h"
 #include "tests/support/temp_dir.h"
@@ -374,7 +375,7 @@ class PreviewLists : public DialogPreviews {
   }
   std::string write(const std::string& name, const std::string& bytes) {
     const std::string path = dir_.path() + "/" + name;
-    EXPECT_TRUE(plat::write_file_atomic(path, bytes));
+    EXPECT_TRUE(fixtures::write_file(path, bytes));
     return path;
   }
 

@@ -28,6 +28,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/nest_file_bytes.h"
 #include "tests/support/data_home.h"
 #include "tests/support/launcher_run.h"
@@ -210,7 +211,7 @@ TEST_F(KlomaHomeFolderTest, MissingDrawingsAreToldOnceWhenTheJobOpens) {
   f.part("..\\parts\\gone_planned.grp", 2, 0);
   f.new_sheet().sheet_data(1, "SPCC", "JOB-1", 1.6, 2400, 1200);
   f.nest(0, 0, 0, 0, 0, 0, 120, 80).nest(1, 0, 300, 0, 300, 0, 400, 100);
-  ASSERT_TRUE(plat::write_file_atomic((home() / "nests/two_gone.kpf").string(), f.bytes()));
+  ASSERT_TRUE(fixtures::write_file((home() / "nests/two_gone.kpf").string(), f.bytes()));
   start({"kloma", "nests/two_gone.kpf"});
   ASSERT_EQ(ui_.boxes.size(), 1u);
   EXPECT_NE(ui_.boxes[0].text.find("gone_placed.grp"), std::string::npos) << ui_.boxes[0].text;

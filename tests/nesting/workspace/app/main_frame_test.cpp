@@ -26,7 +26,9 @@
 #include <vector>
 
 #include "nesting/engine/files/nest_file.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/support/data_home.h"
+#include "tests/support/recording_starter.h"
 #include "core/geometry/affine.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/plan.h"
@@ -91,16 +93,10 @@ class AppFrameTest : public ::testing::Test {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((home_ / "registry").string()));
     QApplication::setQuitOnLastWindowClosed(false);
     plat::change_dir(home_.string());
-    previous_starter_ = plat::set_process_starter([this](const plat::ProcessRequest& r) {
-      log_.push_back("start");
-      started_.push_back(r);
-      return true;
-    });
   }
 
   void TearDown() override {
     app_.reset();
-    plat::set_process_starter(previous_starter_);
     plat::change_dir(saved_dir_);
     plat::reset_all_state();
     std::error_code ignored;
@@ -151,7 +147,7 @@ class AppFrameTest : public ::testing::Test {
   std::string home() const { return home_.string(); }
   std::string path_in_home(const std::string& name) const { return (home_ / name).string(); }
   void write_file(const std::string& name, const std::string& bytes) {
-    ASSERT_TRUE(plat::write_file_atomic(path_in_home(name), bytes)) << name;
+    ASSERT_TRUE(fixtures::write_file(path_in_home(name), bytes)) << name;
   }
 
   plat::ScopedScriptedUi ui_;
@@ -167,7 +163,7 @@ class AppFrameTest : public ::testing::Test {
  private:
   std::string saved_dir_;
   fs::path home_;
-  plat::ProcessStarter previous_starter_;
+  test_support::RecordingStarter starter_{started_, &log_};
   static inline int serial_ = 0;
 };
 

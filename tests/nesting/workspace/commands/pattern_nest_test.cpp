@@ -445,12 +445,17 @@ class OutlineRings {
   double distance_;
 };
 
-// A part of the plan read from one of the sample drawings as it is drawn.
-PartRecord* sample_part(const std::string& file) {
+// A part of the plan as it is drawn (its rotate byte clear, so no principal axis turns it): read
+// from one of the sample drawings, or made of a contour.
+PartRecord* drawn_part(const std::string& file, ContourNode* contour = nullptr) {
   auto* part = new PartRecord;
-  const std::string path = std::string(SUITE_DATA) + "/parts/" + file;
+  const std::string path = contour ? file : std::string(SUITE_DATA) + "/parts/" + file;
   set_part_name(*part, path);
-  if (read_grp_part(*part, path) != 1) {
+  if (contour) {
+    append_contour(*part, contour);
+    part->flags |= kPartGeometryLoaded;
+  }
+  if ((contour ? finish_part(*part) : read_grp_part(*part, path)) != 1) {
     delete part;
     return nullptr;
   }
@@ -467,11 +472,11 @@ PartRecord* sample_part(const std::string& file) {
 TEST_F(PatternTest, DenseCopiesNeverComeCloserThanTheGap) {
   constexpr double kGap = 5;
   settings().nest_gap = kGap;
-  PartRecord* big_l = sample_part("l_shape.grp");
-  PartRecord* slot = sample_part("arcs_slot.grp");
-  ASSERT_TRUE(big_l && slot);
-  PartRecord* small_l = plan_part(
-      "small L", {nest_test::polygon_contour({{0, 0}, {0, 40}, {10, 40}, {10, 10}, {40, 10}, {40, 0}})}, kArrayCopiesMax);
+  PartRecord* big_l = drawn_part("l_shape.grp");
+  PartRecord* slot = drawn_part("arcs_slot.grp");
+  PartRecord* small_l =
+      drawn_part("small L", nest_test::polygon_contour({{0, 0}, {0, 40}, {10, 40}, {10, 10}, {40, 10}, {40, 0}}));
+  ASSERT_TRUE(big_l && slot && small_l);
   const struct {
     const char* caption;
     PartRecord* part;

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/preview_job.h"
 #include "tests/support/temp_dir.h"
 
@@ -43,7 +44,7 @@ class FilePreviews : public ::testing::Test {
   }
   std::string write(const std::string& name, const std::string& bytes) {
     const std::string path = dir_.path() + "/" + name;
-    EXPECT_TRUE(plat::write_file_atomic(path, bytes));
+    EXPECT_TRUE(fixtures::write_file(path, bytes));
     return path;
   }
 

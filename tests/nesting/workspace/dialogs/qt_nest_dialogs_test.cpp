@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/preview_job.h"
 #include "tests/nesting/workspace/dialogs/dialog_test_support.h"
 #include "tests/support/temp_dir.h"
@@ -130,7 +131,7 @@ TEST_F(QtNestDialogs, NestOpenDialogPagesThroughTheFileSheets) {
   ASSERT_TRUE(dir.create("opendlg"));
   ASSERT_TRUE(fixtures::write_preview_parts(dir.path()));
   const std::string job = dir.path() + "/job.kpf";
-  ASSERT_TRUE(plat::write_file_atomic(job, fixtures::preview_job_kpf(dir.path(), 3)));
+  ASSERT_TRUE(fixtures::write_file(job, fixtures::preview_job_kpf(dir.path(), 3)));
   nest::NestOpenSetup setup;
   setup.folder = dir.path();
   setup.proposed_name = "*.kpf";

@@ -25,6 +25,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/preview_job.h"
 #include "tests/nesting/workspace/dialogs/dialog_test_support.h"
 #include "tests/support/temp_dir.h"
@@ -43,7 +44,7 @@ class QtSheetDialogs : public dialog_test::DialogTest {
     ASSERT_TRUE(dir_.create("sheetdlg"));
     ASSERT_TRUE(fixtures::write_preview_parts(dir_.path()));
     const std::string job = dir_.path() + "/job.kpf";
-    ASSERT_TRUE(plat::write_file_atomic(job, fixtures::preview_job_kpf(dir_.path(), 3)));
+    ASSERT_TRUE(fixtures::write_file(job, fixtures::preview_job_kpf(dir_.path(), 3)));
     nest::read_material_text("SPCC,1,1.6\r\nSUS304,2,2.0\r\n");
     ASSERT_EQ(nest::read_nest_file(nest::sheet_list(), nest::plan(), job), 1);
     nest::job().current = nest::sheet_list().head;

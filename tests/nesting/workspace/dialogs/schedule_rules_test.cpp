@@ -15,6 +15,7 @@
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/workspace/document/nest_document.h"
 #include "platform/files.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/nesting/engine/nest_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/part_sources.h"
@@ -361,7 +362,7 @@ TEST_F(ScheduleRules, AddAllTakesTheFolderGrpFilesWithoutBoxes) {
   test_support::TempDir dir;
   ASSERT_TRUE(dir.create("schedule"));
   for (const char* name : {"A.grp", "d.grp", "e.GRP", "notes.txt"})
-    ASSERT_TRUE(plat::write_file_atomic(dir.path() + "/" + name, "x"));
+    ASSERT_TRUE(fixtures::write_file(dir.path() + "/" + name, "x"));
   struct Case {
     const char* caption;
     std::vector<std::string> already;  // names of the folder already in the plan
@@ -404,7 +405,7 @@ TEST_F(ScheduleRules, AddAllGoesPastFilesItCannotAddAndNamesThemInOneBox) {
   test_support::TempDir dir;
   ASSERT_TRUE(dir.create("addall"));
   for (const char* name : {"a_bad.grp", "b.grp", "c_bad.grp", "d.grp"})
-    ASSERT_TRUE(plat::write_file_atomic(dir.path() + "/" + name, "x"));
+    ASSERT_TRUE(fixtures::write_file(dir.path() + "/" + name, "x"));
   test_support::FunctionPartSource some_bad([](nest::PartRecord& part, std::string_view name) {
     return name.find("_bad") == std::string_view::npos ? nest_test::fake_reader(part, "part") : 0;
   });

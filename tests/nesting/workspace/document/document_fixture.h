@@ -32,6 +32,7 @@
 #include "platform/frame.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/nest_file_bytes.h"
 #include "tests/fixtures/nest_part_samples.h"
 #include "tests/support/temp_dir.h"
@@ -110,7 +111,7 @@ class DocumentTest : public ::testing::Test {
     ASSERT_EQ(mkdir((home_ + "/parts").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((home_ + "/work").c_str(), 0755), 0);
     for (const auto& [name, bytes] : fixtures::nest_part_samples())
-      ASSERT_TRUE(plat::write_file_atomic(home_ + "/parts/" + name, bytes));
+      ASSERT_TRUE(fixtures::write_file(home_ + "/parts/" + name, bytes));
     ASSERT_TRUE(plat::change_dir(home_));
     previous_reader_ = nest::install_grp_part_source();
     previous_dialogs_ = nest::set_nest_dialogs(&dialogs_);
@@ -169,7 +170,7 @@ class DocumentTest : public ::testing::Test {
   }
   std::string put(const std::string& relative, const std::string& bytes) {
     const std::string path = home_ + "/" + relative;
-    EXPECT_TRUE(plat::write_file_atomic(path, bytes)) << relative;
+    EXPECT_TRUE(fixtures::write_file(path, bytes)) << relative;
     return path;
   }
   // Reads a job the way the program holds it after an open, without the commands.

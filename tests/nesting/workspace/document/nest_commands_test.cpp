@@ -208,8 +208,9 @@ TEST_F(DocumentTest, DocumentScheduledDiagonalBarsStandUpright) {
     nest::NestSettings& s = nest::settings();
     s.sheet_size_x = 2400;
     s.sheet_size_y = 1200;
-    nest::free_part_list(nest::plan());
+    // The sheets go first: their nests name the parts.
     ASSERT_EQ(nest::reset_sheet_list(), 1);
+    nest::free_part_list(nest::plan());
     nest::ScheduleValues v;
     nest::schedule_open(v, {});
     v.quantity = "230";

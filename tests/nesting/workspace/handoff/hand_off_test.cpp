@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "platform/ui.h"
 #include "tests/support/home_folder_test.h"
+#include "tests/support/recording_starter.h"
 
 namespace nest {
 namespace {
@@ -64,10 +65,6 @@ class HandOffTest : public test_support::HomeFolderTest {
   HandOffTest() : HomeFolderTest("kloma_handoff_") {}
   void SetUp() override {
     HomeFolderTest::SetUp();
-    previous_ = plat::set_process_starter([this](const plat::ProcessRequest& r) {
-      started_.push_back(r);
-      return true;
-    });
     // The program lies in a folder of its own, as a built program does.
     ASSERT_TRUE(std::filesystem::create_directory(home_ + "/bin"));
     put("bin/edit", "#!/bin/sh\n");
@@ -82,7 +79,6 @@ class HandOffTest : public test_support::HomeFolderTest {
     ctx_.sheet_index = 1;
   }
   void TearDown() override {
-    plat::set_process_starter(previous_);
     HomeFolderTest::TearDown();
   }
   HandOffHooks hooks(bool accept) {
@@ -96,7 +92,7 @@ class HandOffTest : public test_support::HomeFolderTest {
   HandOffContext ctx_;
   int closes_ = 0;
   std::vector<plat::ProcessRequest> started_;
-  plat::ProcessStarter previous_;
+  test_support::RecordingStarter starter_{started_};
 };
 
 TEST_F(HandOffTest, CommandLineForm) {

@@ -22,6 +22,7 @@
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/nest_parts.h"
 #include "tests/support/nest_event_names.h"
 #include "tests/support/temp_dir.h"
@@ -172,7 +173,7 @@ TEST_F(ViewTest, StartUpReadsSettingsAndArgumentsFromTheProgramFolder) {
   s.sheet_size_y = 500;
   s.colours[kColourWorkArea] = 0x202020;
   s.colours[kColourFigure] = 0x202020;  // invisible on the work area: becomes black
-  ASSERT_TRUE(plat::write_file_atomic(plat::join_path(folder_.path(), "KLoma.cfg"), cfg_file_bytes(s)));
+  ASSERT_TRUE(fixtures::write_file(plat::join_path(folder_.path(), "KLoma.cfg"), cfg_file_bytes(s)));
   make_view({"kloma", "-C0", "-W" + folder_.path()});
   const NestViewRecord& v = nest_view_record();
   EXPECT_EQ(v.code_switch, 0);
@@ -205,8 +206,8 @@ TEST_F(ViewTest, StartsOnTheShippedHomeFolder) {
   std::string cfg, materials;
   ASSERT_TRUE(plat::read_file(plat::join_path(SUITE_DATA, "KLoma.cfg"), cfg));
   ASSERT_TRUE(plat::read_file(plat::join_path(SUITE_DATA, "material.dat"), materials));
-  ASSERT_TRUE(plat::write_file_atomic(plat::join_path(folder_.path(), "KLoma.cfg"), cfg));
-  ASSERT_TRUE(plat::write_file_atomic(plat::join_path(folder_.path(), "material.dat"), materials));
+  ASSERT_TRUE(fixtures::write_file(plat::join_path(folder_.path(), "KLoma.cfg"), cfg));
+  ASSERT_TRUE(fixtures::write_file(plat::join_path(folder_.path(), "material.dat"), materials));
   NestSettings shipped;
   apply_cfg_presets(shipped);
   ASSERT_EQ(read_cfg_bytes(cfg, shipped), 1);
