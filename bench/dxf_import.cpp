@@ -2,8 +2,9 @@
 // bulges and texts), each read three ways in the same iteration: dxflib's bare parse of the file
 // (the baseline), the guarded read (the file's bytes, the guard, dxflib over the bytes and the
 // conversion into the reader's records) and the whole import into a drawing (the read, the layer
-// merge, one drawing entity made per segment). Counters: the times and "ratio" = read / parse (the
-// goal: at most 1.3), "import_ratio" = import / parse (the goal: at most 2).
+// merge, one drawing entity made per segment). Counters: the times (the thread's CPU time) and
+// "ratio" = read / parse (the goal: at most 1.3), "import_ratio" = import / parse (the goal: at most
+// 2).
 //
 // A drawing of 100,000 layers imported twice, as a sheet's 2D and 3D drawing are: the second import
 // finds the 32,767 layers of the full table again. "second_ratio" = second / first import (the goal:
@@ -14,8 +15,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -71,8 +72,12 @@ std::string many_layers_dxf(int layers) {
   return s + "0\nENDSEC\n0\nEOF\n";
 }
 
-double seconds_since(std::chrono::steady_clock::time_point t) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+// The thread's CPU time in seconds: the three ways are timed alike, and a machine shared with
+// other work does not count the time it gave them.
+double cpu_now() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // A temporary folder with one drawing in it, written plainly, removed at the end.
@@ -109,26 +114,26 @@ void BM_DxfImport(benchmark::State& state) {
   double read_s = 0, import_s = 0, parse_s = 0;
   for (auto _ : state) {
     plat::reset_all_state();
-    auto t = std::chrono::steady_clock::now();
+    double t = cpu_now();
     {
       DL_CreationAdapter bare;
       DL_Dxf dxf;
       benchmark::DoNotOptimize(dxf.in(path, &bare));
     }
-    parse_s += seconds_since(t);
-    t = std::chrono::steady_clock::now();
+    parse_s += cpu_now() - t;
+    t = cpu_now();
     {
       const auto reader = sheets::make_dxflib_reader();
       double extents[4];
       if (reader->read(path, extents) != 0) state.SkipWithError("read failed");
     }
-    read_s += seconds_since(t);
-    t = std::chrono::steady_clock::now();
+    read_s += cpu_now() - t;
+    t = cpu_now();
     {
       sheets::PartDrawing d;
       benchmark::DoNotOptimize(sheets::import_dxf_file(d, path));
     }
-    import_s += seconds_since(t);
+    import_s += cpu_now() - t;
   }
   if (!ui.boxes.empty()) state.SkipWithError(ui.boxes[0].text.c_str());
   const double n = static_cast<double>(state.iterations());
@@ -153,10 +158,10 @@ void BM_DxfSecondImportOfManyLayers(benchmark::State& state) {
   for (auto _ : state) {
     plat::reset_all_state();
     for (double* sum : {&first_s, &second_s}) {
-      const auto t = std::chrono::steady_clock::now();
+      const double t = cpu_now();
       sheets::PartDrawing d;
       benchmark::DoNotOptimize(sheets::import_dxf_file(d, file.path()));
-      *sum += seconds_since(t);
+      *sum += cpu_now() - t;
     }
   }
   if (!ui.boxes.empty()) state.SkipWithError(ui.boxes[0].text.c_str());

@@ -73,7 +73,7 @@ DrawingData zero_block(int type) {
 
 }  // namespace
 
-std::unique_ptr<DrawingEntity> new_drawing_entity(int type) {
+std::unique_ptr<DrawingEntity> new_blockless_drawing_entity(int type) {
   if (type < kEntityLine || type > kEntityGrpRecord) {
     show_ok_message("Unknown entity encountered.");
     return nullptr;
@@ -81,7 +81,6 @@ std::unique_ptr<DrawingEntity> new_drawing_entity(int type) {
   std::unique_ptr<DrawingEntity> e;
   try {
     e = std::make_unique<DrawingEntity>();
-    e->data = zero_block(type);
   } catch (const std::bad_alloc&) {
     show_out_of_memory();
     return nullptr;
@@ -91,6 +90,12 @@ std::unique_ptr<DrawingEntity> new_drawing_entity(int type) {
   e->layer = static_cast<std::int16_t>(s.current_layer);
   e->colour = s.current_colour;
   e->line_type = static_cast<std::int16_t>(s.current_line_type);
+  return e;
+}
+
+std::unique_ptr<DrawingEntity> new_drawing_entity(int type) {
+  std::unique_ptr<DrawingEntity> e = new_blockless_drawing_entity(type);
+  if (e) e->data = zero_block(type);
   return e;
 }
 

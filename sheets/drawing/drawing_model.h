@@ -153,15 +153,17 @@ LayerTable& active_layers();
 // linked. A type outside 1 to 8 shows "Unknown entity encountered." and gives none; so does an
 // allocation failure, after the out-of-memory box.
 std::unique_ptr<DrawingEntity> new_drawing_entity(int type);
+// The same with no block yet (its data empty), for a caller that puts the type's block in itself.
+std::unique_ptr<DrawingEntity> new_blockless_drawing_entity(int type);
 // Links the entity after the drawing's last one. Returns 1.
 int append_drawing_entity(PartDrawing& drawing, std::unique_ptr<DrawingEntity> entity);
 // Appends a new entity of the type with its block; false when it could not be made (the box was
 // shown) and the pass must end.
 template <class Block>
 bool append_new_drawing_entity(PartDrawing& drawing, int type, const Block& block) {
-  std::unique_ptr<DrawingEntity> e = new_drawing_entity(type);
+  std::unique_ptr<DrawingEntity> e = new_blockless_drawing_entity(type);
   if (!e) return false;
-  e->data = block;
+  e->data.template emplace<Block>(block);
   append_drawing_entity(drawing, std::move(e));
   return true;
 }

@@ -67,14 +67,14 @@ struct DxfTextData {
 
 struct DxfEntityNode {
   const DxfEntityNode* next = nullptr;
-  std::int8_t kind = 0;
-  int layer = 0;            // index into the reader's layer table
-  std::uint8_t colour = 0;  // palette index
   // Line x1 y1 x2 y2; arc start, end, centre; circle centre and radius; point x y.
   std::array<double, 6> values{};
-  std::int32_t vertex_count = 0;  // polyline
-  const DxfVertexNode* first_vertex = nullptr;
-  const DxfTextData* text = nullptr;  // text
+  const DxfVertexNode* first_vertex = nullptr;  // polyline
+  const DxfTextData* text = nullptr;            // text
+  int layer = 0;                                // index into the reader's layer table
+  std::int32_t vertex_count = 0;                // polyline
+  std::int8_t kind = 0;
+  std::uint8_t colour = 0;  // palette index
 };
 
 struct DxfEntityList {

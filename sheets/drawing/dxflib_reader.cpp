@@ -45,7 +45,7 @@ class Adapter : public DL_CreationAdapter {
   }
 
   void addLayer(const DL_LayerData& d) override {
-    builder.add_layer(d.name, d.flags, getAttributes().getColor());
+    builder.add_layer(d.name, d.flags, attributes.getColor());
   }
   void addBlock(const DL_BlockData&) override {
     end_shape();
@@ -146,7 +146,7 @@ class Adapter : public DL_CreationAdapter {
   // space only, nothing inside a block definition.
   bool begin() {
     end_shape();
-    const DL_Attributes a = getAttributes();
+    const DL_Attributes& a = attributes;  // dxflib's own, not a copy per entity
     if (in_block_ || a.isInPaperSpace() || fault) return false;
     builder.set_attributes(a.getLayer(), a.getColor());
     return true;
