@@ -4,12 +4,9 @@
 
 namespace plat {
 class DeviceContext;
-struct IRect;
 }
 
 namespace nest {
-
-struct SheetRecord;
 
 // Page Up (33) the previous sheet, Page Down (34) the next, End (35) the last, Home (36) the
 // first: 1 when the current sheet changed, else 0 after a beep. A running command ends first.

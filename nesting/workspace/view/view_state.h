@@ -1,6 +1,7 @@
 // The nesting view's own records and the plain rules behind its input: start-up data, the
-// cursor, rubber band, pan and wheel records, the coordinate read-out text, the zoom windows and
-// the check marks and enabling of the commands the view decides.
+// cross-hair, pan and wheel records, the coordinate read-out text, the zoom windows and the check
+// marks and enabling of the commands the view decides. What the view shares with its commands (its
+// drawing context, the cursor, the rubber band) is the command framework's CommandView.
 #pragma once
 #include <cstdint>
 #include <functional>
