@@ -8,6 +8,7 @@
 #include "nesting/workspace/commands/move_copy.h"
 #include "nesting/workspace/commands/multitorch.h"
 #include "nesting/workspace/commands/queries.h"
+#include "nesting/workspace/framework/command_event.h"
 #include "nesting/workspace/framework/prompt_line.h"
 #include "nesting/workspace/framework/view_history.h"
 #include "nesting/workspace/framework/workspace_host.h"
@@ -16,6 +17,7 @@
 #include "platform/global_state.h"
 #include "platform/ui.h"
 #include "tests/support/nest_event_names.h"
+#include "tests/support/view_setup.h"
 
 namespace nest {
 namespace {
@@ -101,6 +103,39 @@ TEST_F(DispatcherTest, EventSequences) {
   }
   EXPECT_FALSE(command_available(ID_FILE_IMPORT));
   EXPECT_TRUE(command_available(ID_NEST_ADD));
+}
+
+// A command step receives one event: its code, the view's device and the view's drawing context
+// attached to it, the last key, and the cursor's world point from that context.
+TEST_F(DispatcherTest, AStepReceivesTheViewsContextKeyAndCursorPoint) {
+  NestDrawContext& screen = command_view().screen;
+  test_support::set_unit_view(screen.view, 100, 100);
+  screen.view_state.cursor = {30, 60};  // device y down: world (30, 40)
+  struct Seen {
+    int code, key;
+    const plat::DeviceContext* device;
+    const NestDrawContext* context;
+    const plat::DeviceContext* attached;
+    core::Point2D cursor;
+  };
+  std::vector<Seen> seen;
+  register_command(ID_NEST_COPY, [&seen](const CommandEvent& e) {
+    seen.push_back({e.code, e.key, &e.device, &e.context, &e.context.device(), e.cursor()});
+    if (e.code == EV_START) command_state().typed_input = true;
+  });
+  start_command(ID_NEST_COPY, dc_);
+  handle_typed_char('x', false, dc_);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].code, EV_START);
+  EXPECT_EQ(seen[1].code, EV_KEY);
+  EXPECT_EQ(seen[1].key, 'x');
+  for (const Seen& e : seen) {
+    EXPECT_EQ(e.device, &dc_);
+    EXPECT_EQ(e.context, &screen);
+    EXPECT_EQ(e.attached, &dc_) << "the context draws on the event's device";
+    EXPECT_EQ(e.cursor.x, 30);
+    EXPECT_EQ(e.cursor.y, 40);
+  }
 }
 
 TEST_F(DispatcherTest, PickAndDistanceModes) {
