@@ -56,23 +56,6 @@ LayerTable& active_layers() {
   return s.preview ? s.preview_layers : s.sheet_layers;
 }
 
-namespace {
-
-DrawingData zero_block(int type) {
-  switch (type) {
-    case kEntityLine: return core::LineData{};
-    case kEntityArcCw:
-    case kEntityArcCcw: return core::ArcData{};
-    case kEntityCircle: return core::CircleData{};
-    case kEntityPoint: return core::PointData{};
-    case kEntityBezier: return core::BezierData{};
-    case kEntityText: return TextRecord{};
-    default: return GrpRecordBlock{};
-  }
-}
-
-}  // namespace
-
 std::unique_ptr<DrawingEntity> new_blockless_drawing_entity(int type) {
   if (type < kEntityLine || type > kEntityGrpRecord) {
     show_ok_message("Unknown entity encountered.");
@@ -95,7 +78,7 @@ std::unique_ptr<DrawingEntity> new_blockless_drawing_entity(int type) {
 
 std::unique_ptr<DrawingEntity> new_drawing_entity(int type) {
   std::unique_ptr<DrawingEntity> e = new_blockless_drawing_entity(type);
-  if (e) e->data = zero_block(type);
+  if (e) e->data = core::empty_entity_data<DrawingData, TextRecord, GrpRecordBlock>(type);
   return e;
 }
 

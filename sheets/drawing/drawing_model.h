@@ -13,21 +13,15 @@
 #include <vector>
 
 #include "core/geometry/elements.h"
+#include "core/geometry/entity_kinds.h"
 #include "core/geometry/text_entity.h"
 #include "platform/types.h"
 
 namespace sheets {
 
-enum DrawingEntityType : std::uint16_t {
-  kEntityLine = 1,
-  kEntityArcCw = 2,   // clockwise from start to end about the centre
-  kEntityArcCcw = 3,  // counter-clockwise
-  kEntityCircle = 4,
-  kEntityPoint = 5,
-  kEntityBezier = 6,  // cubic, control points P0..P3
-  kEntityText = 7,
-  kEntityGrpRecord = 8,  // GRP record 72 or 73 kept as read; never drawn
-};
+// The entity type codes: the drawing kinds, and one of the sheet program's own.
+using enum core::DrawingEntityKind;
+constexpr int kEntityGrpRecord = 8;  // GRP record 72 or 73 kept as read; never drawn
 
 // The text kind that is drawn and printed; the GRP reader keeps only texts of this kind.
 constexpr std::int16_t kTextKindText = 2;

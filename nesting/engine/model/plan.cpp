@@ -29,18 +29,6 @@ bool is_entity_type(int type) {
   return (type >= 17 && type <= 19) || (type >= 33 && type <= 35);
 }
 
-EntityData data_for_kind(int kind) {
-  switch (kind) {
-    case kEntityLine: return core::LineData{};
-    case kEntityArcCw:
-    case kEntityArcCcw: return core::ArcData{};
-    case kEntityCircle: return core::CircleData{};
-    case kEntityPoint: return core::PointData{};
-    case kEntityBezier: return core::BezierData{};
-    default: return core::TextRecord{};
-  }
-}
-
 struct ContourList {
   int& count;
   ContourNode*& head;
@@ -213,7 +201,7 @@ EntityNode* new_entity(int type) {
     return nullptr;
   }
   e->type = static_cast<std::int16_t>(type);
-  e->data = data_for_kind(entity_kind(type));
+  e->data = core::empty_entity_data<EntityData, core::TextRecord>(entity_kind(type));
   return e;
 }
 

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "core/geometry/elements.h"
+#include "core/geometry/entity_kinds.h"
 #include "core/support/linked_list.h"
 #include "platform/types.h"
 
@@ -14,15 +15,7 @@ namespace nest {
 
 // Entity kinds: the low 3 bits of a type code. Codes 17-19 and 33-35 are lines and arcs with a
 // mark of 16 or 32 added.
-enum EntityKind : int {
-  kEntityLine = 1,
-  kEntityArcCw = 2,
-  kEntityArcCcw = 3,
-  kEntityCircle = 4,
-  kEntityPoint = 5,
-  kEntityBezier = 6,
-  kEntityText = 7,
-};
+using enum core::DrawingEntityKind;
 constexpr int entity_kind(int type) { return type & 7; }
 constexpr int kEntityMark16 = 16;
 constexpr int kEntityMark32 = 32;

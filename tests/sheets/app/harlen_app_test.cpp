@@ -464,7 +464,7 @@ TEST_F(HarlenAppTest, ASettingsFileCutInItsPasswordIsNamedAndLeftAsItIs) {
   ASSERT_GT(cut.size(), 2u);
   cut.resize(cut.size() - 2);  // the shipped file without its end mark, then a password record cut short
   cut += std::string("\x0f\x10\xff\xff\x01" "abc", 8);
-  ASSERT_TRUE(plat::write_file_atomic(cfg.string(), cut));
+  ASSERT_TRUE(fixtures::write_file(cfg.string(), cut));
   start({"harlen"});
   ASSERT_EQ(ui_.boxes.size(), 1u);
   EXPECT_NE(ui_.boxes[0].text.find(cfg.string()), std::string::npos) << ui_.boxes[0].text;
