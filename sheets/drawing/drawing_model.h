@@ -62,11 +62,12 @@ struct GrpRecordBlock {
   double box(int i) const;
 };
 
-// The text record and the GRP record block are held through a pointer: most entities are lines,
-// arcs and circles, and a drawing of many of them should not carry 256 bytes per entity.
+// The blocks larger than an arc's (the Bezier piece, the text record and the GRP record block) are
+// held through a pointer: most entities are lines, arcs and circles, and a drawing of many of them
+// should carry no more than an arc's block per entity.
 using DrawingData = std::variant<std::monostate, core::LineData, core::ArcData, core::CircleData,
-                                 core::PointData, core::BezierData, std::unique_ptr<TextRecord>,
-                                 std::unique_ptr<GrpRecordBlock>>;
+                                 core::PointData, std::unique_ptr<core::BezierData>,
+                                 std::unique_ptr<TextRecord>, std::unique_ptr<GrpRecordBlock>>;
 
 // How an entity's block of type T is held in DrawingData: in place, or through a pointer.
 template <class T>
@@ -85,6 +86,8 @@ struct HeldDrawingBlock {
     return p ? p->get() : nullptr;
   }
 };
+template <>
+struct DrawingDataSlot<core::BezierData> : HeldDrawingBlock<core::BezierData> {};
 template <>
 struct DrawingDataSlot<TextRecord> : HeldDrawingBlock<TextRecord> {};
 template <>
@@ -176,8 +179,9 @@ LayerTable& active_layers();
 std::unique_ptr<DrawingEntity> new_drawing_entity(int type);
 // The same with no block yet (its data empty), for a caller that puts the type's block in itself.
 std::unique_ptr<DrawingEntity> new_blockless_drawing_entity(int type);
-// A copy of the text record or the GRP record block on the heap; null, after the out-of-memory
-// box, when it cannot be allocated.
+// A copy of the Bezier piece, the text record or the GRP record block on the heap; null, after the
+// out-of-memory box, when it cannot be allocated.
+std::unique_ptr<core::BezierData> new_drawing_block(const core::BezierData& block);
 std::unique_ptr<TextRecord> new_drawing_block(const TextRecord& block);
 std::unique_ptr<GrpRecordBlock> new_drawing_block(const GrpRecordBlock& block);
 // Links the entity after the drawing's last one. Returns 1.
@@ -188,7 +192,8 @@ template <class Block>
 bool append_new_drawing_entity(PartDrawing& drawing, int type, const Block& block) {
   std::unique_ptr<DrawingEntity> e = new_blockless_drawing_entity(type);
   if (!e) return false;
-  if constexpr (std::is_same_v<Block, TextRecord> || std::is_same_v<Block, GrpRecordBlock>) {
+  if constexpr (std::is_same_v<Block, core::BezierData> || std::is_same_v<Block, TextRecord> ||
+                std::is_same_v<Block, GrpRecordBlock>) {
     std::unique_ptr<Block> held = new_drawing_block(block);
     if (!held) return false;
     e->data = std::move(held);

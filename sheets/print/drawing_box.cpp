@@ -34,6 +34,12 @@ DrawingData mapped(const DrawingEntity& e, const PointMap& m) {
     out = std::move(copy);
     return out;
   }
+  if (const auto* bezier = e.as<core::BezierData>()) {
+    auto copy = std::make_unique<core::BezierData>(*bezier);
+    for (auto* q : {&copy->p0, &copy->p1, &copy->p2, &copy->p3}) m((*q)[0], (*q)[1]);
+    out = std::move(copy);
+    return out;
+  }
   std::visit(
       [&out](const auto& block) {
         if constexpr (std::is_copy_constructible_v<std::decay_t<decltype(block)>>) out = block;
@@ -50,8 +56,6 @@ DrawingData mapped(const DrawingEntity& e, const PointMap& m) {
     m(c->cx, c->cy);
   } else if (auto* p = std::get_if<core::PointData>(&out)) {
     m(p->x, p->y);
-  } else if (auto* b = std::get_if<core::BezierData>(&out)) {
-    for (auto* q : {&b->p0, &b->p1, &b->p2, &b->p3}) m((*q)[0], (*q)[1]);
   }
   return out;
 }

@@ -8,11 +8,13 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/geometry/line_types.h"
 #include "platform/global_state.h"
+#include "sheets/print/drawing_box.h"
 
 namespace {
 
@@ -304,3 +306,47 @@ TEST_F(SheetPrimitivesTest, PreviewBackground) {
 }
 
 }  // namespace
+
+// A Bezier piece and a text printed into a box move and turn with the drawing: the piece's ends
+// land where a line between the same points lands, and the text turns when the drawing does.
+TEST_F(SheetPrimitivesTest, BoxPrintMapsBeziersAndTextsLikeLines) {
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "upright");
+    sheets::PartDrawing d;
+    auto line = sheets::new_drawing_entity(sheets::kEntityLine);
+    line->data = core::LineData{10, 20, 50, 40};
+    sheets::append_drawing_entity(d, std::move(line));
+    auto bezier = sheets::new_drawing_entity(sheets::kEntityBezier);
+    *bezier->as<core::BezierData>() = core::BezierData{{10, 20}, {20, 45}, {40, 15}, {50, 40}};
+    sheets::append_drawing_entity(d, std::move(bezier));
+    auto text = sheets::new_drawing_entity(sheets::kEntityText);
+    sheets::TextRecord& t = *text->as<sheets::TextRecord>();
+    t.kind = sheets::kTextKindText;
+    t.x = 10;
+    t.y = 20;
+    t.height = 4;
+    std::snprintf(t.text.data(), t.text.size(), "A");
+    sheets::append_drawing_entity(d, std::move(text));
+    d.min_x = 10;
+    d.min_y = 15;
+    d.max_x = 50;
+    d.max_y = 45;
+    core::DrawContext dc(dc_, unit_view(), c_.pen);
+    sheets::print_drawing_in_box(d, 0, 0, 200, 100, turned, dc);
+
+    const std::vector<std::string> points = drawn();
+    ASSERT_GE(points.size(), 4u);
+    const std::string line_start = points[0].substr(points[0].find(' '));
+    const std::string line_end = points[1].substr(points[1].find(' '));
+    EXPECT_EQ(points[2].substr(points[2].find(' ')), line_start) << "the piece starts at the line's start";
+    EXPECT_EQ(points.back().substr(points.back().find(' ')), line_end) << "and ends at its end";
+    const auto font = std::find_if(dc_.calls.begin(), dc_.calls.end(),
+                                   [](const std::string& s) { return s.rfind("font ", 0) == 0; });
+    ASSERT_NE(font, dc_.calls.end()) << "the text is drawn";
+    std::istringstream fields(*font);
+    std::string word, height, weight, italic, escapement;
+    fields >> word >> height >> weight >> italic >> escapement;
+    EXPECT_EQ(escapement, turned ? "900" : "0") << "the text turns with the drawing: " << *font;
+    dc_.clear();
+  }
+}
