@@ -4,7 +4,8 @@
 // conversion into the reader's records) and the whole import into a drawing (the read, the layer
 // merge, one drawing entity made per segment). Counters: the times (the thread's CPU time) and
 // "ratio" = read / parse (the goal: at most 1.3), "import_ratio" = import / parse (the goal: at most
-// 2).
+// 2). The minor page faults of each way are counted too ("parse_faults", "read_faults",
+// "import_faults"), and "entity_bytes" is the size of one drawing entity.
 //
 // A drawing of 100,000 layers imported twice, as a sheet's 2D and 3D drawing are: the second import
 // finds the 32,767 layers of the full table again. "second_ratio" = second / first import (the goal:
@@ -13,6 +14,7 @@
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "sheets/drawing/drawing_model.h"
 #include "sheets/drawing/dxf_import.h"
 
 namespace {
@@ -72,6 +75,14 @@ std::string many_layers_dxf(int layers) {
   return s + "0\nENDSEC\n0\nEOF\n";
 }
 
+// The thread's minor page faults so far: memory touched for the first time costs more than the
+// instructions on a loaded machine, and the count does not vary with the load.
+double faults_now() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return static_cast<double>(u.ru_minflt);
+}
+
 // The thread's CPU time in seconds: the three ways are timed alike, and a machine shared with
 // other work does not count the time it gave them.
 double cpu_now() {
@@ -112,8 +123,10 @@ void BM_DxfImport(benchmark::State& state) {
   const std::string& path = file.path();
   plat::ScopedScriptedUi ui;
   double read_s = 0, import_s = 0, parse_s = 0;
+  double parse_faults = 0, read_faults = 0, import_faults = 0;
   for (auto _ : state) {
     plat::reset_all_state();
+    double f = faults_now();
     double t = cpu_now();
     {
       DL_CreationAdapter bare;
@@ -121,6 +134,8 @@ void BM_DxfImport(benchmark::State& state) {
       benchmark::DoNotOptimize(dxf.in(path, &bare));
     }
     parse_s += cpu_now() - t;
+    parse_faults += faults_now() - f;
+    f = faults_now();
     t = cpu_now();
     {
       const auto reader = sheets::make_dxflib_reader();
@@ -128,12 +143,15 @@ void BM_DxfImport(benchmark::State& state) {
       if (reader->read(path, extents) != 0) state.SkipWithError("read failed");
     }
     read_s += cpu_now() - t;
+    read_faults += faults_now() - f;
+    f = faults_now();
     t = cpu_now();
     {
       sheets::PartDrawing d;
       benchmark::DoNotOptimize(sheets::import_dxf_file(d, path));
     }
     import_s += cpu_now() - t;
+    import_faults += faults_now() - f;
   }
   if (!ui.boxes.empty()) state.SkipWithError(ui.boxes[0].text.c_str());
   const double n = static_cast<double>(state.iterations());
@@ -142,6 +160,10 @@ void BM_DxfImport(benchmark::State& state) {
   state.counters["ratio"] = read_s / parse_s;
   state.counters["import_ms"] = 1000 * import_s / n;
   state.counters["import_ratio"] = import_s / parse_s;
+  state.counters["parse_faults"] = parse_faults / n;
+  state.counters["read_faults"] = read_faults / n;
+  state.counters["import_faults"] = import_faults / n;
+  state.counters["entity_bytes"] = sizeof(sheets::DrawingEntity);
   plat::reset_all_state();
 }
 

@@ -76,9 +76,37 @@ std::unique_ptr<DrawingEntity> new_blockless_drawing_entity(int type) {
   return e;
 }
 
+namespace {
+
+template <class Block>
+std::unique_ptr<Block> held_drawing_block(const Block& block) {
+  try {
+    return std::make_unique<Block>(block);
+  } catch (const std::bad_alloc&) {
+    show_out_of_memory();
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TextRecord> new_drawing_block(const TextRecord& block) { return held_drawing_block(block); }
+std::unique_ptr<GrpRecordBlock> new_drawing_block(const GrpRecordBlock& block) { return held_drawing_block(block); }
+
 std::unique_ptr<DrawingEntity> new_drawing_entity(int type) {
   std::unique_ptr<DrawingEntity> e = new_blockless_drawing_entity(type);
-  if (e) e->data = core::empty_entity_data<DrawingData, TextRecord, GrpRecordBlock>(type);
+  if (!e) return e;
+  if (type == kEntityText) {
+    std::unique_ptr<TextRecord> t = new_drawing_block(TextRecord{});
+    if (!t) return nullptr;
+    e->data = std::move(t);
+  } else if (type == kEntityGrpRecord) {
+    std::unique_ptr<GrpRecordBlock> g = new_drawing_block(GrpRecordBlock{});
+    if (!g) return nullptr;
+    e->data = std::move(g);
+  } else {
+    e->data = core::empty_entity_data<DrawingData, std::monostate>(type);
+  }
   return e;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -61,8 +62,33 @@ struct GrpRecordBlock {
   double box(int i) const;
 };
 
+// The text record and the GRP record block are held through a pointer: most entities are lines,
+// arcs and circles, and a drawing of many of them should not carry 256 bytes per entity.
 using DrawingData = std::variant<std::monostate, core::LineData, core::ArcData, core::CircleData,
-                                 core::PointData, core::BezierData, TextRecord, GrpRecordBlock>;
+                                 core::PointData, core::BezierData, std::unique_ptr<TextRecord>,
+                                 std::unique_ptr<GrpRecordBlock>>;
+
+// How an entity's block of type T is held in DrawingData: in place, or through a pointer.
+template <class T>
+struct DrawingDataSlot {
+  static T* get(DrawingData& d) { return std::get_if<T>(&d); }
+  static const T* get(const DrawingData& d) { return std::get_if<T>(&d); }
+};
+template <class T>
+struct HeldDrawingBlock {
+  static T* get(DrawingData& d) {
+    auto* p = std::get_if<std::unique_ptr<T>>(&d);
+    return p ? p->get() : nullptr;
+  }
+  static const T* get(const DrawingData& d) {
+    const auto* p = std::get_if<std::unique_ptr<T>>(&d);
+    return p ? p->get() : nullptr;
+  }
+};
+template <>
+struct DrawingDataSlot<TextRecord> : HeldDrawingBlock<TextRecord> {};
+template <>
+struct DrawingDataSlot<GrpRecordBlock> : HeldDrawingBlock<GrpRecordBlock> {};
 
 struct DrawingEntity {
   std::uint16_t type = 0;
@@ -73,10 +99,11 @@ struct DrawingEntity {
   DrawingEntity* prev = nullptr;
   DrawingEntity* next = nullptr;
 
+  // The block when it is of type T, else null.
   template <class T>
-  T* as() { return std::get_if<T>(&data); }
+  T* as() { return DrawingDataSlot<T>::get(data); }
   template <class T>
-  const T* as() const { return std::get_if<T>(&data); }
+  const T* as() const { return DrawingDataSlot<T>::get(data); }
 };
 
 // One drawing. It has entities exactly when first is set; it owns them.
@@ -149,6 +176,10 @@ LayerTable& active_layers();
 std::unique_ptr<DrawingEntity> new_drawing_entity(int type);
 // The same with no block yet (its data empty), for a caller that puts the type's block in itself.
 std::unique_ptr<DrawingEntity> new_blockless_drawing_entity(int type);
+// A copy of the text record or the GRP record block on the heap; null, after the out-of-memory
+// box, when it cannot be allocated.
+std::unique_ptr<TextRecord> new_drawing_block(const TextRecord& block);
+std::unique_ptr<GrpRecordBlock> new_drawing_block(const GrpRecordBlock& block);
 // Links the entity after the drawing's last one. Returns 1.
 int append_drawing_entity(PartDrawing& drawing, std::unique_ptr<DrawingEntity> entity);
 // Appends a new entity of the type with its block; false when it could not be made (the box was
@@ -157,7 +188,13 @@ template <class Block>
 bool append_new_drawing_entity(PartDrawing& drawing, int type, const Block& block) {
   std::unique_ptr<DrawingEntity> e = new_blockless_drawing_entity(type);
   if (!e) return false;
-  e->data.template emplace<Block>(block);
+  if constexpr (std::is_same_v<Block, TextRecord> || std::is_same_v<Block, GrpRecordBlock>) {
+    std::unique_ptr<Block> held = new_drawing_block(block);
+    if (!held) return false;
+    e->data = std::move(held);
+  } else {
+    e->data.template emplace<Block>(block);
+  }
   append_drawing_entity(drawing, std::move(e));
   return true;
 }

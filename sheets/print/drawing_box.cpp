@@ -2,7 +2,10 @@
 #include "sheets/print/drawing_box.h"
 
 #include <algorithm>
+#include <memory>
 #include <numbers>
+#include <type_traits>
+#include <variant>
 
 #include "core/geometry/primitives.h"
 #include "sheets/drawing/sheet_primitives.h"
@@ -21,8 +24,21 @@ struct PointMap {
   }
 };
 
-DrawingData mapped(const DrawingData& data, const PointMap& m) {
-  DrawingData out = data;
+// The entity's block, copied, with its points mapped. A GRP record block is never drawn: empty.
+DrawingData mapped(const DrawingEntity& e, const PointMap& m) {
+  DrawingData out;
+  if (const auto* text = e.as<TextRecord>()) {
+    auto copy = std::make_unique<TextRecord>(*text);
+    m(copy->x, copy->y);
+    if (m.turned) copy->angle += std::numbers::pi / 2;
+    out = std::move(copy);
+    return out;
+  }
+  std::visit(
+      [&out](const auto& block) {
+        if constexpr (std::is_copy_constructible_v<std::decay_t<decltype(block)>>) out = block;
+      },
+      e.data);
   if (auto* l = std::get_if<core::LineData>(&out)) {
     m(l->x1, l->y1);
     m(l->x2, l->y2);
@@ -36,9 +52,6 @@ DrawingData mapped(const DrawingData& data, const PointMap& m) {
     m(p->x, p->y);
   } else if (auto* b = std::get_if<core::BezierData>(&out)) {
     for (auto* q : {&b->p0, &b->p1, &b->p2, &b->p3}) m((*q)[0], (*q)[1]);
-  } else if (auto* t = std::get_if<TextRecord>(&out)) {
-    m(t->x, t->y);
-    if (m.turned) t->angle += std::numbers::pi / 2;
   }
   return out;
 }
@@ -73,7 +86,7 @@ void print_drawing_in_box(const PartDrawing& drawing, double x, double y, double
     copy.layer = e->layer;
     copy.colour = e->colour;
     copy.line_type = e->line_type;
-    copy.data = mapped(e->data, map);
+    copy.data = mapped(*e, map);
     draw_entity(copy, x0, y0, k, k, 0, 0, c);
   }
 }
