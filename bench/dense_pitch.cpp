@@ -28,17 +28,13 @@ namespace {
 constexpr int kGroup = 20;
 constexpr double kGap = 5;
 
-// An ellipse 100 x 50 as a closed outline of n lines.
-std::unique_ptr<nest::PartRecord> ellipse_part(int n) {
+// A part of one closed outline through the corners, in order.
+std::unique_ptr<nest::PartRecord> outline_part(const std::vector<core::Point2D>& corners) {
   auto part = std::make_unique<nest::PartRecord>();
   nest::ContourNode* c = nest::new_contour();
   c->flags = nest::kContourOuter;
-  const auto at = [n](int i) {
-    const double t = 2 * std::numbers::pi * i / n;
-    return core::Point2D{50 + 50 * std::cos(t), 25 + 25 * std::sin(t)};
-  };
-  for (int i = 0; i < n; ++i) {
-    const core::Point2D a = at(i), b = at(i + 1);
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const core::Point2D a = corners[i], b = corners[(i + 1) % corners.size()];
     nest::EntityNode* e = nest::new_entity(nest::kEntityLine);
     e->data = core::LineData{a.x, a.y, b.x, b.y};
     nest::append_entity(*c, e);
@@ -48,21 +44,19 @@ std::unique_ptr<nest::PartRecord> ellipse_part(int n) {
   return part;
 }
 
+// An ellipse 100 x 50 as a closed outline of n lines.
+std::unique_ptr<nest::PartRecord> ellipse_part(int n) {
+  std::vector<core::Point2D> corners;
+  for (int i = 0; i < n; ++i) {
+    const double t = 2 * std::numbers::pi * i / n;
+    corners.push_back({50 + 50 * std::cos(t), 25 + 25 * std::sin(t)});
+  }
+  return outline_part(corners);
+}
+
 // An L 80 wide and 120 high with legs 30 wide, whose partners reach into the notch of the next pair.
 std::unique_ptr<nest::PartRecord> l_part() {
-  auto part = std::make_unique<nest::PartRecord>();
-  nest::ContourNode* c = nest::new_contour();
-  c->flags = nest::kContourOuter;
-  const core::Point2D corners[] = {{0, 0}, {0, 120}, {30, 120}, {30, 30}, {80, 30}, {80, 0}};
-  for (int i = 0; i < 6; ++i) {
-    const core::Point2D a = corners[i], b = corners[(i + 1) % 6];
-    nest::EntityNode* e = nest::new_entity(nest::kEntityLine);
-    e->data = core::LineData{a.x, a.y, b.x, b.y};
-    nest::append_entity(*c, e);
-  }
-  nest::append_contour(*part, c);
-  part->flags |= nest::kPartGeometryLoaded;
-  return part;
+  return outline_part({{0, 0}, {0, 120}, {30, 120}, {30, 30}, {80, 30}, {80, 0}});
 }
 
 struct Group {

@@ -18,6 +18,12 @@
 
 namespace test_support {
 
+// A copy of data/ as shipped: without the settings that scripts/run.sh leaves there for rund.
+inline void copy_shipped_data(const std::filesystem::path& to) {
+  std::filesystem::copy(SUITE_DATA, to, std::filesystem::copy_options::recursive);
+  std::filesystem::remove(to / "rundenv.cfg");
+}
+
 class DataHomeCopy {
  public:
   // The copy at <root>/data; false when the folder could not be made or entered.
@@ -26,7 +32,7 @@ class DataHomeCopy {
     saved_dir_ = plat::current_dir();
     if (!dir_.create(prefix)) return false;
     root_ = std::filesystem::canonical(dir_.path());
-    std::filesystem::copy(SUITE_DATA, home(), std::filesystem::copy_options::recursive);
+    copy_shipped_data(home());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((root_ / "registry").string()));
     QApplication::setQuitOnLastWindowClosed(false);
     return plat::change_dir(home().string());

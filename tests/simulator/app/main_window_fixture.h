@@ -130,7 +130,7 @@ class MainWindowTest : public ::testing::Test {
     saved_dir_ = plat::current_dir();
     home_ = fs::temp_directory_path() / ("rund_main_" + std::to_string(::getpid()) + "_" + std::to_string(++serial_));
     fs::remove_all(home_);
-    fs::copy(SUITE_DATA, home_, fs::copy_options::recursive);
+    test_support::copy_shipped_data(home_);
     // The sample settings, whatever a run of the program has left in data/.
     fs::copy_file(fs::path(SUITE_FIXTURES) / "data_rundenv.cfg", home_ / "rundenv.cfg",
                   fs::copy_options::overwrite_existing);

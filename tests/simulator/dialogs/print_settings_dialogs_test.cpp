@@ -27,6 +27,7 @@
 #include "simulator/ids/command_ids.h"
 #include "simulator/simulation/simulation_state.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/data_home.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class PrintSettingsDialogs : public ::testing::Test {
     plat::reset_all_state();
     ASSERT_TRUE(home_dir_.create("print_settings_"));
     home_ = home_dir_.path();
-    fs::copy(SUITE_DATA, home_, fs::copy_options::recursive);
+    test_support::copy_shipped_data(home_);
     core::set_home_folder(home_);
     core::env_settings().tol_folder = home_ + "/tol";
     core::load_message_table();

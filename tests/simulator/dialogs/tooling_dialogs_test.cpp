@@ -36,6 +36,7 @@
 #include "simulator/dialogs/turret_tool_dialog.h"
 #include "simulator/ids/command_ids.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/data_home.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ class ToolingDialogs : public ::testing::Test {
     plat::reset_all_state();
     ASSERT_TRUE(home_dir_.create("tooling_dialogs_"));
     home_ = home_dir_.path();
-    fs::copy(SUITE_DATA, home_, fs::copy_options::recursive);
+    test_support::copy_shipped_data(home_);
     core::set_home_folder(home_);
     core::env_settings().tol_folder = home_ + "/tol";
     core::load_message_table();

@@ -90,7 +90,7 @@ class AppFrameTest : public ::testing::Test {
     saved_dir_ = plat::current_dir();
     home_ = fs::temp_directory_path() / ("kloma_frame_" + std::to_string(::getpid()) + "_" + std::to_string(++serial_));
     fs::remove_all(home_);
-    fs::copy(SUITE_DATA, home_, fs::copy_options::recursive);
+    test_support::copy_shipped_data(home_);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((home_ / "registry").string()));
     QApplication::setQuitOnLastWindowClosed(false);
     plat::change_dir(home_.string());
