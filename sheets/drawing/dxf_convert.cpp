@@ -335,7 +335,6 @@ DxfEntityNode& DxfRecordBuilder::new_entity(int kind) {
   e.kind = static_cast<std::int8_t>(kind);
   e.layer = layer_;
   e.colour = colour_;
-  first_vertex_.push_back(vertices_.size());
   return e;
 }
 
@@ -460,16 +459,18 @@ void DxfRecordBuilder::add_text(DxfTextData text) {
 void DxfRecordBuilder::reserve(std::size_t entities, std::size_t vertices) {
   constexpr std::size_t kMostReserved = std::size_t{1} << 20;  // what the estimate may wrongly hold back
   nodes_.reserve(std::min(entities, kMostReserved));
-  first_vertex_.reserve(std::min(entities, kMostReserved));
   vertices_.reserve(std::min(vertices, kMostReserved));
 }
 
 void DxfRecordBuilder::finish(double extents[4], DxfTextEncoding names) {
+  // A node's vertices follow those of the nodes before it: they are made right after it.
+  std::size_t next_first = 0;
   for (std::size_t i = 0; i < nodes_.size(); ++i) {
     DxfEntityNode& n = nodes_[i];
     n.next = i + 1 < nodes_.size() ? &nodes_[i + 1] : nullptr;
     if (n.vertex_count == 0) continue;
-    const std::size_t first = first_vertex_[i];
+    const std::size_t first = next_first;
+    next_first += static_cast<std::size_t>(n.vertex_count);
     n.first_vertex = &vertices_[first];
     for (std::size_t k = first; k + 1 < first + static_cast<std::size_t>(n.vertex_count); ++k)
       vertices_[k].next = &vertices_[k + 1];

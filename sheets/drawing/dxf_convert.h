@@ -88,7 +88,7 @@ class DxfRecordBuilder {
 
  private:
   DxfEntityNode& new_entity(int kind);
-  // A vertex of the polyline node just made.
+  // A vertex of the polyline node just made (a node's vertices are made before the next node).
   DxfVertexNode& new_vertex(DxfEntityNode& polyline, int kind);
   void widen(const DxfPoint& p);
   void widen_arc(int kind, const DxfPoint& s, const DxfPoint& e, const DxfPoint& c);
@@ -97,7 +97,6 @@ class DxfRecordBuilder {
   // Kept in arrays and linked when the read is done.
   std::vector<DxfEntityNode> nodes_;
   std::vector<DxfVertexNode> vertices_;
-  std::vector<std::size_t> first_vertex_;  // per node: its first vertex's index
   std::deque<DxfTextData> texts_;
   std::unordered_map<std::string, int> layer_by_name_;
   DxfLayerTable layers_;
