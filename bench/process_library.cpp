@@ -23,9 +23,7 @@ namespace {
 // A library of the given entries, each with the four texts given, no larger than the byte limit.
 std::string library_file(int entries, const std::string& text) {
   fixtures::TaggedBytes one;
-  one.u8(10);
-  for (int tag : {21, 22, 23, 24}) fixtures::psl_text(one, tag, text);
-  one.u8(11);
+  fixtures::psl_entry(one, {text, text, text, text});
   const std::string entry = one.str();
   std::string b = fixtures::psl_header();
   for (int i = 0; i < entries && b.size() + sheets::kMaxLibraryEntryBytes <= sheets::kMaxLibraryBytes; ++i) b += entry;
