@@ -96,38 +96,21 @@ std::unique_ptr<core::BezierData> new_drawing_block(const core::BezierData& bloc
 std::unique_ptr<TextRecord> new_drawing_block(const TextRecord& block) { return held_drawing_block(block); }
 std::unique_ptr<GrpRecordBlock> new_drawing_block(const GrpRecordBlock& block) { return held_drawing_block(block); }
 
-namespace {
-
-// Puts a heap copy of the block into the entity; false when it could not be allocated.
-template <class Block>
-bool put_held_drawing_block(DrawingEntity& e, const Block& block) {
-  std::unique_ptr<Block> held = new_drawing_block(block);
-  if (!held) return false;
-  e.data = std::move(held);
-  return true;
-}
-
-}  // namespace
-
 std::unique_ptr<DrawingEntity> new_drawing_entity(int type) {
   std::unique_ptr<DrawingEntity> e = new_blockless_drawing_entity(type);
   if (!e) return e;
+  bool ok = true;
   switch (type) {
-    case kEntityLine: e->data = core::LineData{}; break;
+    case kEntityLine: ok = put_drawing_block(*e, core::LineData{}); break;
     case kEntityArcCw:
-    case kEntityArcCcw: e->data = core::ArcData{}; break;
-    case kEntityCircle: e->data = core::CircleData{}; break;
-    case kEntityPoint: e->data = core::PointData{}; break;
-    case kEntityBezier:
-      if (!put_held_drawing_block(*e, core::BezierData{})) return nullptr;
-      break;
-    case kEntityText:
-      if (!put_held_drawing_block(*e, TextRecord{})) return nullptr;
-      break;
-    default:
-      if (!put_held_drawing_block(*e, GrpRecordBlock{})) return nullptr;
-      break;
+    case kEntityArcCcw: ok = put_drawing_block(*e, core::ArcData{}); break;
+    case kEntityCircle: ok = put_drawing_block(*e, core::CircleData{}); break;
+    case kEntityPoint: ok = put_drawing_block(*e, core::PointData{}); break;
+    case kEntityBezier: ok = put_drawing_block(*e, core::BezierData{}); break;
+    case kEntityText: ok = put_drawing_block(*e, TextRecord{}); break;
+    default: ok = put_drawing_block(*e, GrpRecordBlock{}); break;
   }
+  if (!ok) return nullptr;
   return e;
 }
 
