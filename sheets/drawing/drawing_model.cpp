@@ -136,22 +136,25 @@ void free_part_drawing(PartDrawing& drawing) {
   drawing.min_x = drawing.min_y = drawing.max_x = drawing.max_y = 0;
 }
 
+namespace {
+
+// The record's name up to its first NUL.
+std::string_view layer_record_name(const LayerRecord& r) {
+  return std::string_view(r.name.data(), strnlen(r.name.data(), r.name.size()));
+}
+
+}  // namespace
+
 int find_layer(std::string_view name) {
   const LayerTable& t = active_layers();
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const auto& field = t[i].name;
-    if (std::string_view(field.data(), strnlen(field.data(), field.size())) == name)
-      return static_cast<int>(i);
-  }
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (layer_record_name(t[i]) == name) return static_cast<int>(i);
   return -1;
 }
 
 LayerNameIndex::LayerNameIndex(const LayerTable& table) {
   first_.reserve(table.size());
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const auto& field = table[i].name;
-    first_.emplace(std::string_view(field.data(), strnlen(field.data(), field.size())), static_cast<int>(i));
-  }
+  for (std::size_t i = 0; i < table.size(); ++i) first_.emplace(layer_record_name(table[i]), static_cast<int>(i));
 }
 
 int LayerNameIndex::find(std::string_view name) const {
