@@ -16,25 +16,17 @@
 #include "sheets/library/process_library.h"
 #include "sheets/settings/sheet_settings.h"
 #include "tests/fixtures/fixture_files.h"
+#include "tests/fixtures/harlen_files.h"
 
 namespace {
 
-void put_text(std::string& b, int tag, const std::string& text) {
-  b += static_cast<char>(tag);
-  b += static_cast<char>(text.size() & 0xFF);
-  b += static_cast<char>(text.size() >> 8);
-  b += text;
-}
-
 // A library of the given entries, each with the four texts given, no larger than the byte limit.
 std::string library_file(int entries, const std::string& text) {
-  std::string b = std::string(sheets::kLibraryMagic) + "100";
-  b.resize(16, '\0');
-  for (int i = 0; i < entries && b.size() + sheets::kMaxLibraryEntryBytes <= sheets::kMaxLibraryBytes; ++i) {
-    b += '\x0a';
-    for (int tag : {21, 22, 23, 24}) put_text(b, tag, text);
-    b += '\x0b';
-  }
+  fixtures::TaggedBytes one;
+  fixtures::psl_entry(one, {text, text, text, text});
+  const std::string entry = one.str();
+  std::string b = fixtures::psl_header();
+  for (int i = 0; i < entries && b.size() + sheets::kMaxLibraryEntryBytes <= sheets::kMaxLibraryBytes; ++i) b += entry;
   return b;
 }
 

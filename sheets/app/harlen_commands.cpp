@@ -58,9 +58,9 @@ const HarlenCommand* find_harlen_command(int id) {
 std::vector<std::string> harlen_menu_popups() { return {kFile, kSheet, kView, kHelp}; }
 
 const std::vector<int>& main_toolbar_buttons() {
-  static const std::vector<int> buttons = {cmd::kFileOpen,       cmd::kFileSave,       0, kCmdSheetDrawing,
-                                           kCmdSheetProcesses, kCmdSheetSettings,  0, cmd::kFilePrint,
-                                           cmd::kFilePrintPreview,   0,                  cmd::kAppAbout};
+  static const std::vector<int> buttons = {cmd::kFileOpen,     cmd::kFileSave,         0, kCmdSheetDrawing,
+                                           kCmdSheetProcesses, kCmdSheetSettings,      0, cmd::kFilePrint,
+                                           cmd::kFilePrintPreview, 0, cmd::kAppAbout};
   return buttons;
 }
 

@@ -40,10 +40,6 @@ std::string format(const char* pattern, const std::string& a, const std::string&
   return out;
 }
 
-void show_error(const std::string& text) {
-  plat::message_box(text, sheet_text(kMsgErrorCaption), plat::Buttons::Ok, plat::Icon::Error);
-}
-
 void add_recent(const std::string& host_path) {
   harlen_host().add_recent_file(host_path);
 }
@@ -190,7 +186,7 @@ int save_sheet(bool add_recent_entry) {
   SheetState& s = sheet_state();
   const std::string path = folder_file_path(s.sheet_folder, s.sheet_name, s.sheet_ext);
   if (!write_sheet_file(path)) {
-    show_error(format(kSaveFailedFormat, path));
+    show_sheet_error(format(kSaveFailedFormat, path));
     return 0;
   }
   if (add_recent_entry) add_recent(path);
@@ -224,7 +220,7 @@ int open_sheet_file(const std::string& host_path) {
     swap_process_lists(kept_processes, s.processes);
     s.current = kept_current;
     put_sheet_texts(s, std::move(kept));
-    show_error(format(kNotSheetFormat, host_path));
+    show_sheet_error(format(kNotSheetFormat, host_path));
     return 0;
   }
   free_drawings(s);
@@ -302,9 +298,10 @@ int on_sheet_processes() {
 int close_sheet_program() {
   if (!confirm_save_sheet(plat::cmd::kAppExit)) return 0;
   const std::string& start = sheet_settings().start_folder;
-  if (!write_sheet_config()) show_error(format(kExitWriteFailedFormat, plat::join_path(start, std::string(kSettingsFileName))));
+  if (!write_sheet_config())
+    show_sheet_error(format(kExitWriteFailedFormat, plat::join_path(start, std::string(kSettingsFileName))));
   if (process_library().changed && !write_process_library())
-    show_error(format(kExitWriteFailedFormat, plat::join_path(start, std::string(kLibraryFileName))));
+    show_sheet_error(format(kExitWriteFailedFormat, plat::join_path(start, std::string(kLibraryFileName))));
   free_process_names();
   free_sheet_data();
   DrawingState& d = drawing_state();

@@ -11,7 +11,6 @@
 #include "core/support/linked_list.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
-#include "platform/ui.h"
 #include "sheets/drawing/drawing_model.h"
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/sheet_state.h"
@@ -171,7 +170,7 @@ int read_process_library() {
   for (const std::string& line :
        {path, std::string(kLibraryLimitText) + " " + std::to_string(kMaxLibraryEntries), std::string(kLibraryKeptText)})
     text.append("\n").append(line);
-  plat::message_box(text, sheet_text(kMsgErrorCaption), plat::Buttons::Ok, plat::Icon::Error);
+  show_sheet_error(text);
   return 0;
 }
 

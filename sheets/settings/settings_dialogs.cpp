@@ -96,7 +96,7 @@ int on_sheet_settings(SheetSettingsDialogs& dialogs) {
     if (!save_sheet_config()) {
       std::string text = kSettingsWriteFailedText;
       text.append("\n").append(path);
-      plat::message_box(text, sheet_text(kMsgErrorCaption), plat::Buttons::Ok, plat::Icon::Error);
+      show_sheet_error(text);
     }
   }
   return 1;

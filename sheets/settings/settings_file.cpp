@@ -8,7 +8,6 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
-#include "platform/ui.h"
 #include "sheets/settings/settings_password.h"
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/tagged_records.h"
@@ -225,7 +224,7 @@ int read_sheet_config() {
     c.kept_file = path;
     std::string text = kSettingsUnreadableText;
     for (const std::string& line : {path, std::string(kSettingsKeptText)}) text.append("\n").append(line);
-    plat::message_box(text, sheet_text(kMsgErrorCaption), plat::Buttons::Ok, plat::Icon::Error);
+    show_sheet_error(text);
     return 0;
   }
   c = std::move(read.settings);

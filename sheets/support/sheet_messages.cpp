@@ -51,4 +51,8 @@ int show_ok_message(const std::string& text) {
   return plat::message_box(text, "", plat::Buttons::Ok, plat::Icon::None);
 }
 
+int show_sheet_error(const std::string& text) {
+  return plat::message_box(text, sheet_text(kMsgErrorCaption), plat::Buttons::Ok, plat::Icon::Error);
+}
+
 }  // namespace sheets

@@ -25,5 +25,7 @@ std::string main_title_text();
 
 // An OK box with the text and no caption, as the drawing readers report a fault; the box's answer.
 int show_ok_message(const std::string& text);
+// An error box titled "錯誤" with its OK button; the box's answer.
+int show_sheet_error(const std::string& text);
 
 }  // namespace sheets

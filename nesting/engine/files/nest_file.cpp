@@ -353,9 +353,9 @@ ReadStep read_nest_record(ReadState& st, core::ByteReader& r) {
   // A placed part whose part is not in the file cannot be kept: nothing would name it on a save.
   if (index >= st.read_parts.size()) return r.skip(length - 2u) ? ReadStep::kGoOn : wrong_file(st);
   PartRecord* part = st.read_parts[index];
-  // A part whose drawing cannot be used keeps its nests: they stay in the job, drawn as their boxes,
-  // and are written back as they were read.
-  if (!(part->flags & kPartUnusable) && ensure_part_geometry(*part) != 1) part->flags |= kPartUnusable;
+  // A part whose drawing cannot be used (the read marks it) keeps its nests: they stay in the job,
+  // drawn as their boxes, and are written back as they were read.
+  ensure_part_geometry(*part);
   std::uint32_t flags = 0;
   NestRecord n;
   core::Affine2D& m = n.placement;

@@ -178,7 +178,6 @@ PartRecord* part_by_index(PartList& list, int index) {
   if (!p || (p->flags & kPartUnusable)) return nullptr;
   if (ensure_part_geometry(*p) != 1) {
     p->nested = 0;
-    p->flags |= kPartUnusable;
     return nullptr;
   }
   return p;

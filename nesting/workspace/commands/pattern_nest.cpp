@@ -328,33 +328,12 @@ void finish(plat::DeviceContext& dc) {
   clear_prompt_text();
 }
 
-void commit_dense_nest(plat::DeviceContext& dc) {
-  PatternState& st = pattern_state();
+// The group's copies at the places but the first (its own), in one undo step when `more` copies
+// were asked for and the places are proven clear; a beep when they are not.
+void commit_pattern_places(plat::DeviceContext& dc, bool more, const std::vector<core::Point2D>& places) {
   NestDrawContext& c = command_draw_context(dc);
   erase_preview(c);
   unhighlight_selection(c);
-  const std::vector<core::Point2D> places =
-      st.proposed > 1 ? dense_offsets(st.pitches, pattern_sheet(st.run), st.proposed) : std::vector<core::Point2D>{};
-  const bool proven = pattern_proven(places);
-  if (!proven) beep();
-  if (proven && st.proposed > 1 && push_undo_record(kUndoAdded)) {
-    for (std::size_t k = 1; k < places.size(); ++k)
-      if (!add_place(places[k], c)) break;
-    ++job().undo_step;
-    mark_counts_changed();
-  }
-  free_selection();
-  finish(dc);
-}
-
-void commit_multiple_nest(plat::DeviceContext& dc) {
-  PatternState& st = pattern_state();
-  NestDrawContext& c = command_draw_context(dc);
-  erase_preview(c);
-  unhighlight_selection(c);
-  const bool more = st.rows > 1 || st.columns > 1;
-  const std::vector<core::Point2D> places =
-      more ? grid_offsets(st.pitches, st.rows, st.columns) : std::vector<core::Point2D>{};
   const bool proven = pattern_proven(places);
   if (!proven) beep();
   if (proven && more && push_undo_record(kUndoAdded)) {
@@ -365,6 +344,19 @@ void commit_multiple_nest(plat::DeviceContext& dc) {
   }
   free_selection();
   finish(dc);
+}
+
+void commit_dense_nest(plat::DeviceContext& dc) {
+  const PatternState& st = pattern_state();
+  const bool more = st.proposed > 1;
+  commit_pattern_places(dc, more,
+                        more ? dense_offsets(st.pitches, pattern_sheet(st.run), st.proposed) : std::vector<core::Point2D>{});
+}
+
+void commit_multiple_nest(plat::DeviceContext& dc) {
+  const PatternState& st = pattern_state();
+  const bool more = st.rows > 1 || st.columns > 1;
+  commit_pattern_places(dc, more, more ? grid_offsets(st.pitches, st.rows, st.columns) : std::vector<core::Point2D>{});
 }
 
 // A typed count: the text's value as a whole count from 0 to the limit; false after a beep when it

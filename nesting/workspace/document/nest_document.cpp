@@ -144,10 +144,7 @@ void free_job() {
 void load_part_geometries() {
   for (PartRecord* p = plan().head; p; p = p->next) {
     if (p->disabled || (p->flags & (kPartGeometryLoaded | kPartUnusable))) continue;
-    if (ensure_part_geometry(*p) != 1) {
-      p->nested = 0;
-      p->flags |= kPartUnusable;
-    }
+    if (ensure_part_geometry(*p) != 1) p->nested = 0;
   }
 }
 

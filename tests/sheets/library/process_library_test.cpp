@@ -152,9 +152,7 @@ TEST_F(ProcessLibraryTest, ALibraryBeyondItsSizeIsRefusedAndKept) {
   // Each entry as fixtures::psl_entry writes it, the bytes made once and repeated.
   const auto library_of = [](int entries, const std::string& text) {
     TaggedBytes one;
-    one.u8(10);
-    for (int tag : {21, 22, 23, 24}) fixtures::psl_text(one, tag, text);
-    one.u8(11);
+    fixtures::psl_entry(one, {text, text, text, text});
     std::string bytes = fixtures::psl_header();
     bytes.reserve(bytes.size() + one.str().size() * static_cast<std::size_t>(entries));
     for (int i = 0; i < entries; ++i) bytes += one.str();
