@@ -63,13 +63,6 @@ void put_text_field(ByteWriter& out, std::string_view text, std::size_t size) {
   out.raw({field.data(), size});
 }
 
-// A field that may fill all its bytes (no terminator needed).
-void put_raw_field(ByteWriter& out, std::string_view text, std::size_t size) {
-  std::vector<char> field(size, '\0');
-  std::memcpy(field.data(), text.data(), std::min(size, text.size()));
-  out.raw({field.data(), size});
-}
-
 std::string mtf_field_text(const char* field, std::size_t size) {
   std::size_t n = 0;
   while (n < size && field[n] != '\0') ++n;
@@ -104,9 +97,9 @@ void put_tool_record(ByteWriter& out, const ToolRecord& t) {
   out.i16(static_cast<std::int16_t>(text_to_int(t.name)));
   out.u8(t.shape_code);
   if (t.shape_code >= kShapeSP)
-    put_raw_field(out, "SP", 2);
+    out.field("SP", 2);
   else
-    put_raw_field(out, t.type_text, 2);
+    out.field(t.type_text, 2);
   out.u8(t.size_text.empty() ? 0 : static_cast<std::uint8_t>(t.size_text[0]));
   out.u8(t.kind);
   out.u8(t.flags);
@@ -118,7 +111,7 @@ void put_tool_record(ByteWriter& out, const ToolRecord& t) {
   if (t.shape_code == kShapeSP)
     put_text_field(out, t.type_text, kMtfToolNameField);
   else
-    put_raw_field(out, kMtfPlainNameField, kMtfToolNameField);
+    out.field(kMtfPlainNameField, kMtfToolNameField);
 }
 
 void put_setting_block(ByteWriter& out) {
@@ -353,7 +346,7 @@ std::string mtf_file_bytes(std::string_view nc_path, const std::tm& when) {
   const int shape_count = collect_used_special_shapes();
 
   char clock[kMtfClockField] = {};
-  put_raw_field(out, kMtfMagic, kMtfMagic.size());
+  out.field(kMtfMagic, kMtfMagic.size());
   put_text_field(out, nc_path, kMtfPathField);
   std::strftime(clock, sizeof clock, "%H:%M:%S", &when);
   put_text_field(out, clock, kMtfClockField);

@@ -349,6 +349,7 @@ void COvrinView::mouse_moved(int x, int y) {
   NestViewRecord& v = nest_view_record();
   serve_part_view_marks(false);
   move_cursor_to(x, y);
+  CommandView& cv = command_view();
   if (v.coordinate_readout) show_coordinates();
   NestDrawContext& c = screen();
   const int shape = cursor_shape();
@@ -358,20 +359,20 @@ void COvrinView::mouse_moved(int x, int y) {
   set_view_cursor(set_cursor_shape(shape));
   if (shape == kCursorCrossHair) {
     erase_cross_hair(v.cross_hair_point, c);
-    draw_cross_hair(command_view().cursor_point, c);
+    draw_cross_hair(cv.cursor_point, c);
   }
-  v.cross_hair_point = command_view().cursor_point;
-  c.view_state.cursor = command_view().cursor_point;
-  if (command_view().rubber_mode == kRubberLine || command_view().rubber_mode == kRubberBox) {
+  v.cross_hair_point = cv.cursor_point;
+  c.view_state.cursor = cv.cursor_point;
+  if (cv.rubber_mode == kRubberLine || cv.rubber_mode == kRubberBox) {
     clip_cursor_to_view();
-    if (command_view().rubber_mode == kRubberLine) {
-      rubber_line(command_view().rubber_start, command_view().rubber_end, c);
-      rubber_line(command_view().rubber_start, command_view().cursor_point, c);
+    if (cv.rubber_mode == kRubberLine) {
+      rubber_line(cv.rubber_start, cv.rubber_end, c);
+      rubber_line(cv.rubber_start, cv.cursor_point, c);
     } else {
-      rubber_box(command_view().rubber_start, command_view().rubber_end, c);
-      rubber_box(command_view().rubber_start, command_view().cursor_point, c);
+      rubber_box(cv.rubber_start, cv.rubber_end, c);
+      rubber_box(cv.rubber_start, cv.cursor_point, c);
     }
-    command_view().rubber_end = command_view().cursor_point;
+    cv.rubber_end = cv.cursor_point;
   }
   dispatch_command_event(EV_MOUSE_MOVE, dc());
 }
@@ -396,7 +397,8 @@ void COvrinView::mousePressEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   const NestViewRecord& v = nest_view_record();
   // A press where no move was reported first moves the cursor there, as the system would.
-  if (!v.panning && event->button() != Qt::MiddleButton && (p.x() != command_view().cursor_point.x || p.y() != command_view().cursor_point.y))
+  const plat::IPoint& cursor = command_view().cursor_point;
+  if (!v.panning && event->button() != Qt::MiddleButton && (p.x() != cursor.x || p.y() != cursor.y))
     mouse_moved(p.x(), p.y());
   switch (event->button()) {
     case Qt::LeftButton:
