@@ -96,38 +96,21 @@ std::unique_ptr<core::BezierData> new_drawing_block(const core::BezierData& bloc
 std::unique_ptr<TextRecord> new_drawing_block(const TextRecord& block) { return held_drawing_block(block); }
 std::unique_ptr<GrpRecordBlock> new_drawing_block(const GrpRecordBlock& block) { return held_drawing_block(block); }
 
-namespace {
-
-// Puts a heap copy of the block into the entity; false when it could not be allocated.
-template <class Block>
-bool put_held_drawing_block(DrawingEntity& e, const Block& block) {
-  std::unique_ptr<Block> held = new_drawing_block(block);
-  if (!held) return false;
-  e.data = std::move(held);
-  return true;
-}
-
-}  // namespace
-
 std::unique_ptr<DrawingEntity> new_drawing_entity(int type) {
   std::unique_ptr<DrawingEntity> e = new_blockless_drawing_entity(type);
   if (!e) return e;
+  bool ok = true;
   switch (type) {
-    case kEntityLine: e->data = core::LineData{}; break;
+    case kEntityLine: ok = put_drawing_block(*e, core::LineData{}); break;
     case kEntityArcCw:
-    case kEntityArcCcw: e->data = core::ArcData{}; break;
-    case kEntityCircle: e->data = core::CircleData{}; break;
-    case kEntityPoint: e->data = core::PointData{}; break;
-    case kEntityBezier:
-      if (!put_held_drawing_block(*e, core::BezierData{})) return nullptr;
-      break;
-    case kEntityText:
-      if (!put_held_drawing_block(*e, TextRecord{})) return nullptr;
-      break;
-    default:
-      if (!put_held_drawing_block(*e, GrpRecordBlock{})) return nullptr;
-      break;
+    case kEntityArcCcw: ok = put_drawing_block(*e, core::ArcData{}); break;
+    case kEntityCircle: ok = put_drawing_block(*e, core::CircleData{}); break;
+    case kEntityPoint: ok = put_drawing_block(*e, core::PointData{}); break;
+    case kEntityBezier: ok = put_drawing_block(*e, core::BezierData{}); break;
+    case kEntityText: ok = put_drawing_block(*e, TextRecord{}); break;
+    default: ok = put_drawing_block(*e, GrpRecordBlock{}); break;
   }
+  if (!ok) return nullptr;
   return e;
 }
 
@@ -153,22 +136,25 @@ void free_part_drawing(PartDrawing& drawing) {
   drawing.min_x = drawing.min_y = drawing.max_x = drawing.max_y = 0;
 }
 
+namespace {
+
+// The record's name up to its first NUL.
+std::string_view layer_record_name(const LayerRecord& r) {
+  return std::string_view(r.name.data(), strnlen(r.name.data(), r.name.size()));
+}
+
+}  // namespace
+
 int find_layer(std::string_view name) {
   const LayerTable& t = active_layers();
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const auto& field = t[i].name;
-    if (std::string_view(field.data(), strnlen(field.data(), field.size())) == name)
-      return static_cast<int>(i);
-  }
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (layer_record_name(t[i]) == name) return static_cast<int>(i);
   return -1;
 }
 
 LayerNameIndex::LayerNameIndex(const LayerTable& table) {
   first_.reserve(table.size());
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const auto& field = table[i].name;
-    first_.emplace(std::string_view(field.data(), strnlen(field.data(), field.size())), static_cast<int>(i));
-  }
+  for (std::size_t i = 0; i < table.size(); ++i) first_.emplace(layer_record_name(table[i]), static_cast<int>(i));
 }
 
 int LayerNameIndex::find(std::string_view name) const {

@@ -188,18 +188,24 @@ std::unique_ptr<GrpRecordBlock> new_drawing_block(const GrpRecordBlock& block);
 int append_drawing_entity(PartDrawing& drawing, std::unique_ptr<DrawingEntity> entity);
 // Appends a new entity of the type with its block; false when it could not be made (the box was
 // shown) and the pass must end.
+// Puts a copy of the block into the entity, in place or on the heap as DrawingData holds it; false
+// when it could not be allocated (the box was shown).
 template <class Block>
-bool append_new_drawing_entity(PartDrawing& drawing, int type, const Block& block) {
-  std::unique_ptr<DrawingEntity> e = new_blockless_drawing_entity(type);
-  if (!e) return false;
+bool put_drawing_block(DrawingEntity& e, const Block& block) {
   if constexpr (std::is_same_v<Block, core::BezierData> || std::is_same_v<Block, TextRecord> ||
                 std::is_same_v<Block, GrpRecordBlock>) {
     std::unique_ptr<Block> held = new_drawing_block(block);
     if (!held) return false;
-    e->data = std::move(held);
+    e.data = std::move(held);
   } else {
-    e->data.template emplace<Block>(block);
+    e.data.template emplace<Block>(block);
   }
+  return true;
+}
+template <class Block>
+bool append_new_drawing_entity(PartDrawing& drawing, int type, const Block& block) {
+  std::unique_ptr<DrawingEntity> e = new_blockless_drawing_entity(type);
+  if (!e || !put_drawing_block(*e, block)) return false;
   append_drawing_entity(drawing, std::move(e));
   return true;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <span>
 
 #include "sheets/drawing/dxf_reader.h"
 
@@ -130,25 +131,13 @@ constexpr std::array<CountCodes, 1> kLightPolylineCounts = {{{90, 10}}};
 constexpr std::array<CountCodes, 3> kSplineCounts = {{{72, 40}, {73, 10}, {74, 11}}};
 constexpr std::array<CountCodes, 1> kLeaderCounts = {{{76, 10}}};
 
-// Which slot of the open counts a count code of the kind fills; -1 for none.
-int count_slot(Kind kind, int code) {
-  auto find = [code](const auto& codes) {
-    for (std::size_t i = 0; i < codes.size(); ++i)
-      if (codes[i].count_code == code) return static_cast<int>(i);
-    return -1;
-  };
+// The counts an entity kind has; none for most.
+std::span<const CountCodes> count_codes_of(Kind kind) {
   switch (kind) {
-    case Kind::lwpolyline: return find(kLightPolylineCounts);
-    case Kind::spline: return find(kSplineCounts);
-    case Kind::leader: return find(kLeaderCounts);
-    default: return -1;
-  }
-}
-int value_code_of(Kind kind, int slot) {
-  switch (kind) {
-    case Kind::lwpolyline: return kLightPolylineCounts[static_cast<std::size_t>(slot)].value_code;
-    case Kind::spline: return kSplineCounts[static_cast<std::size_t>(slot)].value_code;
-    default: return kLeaderCounts[static_cast<std::size_t>(slot)].value_code;
+    case Kind::lwpolyline: return kLightPolylineCounts;
+    case Kind::spline: return kSplineCounts;
+    case Kind::leader: return kLeaderCounts;
+    default: return {};
   }
 }
 
@@ -193,13 +182,16 @@ DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
         if (code == 10) ++point_pairs;
         for (CountedValues& c : counts)
           if (c.open && c.value_code == code) ++c.present;
-        if (const int slot = count_slot(kind, code); slot >= 0) {
+        const std::span<const CountCodes> codes = count_codes_of(kind);
+        const auto counted = std::find_if(codes.begin(), codes.end(),
+                                          [code](const CountCodes& k) { return k.count_code == code; });
+        if (counted != codes.end()) {
           const int n = to_int(value);
           if (n < 0 || static_cast<std::size_t>(n) > in.left() / kMinItemBytes || n > INT_MAX / 4)
             return {kDxfUnknown, line};
-          CountedValues& c = counts[static_cast<std::size_t>(slot)];
+          CountedValues& c = counts[static_cast<std::size_t>(counted - codes.begin())];
           if (c.open && c.present < c.count) return {kDxfUnknown, c.line};
-          c = {value_code_of(kind, slot), n, 0, line, true};
+          c = {counted->value_code, n, 0, line, true};
         }
         if (kind == Kind::lwpolyline) {
           if (code == 90) {
