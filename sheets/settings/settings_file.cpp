@@ -1,6 +1,7 @@
 // Reading and writing "VexlorHR.cfg", and where its folders lie on the disk.
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/support/byte_reader.h"
 #include "core/support/byte_writer.h"
@@ -128,6 +129,17 @@ std::string settings_file_path(const std::string& folder) {
   return plat::map_path(kSettingsFileName, folder.empty() ? plat::current_dir() : folder);
 }
 
+// The sheet's fields that the settings file holds.
+void copy_config_fields(const SheetState& from, SheetState& to) {
+  to.sheet_name = from.sheet_name;
+  to.drawing_ext = from.drawing_ext;
+  to.folder_2d = from.folder_2d;
+  to.folder_3d = from.folder_3d;
+  to.folder_nc = from.folder_nc;
+  to.sheet_folder = from.sheet_folder;
+  to.header = from.header;
+}
+
 }  // namespace
 
 SheetSettings& sheet_settings() { return plat::state<SheetSettings>(); }
@@ -180,27 +192,6 @@ int read_config_bytes(std::string_view bytes, SheetSettings& settings, SheetStat
   return 1;
 }
 
-namespace {
-
-// The settings and the sheet's fields that the file holds, read into copies so that a file that
-// cannot be used leaves none of its values behind.
-struct ConfigRead {
-  SheetSettings settings;
-  SheetState sheet;
-};
-
-void copy_config_fields(const SheetState& from, SheetState& to) {
-  to.sheet_name = from.sheet_name;
-  to.drawing_ext = from.drawing_ext;
-  to.folder_2d = from.folder_2d;
-  to.folder_3d = from.folder_3d;
-  to.folder_nc = from.folder_nc;
-  to.sheet_folder = from.sheet_folder;
-  to.header = from.header;
-}
-
-}  // namespace
-
 int read_sheet_config() {
   SheetSettings& c = sheet_settings();
   SheetState& s = sheet_state();
@@ -212,23 +203,24 @@ int read_sheet_config() {
   c.kept_file.clear();
   const std::string path = settings_file_path(plat::current_dir());
   if (!plat::file_exists(path)) return 0;
-  ConfigRead read;
-  read.settings = c;
-  copy_config_fields(s, read.sheet);
+  // Read into copies, so that a file that cannot be used leaves none of its values behind.
+  SheetSettings read = c;
+  SheetState read_sheet;
+  copy_config_fields(s, read_sheet);
   std::string bytes;
-  const bool used = plat::read_file(path, bytes) && read_config_bytes(bytes, read.settings, read.sheet) == 1 &&
-                    !read.settings.password_damaged;
+  const bool used =
+      plat::read_file(path, bytes) && read_config_bytes(bytes, read, read_sheet) == 1 && !read.password_damaged;
   if (!used) {
     // The defaults stand; a damaged password still keeps the settings closed.
-    c.password_damaged = read.settings.password_damaged;
+    c.password_damaged = read.password_damaged;
     c.kept_file = path;
     std::string text = kSettingsUnreadableText;
     for (const std::string& line : {path, std::string(kSettingsKeptText)}) text.append("\n").append(line);
     show_sheet_error(text);
     return 0;
   }
-  c = std::move(read.settings);
-  copy_config_fields(read.sheet, s);
+  c = std::move(read);
+  copy_config_fields(read_sheet, s);
   return 1;
 }
 
@@ -241,10 +233,9 @@ int write_sheet_config() {
 
 int save_sheet_config() {
   SheetSettings& c = sheet_settings();
-  const std::string kept = std::move(c.kept_file);
-  c.kept_file.clear();
+  std::string kept = std::exchange(c.kept_file, {});
   if (write_sheet_config()) return 1;
-  c.kept_file = kept;
+  c.kept_file = std::move(kept);
   return 0;
 }
 
