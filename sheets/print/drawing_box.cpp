@@ -68,15 +68,18 @@ void print_drawing_in_box(const PartDrawing& drawing, double x, double y, double
   c.pen = dc.pen;
   c.pen_width = core::pen_width_pixels(dc);
   const core::ViewTransform& v = dc.view;
-  // A fitted drawing has edges on the box's sides, exactly on the clip's boundary, where rounding
-  // to device pixels would cut them away: the clip is the box grown by the pen's width.
-  const int grow = std::max(c.pen_width, 1) + 1;
-  c.clip = {core::world_to_device_x(x, v) - grow, core::world_to_device_y(y + height, v) - grow,
-            core::world_to_device_x(x + width, v) + grow, core::world_to_device_y(y, v) + grow};
+  c.clip = {core::world_to_device_x(x, v), core::world_to_device_y(y + height, v), core::world_to_device_x(x + width, v),
+            core::world_to_device_y(y, v)};
+  // A frame line on the box's side reaches half its pen into the box; a pen width of white stays
+  // between it and the drawing's outline, whose own ink reaches half the pen out; one device pixel
+  // more for rounding.
+  const double margin = kSheetFramePen / 2 + 1.5 * dc.pen.pen_width + core::device_to_world_length(1, v);
+  const double inner_width = width - 2 * margin, inner_height = height - 2 * margin;
   const double dx = std::max(1.0, drawing.max_x - drawing.min_x);
   const double dy = std::max(1.0, drawing.max_y - drawing.min_y);
   const double a = turned ? dy : dx, b = turned ? dx : dy;
-  const double k = std::min(width / a, height / b);
+  const double k = std::min(inner_width / a, inner_height / b);
+  if (!(k > 0)) return;
   const double x0 = x + (width - k * a) / 2 + (turned ? k * a : 0);
   const double y0 = y + (height - k * b) / 2;
   const PointMap map{drawing.min_x, drawing.min_y, turned};

@@ -6,10 +6,15 @@
 
 namespace sheets {
 
+// The pen of the sheet's frame lines, mm; some of them run along a drawing box's sides.
+constexpr double kSheetFramePen = 0.5;
+
 // x, y the box's bottom-left in mm, Y up. The drawing's extents count at least 1 each way; turned,
-// each point (px, py) becomes (-py, px) and a text's angle grows by a quarter turn. Drawn in the
-// context's pen colour fix-up, pen width and line types, clipped to the box grown by the pen's
-// width, so that the edges on the box's sides print whole.
+// each point (px, py) becomes (-py, px) and a text's angle grows by a quarter turn. The drawing is
+// fitted, centred, into the box less a margin on every side: half the frame pen, a pen width of
+// white and half the pen, so that it never touches a frame line drawn on the box's side. Drawn in
+// the context's pen colour fix-up, pen width and line types, clipped to the box; nothing when the
+// box has no room inside that margin.
 void print_drawing_in_box(const PartDrawing& drawing, double x, double y, double width, double height,
                           bool turned, core::DrawContext& dc);
 

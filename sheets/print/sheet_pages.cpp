@@ -18,7 +18,6 @@ namespace {
 constexpr double kSectionGap = 3;
 constexpr double kGridHeight = 42;
 constexpr double kGridBand = 7;
-constexpr double kFramePen = 0.5;
 constexpr double kInnerPen = 0.25;
 
 // A label of the string table, cut to the 38 bytes the labels may take.
@@ -164,7 +163,7 @@ void print_page_header(const SheetPrintJob& job, SheetLayout& layout, core::Draw
   const plat::IPoint extent = dc.device().text_extent(plat::cp950_to_utf8(title));
   const double w = core::device_to_world_length(extent.x, dc.view);
   const double h = core::device_to_world_length(extent.y, dc.view);
-  set_pen_width(dc, kFramePen);
+  set_pen_width(dc, kSheetFramePen);
   draw_print_box(true, layout.left, layout.top, layout.left + w + 2, layout.top - h - 2, dc);
   align(dc, plat::kAlignLeft);
   text(dc, title, layout.left + 1, layout.top - 1);
@@ -191,7 +190,7 @@ int print_header_grid(const SheetPrintJob& job, SheetLayout& layout, core::DrawC
   drawing_state().current_line_type = 0;
   set_pen_width(dc, kInnerPen);
   for (const double x : {l, l + 36, l + 72}) draw_print_box(true, x, y0, x + 18, y0 - kGridHeight, dc);
-  set_pen_width(dc, kFramePen);
+  set_pen_width(dc, kSheetFramePen);
   line(dc, l, y0, r, y0);
   line(dc, l, y0 - kGridHeight, r, y0 - kGridHeight);
   for (const double x : {l, r, l + 108}) line(dc, x, y0, x, y0 - kGridHeight);
@@ -264,7 +263,7 @@ void draw_process_piece(const SheetLayout& layout, const Piece<ProcessNode>& pie
   drawing_state().current_line_type = 0;
   set_pen_width(dc, kInnerPen);
   draw_print_box(true, l, y0, r, y0 - h, dc);
-  set_pen_width(dc, kFramePen);
+  set_pen_width(dc, kSheetFramePen);
   line(dc, l, y0, r, y0);
   line(dc, l, y_end, r, y_end);
   line(dc, l, y0, l, y_end);
@@ -312,7 +311,7 @@ int print_drawing_boxes(const SheetPrintJob& job, SheetLayout& layout, core::Dra
   if (!layout.drawing()) return 0;
   const double l = layout.left, r = layout.right, m = (l + r) / 2;
   drawing_state().current_line_type = 0;
-  set_pen_width(dc, kFramePen);
+  set_pen_width(dc, kSheetFramePen);
   line(dc, l, top, r, top);
   line(dc, l, bottom, r, bottom);
   for (const double x : {l, m, r}) line(dc, x, top, x, bottom);
@@ -355,7 +354,7 @@ void draw_tool_piece(const SheetLayout& layout, const Piece<ToolEntry>& piece, c
   const double l = layout.left, r = layout.right;
   const double y_end = piece.y0 - h * (piece.rows + 1);
   drawing_state().current_line_type = 0;
-  set_pen_width(dc, kFramePen);
+  set_pen_width(dc, kSheetFramePen);
   line(dc, l, piece.y0, r, piece.y0);
   line(dc, l, y_end, r, y_end);
   line(dc, l, piece.y0, l, y_end);

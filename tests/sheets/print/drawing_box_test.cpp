@@ -1,7 +1,9 @@
-// A drawing fitted into each of the printed sheet's drawing boxes keeps every line: a rectangle,
-// printed alone into the box the sheet's layout gives it (header 2D box, NC box, 3D box, the 2D
-// drawing's own turned page) with the layout's pen, then rendered by pdftoppm, shows ink along the
-// whole length of all four of its sides, at the fitted size.
+// A drawing fitted into each of the printed sheet's drawing boxes keeps clear of the box's frame and
+// keeps every line: a rectangle, printed alone into the box the sheet's layout gives it (header 2D
+// box, NC box, 3D box, the 2D drawing's own turned page) with the layout's pen, inside a frame line
+// on all four sides of the box (as the header's 2D box has on two), then rendered by pdftoppm,
+// shows white of at least a pen width between the frame's ink and its own on every side, is
+// centred and as large as that allows, and is inked along the whole length of all four sides.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -9,10 +11,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/geometry/line_types.h"
+#include "core/geometry/primitives.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/print_driver.h"
@@ -23,7 +27,7 @@
 
 namespace {
 
-constexpr int kRenderDpi = 150;
+constexpr int kRenderDpi = 300;
 
 struct PrintedBox {
   const sheets::PartDrawing* drawing;
@@ -44,55 +48,130 @@ void add_rectangle(sheets::PartDrawing& d, double w, double h) {
   d.max_y = h;
 }
 
-// The ink of a rendered page: its bounding box, and whether each side of that box is inked along
-// all of its length (a band as wide as the pen, corners left out).
-struct InkSides {
-  int left = 0, top = 0, right = -1, bottom = -1;
-  bool sides[4] = {};  // left, right, top, bottom
-};
-
 // image in Format_Grayscale8.
 bool inked(const QImage& image, int x, int y) { return image.constScanLine(y)[x] < 160; }
 
-InkSides ink_sides(const QImage& image, int band) {
-  InkSides s;
-  s.left = image.width();
-  s.top = image.height();
+struct InkBox {
+  int left = 0, top = 0, right = -1, bottom = -1;
+};
+
+InkBox ink_box(const QImage& image) {
+  InkBox b;
+  b.left = image.width();
+  b.top = image.height();
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
       if (inked(image, x, y)) {
-        s.left = std::min(s.left, x);
-        s.right = std::max(s.right, x);
-        s.top = std::min(s.top, y);
-        s.bottom = std::max(s.bottom, y);
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
       }
-  if (s.right < s.left) return s;
-  // Every position along a side has ink within the band inside that side.
+  return b;
+}
+
+// The runs of ink and white met walking n pixels from (x, y) by (dx, dy).
+struct InkRun {
+  bool ink;
+  int length;
+};
+std::vector<InkRun> runs(const QImage& image, int x, int y, int dx, int dy, int n) {
+  std::vector<InkRun> out;
+  for (int i = 0; i < n; ++i, x += dx, y += dy) {
+    const bool ink = inked(image, x, y);
+    if (out.empty() || out.back().ink != ink)
+      out.push_back({ink, 1});
+    else
+      ++out.back().length;
+  }
+  return out;
+}
+
+// Whether the side of the drawing inside [left, right] x [top, bottom] is inked along all of its
+// length: every position along it has ink within the band inside the drawing's ink box there.
+struct DrawingSides {
+  InkBox box;
+  bool sides[4] = {};  // left, right, top, bottom
+};
+DrawingSides drawing_sides(const QImage& image, const InkBox& inside, int band) {
+  DrawingSides s;
+  s.box = ink_box(image.copy(inside.left, inside.top, inside.right - inside.left + 1, inside.bottom - inside.top + 1));
+  InkBox& b = s.box;
+  if (b.right < b.left) return s;
+  b.left += inside.left;
+  b.right += inside.left;
+  b.top += inside.top;
+  b.bottom += inside.top;
   const auto column_band = [&](int x0, int y) {
     for (int x = x0; x < x0 + band; ++x)
-      if (x >= 0 && x < image.width() && inked(image, x, y)) return true;
+      if (inked(image, x, y)) return true;
     return false;
   };
   const auto row_band = [&](int y0, int x) {
     for (int y = y0; y < y0 + band; ++y)
-      if (y >= 0 && y < image.height() && inked(image, x, y)) return true;
+      if (inked(image, x, y)) return true;
     return false;
   };
   const int skip = 2 * band;
   bool left = true, right = true, top = true, bottom = true;
-  for (int y = s.top + skip; y <= s.bottom - skip; ++y) {
-    left = left && column_band(s.left, y);
-    right = right && column_band(s.right - band + 1, y);
+  for (int y = b.top + skip; y <= b.bottom - skip; ++y) {
+    left = left && column_band(b.left, y);
+    right = right && column_band(b.right - band + 1, y);
   }
-  for (int x = s.left + skip; x <= s.right - skip; ++x) {
-    top = top && row_band(s.top, x);
-    bottom = bottom && row_band(s.bottom - band + 1, x);
+  for (int x = b.left + skip; x <= b.right - skip; ++x) {
+    top = top && row_band(b.top, x);
+    bottom = bottom && row_band(b.bottom - band + 1, x);
   }
   s.sides[0] = left;
   s.sides[1] = right;
   s.sides[2] = top;
   s.sides[3] = bottom;
   return s;
+}
+
+// The page of one box: the frame's ink, then white of at least a pen width (pen pixels), then the
+// drawing, centred and as large as that allows, its four sides inked all along.
+void check_framed_drawing(const QImage& image, double pen_pixels) {
+  const char* const kSides[] = {"left", "right", "top", "bottom"};
+  const InkBox frame = ink_box(image);
+  ASSERT_LT(frame.left, frame.right) << "nothing printed";
+  const int pen = static_cast<int>(std::lround(pen_pixels));
+  const int frame_pen = static_cast<int>(std::lround(sheets::kSheetFramePen * kRenderDpi / 25.4));
+  ASSERT_GE(pen, 2);
+
+  // From each side of the frame to the middle, along the box's middle row or column: the frame's
+  // ink, white, the drawing's side, white inside it.
+  const int mid_x = (frame.left + frame.right) / 2, mid_y = (frame.top + frame.bottom) / 2;
+  const std::vector<InkRun> walks[4] = {
+      runs(image, frame.left, mid_y, 1, 0, mid_x - frame.left),
+      runs(image, frame.right, mid_y, -1, 0, frame.right - mid_x),
+      runs(image, mid_x, frame.top, 0, 1, mid_y - frame.top),
+      runs(image, mid_x, frame.bottom, 0, -1, frame.bottom - mid_y),
+  };
+  int gaps[4] = {};
+  int frame_ink[4] = {};
+  for (int side = 0; side < 4; ++side) {
+    SCOPED_TRACE(kSides[side]);
+    const std::vector<InkRun>& w = walks[side];
+    ASSERT_GE(w.size(), 4u) << "the drawing's side apart from the frame";
+    EXPECT_TRUE(w[0].ink && w[2].ink && !w[3].ink);
+    EXPECT_LE(w[0].length, frame_pen + 2) << "the frame's ink alone";
+    EXPECT_LE(w[2].length, pen + 2) << "the drawing's side alone";
+    EXPECT_GE(w[1].length, pen) << "a pen width of white between the frame and the drawing";
+    gaps[side] = w[1].length;
+    frame_ink[side] = w[0].length;
+  }
+  // Centred, and as large as the margin allows: one way the white is no more than two pen widths.
+  EXPECT_NEAR(gaps[0], gaps[1], 2);
+  EXPECT_NEAR(gaps[2], gaps[3], 2);
+  EXPECT_LE(std::min(gaps[0], gaps[2]), 2 * pen);
+
+  // Inside the frame, the drawing's four sides are inked along all their length.
+  const InkBox inside{frame.left + frame_ink[0] + 1, frame.top + frame_ink[2] + 1, frame.right - frame_ink[1] - 1,
+                      frame.bottom - frame_ink[3] - 1};
+  const DrawingSides drawing = drawing_sides(image, inside, pen + 2);
+  ASSERT_LE(drawing.box.left, drawing.box.right) << "no drawing inside the frame";
+  for (int side = 0; side < 4; ++side) EXPECT_TRUE(drawing.sides[side]) << kSides[side] << " edge missing";
 }
 
 class DrawingBoxTest : public ::testing::Test {
@@ -109,9 +188,9 @@ class DrawingBoxTest : public ::testing::Test {
   test_support::TempDir dir_;
 };
 
-TEST_F(DrawingBoxTest, ARectangleKeepsAllFourEdgesInEveryBoxKind) {
+TEST_F(DrawingBoxTest, ARectangleKeepsClearOfTheFrameAndWholeInEveryBoxKind) {
   // 120 x 80 in the header's box and on its own page, 120 x 80 in the NC box, 60 x 100 in the 3D
-  // box: fitted by height, by width and turned, so that every side of a box carries an edge once.
+  // box: fitted by height, by width and turned, so that every side of a box comes near an edge once.
   sheets::SheetState sheet;
   sheet.sheet_name = "P100";
   add_rectangle(sheet.drawing_2d, 120, 80);
@@ -137,13 +216,21 @@ TEST_F(DrawingBoxTest, ARectangleKeepsAllFourEdgesInEveryBoxKind) {
   ASSERT_EQ(boxes.size(), 4u) << "header 2D, NC, 3D, the 2D drawing's page";
   EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), [](const PrintedBox& b) { return b.turned; }), 1);
 
-  // Each drawing alone on a page of its own, in its box, as the sheet prints it.
+  // Each drawing alone on a page of its own, in its box framed on all four sides with the frame's
+  // pen, as the sheet prints it.
   plat::PrintJobPages pages;
   pages.layout = [&](plat::DeviceContext&) { return static_cast<int>(boxes.size()); };
   pages.draw_page = [&](plat::PrintPage& page, int n) {
     const plat::DeviceCaps caps = page.dc().caps();
     page.clip(core::printer_page_clip(caps));
     const PrintedBox& b = boxes[n - 1];
+    core::DrawContext frame(page.dc(), core::printer_page_view(caps), b.pen);
+    frame.pen.pen_width = sheets::kSheetFramePen;
+    const double l = b.x, r = b.x + b.w, bottom = b.y, top = b.y + b.h;
+    core::draw_clipped_line(l, top, r, top, frame);
+    core::draw_clipped_line(l, bottom, r, bottom, frame);
+    core::draw_clipped_line(l, top, l, bottom, frame);
+    core::draw_clipped_line(r, top, r, bottom, frame);
     core::DrawContext dc(page.dc(), core::printer_page_view(caps), b.pen);
     sheets::print_drawing_in_box(*b.drawing, b.x, b.y, b.w, b.h, b.turned, dc);
   };
@@ -154,8 +241,6 @@ TEST_F(DrawingBoxTest, ARectangleKeepsAllFourEdgesInEveryBoxKind) {
     ASSERT_EQ(plat::print_job_pages(printer, pages), static_cast<int>(boxes.size()));
   }
 
-  const double px_per_mm = kRenderDpi / 25.4;
-  const char* const kSides[] = {"left", "right", "top", "bottom"};
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const PrintedBox& b = boxes[i];
     SCOPED_TRACE("box " + std::to_string(i + 1) + (b.turned ? " (turned)" : ""));
@@ -166,18 +251,10 @@ TEST_F(DrawingBoxTest, ARectangleKeepsAllFourEdgesInEveryBoxKind) {
     ASSERT_TRUE(plat::file_exists(png + ".png")) << "pdftoppm (poppler-utils) renders the page";
     const QImage image = QImage(QString::fromStdString(png + ".png")).convertToFormat(QImage::Format_Grayscale8);
     ASSERT_FALSE(image.isNull());
+    if (const char* shots = std::getenv("SUITE_SCREENSHOTS"))
+      image.save(QString::fromUtf8(shots) + "/harlen_drawing_box" + page + ".png");
 
-    const int band = std::max(2, static_cast<int>(std::ceil(b.pen.pen_width * px_per_mm)) + 2);
-    const InkSides ink = ink_sides(image, band);
-    ASSERT_LE(ink.left, ink.right) << "nothing printed";
-    for (int side = 0; side < 4; ++side) EXPECT_TRUE(ink.sides[side]) << kSides[side] << " edge missing";
-
-    // The rectangle at its fitted size: the whole of the box one way.
-    const double dx = b.drawing->max_x - b.drawing->min_x, dy = b.drawing->max_y - b.drawing->min_y;
-    const double a = b.turned ? dy : dx, c = b.turned ? dx : dy;
-    const double k = std::min(b.w / a, b.h / c);
-    EXPECT_NEAR(ink.right - ink.left, k * a * px_per_mm, band + 1);
-    EXPECT_NEAR(ink.bottom - ink.top, k * c * px_per_mm, band + 1);
+    check_framed_drawing(image, b.pen.pen_width * kRenderDpi / 25.4);
   }
 }
 
