@@ -21,6 +21,9 @@ namespace {
 constexpr double kTwoPi = 2 * std::numbers::pi;
 // A side correction moves the other coordinate only for a segment longer than this both ways.
 constexpr double kClipSlope = 1e-5;
+// A dashed circle, or an arc of one, with fewer dashes than this round its whole circle shows as a
+// few broken arcs rather than as a dashed line: it is drawn solid.
+constexpr int kDashesRoundACircle = 12;
 // Fonts taller than this many pixels are not handed to the device: no page holds such a text, and
 // a crafted drawing could ask for one.
 constexpr int kMaxFontPixels = 32768;
@@ -41,13 +44,26 @@ bool box_inside_clip(int l, int t, int r, int b, const plat::IRect& clip) {
   return l >= clip.left && r <= clip.right && t >= clip.top && b <= clip.bottom;
 }
 
-// The chords of a circle or arc on the device: each clipped when the figure is not wholly inside,
-// a move only where the chord does not start at the last drawn end, through a dash writer when the
-// line type is not solid. One writer per figure, so the dashes run on across the chords.
+// Whether the pattern (pixels, a gap negative, a 0 element one step long) shows enough dashes on a
+// circle of the radius in pixels.
+bool dashes_show(const std::vector<int>& pattern, int radius) {
+  long long period = 0;
+  int dashes = 0;
+  for (const int e : pattern) {
+    period += std::max(std::llabs(e), 1LL);
+    if (e >= 0) ++dashes;
+  }
+  return period > 0 && 2 * std::numbers::pi * radius * dashes >= kDashesRoundACircle * static_cast<double>(period);
+}
+
+// The chords of a circle or arc of the radius in pixels on the device: each clipped when the figure
+// is not wholly inside, a move only where the chord does not start at the last drawn end, through a
+// dash writer when the line type is not solid and its dashes show on the figure's circle. One
+// writer per figure, so the dashes run on across the chords.
 class ChordPath {
  public:
-  ChordPath(SheetDrawContext& c, bool clip) : c_(c), clip_(clip) {
-    if (c.line_type != 0) dash_.emplace(c.device(), c.pattern);
+  ChordPath(SheetDrawContext& c, bool clip, int radius) : c_(c), clip_(clip) {
+    if (c.line_type != 0 && dashes_show(c.pattern, radius)) dash_.emplace(c.device(), c.pattern);
   }
   void move_to(const plat::IPoint& p) {
     if (dash_)
@@ -204,7 +220,7 @@ int draw_world_circle(double cx, double cy, double r, SheetDrawContext& c) {
     return 1;
   }
   const int n = circle_chord_count(r, pixels, v);
-  ChordPath path(c, clip);
+  ChordPath path(c, clip, pixels);
   const core::Point2D middle{cx, cy};
   core::Point2D p{cx + r, cy};
   for (int i = 0; i < n; ++i) {
@@ -242,9 +258,10 @@ int draw_world_arc(double sx, double sy, double ex, double ey, double cx, double
   }
   const double sweep = end - start;
   const double r = core::vector_length(ex - cx, ey - cy);
-  const int n = arc_chord_count(sweep, r, core::world_to_device_length(r, v), v);
+  const int pixels = core::world_to_device_length(r, v);
+  const int n = arc_chord_count(sweep, r, pixels, v);
   plat::PenScope pen(c.device(), current_pen(c));
-  ChordPath path(c, clip);
+  ChordPath path(c, clip, pixels);
   path.move_to(to_device(sx, sy, v));
   const core::Point2D centre{cx, cy};
   core::Point2D p{sx, sy};

@@ -38,7 +38,9 @@ int clip_segment(double min_x, double min_y, double max_x, double max_y, double&
 // The same on ints, device bounds inclusive, each product formed before its truncating division.
 int clip_segment_int(int left, int top, int right, int bottom, int& x1, int& y1, int& x2, int& y2);
 
-// Each gives 1 when drawn, 0 when it lies outside the clip rectangle.
+// Each gives 1 when drawn, 0 when it lies outside the clip rectangle. A circle or arc too small for
+// a dozen dashes of its line type round its whole circle is drawn solid: its dashes would break it
+// into a few pieces.
 int mark_world_point(double x, double y, SheetDrawContext& c);
 int draw_world_line(double x1, double y1, double x2, double y2, SheetDrawContext& c);
 int draw_world_circle(double cx, double cy, double r, SheetDrawContext& c);

@@ -10,6 +10,8 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/geometry/line_types.h"
@@ -181,6 +183,120 @@ TEST_F(SheetPrimitivesTest, ArcChordCounts) {
     EXPECT_EQ(dc_.calls[1], "move_to 60,50");
     // The first chord turns up on the device (counter-clockwise) or down (clockwise).
     EXPECT_EQ(dc_.calls[2], clockwise ? "line_to 59,54" : "line_to 59,46") << clockwise;
+  }
+}
+
+// The regions of a picture's white pixels that no 4-connected path of white pixels joins to its
+// border: one for each closed ring drawn.
+int enclosed_regions(const plat::ImageDC& image) {
+  const int w = image.width(), h = image.height();
+  std::vector<char> seen(static_cast<std::size_t>(w) * h, 0);
+  const auto white = [&](int x, int y) { return image.pixel(x, y) == 0xFFFFFF; };
+  const auto fill = [&](int x0, int y0) {
+    std::vector<std::pair<int, int>> todo{{x0, y0}};
+    seen[static_cast<std::size_t>(y0) * w + x0] = 1;
+    while (!todo.empty()) {
+      const auto [x, y] = todo.back();
+      todo.pop_back();
+      for (const auto& [nx, ny] : {std::pair{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}}) {
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h || !white(nx, ny)) continue;
+        char& s = seen[static_cast<std::size_t>(ny) * w + nx];
+        if (!s) {
+          s = 1;
+          todo.push_back({nx, ny});
+        }
+      }
+    }
+  };
+  for (int x = 0; x < w; ++x)
+    for (const int y : {0, h - 1})
+      if (white(x, y) && !seen[static_cast<std::size_t>(y) * w + x]) fill(x, y);
+  for (int y = 0; y < h; ++y)
+    for (const int x : {0, w - 1})
+      if (white(x, y) && !seen[static_cast<std::size_t>(y) * w + x]) fill(x, y);
+  int regions = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (white(x, y) && !seen[static_cast<std::size_t>(y) * w + x]) {
+        ++regions;
+        fill(x, y);
+      }
+  return regions;
+}
+
+// The "Center" line type of the sample drawings (8 -2 2 -2) as the sheet program holds it: read at
+// one pixel a millimetre, as index 1 of the active table.
+void add_center_line_type() {
+  core::LineTypeDefinition d = core::solid_line_type();
+  d.id = 1;
+  d.name = "Center";
+  d.dash_lengths = {8, -2, 2, -2};
+  core::line_type_tables().main.push_back(core::make_line_type(d, core::ViewTransform{}));
+}
+
+// A hole of a few pixels drawn dashed would show two or three broken arcs: a circle, or arcs of
+// one, too small for a dozen dashes of its pattern is a closed ring; a large one keeps its dashes.
+TEST_F(SheetPrimitivesTest, SmallDashedCirclesAndArcsDrawClosedRings) {
+  struct Case {
+    const char* caption;
+    double radius;
+    bool two_arcs;  // two counter-clockwise half arcs, each starting where the other ends
+    bool closed;
+  };
+  const Case cases[] = {
+      {"hole of 3 pixels", 3, false, true},
+      {"hole of 5 pixels", 5, false, true},
+      {"hole of 10 pixels", 10, false, true},
+      {"two half arcs of 5 pixels", 5, true, true},
+      {"two half arcs of 10 pixels", 10, true, true},
+      {"circle of 40 pixels, dashed", 40, false, false},
+      {"two half arcs of 40 pixels, dashed", 40, true, false},
+  };
+  add_center_line_type();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.caption);
+    plat::ImageDC image(100, 100);
+    core::ViewTransform v;
+    core::set_unit_view(v, 0, 0, 100, 100);
+    sheets::SheetDrawContext c(image, v);
+    c.clip = {0, 0, 99, 99};
+    c.pen.pen_colour = 0x0000FF;
+    core::line_type_pattern(core::line_type_tables().main, 1, c.pattern);
+    c.line_type = 1;
+    const double r = k.radius;
+    if (k.two_arcs) {
+      sheets::draw_world_arc(50 + r, 50, 50 - r, 50, 50, 50, 0, c);
+      sheets::draw_world_arc(50 - r, 50, 50 + r, 50, 50, 50, 0, c);
+    } else {
+      sheets::draw_world_circle(50.3, 49.8, r, c);
+    }
+    EXPECT_EQ(enclosed_regions(image), k.closed ? 1 : 0);
+  }
+}
+
+// The sample bracket's holes (line type "Center", 5 and 10 mm across) in a preview of the drawing
+// dialog's size are five closed rings.
+TEST_F(SheetPrimitivesTest, PreviewDrawsTheSampleHolesWhole) {
+  add_center_line_type();
+  sheets::PartDrawing d;
+  for (const auto& [x, y, r] : {std::tuple{15.0, 15.0, 2.5}, {105.0, 15.0, 2.5}, {15.0, 65.0, 2.5}, {105.0, 45.0, 2.5},
+                                {60.0, 30.0, 5.0}}) {
+    auto hole = sheets::new_drawing_entity(sheets::kEntityCircle);
+    hole->line_type = 1;
+    hole->colour = 0x0000FF;
+    hole->data = core::CircleData{x, y, r};
+    sheets::append_drawing_entity(d, std::move(hole));
+  }
+  d.max_x = 120;
+  d.max_y = 80;
+  for (const auto& [w, h] : {std::pair{240, 220}, {196, 226}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    plat::ImageDC image(w, h);
+    core::ViewTransform v;
+    core::set_unit_view(v, 0, 0, w, h);
+    sheets::SheetDrawContext c(image, v);
+    sheets::draw_drawing_in_rect(d, {0, 0, w - 1, h - 1}, c);
+    EXPECT_EQ(enclosed_regions(image), 5);
   }
 }
 
