@@ -1,8 +1,10 @@
 // The file dialogs' shared preview pieces.
 #include "platform/qt_file_preview.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace plat {
@@ -11,6 +13,10 @@ void label_file_dialog(QFileDialog& dialog) {
   dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("查詢:"));
   dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("檔案名稱(&N):"));
   dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("檔案類型(&T):"));
+  // Qt's dialog gives the type's label no buddy, and a label without one shows its "&" as it
+  // stands: with the list as its buddy the T is its mnemonic, as the name's N is.
+  if (auto* type_label = dialog.findChild<QLabel*>(QStringLiteral("fileTypeLabel")))
+    type_label->setBuddy(dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")));
 }
 
 void add_file_dialog_column(QFileDialog& dialog, QWidget* column) {

@@ -11,7 +11,8 @@ class QWidget;
 
 namespace plat {
 
-// The captions of the look-in line and the name and type lines.
+// The captions of the look-in line and the name and type lines; the name and type captions'
+// mnemonics (Alt+N, Alt+T) go to their fields.
 void label_file_dialog(QFileDialog& dialog);
 // Puts column to the right of the dialog's own controls, over all their rows.
 void add_file_dialog_column(QFileDialog& dialog, QWidget* column);

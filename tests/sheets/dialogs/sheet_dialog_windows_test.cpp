@@ -1,6 +1,6 @@
 // Dialogs 101 and 130 offscreen: their lists, buttons and fields, Add through a scripted dialog 130,
 // a name deleted then cancelled, a refused quantity, and command 31002's OK and Cancel; the 2D
-// preview of dialog 101 and the drawing-file open dialog's preview.
+// preview of dialog 101 and the drawing-file open dialog's preview and captions.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -25,6 +25,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/harlen_files.h"
 #include "tests/fixtures/sheet_drawings.h"
+#include "tests/support/dialog_labels.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -256,6 +257,8 @@ TEST_F(SheetDialogWindowsTest, DrawingFileDialogPreviewsTheFileUnderTheCursor) {
   CDrawingFileDlg dialog(nullptr, {dir.path(), {}});
   EXPECT_EQ(dialog.windowTitle(), "作業圖檔");
   EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+  EXPECT_TRUE(test_support::labels_showing_ampersand(dialog).isEmpty())
+      << test_support::labels_showing_ampersand(dialog).join(u'\n').toStdString();
   dialog.resize(820, 420);
   ASSERT_NE(dialog.preview_box(), nullptr);
   EXPECT_EQ(drawn_pixels(*dialog.preview_box()), 0);

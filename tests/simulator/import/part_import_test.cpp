@@ -1,5 +1,6 @@
 // The part import: the dialog's rules, the preview functions, and command 32814 through the real
-// dialog offscreen on the sample drawings (preview on and off, typed name, cancel, folder change).
+// dialog offscreen on the sample drawings (preview on and off, typed name, cancel, folder change,
+// captions showing no "&").
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "simulator/import/part_preview.h"
 #include "tests/core/drawings/element_dump.h"
 #include "tests/simulator/app/main_window_fixture.h"
+#include "tests/support/dialog_labels.h"
 #include "tests/support/temp_dir.h"
 
 namespace sim::testing {
@@ -231,6 +233,8 @@ TEST_F(PartImportTest, PreviewOnReadsTheSelectionAndOkKeepsIt) {
   core::env_settings().import_folder = drawings();
   const int shown = import_with([&](CPartImportFileDlg& dlg) {
     EXPECT_EQ(dlg.directory().absolutePath().toStdString(), drawings());
+    EXPECT_TRUE(test_support::labels_showing_ampersand(dlg).isEmpty())
+        << test_support::labels_showing_ampersand(dlg).join(u'\n').toStdString();
     select(dlg, sample("plate_holes.grp"));
     EXPECT_EQ(core::current_part_drawing().count, 12);
     select(dlg, sample("plate_holes.grp"));  // the same file again: no second read

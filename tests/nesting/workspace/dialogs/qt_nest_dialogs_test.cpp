@@ -1,5 +1,6 @@
 // The Qt dialogs with real content, offscreen: dialog "開始執行" round trip, the schedule dialog on
-// the sample parts with its preview, the GRP and nest-file open dialogs showing their previews.
+// the sample parts with its preview, the GRP and nest-file open dialogs showing their previews,
+// their captions showing no "&".
 // With KLOMA_DIALOG_SHOTS set to a folder each picture is also saved there as PNG.
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/preview_job.h"
 #include "tests/nesting/workspace/dialogs/dialog_test_support.h"
+#include "tests/support/dialog_labels.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/part_sources.h"
 
@@ -115,6 +117,8 @@ TEST_F(QtNestDialogs, GrpOpenDialogPreviewsTheChosenPart) {
   nest::CGrpOpenDlg dlg(nullptr, parts);
   dlg.resize(900, 420);
   dlg.show();
+  EXPECT_TRUE(test_support::labels_showing_ampersand(dlg).isEmpty())
+      << test_support::labels_showing_ampersand(dlg).join(u'\n').toStdString();
   EXPECT_EQ(drawn_pixels(dlg), 0);
   dlg.file_name_changed(parts + "/arcs_slot.grp");
   ASSERT_TRUE(dlg.preview().part);
@@ -139,6 +143,8 @@ TEST_F(QtNestDialogs, NestOpenDialogPagesThroughTheFileSheets) {
   nest::CNestFileOpenDlg dlg(nullptr, setup);
   dlg.resize(1000, 440);
   dlg.show();
+  EXPECT_TRUE(test_support::labels_showing_ampersand(dlg).isEmpty())
+      << test_support::labels_showing_ampersand(dlg).join(u'\n').toStdString();
   dlg.file_name_changed(QString::fromStdString(job));
   EXPECT_EQ(dlg.preview().page_line, "NEST-1/3");
   const int first = drawn_pixels(dlg);
