@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string written = sheets::sheet_file_bytes(s);
   // A sheet without a name (bytes that are no sheet) is written without one and takes its file's.
   const std::string name = s.sheet_name;
-  if (sheets::read_sheet_bytes(written, name) != 1) __builtin_trap();
+  // What the writer gives is always whole.
+  bool whole = false;
+  if (sheets::read_sheet_bytes(written, name, &whole) != 1 || !whole) __builtin_trap();
   if (sheets::sheet_file_bytes(sheets::sheet_state()) != written) __builtin_trap();
   plat::reset_all_state();
   return 0;

@@ -184,13 +184,22 @@ std::string sheet_window_title() {
 
 int save_sheet(bool add_recent_entry) {
   SheetState& s = sheet_state();
+  HarlenState& st = harlen_state();
   const std::string path = folder_file_path(s.sheet_folder, s.sheet_name, s.sheet_ext);
+  if (!st.cut_file.empty()) {
+    // What lay beyond the cut would be gone for good once the sheet is written.
+    const std::string text = sheet_text(kMsgSheetCutSave) + "\n" + sheet_text(kMsgSheetCutSaveTo) + "\n" + path;
+    if (plat::message_box(text, sheet_text(kMsgAppTitle), plat::Buttons::YesNo, plat::Icon::Warning) != plat::IDYES)
+      return 0;
+  }
   if (!write_sheet_file(path)) {
     show_sheet_error(format(kSaveFailedFormat, path));
     return 0;
   }
   if (add_recent_entry) add_recent(path);
   s.modified = 0;
+  st.new_sheet = 0;
+  st.cut_file.clear();
   return 1;
 }
 
@@ -215,7 +224,8 @@ int open_sheet_file(const std::string& host_path) {
   swap_process_lists(kept_processes, s.processes);
   ProcessNode* kept_current = s.current;
   s.current = nullptr;
-  if (!read_sheet_file(host_path)) {
+  bool whole = false;
+  if (!read_sheet_file(host_path, &whole)) {
     free_process_list(s.processes);
     swap_process_lists(kept_processes, s.processes);
     s.current = kept_current;
@@ -225,7 +235,11 @@ int open_sheet_file(const std::string& host_path) {
   }
   free_drawings(s);
   s.modified = 0;
+  HarlenState& st = harlen_state();
+  st.new_sheet = 0;
+  st.cut_file = whole ? std::string() : host_path;
   load_sheet_drawings(host_path);
+  if (!whole) show_sheet_error(sheet_text(kMsgSheetCut) + "\n" + host_path + "\n" + sheet_text(kMsgSheetCutShown));
   return 1;
 }
 
@@ -254,6 +268,9 @@ void open_drawing_as_sheet(const std::string& host_path) {
   load_drawing(s.nc_picture, folder_file_path(s.folder_nc, s.sheet_name, ".gpv"), s.header);
   load_drawing_3d(s, host_path);
   s.modified = 0;
+  HarlenState& st = harlen_state();
+  st.new_sheet = 1;
+  st.cut_file.clear();
 }
 
 void on_file_open() {
@@ -268,7 +285,7 @@ void on_file_open() {
 }
 
 int on_file_save() {
-  if (!sheet_state().modified) return 1;
+  if (!sheet_state().modified && !harlen_state().new_sheet) return 1;
   return save_sheet(true);
 }
 

@@ -23,6 +23,11 @@ struct HarlenState {
   int first_idle_done = 0;
   int printing = 0;        // 1 while a print or print preview job runs
   int sheet_shown = 0;     // 1 once a sheet was opened or started: the title names it
+  // 1 while the sheet started from a drawing has not been written: Save writes it unchanged too.
+  int new_sheet = 0;
+  // The host path of the file a sheet cut short (no end mark) was read from, until the sheet is
+  // written or replaced: the first save asks before it writes. Empty otherwise.
+  std::string cut_file{};
 };
 HarlenState& harlen_state();
 
@@ -54,12 +59,15 @@ int sheet_first_idle();
 // The save prompt before command_id replaces the sheet or ends the program: 1 to go on, 0 to stop
 // (Cancel, or Yes and the write failed).
 int confirm_save_sheet(int command_id);
-// Writes the sheet into the sheet folder under its own name and extension. A failed write shows
-// an error naming the file and keeps the modified flag: 0. Else the modified flag is cleared and,
-// when asked, the path enters the recent files: 1.
+// Writes the sheet into the sheet folder under its own name and extension. A sheet read from a file
+// cut short is written only after Yes to the question that says so and names the file written;
+// No writes nothing: 0. A failed write shows an error naming the file and keeps the modified flag:
+// 0. Else the modified flag is cleared and, when asked, the path enters the recent files: 1.
 int save_sheet(bool add_recent);
 // Opens a sheet file in place of the sheet: a file that is no sheet shows an error and leaves the
-// sheet as it was (0). Else the sheet's drawings are loaded and it starts unmodified (1).
+// sheet as it was (0). Else the sheet's drawings are loaded and it starts unmodified (1); a file that
+// ends before its end mark is named in one box saying that it is incomplete and what was read is
+// shown.
 int open_sheet_file(const std::string& host_path);
 // After a sheet file was read: recent entry, title, the three drawings, the expanded size.
 void load_sheet_drawings(const std::string& host_path);
@@ -67,7 +75,9 @@ void load_sheet_drawings(const std::string& host_path);
 void open_drawing_as_sheet(const std::string& host_path);
 
 void on_file_open();                       // 57601
-int on_file_save();                        // 57603: 1 when written or nothing to write
+// 57603: writes a changed sheet, or one started from a drawing that has no file yet; 1 when
+// written or nothing to write.
+int on_file_save();
 void on_open_recent_file(const std::string& host_path);
 void on_sheet_drawing();                   // 31001
 int on_sheet_processes();                  // 31002: 1 when the dialog was confirmed

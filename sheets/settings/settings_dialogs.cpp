@@ -79,27 +79,22 @@ void reset_settings_password(const std::string& entry) {
 }
 
 int on_sheet_settings(SheetSettingsDialogs& dialogs) {
+  SheetSettings& c = sheet_settings();
+  if (!c.kept_file.empty()) {
+    // No entry can be checked against a password that is not known.
+    show_sheet_error(settings_damaged_text(c.kept_file));
+    return 0;
+  }
   const std::optional<std::string> entry = dialogs.run_password_dialog(PasswordMode::Check);
   if (!entry) return 0;
-  SheetSettings& c = sheet_settings();
-  if (c.password_damaged || !check_settings_password(c.password, plat::utf8_to_cp950(*entry))) {
+  if (!check_settings_password(c.password, plat::utf8_to_cp950(*entry))) {
     plat::message_box(sheet_text(kMsgWrongPassword), sheet_text(kMsgAppTitle), plat::Buttons::Ok, plat::Icon::Error);
     return 0;
   }
   SheetState& s = sheet_state();
   SettingsDialogValues values = settings_dialog_values(c, s);
   if (!dialogs.run_settings_dialog(values)) return 0;
-  if (!copy_back_settings(values, c, s)) return 0;
-  // A settings file that could not be read is written over only by this save the user asked for.
-  if (!c.kept_file.empty()) {
-    const std::string path = c.kept_file;
-    if (!save_sheet_config()) {
-      std::string text = kSettingsWriteFailedText;
-      text.append("\n").append(path);
-      show_sheet_error(text);
-    }
-  }
-  return 1;
+  return copy_back_settings(values, c, s) ? 1 : 0;
 }
 
 }  // namespace sheets

@@ -72,11 +72,11 @@ class SheetSettingsDialogs {
   virtual bool run_settings_dialog(SettingsDialogValues& values) = 0;
 };
 
-// Command 31003: the password asked and checked ("密碼錯誤!" on a wrong one, and on every entry
-// while the file's password record is damaged), then dialog 131 over the settings; its OK copies
-// the values back. Nothing is written to disk here, the settings file being written at exit, but
-// for a settings file that could not be read: that one is written over now, the user having asked
-// for a save (a box names it when the write fails). 1 when dialog 131 was confirmed, else 0.
+// Command 31003: the password asked and checked ("密碼錯誤!" on a wrong one), then dialog 131 over
+// the settings; its OK copies the values back. Nothing is written to disk here, the settings file
+// being written at exit. While a settings file that could not be used is kept, the settings stay
+// closed: the box of the start names the file again and no dialog opens. 1 when dialog 131 was
+// confirmed, else 0.
 int on_sheet_settings(SheetSettingsDialogs& dialogs);
 
 }  // namespace sheets

@@ -66,43 +66,54 @@ void write_widths(core::ByteWriter& w, int tag, const std::array<std::int32_t, N
   for (std::int32_t v : widths) w.i32(v);
 }
 
-// A password body that would read as no password (empty, or a clear text that ends at once) is a
-// damaged record: a file with a password never lost it on the way.
-void read_password(std::string_view body, SheetSettings& c) {
+// Typed text as the password dialog could have taken it: printable ASCII and two-byte characters.
+bool printable_text(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); i += plat::cp950_char_len(text, i)) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (plat::cp950_char_len(text, i) == 1 && (byte < 0x20 || byte > 0x7E)) return false;
+  }
+  return true;
+}
+
+// False for a damaged body: one that is neither the stored form nor a clear text an earlier version
+// wrote (text up to a NUL, not empty, printable). A file with a password never lost it on the way,
+// and a stored form cut or grown by a byte is no password anyone typed.
+bool read_password(std::string_view body, SheetSettings& c) {
   if (is_stored_password(body)) {
     c.password = body;
-    return;
+    return true;
   }
-  const std::string clear = field_text(body.substr(0, ::strnlen(body.data(), body.size())), kClearPasswordField);
-  if (clear.empty()) {
-    c.password_damaged = true;
-    return;
-  }
-  c.password = clear;
+  const std::string_view text = body.substr(0, ::strnlen(body.data(), body.size()));
+  if (text.empty() || !printable_text(text)) return false;
+  c.password = field_text(text, kClearPasswordField);
+  return true;
 }
 
 // One record's body, exactly its length. A value the body is too short for stays as it was.
-void read_config_record(core::ByteReader& body, int tag, SheetSettings& c, SheetState& s) {
+// False for a damaged password record.
+bool read_config_record(core::ByteReader& body, int tag, SheetSettings& c, SheetState& s) {
   const std::size_t length = body.left();
-  if (read_header_record(body, tag, length, s.header) != RecordResult::NotMine) return;
+  if (read_header_record(body, tag, length, s.header) != RecordResult::NotMine) return true;
   for (const ConfigText& t : config_texts(c, s))
     if (t.tag == tag) {
       read_text_body(body, length, t.field, *t.text);
-      return;
+      return true;
     }
   switch (tag) {
-    case kCfgProcessWidths: read_widths(body, c.process_widths); return;
-    case kCfgToolWidths: read_widths(body, c.tool_widths); return;
+    case kCfgProcessWidths: read_widths(body, c.process_widths); return true;
+    case kCfgToolWidths: read_widths(body, c.tool_widths); return true;
     case kCfgLastQuantity: {
       // The dialog takes quantities from 0 up.
-      std::int32_t v = 0;
-      if (read_i32_body(body, v) && v >= 0) c.last_quantity = v;
-      return;
+      std::int32_t v = c.last_quantity;
+      read_i32_body(body, length, v);
+      if (v >= 0) c.last_quantity = v;
+      return true;
     }
     case kCfgPrint2d: {
-      std::int32_t v = 0;
-      if (read_i32_body(body, v)) c.print_2d = v & 1;
-      return;
+      std::int32_t v = c.print_2d;
+      read_i32_body(body, length, v);
+      c.print_2d = v & 1;
+      return true;
     }
     case kCfgMargins: {
       // Top, bottom, left, right, as many as the body holds; one the dialog would refuse keeps its
@@ -110,18 +121,17 @@ void read_config_record(core::ByteReader& body, int tag, SheetSettings& c, Sheet
       double* margins[] = {&c.margin_top, &c.margin_bottom, &c.margin_left, &c.margin_right};
       for (double* m : margins) {
         double v = 0;
-        if (!body.read_f64(v)) return;
+        if (!body.read_f64(v)) return true;
         if (margin_in_range(v)) *m = v;
       }
-      return;
+      return true;
     }
     case kCfgPassword: {
       std::string bytes(length, '\0');
       body.read_bytes(bytes.data(), length);
-      read_password(bytes, c);
-      return;
+      return read_password(bytes, c);
     }
-    default: return;
+    default: return true;
   }
 }
 
@@ -179,17 +189,19 @@ int read_config_bytes(std::string_view bytes, SheetSettings& settings, SheetStat
   const std::string_view records = bytes.substr(kSettingsFileName.size());
   core::ByteReader r(records);
   std::uint16_t tag = 0, length = 0;
-  while (r.read_u16(tag) && tag != 0 && r.read_u16(length)) {
-    if (length > r.left()) {
-      // The file ends inside this record: a password cut there is not known.
-      if (tag == kCfgPassword) settings.password_damaged = true;
-      break;
-    }
+  while (r.read_u16(tag)) {
+    if (tag == 0) return 1;
+    if (!r.read_u16(length) || length > r.left()) return 0;
     core::ByteReader body(records.substr(r.position(), length));
     r.skip(length);
-    read_config_record(body, tag, settings, sheet);
+    if (!read_config_record(body, tag, settings, sheet)) return 0;
   }
-  return 1;
+  return 0;  // the file ends before its end mark
+}
+
+std::string settings_damaged_text(const std::string& host_path) {
+  return sheet_text(kMsgSettingsDamaged) + "\n" + host_path + "\n" + sheet_text(kMsgSettingsKept) + "\n" +
+         sheet_text(kMsgSettingsClosed);
 }
 
 int read_sheet_config() {
@@ -199,7 +211,6 @@ int read_sheet_config() {
                             &c.last_time, &c.last_date})
     text->clear();
   s.current = nullptr;
-  c.password_damaged = false;
   c.kept_file.clear();
   const std::string path = settings_file_path(plat::current_dir());
   if (!plat::file_exists(path)) return 0;
@@ -208,15 +219,10 @@ int read_sheet_config() {
   SheetState read_sheet;
   copy_config_fields(s, read_sheet);
   std::string bytes;
-  const bool used =
-      plat::read_file(path, bytes) && read_config_bytes(bytes, read, read_sheet) == 1 && !read.password_damaged;
-  if (!used) {
-    // The defaults stand; a damaged password still keeps the settings closed.
-    c.password_damaged = read.password_damaged;
+  if (!plat::read_file(path, bytes) || read_config_bytes(bytes, read, read_sheet) != 1) {
+    // The defaults stand, and the settings stay closed: what the file's password is, is not known.
     c.kept_file = path;
-    std::string text = kSettingsUnreadableText;
-    for (const std::string& line : {path, std::string(kSettingsKeptText)}) text.append("\n").append(line);
-    show_sheet_error(text);
+    show_sheet_error(settings_damaged_text(path));
     return 0;
   }
   c = std::move(read);
@@ -229,14 +235,6 @@ int write_sheet_config() {
   if (!c.kept_file.empty()) return 1;
   c.password = password_record_body(c.password);
   return plat::write_file_atomic(settings_file_path(c.start_folder), config_file_bytes(c, sheet_state())) ? 1 : 0;
-}
-
-int save_sheet_config() {
-  SheetSettings& c = sheet_settings();
-  std::string kept = std::exchange(c.kept_file, {});
-  if (write_sheet_config()) return 1;
-  c.kept_file = std::move(kept);
-  return 0;
 }
 
 std::string folder_host_path(std::string_view folder) {

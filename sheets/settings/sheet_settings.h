@@ -13,12 +13,6 @@ namespace sheets {
 
 constexpr std::string_view kSettingsFileName = "VexlorHR.cfg";  // also the file's first 12 bytes
 
-// The box at start-up for a settings file that is there but cannot be used; the file's path follows.
-constexpr const char* kSettingsUnreadableText = "無法讀取設定檔:";
-constexpr const char* kSettingsKeptText = "程式以預設值執行，此檔案保持不變。";
-// The box of a save of the settings that failed; the file's path follows.
-constexpr const char* kSettingsWriteFailedText = "無法寫入檔案:";
-
 // The widest margin the settings take either way, mm: a margin beyond it lies off any page printed on.
 constexpr double kMaxMargin = 1000;
 // The widest list column the settings take, pixels.
@@ -54,12 +48,9 @@ struct SheetSettings {
   // The password record's body: empty for none, the stored form, or the clear text an earlier
   // version wrote (see settings_password.h).
   std::string password;
-  // The file's password record was damaged: what the password was is not known, and no entry opens
-  // the settings. Not stored.
-  bool password_damaged = false;
   // The host path of a settings file that is there but could not be used (unreadable, foreign, or
-  // with a damaged password): the program runs on defaults and the exit leaves the file as it is.
-  // Empty otherwise. Not stored.
+  // damaged anywhere): the program runs on defaults, the settings stay closed (what the file's
+  // password is, is not known) and the exit leaves the file as it is. Empty otherwise. Not stored.
   std::string kept_file;
   std::string start_folder;        // host path: the folder current at start-up; not stored
 };
@@ -69,25 +60,26 @@ SheetSettings& sheet_settings();
 std::string config_file_bytes(const SheetSettings& settings, const SheetState& sheet);
 // Reads the records after the file's name into the settings and the sheet. Each record is read
 // within its length: a record too short for its value leaves that value as it was and the reading
-// goes on with the next record; one running past the end of the bytes ends the reading with what
-// was read. Margins and column widths beyond what the settings dialog takes are not read (their
-// defaults stand). A password record cut by the end, or one that would read as no password, sets
-// password_damaged. 0 when the bytes do not begin with the file's name (nothing read).
+// goes on with the next record. Margins and column widths beyond what the settings dialog takes are
+// not read (their defaults stand). 1 only for a file read whole: its name, every record within the
+// bytes, a password record of the stored form or of printable clear text, and the end mark. 0 for
+// anything else, with what was read before the fault in the settings and the sheet.
 int read_config_bytes(std::string_view bytes, SheetSettings& settings, SheetState& sheet);
 
 // Clears the sheet's folders and name, the last processing time and finish date and the current
 // process, then reads "VexlorHR.cfg" (found whatever its letter case) of the current folder, opened
-// for reading only. 1 when read; 0 when missing, the defaults then standing. A file that is there
-// but cannot be read, is foreign, or has a damaged password record gives 0 too, with the defaults
-// (no record of it read), once a box naming it, and kept_file set so that the exit leaves it as it is.
+// for reading only. 1 when read; 0 when missing, the defaults then standing, without a word. A file
+// that is there but cannot be read whole gives 0 too, with the defaults (no record of it read), one
+// box naming it (settings_damaged_text), and kept_file set: the settings stay closed and the exit
+// leaves the file as it is.
 int read_sheet_config();
+// The box's text for a settings file that cannot be used: the file, the defaults run, it stays as
+// it is, and the settings stay closed until it is repaired or removed.
+std::string settings_damaged_text(const std::string& host_path);
 // Writes "VexlorHR.cfg" into the start folder, atomically, under the name an existing file has
 // there; a password kept in the clear is stored digested from then on. 1, or 0 with the old file
 // kept; no message either way. A kept file is not written over: 1 with nothing written.
 int write_sheet_config();
-// Writes the settings file also over a kept file, which is then no longer kept: a save the user
-// asked for. As write_sheet_config otherwise.
-int save_sheet_config();
 
 // Folders are kept as the files store them (CP950 bytes, maybe written on the shop's old machines
 // as "D:\..."); this is the host folder one stands for: relative folders lie in the start folder,

@@ -70,7 +70,7 @@ bool read_sheet_record(core::ByteReader& r, int tag, std::size_t length, SheetSt
   std::size_t field = 0;
   if (std::string* text = sheet_text(s, work, tag, field)) return read_text_body(r, length, field, *text);
   switch (tag) {
-    case kTagProcessQuantity: return read_i32_body(r, work.quantity);
+    case kTagProcessQuantity: return read_i32_body(r, length, work.quantity);
     // The group's own length is not skipped: its sub-records follow as ordinary records.
     case kTagProcessStart: work = ProcessRecord{}; return true;
     case kTagProcessEnd: insert_process_node(s.processes, s.current, work); return true;
@@ -110,9 +110,10 @@ int write_sheet_file(const std::string& host_path) {
   return plat::write_file_atomic(host_path, sheet_file_bytes(sheet_state())) ? 1 : 0;
 }
 
-int read_sheet_bytes(std::string_view bytes, std::string_view file_name) {
+int read_sheet_bytes(std::string_view bytes, std::string_view file_name, bool* whole) {
   SheetState& s = sheet_state();
   free_process_list(s.processes);
+  if (whole) *whole = false;
   if (bytes.size() < kSheetHeaderSize || bytes.substr(0, kSheetMagic.size()) != kSheetMagic) return 0;
   s.header = SheetHeader{};
   s.sheet_name.clear();
@@ -120,22 +121,30 @@ int read_sheet_bytes(std::string_view bytes, std::string_view file_name) {
   ProcessRecord work;
   core::ByteReader r(bytes.substr(kSheetHeaderSize));
   std::uint16_t tag = 0, length = 0;
-  while (r.read_u16(tag) && tag != 0 && r.read_u16(length))
-    if (!read_sheet_record(r, tag, length, s, work)) break;
+  bool ended = false;
+  while (r.read_u16(tag)) {
+    if (tag == 0) {
+      ended = true;
+      break;
+    }
+    if (!r.read_u16(length) || !read_sheet_record(r, tag, length, s, work)) break;
+  }
+  if (whole) *whole = ended;
   if (!usable_sheet_name(s.sheet_name)) s.sheet_name = field_text(file_name, kSheetNameField);
   s.current = s.processes.head;
   return 1;
 }
 
-int read_sheet_file(const std::string& host_path) {
+int read_sheet_file(const std::string& host_path, bool* whole) {
   std::string bytes;
   if (!plat::read_file(host_path, bytes)) {
     free_process_list(sheet_state().processes);
+    if (whole) *whole = false;
     return 0;
   }
   std::string name = host_path.substr(host_path.rfind('/') + 1);
   if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
-  return read_sheet_bytes(bytes, plat::utf8_to_cp950(name));
+  return read_sheet_bytes(bytes, plat::utf8_to_cp950(name), whole);
 }
 
 }  // namespace sheets

@@ -37,11 +37,12 @@ int write_sheet_file(const std::string& host_path);
 // and drawing extension are cleared before its records are read, so nothing is left from the sheet
 // before; without a name record, or with a name that holds a folder separator, the sheet takes
 // `file_name`. A record cut by the end of the bytes
-// ends the reading, as does an unknown record that runs past it; both still read as a sheet (1).
-// The first process becomes the current one.
-int read_sheet_bytes(std::string_view bytes, std::string_view file_name);
+// ends the reading, as does an unknown record that runs past it; both still read as a sheet (1),
+// with what came before. The first process becomes the current one. `whole`, when given, tells
+// whether the records ran up to their end mark: false for a sheet cut short (and for no sheet).
+int read_sheet_bytes(std::string_view bytes, std::string_view file_name, bool* whole = nullptr);
 // The same on a file, opened for reading only: 0 when it cannot be read. The name a sheet without a
 // name record takes is the file's name without its extension.
-int read_sheet_file(const std::string& host_path);
+int read_sheet_file(const std::string& host_path, bool* whole = nullptr);
 
 }  // namespace sheets

@@ -13,7 +13,11 @@ bool read_text_body(core::ByteReader& r, std::size_t length, std::size_t field, 
   return true;
 }
 
-bool read_i32_body(core::ByteReader& r, std::int32_t& value) { return r.read_i32(value); }
+bool read_i32_body(core::ByteReader& r, std::size_t length, std::int32_t& value) {
+  if (length > r.left()) return false;
+  if (length >= 4) r.read_i32(value);
+  return r.skip(length >= 4 ? length - 4 : length);
+}
 
 void write_text_record(core::ByteWriter& w, int tag, std::string_view text, std::size_t field) {
   const std::string kept = field_text(text, field);
@@ -33,7 +37,7 @@ RecordResult read_header_record(core::ByteReader& r, int tag, std::size_t length
   if (tag < kTagCustomer || tag > kTagPreparedBy) return RecordResult::NotMine;
   const HeaderField& f = kHeaderFields[tag - kTagCustomer];
   const bool read = f.text ? read_text_body(r, length, kSheetTextField, header.*f.text)
-                           : read_i32_body(r, header.*f.quantity);
+                           : read_i32_body(r, length, header.*f.quantity);
   return read ? RecordResult::Read : RecordResult::Cut;
 }
 

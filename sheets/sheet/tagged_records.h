@@ -17,9 +17,10 @@ namespace sheets {
 // character boundary, and the rest of the body is passed over so the next record is read in step.
 // False when the file ends inside the body; the text is then left as it was.
 bool read_text_body(core::ByteReader& r, std::size_t length, std::size_t field, std::string& text);
-// Four bytes into the value whatever the record's length says, as the old readers did; false when
-// fewer are left.
-bool read_i32_body(core::ByteReader& r, std::int32_t& value);
+// Reads a number's body of `length` bytes: its first four bytes into the value, the rest passed over
+// so the next record is read in step; a body shorter than four bytes leaves the value as it was.
+// False when the file ends inside the body; the value is then left as it was.
+bool read_i32_body(core::ByteReader& r, std::size_t length, std::int32_t& value);
 
 // A text record, cut to the field; nothing when the text is empty.
 void write_text_record(core::ByteWriter& w, int tag, std::string_view text, std::size_t field);

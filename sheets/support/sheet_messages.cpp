@@ -31,6 +31,9 @@ const std::vector<core::MessageTextFile>& sheet_message_files() {
       {"print.inc", {
 #include "sheets/support/texts/print.inc"
                     }},
+      {"files.inc", {
+#include "sheets/support/texts/files.inc"
+                    }},
   };
   return files;
 }

@@ -14,6 +14,14 @@ constexpr int kMsgNewPassword = 32007;         // the password dialog's text whe
 constexpr int kMsgWrongPassword = 32008;       // "密碼錯誤!"
 constexpr int kMsgDocTemplate = 128;           // the document template: "作業指示書\n\nHarlen..."
 constexpr int kMsgAppTitle = 57344;            // "Harlen": the message boxes' caption
+// The program's own texts on its files.
+constexpr int kMsgSettingsDamaged = 32160;  // "設定檔損壞或無法讀取:", the file's path follows
+constexpr int kMsgSettingsKept = 32161;     // the defaults run, the file stays as it is
+constexpr int kMsgSettingsClosed = 32162;   // the settings stay closed until the file is mended
+constexpr int kMsgSheetCut = 32163;         // "作業指示書檔案不完整:", the file's path follows
+constexpr int kMsgSheetCutShown = 32164;    // what was read is shown
+constexpr int kMsgSheetCutSave = 32165;     // the question before a save of a sheet read from a cut file
+constexpr int kMsgSheetCutSaveTo = 32166;   // "仍要儲存至:", the path written follows
 
 // The text of a string id (UTF-8); empty for an id the program does not have.
 const std::string& sheet_text(int id);

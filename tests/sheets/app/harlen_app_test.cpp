@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -23,6 +26,7 @@
 
 #include "platform/files.h"
 #include "platform/global_state.h"
+#include "platform/qt_access.h"
 #include "platform/ui.h"
 #include "sheets/app/harlen_app.h"
 #include "sheets/app/harlen_commands.h"
@@ -35,6 +39,7 @@
 #include "sheets/sheet/sheet_file.h"
 #include "sheets/sheet/sheet_state.h"
 #include "tests/fixtures/fixture_files.h"
+#include "tests/fixtures/harlen_files.h"
 #include "tests/support/data_home.h"
 #include "tests/support/launcher_run.h"
 #include "tests/support/pdf_pages.h"
@@ -456,28 +461,203 @@ TEST_F(HarlenAppTest, CloseWritesSettingsAndLibraryAndAFailedWriteIsReported) {
   EXPECT_NE(ui_.boxes[0].text.find((home() / "VexlorHR.cfg").string()), std::string::npos) << ui_.boxes[0].text;
 }
 
-// A settings file cut inside its password record: named once at the start, the settings closed to
-// every entry, and the close leaves the file as it is.
-TEST_F(HarlenAppTest, ASettingsFileCutInItsPasswordIsNamedAndLeftAsItIs) {
+// The shop's settings with a password, damaged in each way that earlier versions read as "no
+// password", and cut at every length: named once at the start, the settings closed (31003 names the
+// file again and opens no dialog), and the close leaves the file as it is. The whole file keeps its
+// password: the empty entry is refused.
+TEST_F(HarlenAppTest, ADamagedSettingsFileKeepsTheSettingsClosedAndIsLeftAsItIs) {
   const fs::path cfg = home() / "VexlorHR.cfg";
-  std::string cut = bytes_of(cfg);
-  ASSERT_GT(cut.size(), 2u);
-  cut.resize(cut.size() - 2);  // the shipped file without its end mark, then a password record cut short
-  cut += std::string("\x0f\x10\xff\xff\x01" "abc", 8);
-  ASSERT_TRUE(fixtures::write_file(cfg.string(), cut));
-  start({"harlen"});
-  ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_NE(ui_.boxes[0].text.find(cfg.string()), std::string::npos) << ui_.boxes[0].text;
-  CompanySettingsDialogs dialogs;
-  frame()->set_settings_dialogs(&dialogs);
-  frame()->OnCommand(kCmdSheetSettings);
-  ASSERT_EQ(ui_.boxes.size(), 2u);
-  EXPECT_EQ(ui_.boxes[1].text, "密碼錯誤!");
-  EXPECT_EQ(sheet_settings().company, "");
+  const std::string good = fixtures::sample_cfg_with_password_file();
+  std::vector<std::pair<std::string, std::string>> forms = fixtures::password_lost_cfgs();
+  for (std::size_t n = 12; n < good.size(); ++n) forms.emplace_back("cut at " + std::to_string(n), good.substr(0, n));
+  forms.emplace_back("whole", good);
+  for (const auto& [caption, bytes] : forms) {
+    SCOPED_TRACE(caption);
+    const bool whole = caption == "whole";
+    ASSERT_TRUE(fixtures::write_file(cfg.string(), bytes));
+    ui_.boxes.clear();
+    start({"harlen"});
+    ASSERT_EQ(ui_.boxes.size(), whole ? 0u : 1u);
+    if (!whole) {
+      EXPECT_EQ(ui_.boxes[0].text, settings_damaged_text(cfg.string()));
+    }
+    CompanySettingsDialogs dialogs;
+    frame()->set_settings_dialogs(&dialogs);
+    frame()->OnCommand(kCmdSheetSettings);
+    ASSERT_EQ(ui_.boxes.size(), whole ? 1u : 2u);
+    if (whole) {
+      EXPECT_EQ(dialogs.asked.size(), 1u);
+      EXPECT_EQ(ui_.boxes[0].text, "密碼錯誤!");
+    } else {
+      EXPECT_TRUE(dialogs.asked.empty()) << "no password asked that could not be checked";
+      EXPECT_EQ(ui_.boxes[1].text, ui_.boxes[0].text);
+    }
+    EXPECT_EQ(sheet_settings().company, whole ? fixtures::big5("宏達精密鈑金有限公司") : "");
+    frame()->close();
+    EXPECT_FALSE(frame()->isVisible());
+    EXPECT_EQ(ui_.boxes.size(), whole ? 1u : 2u) << "nothing more at the close";
+    EXPECT_EQ(bytes_of(cfg), bytes);
+    frame()->set_settings_dialogs(nullptr);
+    app_.reset();
+  }
+}
+
+// Save of a sheet started from a drawing writes it though nothing was changed, once; the close asks
+// only for changes.
+TEST_F(HarlenAppTest, SaveWritesANewSheetThatHasNoFileYet) {
+  const fs::path written = home() / "sheets/plate_holes.hrf";
+  for (const bool from_command_line : {false, true}) {
+    SCOPED_TRACE(from_command_line);
+    fs::remove(written);
+    QSettings().clear();
+    if (from_command_line) {
+      start({"harlen", "-LNAME:plate_holes"});
+    } else {
+      start({"harlen"});
+      ui_.file_answers = {plat::FileDialogResult{(home() / "drawings/plate_holes.grp").string(), 0}};
+      frame()->OnCommand(kCmdSheetDrawing);
+    }
+    ASSERT_EQ(title(), "作業指示書 - plate_holes.hrf");
+    ASSERT_EQ(sheet_state().modified, 0);
+    // Ctrl+S.
+    QAction* save = frame()->action(cmd::kFileSave);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    save->trigger();
+    ASSERT_TRUE(fs::exists(written));
+    EXPECT_EQ(bytes_of(written), sheet_file_bytes(sheet_state()));
+    EXPECT_EQ(frame()->recent_files(), std::vector<std::string>{written.string()});
+    // Now it has its file: an unchanged sheet is not written again.
+    ASSERT_TRUE(fixtures::write_file(written.string(), "changed by someone else"));
+    save->trigger();
+    EXPECT_EQ(bytes_of(written), "changed by someone else");
+    frame()->close();
+    EXPECT_FALSE(frame()->isVisible());
+    EXPECT_TRUE(ui_.boxes.empty());
+    app_.reset();
+  }
+  // An unchanged new sheet that was not saved: the close asks nothing and writes nothing.
+  fs::remove(written);
+  start({"harlen", "-LNAME:plate_holes"});
   frame()->close();
   EXPECT_FALSE(frame()->isVisible());
-  EXPECT_EQ(ui_.boxes.size(), 2u) << "nothing more at the close";
-  EXPECT_EQ(bytes_of(cfg), cut);
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_FALSE(fs::exists(written));
+}
+
+// A sheet file cut short: one box naming it, what was read is shown, and nothing is written over
+// it without the question, whether by Save or by the close's save prompt.
+TEST_F(HarlenAppTest, ASheetFileCutShortIsNamedAndNotWrittenWithoutTheQuestion) {
+  const std::string full = bytes_of(sheet_file());
+  const std::string cut = full.substr(0, full.size() / 2);
+  ASSERT_TRUE(fixtures::write_file(sheet_file().string(), cut));
+  start({"harlen", "-LNAME:P100"});
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "作業指示書檔案不完整:\n" + sheet_file().string() +
+                                   "\n檔案在結束標記之前中斷，只顯示已讀到的內容。");
+  EXPECT_EQ(ui_.boxes[0].icon, plat::Icon::Error);
+  EXPECT_EQ(title(), "作業指示書 - P100.hrf");
+  EXPECT_GT(process_count(), 0);
+  EXPECT_LT(process_count(), 18);
+  EXPECT_NE(sheet_state().drawing_2d.first, nullptr);
+  EXPECT_EQ(sheet_state().modified, 0);
+  // Unchanged: Save has nothing to write and asks nothing.
+  frame()->OnCommand(cmd::kFileSave);
+  EXPECT_EQ(ui_.boxes.size(), 1u);
+  // Changed: Save asks; No writes nothing and the sheet stays changed.
+  sheet_state().modified = 1;
+  ui_.box_answers = {plat::IDNO};
+  frame()->OnCommand(cmd::kFileSave);
+  ASSERT_EQ(ui_.boxes.size(), 2u);
+  EXPECT_EQ(ui_.boxes[1].text, "此作業指示書讀自不完整的檔案，缺少中斷後的內容。\n仍要儲存至:\n" +
+                                   sheet_file().string());
+  EXPECT_EQ(ui_.boxes[1].buttons, plat::Buttons::YesNo);
+  EXPECT_EQ(ui_.boxes[1].icon, plat::Icon::Warning);
+  EXPECT_EQ(sheet_state().modified, 1);
+  // The close: Yes to the save prompt, then No to the question: nothing written, the program stays.
+  ui_.box_answers = {plat::IDYES, plat::IDNO};
+  frame()->close();
+  ASSERT_EQ(ui_.boxes.size(), 4u);
+  EXPECT_EQ(ui_.boxes[2].text, "儲存修改至: P100.hrf?");
+  EXPECT_EQ(ui_.boxes[3].text, ui_.boxes[1].text);
+  EXPECT_TRUE(frame()->isVisible());
+  EXPECT_EQ(bytes_of(sheet_file()), cut);
+  // Yes writes what was read; the sheet then has a whole file and later saves ask no more.
+  ui_.box_answers = {plat::IDYES};
+  frame()->OnCommand(cmd::kFileSave);
+  ASSERT_EQ(ui_.boxes.size(), 5u);
+  EXPECT_EQ(bytes_of(sheet_file()), sheet_file_bytes(sheet_state()));
+  EXPECT_EQ(sheet_state().modified, 0);
+  sheet_state().modified = 1;
+  frame()->OnCommand(cmd::kFileSave);
+  EXPECT_EQ(ui_.boxes.size(), 5u);
+  frame()->close();
+  EXPECT_FALSE(frame()->isVisible());
+  // Opened again, the file is whole: no box.
+  ui_.boxes.clear();
+  start({"harlen", "-LNAME:P100"});
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+// The same boxes as Qt shows them, answered by a click on the box: the cut file's box at Open, then
+// the question at Save, whose No writes nothing.
+TEST_F(HarlenAppTest, TheCutSheetsBoxesAreAnsweredOnTheBoxes) {
+  const std::string full = bytes_of(sheet_file());
+  const std::string cut = full.substr(0, 700);
+  ASSERT_TRUE(fixtures::write_file(sheet_file().string(), cut));
+  start({"harlen"});
+  // Qt's boxes; the file dialog stays scripted.
+  struct QtBoxesScriptedFiles : plat::QtUi {
+    plat::ScriptedUi* script = nullptr;
+    std::optional<plat::FileDialogResult> file_dialog(const plat::FileDialogRequest& r) override {
+      return script->file_dialog(r);
+    }
+  } qt;
+  qt.script = &ui_;
+  // Put back for the tests after this one, also when this one stops early.
+  struct Installed {
+    plat::UiHandler* previous;
+    ~Installed() { plat::set_ui_handler(previous); }
+  } installed{plat::set_ui_handler(&qt)};
+  struct Seen {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+  };
+  std::vector<Seen> seen;
+  // Clicks the button on the box once it is up, as a mouse would.
+  const auto answer_with = [this, &seen](QMessageBox::StandardButton button) {
+    // Tied to the window: a box that never came up leaves nothing behind for the next test.
+    QTimer::singleShot(0, frame(), [&seen, button] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      seen.push_back({box->windowTitle(), box->text(), box->icon()});
+      QAbstractButton* b = box->button(button);
+      ASSERT_NE(b, nullptr);
+      const QPoint at = b->rect().center();
+      QMouseEvent press(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+      QApplication::sendEvent(b, &press);
+      QApplication::sendEvent(b, &release);
+    });
+  };
+  ui_.file_answers = {plat::FileDialogResult{sheet_file().string(), 0}};
+  answer_with(QMessageBox::Ok);
+  frame()->OnCommand(cmd::kFileOpen);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, QStringLiteral("錯誤"));
+  EXPECT_EQ(seen[0].icon, QMessageBox::Critical);
+  EXPECT_TRUE(seen[0].text.contains(QString::fromStdString(sheet_file().string())));
+  EXPECT_GT(process_count(), 0);
+  sheet_state().modified = 1;
+  answer_with(QMessageBox::No);
+  frame()->OnCommand(cmd::kFileSave);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].title, QStringLiteral("Harlen"));
+  EXPECT_EQ(seen[1].icon, QMessageBox::Warning);
+  EXPECT_EQ(bytes_of(sheet_file()), cut);
+  EXPECT_EQ(sheet_state().modified, 1);
 }
 
 TEST_F(HarlenAppTest, MenusToolbarAndStatusBarAreThePrograms) {

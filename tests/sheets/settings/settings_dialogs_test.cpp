@@ -186,53 +186,37 @@ TEST_F(SettingsDialogsTest, ResetPasswordStandsWhenTheSettingsAreCancelled) {
   EXPECT_EQ(sheets::sheet_settings().password, "");
 }
 
-// A settings file that could not be used: with a damaged password record no entry opens the
-// settings and the file stays; without one the defaults open, and OK writes a new file at once.
-TEST_F(SettingsDialogsTest, ASettingsFileThatCouldNotBeReadIsReplacedOnlyByASave) {
+// A settings file that could not be used: its password is not known, so the settings stay closed:
+// the box names the file again, no dialog opens, and the file stays as it is.
+TEST_F(SettingsDialogsTest, WhileASettingsFileIsKeptTheSettingsStayClosed) {
   std::string sample = fixtures::cfg_file(fixtures::sample_cfg());
   sample.resize(sample.size() - 2);
   const std::string cut_password = sample + fixtures::TaggedBytes().head(0x100F, 0xFFFF).raw("\x01" "abc").str();
-  ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), cut_password));
-  plat::reset_all_state();
-  ASSERT_EQ(sheets::read_sheet_config(), 0);
-  sheets::sheet_settings().start_folder = dir_.path();
-  ScriptedSettingsDialogs dialogs;
-  dialogs.settings_answer = [](sheets::SettingsDialogValues& v) {
-    v.company = "新公司";
-    return true;
-  };
-  for (const char* entry : {"", "abc", "x"}) {
-    SCOPED_TRACE(entry);
+  for (const std::string& bytes : {cut_password, std::string(4096, '\0'), sample}) {
+    SCOPED_TRACE(bytes.size());
+    ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), bytes));
+    plat::reset_all_state();
     ui_.boxes.clear();
-    dialogs.password_answers = {entry};
-    EXPECT_EQ(sheets::on_sheet_settings(dialogs), 0);
-    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(sheets::read_sheet_config(), 0);
+    sheets::sheet_settings().start_folder = dir_.path();
     ASSERT_EQ(ui_.boxes.size(), 1u);
-    EXPECT_EQ(ui_.boxes[0].text, "密碼錯誤!");
+    ScriptedSettingsDialogs dialogs;
+    dialogs.password_answers = {"", "abc"};
+    dialogs.settings_answer = [](sheets::SettingsDialogValues& v) {
+      v.company = "新公司";
+      return true;
+    };
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(sheets::on_sheet_settings(dialogs), 0);
+    EXPECT_TRUE(dialogs.password_modes.empty());
+    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(ui_.boxes.size(), 3u);
+    EXPECT_EQ(ui_.boxes[1].text, sheets::settings_damaged_text(in_dir("VexlorHR.cfg")));
+    EXPECT_EQ(ui_.boxes[1].text, ui_.boxes[0].text) << "the box of the start";
+    EXPECT_EQ(ui_.boxes[1].icon, plat::Icon::Error);
+    EXPECT_EQ(sheets::sheet_settings().company, "");
+    EXPECT_EQ(sheets::write_sheet_config(), 1);
+    EXPECT_EQ(test_support::read_bytes(in_dir("VexlorHR.cfg")), bytes) << "left as it was";
   }
-  EXPECT_EQ(sheets::write_sheet_config(), 1);
-  EXPECT_EQ(test_support::read_bytes(in_dir("VexlorHR.cfg")), cut_password) << "left as it was";
-
-  // Zeros: the defaults, no password; OK in the settings writes the new file at once.
-  const std::string zeros(4096, '\0');
-  ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), zeros));
-  plat::reset_all_state();
-  ASSERT_EQ(sheets::read_sheet_config(), 0);
-  sheets::sheet_settings().start_folder = dir_.path();
-  dialogs.password_answers = {""};
-  dialogs.settings_answer = [](sheets::SettingsDialogValues&) { return false; };
-  EXPECT_EQ(sheets::on_sheet_settings(dialogs), 0) << "cancelled: nothing written";
-  EXPECT_EQ(test_support::read_bytes(in_dir("VexlorHR.cfg")), zeros);
-  dialogs.password_answers = {""};
-  dialogs.settings_answer = [](sheets::SettingsDialogValues& v) {
-    v.company = "新公司";
-    return true;
-  };
-  ASSERT_EQ(sheets::on_sheet_settings(dialogs), 1);
-  EXPECT_TRUE(sheets::sheet_settings().kept_file.empty());
-  plat::reset_all_state();
-  ASSERT_EQ(sheets::read_sheet_config(), 1);
-  EXPECT_EQ(sheets::sheet_settings().company, big5("新公司"));
 }
 
 TEST_F(SettingsDialogsTest, CopyBackCutsTextsAndRefusesAMarginThatIsNoNumber) {

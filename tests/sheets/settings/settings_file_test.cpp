@@ -77,18 +77,9 @@ void fill_sample(sheets::SheetSettings& c, sheets::SheetState& s) {
   s.header.prepared_by = big5("林志明");
 }
 
-std::string hex_bytes(const char* hex) {
-  std::string out;
-  for (std::size_t i = 0; hex[i] && hex[i + 1]; i += 2)
-    out += static_cast<char>(std::stoi(std::string(hex + i, 2), nullptr, 16));
-  return out;
-}
-
 // Form 1, salt "0123456789abcdef", and the digest of "passwd" (10000 iterations) from an
 // implementation of PBKDF2-HMAC-SHA-256 other than ours.
-std::string known_stored_passwd() {
-  return "\x01" "0123456789abcdef" + hex_bytes("c06e2cef620c9777e1e67751341a8b19f1db16f6a0ebd4c7a5f60cfa4fde455c");
-}
+std::string known_stored_passwd() { return fixtures::stored_passwd(); }
 
 TEST_F(SettingsFileTest, WriterGivesTheFileByteForByte) {
   sheets::SheetSettings& c = sheets::sheet_settings();
@@ -165,7 +156,6 @@ TEST_F(SettingsFileTest, DamagedFiles) {
   const Case cases[] = {
       {"short header", name.substr(0, 11), 0, 0, 0, 0, "", 0, 0},
       {"wrong magic", "VEXLORHR.CFG" + TaggedBytes().text(0x100E, "X").end().str(), 0, 0, 0, 0, "", 0, 0},
-      {"name alone: the defaults", name, 1, 0, 0, 0, "", 0, 0},
       {"over-long company cut, the next record read in step",
        name + TaggedBytes().text(0x100E, std::string(90, 'x')).i32_record(0x1003, 7).end().str(), 1, 0, 0, 0,
        std::string(79, 'x'), 0, 7},
@@ -176,6 +166,7 @@ TEST_F(SettingsFileTest, DamagedFiles) {
       {"width record of 6 bytes fills the first width and half the second",
        name + TaggedBytes().head(0x1001, 6).i32(0x11).u16(0x22).i32_record(0x1003, 7).end().str(), 1, 0x11, 0x22, 0,
        "", 0, 7},
+      {"name and end mark alone: the defaults", name + TaggedBytes().end().str(), 1, 0, 0, 0, "", 0, 0},
       {"quantity of length 2: not read past its end, the next record read",
        name + TaggedBytes().head(0x1003, 2).u16(5).head(0x100E, 1).raw("Z").end().str(), 1, 0, 0, 0, "Z", 0, 0},
       {"margins record of 8 bytes: the top margin alone, the next record read",
@@ -187,9 +178,6 @@ TEST_F(SettingsFileTest, DamagedFiles) {
        name + TaggedBytes().head(0x1003, 6).i32(8).u16(0x100E).text(0x100E, "C").end().str(), 1, 0, 0, 0, "C", 0, 8},
       {"unknown tag skipped", name + TaggedBytes().text(0x4444, "abc").text(0x100E, "C").end().str(), 1, 0, 0, 0, "C",
        0, 0},
-      {"body cut by the end of the file",
-       name + TaggedBytes().text(0x100E, "C").head(0x1001, 28).i32(5).str(), 1, 0, 0, 0, "C", 0, 0},
-      {"margins cut", name + TaggedBytes().head(0x100D, 32).f64(1).f64(2).str(), 1, 0, 0, 0, "", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -210,6 +198,12 @@ TEST_F(SettingsFileTest, DamagedFiles) {
     EXPECT_EQ(sheets::sheet_state().folder_2d, "");  // cleared whatever the file holds
     EXPECT_EQ(s.last_time, "");
   }
+
+  // Bytes after the end mark are not the settings' business.
+  plat::reset_all_state();
+  ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), name + TaggedBytes().text(0x100E, "E").end().str() + "tail"));
+  EXPECT_EQ(sheets::read_sheet_config(), 1);
+  EXPECT_EQ(sheets::sheet_settings().company, "E");
 
   // A read-only settings file is read; a missing one leaves the defaults.
   plat::reset_all_state();
@@ -276,23 +270,51 @@ TEST_F(SettingsFileTest, NumbersBeyondTheDialogsLimitsKeepTheirDefaults) {
   EXPECT_TRUE(ui_.boxes.empty());
 }
 
-// A settings file that is there but cannot be used: the defaults, one box naming the file, and the
-// file left as it is at exit. A damaged password record leaves the password unknown, never none.
-TEST_F(SettingsFileTest, AFileThatCannotBeUsedIsNamedOnceAndLeftAsItIs) {
+// A settings file that is there but cannot be used: the defaults, one box naming the file and saying
+// that the settings stay closed, and the file left as it is at exit.
+void expect_kept(const std::string& path, const std::string& bytes, const plat::ScriptedUi& ui) {
+  const sheets::SheetSettings& s = sheets::sheet_settings();
+  EXPECT_EQ(s.company, "") << "defaults, nothing of the file";
+  EXPECT_EQ(s.margin_top, 0);
+  EXPECT_EQ(s.password, "");
+  EXPECT_EQ(s.kept_file, path);
+  EXPECT_EQ(sheets::sheet_state().sheet_name, "");
+  EXPECT_EQ(sheets::sheet_state().header.customer, "");
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "設定檔損壞或無法讀取:\n" + path +
+                                  "\n程式以預設值執行，此檔案保持不變。\n"
+                                  "修復或移除此檔案並重新啟動程式之前，參數設定無法開啟。");
+  EXPECT_EQ(ui.boxes[0].icon, plat::Icon::Error);
+  sheets::sheet_settings().start_folder = path.substr(0, path.rfind('/'));
+  sheets::sheet_settings().company = "changed";
+  EXPECT_EQ(sheets::write_sheet_config(), 1) << "nothing to report at exit";
+  EXPECT_EQ(test_support::read_bytes(path), bytes) << "left as it was";
+  EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+TEST_F(SettingsFileTest, AFileThatCannotBeReadWholeIsNamedOnceAndLeftAsItIs) {
+  const std::string name = "VexlorHR.cfg";
   std::string sample = fixtures::cfg_file(fixtures::sample_cfg());
   sample.resize(sample.size() - 2);  // without its end mark
   struct Case {
     const char* caption;
     std::string bytes;
-    bool password_damaged;
   };
   const Case cases[] = {
-      {"cut inside its password record", sample + TaggedBytes().head(0x100F, 0xFFFF).raw("\x01" "abc").str(), true},
-      {"an empty password record", sample + TaggedBytes().head(0x100F, 0).end().str(), true},
+      {"the name alone", name},
+      {"no end mark", sample},
+      {"half a tag at the end", sample + "\x0f"},
+      {"a tag and half a length", sample + "\x0f\x10\x31"},
+      {"a body cut by the end of the file", name + TaggedBytes().text(0x100E, "C").head(0x1001, 28).i32(5).str()},
+      {"margins cut", name + TaggedBytes().head(0x100D, 32).f64(1).f64(2).str()},
+      {"cut inside its password record", sample + TaggedBytes().head(0x100F, 0xFFFF).raw("\x01" "abc").str()},
+      {"an empty password record", sample + TaggedBytes().head(0x100F, 0).end().str()},
       {"a password that ends before its first byte",
-       sample + TaggedBytes().head(0x100F, 3).raw(std::string("\0ab", 3)).end().str(), true},
-      {"zeros", std::string(10000, '\0'), false},
-      {"another program's file", "KLoma.cfg" + std::string(40, 'x'), false},
+       sample + TaggedBytes().head(0x100F, 3).raw(std::string("\0ab", 3)).end().str()},
+      {"a password neither stored nor printable", sample + TaggedBytes().text(0x100F, "ab\x07").end().str()},
+      {"a stored form one byte long", sample + TaggedBytes().text(0x100F, "\x01").end().str()},
+      {"zeros", std::string(10000, '\0')},
+      {"another program's file", "KLoma.cfg" + std::string(40, 'x')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -300,30 +322,41 @@ TEST_F(SettingsFileTest, AFileThatCannotBeUsedIsNamedOnceAndLeftAsItIs) {
     ui_.boxes.clear();
     ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), c.bytes));
     EXPECT_EQ(sheets::read_sheet_config(), 0);
-    const sheets::SheetSettings& s = sheets::sheet_settings();
-    EXPECT_EQ(s.company, "") << "defaults, nothing of the file";
-    EXPECT_EQ(s.margin_top, 0);
-    EXPECT_EQ(sheets::sheet_state().sheet_name, "");
-    EXPECT_EQ(sheets::sheet_state().header.customer, "");
-    EXPECT_EQ(s.password_damaged, c.password_damaged);
-    EXPECT_EQ(s.password, "");
-    ASSERT_EQ(ui_.boxes.size(), 1u);
-    EXPECT_NE(ui_.boxes[0].text.find(in_dir("VexlorHR.cfg")), std::string::npos) << ui_.boxes[0].text;
-
-    sheets::sheet_settings().start_folder = dir_.path();
-    sheets::sheet_settings().company = "changed";
-    EXPECT_EQ(sheets::write_sheet_config(), 1) << "nothing to report at exit";
-    EXPECT_EQ(test_support::read_bytes(in_dir("VexlorHR.cfg")), c.bytes) << "left as it was";
-    EXPECT_EQ(ui_.boxes.size(), 1u);
+    expect_kept(in_dir("VexlorHR.cfg"), c.bytes, ui_);
   }
   // A file that was read is written at exit as before.
   plat::reset_all_state();
   ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), fixtures::cfg_file(fixtures::sample_cfg())));
   ASSERT_EQ(sheets::read_sheet_config(), 1);
+  EXPECT_EQ(sheets::sheet_settings().kept_file, "");
   sheets::sheet_settings().start_folder = dir_.path();
   sheets::sheet_settings().company = "changed";
   ASSERT_EQ(sheets::write_sheet_config(), 1);
   EXPECT_NE(test_support::read_bytes(in_dir("VexlorHR.cfg")), fixtures::cfg_file(fixtures::sample_cfg()));
+}
+
+// The shop's settings with a password, damaged as earlier versions read to "no password": every cut
+// from the name on and the forms damaged elsewhere. None reads as settings; the whole file does.
+TEST_F(SettingsFileTest, NoDamagedFormOfAFileWithAPasswordReadsAsNoPassword) {
+  const std::string good = fixtures::sample_cfg_with_password_file();
+  ASSERT_EQ(good.size(), 504u);
+  ASSERT_EQ(fixtures::password_record_offset(good), 253u);
+  std::vector<std::pair<std::string, std::string>> forms = fixtures::password_lost_cfgs();
+  for (std::size_t n = 12; n < good.size(); ++n) forms.emplace_back("cut at " + std::to_string(n), good.substr(0, n));
+  for (const auto& [caption, bytes] : forms) {
+    SCOPED_TRACE(caption);
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), bytes));
+    EXPECT_EQ(sheets::read_sheet_config(), 0);
+    expect_kept(in_dir("VexlorHR.cfg"), bytes, ui_);
+  }
+  plat::reset_all_state();
+  ui_.boxes.clear();
+  ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), good));
+  ASSERT_EQ(sheets::read_sheet_config(), 1);
+  EXPECT_EQ(sheets::sheet_settings().password, fixtures::stored_passwd());
+  EXPECT_TRUE(ui_.boxes.empty());
 }
 
 TEST_F(SettingsFileTest, FoundWhateverItsLetterCaseAndRewrittenUnderThatName) {
@@ -395,6 +428,12 @@ TEST_F(SettingsFileTest, ClearTextPasswordOfAnOldFileOpensAndIsStoredDigested) {
   EXPECT_TRUE(sheets::is_stored_password(body));
   EXPECT_EQ(sheets::check_settings_password(body, "open sesame"), 1);
   EXPECT_EQ(sheets::check_settings_password(body, "open"), 0);
+
+  // Clear text as typed: Big5 characters and blanks too.
+  v.password_body = big5("舊 密碼");
+  ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), fixtures::cfg_file(v)));
+  ASSERT_EQ(sheets::read_sheet_config(), 1);
+  EXPECT_EQ(sheets::check_settings_password(sheets::sheet_settings().password, big5("舊 密碼")), 1);
 
   // An over-long clear text keeps its first 79 bytes, and those open.
   v.password_body = std::string(100, 'k');

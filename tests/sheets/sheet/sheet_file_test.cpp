@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -201,41 +202,55 @@ TEST_F(SheetFileTest, DamagedFiles) {
     const char* caption;
     std::string bytes;
     int result;
+    bool whole;  // the records ran up to their end mark
     std::vector<std::string> processes;
     std::string customer;
     std::int32_t order_quantity;
   };
   const Case cases[] = {
-      {"short header", header.substr(0, 15), 0, {}, "before", 1},
-      {"wrong magic", "VEXLOR PSL V100" + std::string(1, '\0') + TaggedBytes().end().str(), 0, {}, "before", 1},
-      {"header alone", header, 1, {}, "", 0},
+      {"short header", header.substr(0, 15), 0, false, {}, "before", 1},
+      {"wrong magic", "VEXLOR PSL V100" + std::string(1, '\0') + TaggedBytes().end().str(), 0, false, {}, "before", 1},
+      {"header alone", header, 1, false, {}, "", 0},
+      {"header and end mark", header + TaggedBytes().end().str(), 1, true, {}, "", 0},
       {"over-long text cut at a character, the next record read in step",
-       header + TaggedBytes().text(0x1021, std::string(100, 'c')).text(0x1024, "after").end().str(), 1, {},
+       header + TaggedBytes().text(0x1021, std::string(100, 'c')).text(0x1024, "after").end().str(), 1, true, {},
        std::string(79, 'c'), 0},
       {"over-long process name",
-       header + TaggedBytes().head(0x2010, 0).text(0x2021, long_name).head(0x2011, 0).end().str(), 1,
+       header + TaggedBytes().head(0x2010, 0).text(0x2021, long_name).head(0x2011, 0).end().str(), 1, true,
        {std::string(78, 'n')}, "", 0},
-      // The quantity takes the next record's tag; its length and text then read as a record of tag 1
-      // and length 75, which runs past the end.
-      {"quantity of length 2: four bytes read, the rest taken as the next record",
-       header + TaggedBytes().head(0x1027, 2).u16(7).text(0x1021, "K").end().str(), 1, {}, "", 0x10210007},
+      // Read as four bytes, the quantity took the next record's tag, and the rest of the sheet was
+      // read out of step.
+      {"quantity of length 2: passed over, the next record read in step",
+       header + TaggedBytes().head(0x1027, 2).u16(7).text(0x1021, "K").end().str(), 1, true, {}, "K", 0},
+      {"quantity of length 6: the value, the rest passed over",
+       header + TaggedBytes().head(0x1027, 6).i32(44).u16(0x1021).text(0x1021, "K").end().str(), 1, true, {}, "K",
+       44},
+      {"process quantity of length 0",
+       header + TaggedBytes().head(0x2010, 0).text(0x2021, "A").head(0x2022, 0).head(0x2011, 0).text(0x1021, "K")
+                    .end().str(),
+       1, true, {"A"}, "K", 0},
       {"unknown tag skipped by its length",
-       header + TaggedBytes().text(0x1010, "junk").text(0x7777, "more").text(0x1021, "C").end().str(), 1, {}, "C",
-       0},
+       header + TaggedBytes().text(0x1010, "junk").text(0x7777, "more").text(0x1021, "C").end().str(), 1, true, {},
+       "C", 0},
+      {"bytes after the end mark are not read",
+       header + TaggedBytes().text(0x1021, "C").end().text(0x1021, "D").str(), 1, true, {}, "C", 0},
       {"unknown tag running past the end ends the reading",
-       header + TaggedBytes().text(0x1021, "C").head(0x7777, 50).raw("xy").str(), 1, {}, "C", 0},
+       header + TaggedBytes().text(0x1021, "C").head(0x7777, 50).raw("xy").str(), 1, false, {}, "C", 0},
       {"body cut by the end of the file",
        header + TaggedBytes().text(0x1021, "C").head(0x2010, 0).text(0x2021, "A").head(0x2011, 0)
                     .head(0x1029, 9).raw("SP").str(),
-       1, {"A"}, "C", 0},
-      {"quantity cut", header + TaggedBytes().head(0x1027, 4).u16(5).str(), 1, {}, "", 0},
-      {"no end mark", header + TaggedBytes().text(0x1021, "C").str(), 1, {}, "C", 0},
+       1, false, {"A"}, "C", 0},
+      {"quantity cut", header + TaggedBytes().head(0x1027, 4).u16(5).str(), 1, false, {}, "", 0},
+      {"half a tag", header + TaggedBytes().text(0x1021, "C").str() + "\x27", 1, false, {}, "C", 0},
+      {"a tag without its length", header + TaggedBytes().text(0x1021, "C").u16(0x1027).str(), 1, false, {}, "C", 0},
+      {"no end mark", header + TaggedBytes().text(0x1021, "C").str(), 1, false, {}, "C", 0},
       {"group start elsewhere: records after it still read",
        header + TaggedBytes().head(0x2010, 99).text(0x2021, "A").text(0x1021, "C").head(0x2011, 0).text(0x2021, "B")
                     .head(0x2011, 0).end().str(),
-       1, {"A", "B"}, "C", 0},
+       1, true, {"A", "B"}, "C", 0},
       {"end record without a start keeps the working record",
-       header + TaggedBytes().text(0x2021, "X").head(0x2011, 0).head(0x2011, 0).end().str(), 1, {"X", "X"}, "", 0},
+       header + TaggedBytes().text(0x2021, "X").head(0x2011, 0).head(0x2011, 0).end().str(), 1, true, {"X", "X"}, "",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -245,7 +260,9 @@ TEST_F(SheetFileTest, DamagedFiles) {
     s.header.customer = "before";
     s.header.order_quantity = 1;
     ASSERT_EQ(sheets::insert_process_node(s.processes, nullptr, process("stale")), 1);
-    EXPECT_EQ(sheets::read_sheet_bytes(c.bytes, "FILE"), c.result);
+    bool whole = !c.whole;
+    EXPECT_EQ(sheets::read_sheet_bytes(c.bytes, "FILE", &whole), c.result);
+    EXPECT_EQ(whole, c.whole);
     EXPECT_EQ(process_names(s.processes), c.processes);
     expect_consistent(s.processes);
     EXPECT_EQ(s.current, s.processes.head);
@@ -254,6 +271,31 @@ TEST_F(SheetFileTest, DamagedFiles) {
     EXPECT_EQ(s.sheet_name, c.result ? "FILE" : "OLD");
   }
   EXPECT_TRUE(ui_.boxes.empty());
+}
+
+// The sample sheet cut at every length: from its 16-byte header on, a sheet holding the processes
+// before the cut, in order, and known to be cut; whole only with its end mark.
+TEST_F(SheetFileTest, EveryCutOfASheetReadsWhatCameBeforeAndIsKnownToBeCut) {
+  const std::string full = fixtures::hrf_file(fixtures::sample_p100());
+  bool whole = false;
+  ASSERT_EQ(sheets::read_sheet_bytes(full, "P100", &whole), 1);
+  ASSERT_TRUE(whole);
+  const std::vector<std::string> all = process_names(sheets::sheet_state().processes);
+  ASSERT_EQ(all.size(), 18u);
+  std::size_t before = 0;
+  for (std::size_t n = 0; n < full.size(); ++n) {
+    SCOPED_TRACE(n);
+    whole = true;
+    EXPECT_EQ(sheets::read_sheet_bytes(std::string_view(full).substr(0, n), "P100", &whole), n >= 16 ? 1 : 0);
+    EXPECT_FALSE(whole);
+    const std::vector<std::string> read = process_names(sheets::sheet_state().processes);
+    ASSERT_LE(read.size(), all.size());
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), all.begin()));
+    EXPECT_GE(read.size(), before);
+    before = read.size();
+    expect_consistent(sheets::sheet_state().processes);
+  }
+  EXPECT_EQ(before, 18u) << "a cut inside the end mark loses no process, and is still a cut";
 }
 
 TEST_F(SheetFileTest, FilesThatCannotBeReadOrWritten) {
