@@ -462,14 +462,21 @@ TEST_F(HarlenAppTest, CloseWritesSettingsAndLibraryAndAFailedWriteIsReported) {
 }
 
 // The shop's settings with a password, damaged in each way that earlier versions read as "no
-// password", and cut at every length: named once at the start, the settings closed (31003 names the
-// file again and opens no dialog), and the close leaves the file as it is. The whole file keeps its
-// password: the empty entry is refused.
+// password", and cut before each of its records and inside its end mark: named once at the start,
+// the settings closed (31003 names the file again and opens no dialog), and the close leaves the
+// file as it is. The whole file keeps its password: the empty entry is refused. (Every length of
+// cut goes through the same reading, command and close in settings_file_test; a window per length
+// would take half a minute under the sanitizers.)
 TEST_F(HarlenAppTest, ADamagedSettingsFileKeepsTheSettingsClosedAndIsLeftAsItIs) {
   const fs::path cfg = home() / "VexlorHR.cfg";
   const std::string good = fixtures::sample_cfg_with_password_file();
   std::vector<std::pair<std::string, std::string>> forms = fixtures::password_lost_cfgs();
-  for (std::size_t n = 12; n < good.size(); ++n) forms.emplace_back("cut at " + std::to_string(n), good.substr(0, n));
+  std::vector<std::size_t> cuts = {good.size() - 2, good.size() - 1};
+  for (std::size_t at = 12; at + 4 <= good.size(); at += 4 + static_cast<unsigned char>(good[at + 2]) +
+                                                         256 * static_cast<unsigned char>(good[at + 3]))
+    cuts.push_back(at);
+  ASSERT_GT(cuts.size(), 25u);
+  for (std::size_t n : cuts) forms.emplace_back("cut at " + std::to_string(n), good.substr(0, n));
   forms.emplace_back("whole", good);
   for (const auto& [caption, bytes] : forms) {
     SCOPED_TRACE(caption);

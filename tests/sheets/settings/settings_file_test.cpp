@@ -1,5 +1,6 @@
-// The settings file "VexlorHR.cfg": the writer's exact bytes, reading back, damaged files, the
-// file found whatever its letter case, and the password with its stored form.
+// The settings file "VexlorHR.cfg": the writer's exact bytes, reading back, damaged files (named,
+// the settings closed, the file kept), the file found whatever its letter case, and the password
+// with its stored form.
 #include "sheets/settings/sheet_settings.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "platform/global_state.h"
 #include "platform/password.h"
 #include "platform/ui.h"
+#include "sheets/settings/settings_dialogs.h"
 #include "sheets/settings/settings_password.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/harlen_files.h"
@@ -270,8 +272,19 @@ TEST_F(SettingsFileTest, NumbersBeyondTheDialogsLimitsKeepTheirDefaults) {
   EXPECT_TRUE(ui_.boxes.empty());
 }
 
+// Command 31003's windows, which must not open while the settings are closed.
+struct NoSettingsDialogs : sheets::SheetSettingsDialogs {
+  int opened = 0;
+  std::optional<std::string> run_password_dialog(sheets::PasswordMode) override {
+    ++opened;
+    return std::string();
+  }
+  bool run_settings_dialog(sheets::SettingsDialogValues&) override { return ++opened, true; }
+};
+
 // A settings file that is there but cannot be used: the defaults, one box naming the file and saying
-// that the settings stay closed, and the file left as it is at exit.
+// that the settings stay closed, 31003 opening nothing but that box again, and the file left as it
+// is at exit.
 void expect_kept(const std::string& path, const std::string& bytes, const plat::ScriptedUi& ui) {
   const sheets::SheetSettings& s = sheets::sheet_settings();
   EXPECT_EQ(s.company, "") << "defaults, nothing of the file";
@@ -285,11 +298,16 @@ void expect_kept(const std::string& path, const std::string& bytes, const plat::
                                   "\n程式以預設值執行，此檔案保持不變。\n"
                                   "修復或移除此檔案並重新啟動程式之前，參數設定無法開啟。");
   EXPECT_EQ(ui.boxes[0].icon, plat::Icon::Error);
+  NoSettingsDialogs dialogs;
+  EXPECT_EQ(sheets::on_sheet_settings(dialogs), 0);
+  EXPECT_EQ(dialogs.opened, 0);
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes[1].text, ui.boxes[0].text);
   sheets::sheet_settings().start_folder = path.substr(0, path.rfind('/'));
   sheets::sheet_settings().company = "changed";
   EXPECT_EQ(sheets::write_sheet_config(), 1) << "nothing to report at exit";
   EXPECT_EQ(test_support::read_bytes(path), bytes) << "left as it was";
-  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes.size(), 2u);
 }
 
 TEST_F(SettingsFileTest, AFileThatCannotBeReadWholeIsNamedOnceAndLeftAsItIs) {
