@@ -579,8 +579,8 @@ TEST_F(PatternTest, DenseCopiesNeverComeCloserThanTheGap) {
     SCOPED_TRACE(c.caption);
     settings().sheet_size_x = current_sheet()->size_x = c.sheet_x;
     settings().sheet_size_y = current_sheet()->size_y = c.sheet_y;
-    std::string faults;
-    int copies = 0;
+    std::string faults;  // the first few, then how many in all
+    int copies = 0, fault_count = 0;
     for (int angle : c.angles) {
       int from_bottom_left = 0;
       for (Corner corner : {kBottomLeft, kTopLeft, kBottomRight, kTopRight}) {
@@ -632,13 +632,14 @@ TEST_F(PatternTest, DenseCopiesNeverComeCloserThanTheGap) {
             }
           }
         const bool few = all.size() < 4 || all.size() < c.least_share * from_bottom_left;
-        if (few || off_sheet || close)
+        if ((few || off_sheet || close) && ++fault_count <= 8)
           faults += " " + at + "(" + std::to_string(all.size()) + " copies, " + std::to_string(from_bottom_left) +
                     " from the bottom left, " + std::to_string(off_sheet) + " off the sheet, " +
                     std::to_string(close) + " pairs too close, " + std::to_string(std::lround(largest)) +
                     " mm2 shared)";
       }
     }
+    if (fault_count > 8) faults += " and " + std::to_string(fault_count - 8) + " more";
     EXPECT_EQ(faults, "") << copies << " copies in all";
   }
 }
