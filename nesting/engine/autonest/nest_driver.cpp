@@ -115,7 +115,8 @@ int nest_one_sheet(NestRun& run, int sheet_number) {
   const NestRunSettings& s = run.settings;
   const double half = s.nest_gap / 2;
   double x0 = half + sheet_margin(s.margin_left), y0 = half + sheet_margin(s.margin_bottom);
-  double x1 = sheet->size_x - half - sheet_margin(s.margin_right), y1 = sheet->size_y - half - sheet_margin(s.margin_top);
+  double x1 = sheet->size_x - half - sheet_margin(s.margin_right);
+  double y1 = sheet->size_y - half - sheet_margin(s.margin_top);
   // A sheet is filled as one copy, also an empty one that a file gave several.
   set_back_to_one_copy(run.job.sheets, *sheet);
   if (sheet->nest_count() > 0) {

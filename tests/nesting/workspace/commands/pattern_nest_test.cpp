@@ -590,7 +590,8 @@ TEST_F(PatternTest, DenseCopiesNeverComeCloserThanTheGap) {
         NestRecord* n = place(c.part, 0, 0);
         core::matrix_rotate(c.quarter_turns * std::numbers::pi / 2, n->placement);
         nest_extents(*n);
-        const bool right = corner == kBottomRight || corner == kTopRight, top = corner == kTopLeft || corner == kTopRight;
+        const bool right = corner == kBottomRight || corner == kTopRight;
+        const bool top = corner == kTopLeft || corner == kTopRight;
         shift_nest_x(*n, right ? c.sheet_x - kGap - n->xmax : kGap - n->xmin);
         shift_nest_y(*n, top ? c.sheet_y - kGap - n->ymax : kGap - n->ymin);
         free_undo_records();
