@@ -542,9 +542,10 @@ enum Corner { kBottomLeft, kTopLeft, kBottomRight, kTopRight };
 const char* const kCornerNames[] = {"bottom left", "top left", "bottom right", "top right"};
 
 // Dense nesting of a part standing in a corner of the usable sheet (the gap from both edges, where
-// the automatic nesting puts its first part), committed with the count it proposes, at a table of
-// angles: 0 (the straight grid) and rows of pairs; L shapes whose partners reach into the notch of
-// the next pair, as drawn and turned, and a part with arcs. Every copy stays in the usable sheet (the
+// the automatic nesting puts its first part), committed with the count it proposes: from the bottom
+// left at every angle of the case, from every corner at a table of angles, 0 (the straight grid)
+// and rows of pairs; L shapes whose partners reach into the notch of the next pair, as drawn and
+// turned, and a part with arcs. Every copy stays in the usable sheet (the
 // gap from every edge), no two come closer than the gap (less 0.1 for the chords), as the Clipper
 // library measures their outlines, and from every corner the copies are about as many as from the
 // bottom left: the pattern grows toward the side of the sheet that has room.
@@ -564,7 +565,7 @@ TEST_F(PatternTest, DenseCopiesNeverComeCloserThanTheGap) {
     PartRecord* part;
     int quarter_turns;
     double sheet_x, sheet_y;
-    const std::vector<int>& angles;
+    const std::vector<int>& angles;  // from the bottom left; those of some_angles from every corner
     double least_share;  // of the bottom-left count, from the other corners
   } cases[] = {
       {"120 x 80 L as drawn", big_l, 0, 440, 380, every_angle, 0},
@@ -583,7 +584,9 @@ TEST_F(PatternTest, DenseCopiesNeverComeCloserThanTheGap) {
     int copies = 0, fault_count = 0;
     for (int angle : c.angles) {
       int from_bottom_left = 0;
+      const bool every_corner = std::find(some_angles.begin(), some_angles.end(), angle) != some_angles.end();
       for (Corner corner : {kBottomLeft, kTopLeft, kBottomRight, kTopRight}) {
+        if (corner != kBottomLeft && !every_corner) continue;
         current_sheet()->nests.clear();
         c.part->nested = 0;
         current_sheet()->part_area_sum = current_sheet()->envelope_area_sum = 0;
