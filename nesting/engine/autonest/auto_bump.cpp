@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "nesting/engine/autonest/nest_run.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/parts/clearance.h"
 #include "platform/global_state.h"
@@ -165,9 +166,8 @@ struct Usable {
 Usable usable_rectangle() {
   const NestSettings& s = settings();
   const double gh = s.separate_gaps ? s.gap_x : s.nest_gap, gv = s.separate_gaps ? s.gap_y : s.nest_gap;
-  const auto margin = [](double m) { return m > 0.01 ? m : 0.0; };
-  return {{margin(s.margin_left) + gh, margin(s.margin_bottom) + gv, s.sheet_size_x - gh - margin(s.margin_right),
-           s.sheet_size_y - gv - margin(s.margin_top)}};
+  const ExtentsRect r = usable_sheet(nest_run_settings(s), gh, gv);
+  return {{r.xmin, r.ymin, r.xmax, r.ymax}};
 }
 
 double contact_gap(const Direction& d) {

@@ -33,8 +33,6 @@ bool digits_and_points(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char ch) { return (ch >= '0' && ch <= '9') || ch == '.'; });
 }
 
-double margin(double value) { return value > 0.01 ? value : 0; }
-
 // A sheet standing for several copies stands for one again; its parts give the others back.
 void set_back_to_one_copy(SheetList& list, SheetRecord& sheet) {
   const int extra = sheet.copies - 1;
@@ -116,8 +114,9 @@ int nest_one_sheet(NestRun& run, int sheet_number) {
   if (!sheet) return 0;
   const NestRunSettings& s = run.settings;
   const double half = s.nest_gap / 2;
-  double x0 = half + margin(s.margin_left), y0 = half + margin(s.margin_bottom);
-  double x1 = sheet->size_x - half - margin(s.margin_right), y1 = sheet->size_y - half - margin(s.margin_top);
+  double x0 = half + sheet_margin(s.margin_left), y0 = half + sheet_margin(s.margin_bottom);
+  double x1 = sheet->size_x - half - sheet_margin(s.margin_right);
+  double y1 = sheet->size_y - half - sheet_margin(s.margin_top);
   // A sheet is filled as one copy, also an empty one that a file gave several.
   set_back_to_one_copy(run.job.sheets, *sheet);
   if (sheet->nest_count() > 0) {

@@ -27,6 +27,17 @@ NestRunSettings nest_run_settings(const NestSettings& s) {
   return r;
 }
 
+double sheet_margin(double margin) { return margin > 0.01 ? margin : 0; }
+
+ExtentsRect usable_sheet(const NestRunSettings& s, double gap_x, double gap_y) {
+  ExtentsRect r;
+  r.xmin = sheet_margin(s.margin_left) + gap_x;
+  r.ymin = sheet_margin(s.margin_bottom) + gap_y;
+  r.xmax = s.sheet_size_x - gap_x - sheet_margin(s.margin_right);
+  r.ymax = s.sheet_size_y - gap_y - sheet_margin(s.margin_top);
+  return r;
+}
+
 NestRun::NestRun(const NestSettings& s, JobState& job_state, NestHost& run_host)
     : settings(nest_run_settings(s)),
       job(job_state),

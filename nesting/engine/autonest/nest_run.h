@@ -52,6 +52,11 @@ struct NestRunSettings {
 };
 NestRunSettings nest_run_settings(const NestSettings& settings);
 
+// A sheet margin counts only when it is above 0.01.
+double sheet_margin(double margin);
+// The part of the sheet that parts may take: within the margins, and a gap from every edge.
+ExtentsRect usable_sheet(const NestRunSettings& settings, double gap_x, double gap_y);
+
 struct NestRun {
   // The settings are copied; the job and the host are the caller's and outlive the run.
   NestRun(const NestSettings& settings, JobState& job, NestHost& host);

@@ -26,7 +26,6 @@ class NestDrawContext;
 // Counts typed for rows, columns and copies are held below these.
 constexpr int kArrayCountMax = 1000;        // rows, and columns, of an array copy
 constexpr int kArrayCopiesMax = 100000;     // nests one array copy may add
-constexpr int kPatternCountAllowance = 1000;  // beyond what fits on the sheet (dense, multiple)
 
 // The whole part of a typed count, held from 0 to limit; -1 for a value that is no finite number.
 int whole_count(double value, int limit);

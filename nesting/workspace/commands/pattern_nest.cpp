@@ -73,6 +73,34 @@ bool boxes_apart(const NestRecord& a, const NestRecord& b, double gap) {
   return b.xmin - a.xmax > gap || a.xmin - b.xmax > gap || b.ymin - a.ymax > gap || a.ymin - b.ymax > gap;
 }
 
+// Whether the box moved by the offset lies in the usable sheet, to within the rounding of the sum
+// (false for an offset that is no number).
+bool box_on_sheet(const ExtentsRect& box, const core::Point2D& d, const ExtentsRect& usable) {
+  return box.xmin + d.x >= usable.xmin - kPlaceRounding && box.xmax + d.x <= usable.xmax + kPlaceRounding &&
+         box.ymin + d.y >= usable.ymin - kPlaceRounding && box.ymax + d.y <= usable.ymax + kPlaceRounding;
+}
+
+// The places but the first (the group's own) whose box leaves the usable sheet are dropped.
+void keep_places_on_sheet(const ExtentsRect& group, std::vector<core::Point2D>& places, const ExtentsRect& usable) {
+  if (places.empty()) return;
+  places.erase(std::remove_if(places.begin() + 1, places.end(),
+                              [&](const core::Point2D& d) { return !box_on_sheet(group, d, usable); }),
+               places.end());
+}
+
+// How many places, the first where the box stands and each one pitch further, keep the box's far
+// side (along the pitch) in the usable span from lo to hi: 0 when not one does or the pitch is no
+// number.
+int places_along(double box_lo, double box_hi, double pitch, double lo, double hi) {
+  const double room = pitch > 0 ? hi + kPlaceRounding - box_hi : box_lo - (lo - kPlaceRounding);
+  if (!(room >= 0)) return 0;
+  return std::max(0, whole_part(std::floor(room / std::fabs(pitch)) + 1));
+}
+
+// The offset moved by whole pitches into the span from 0 toward the pitch (0 included): the same
+// place of a pattern that repeats at the pitch, on the pitch's side.
+double into_pitch(double offset, double pitch) { return offset - pitch * std::floor(offset / pitch); }
+
 // A record of the nest moved by the offset, off every list.
 void moved_copy(NestRecord& copy, const NestRecord& nest, const core::Point2D& d) {
   copy = nest;
@@ -197,7 +225,6 @@ struct PatternState {
   NestRunSettings run;
   PatternPitches pitches;
   PatternFit fit;
-  int h = kBumpRight, v = kBumpUp;  // the growth directions the search went by
   bool preview_shown = false;
   int proposed = 0;  // dense
   int rows = 0, columns = 0;  // multiple
@@ -206,9 +233,8 @@ PatternState& pattern_state() { return plat::state<PatternState>(); }
 
 bool dense() { return command_state().active == ID_NEST_DENSENEST; }
 
-PatternSheet pattern_sheet(const NestRunSettings& run) {
-  return {run.sheet_size_x, run.sheet_size_y, run.sheet_origin_x, run.sheet_origin_y, run.nest_gap};
-}
+// The copies keep the nest gap from the sheet's edges as from one another.
+ExtentsRect pattern_sheet(const NestRunSettings& run) { return usable_sheet(run, run.nest_gap, run.nest_gap); }
 
 PatternGroup selection_group() {
   PatternGroup g;
@@ -247,7 +273,7 @@ bool add_place(const core::Point2D& d, NestDrawContext& c) {
 
 void toggle_preview(NestDrawContext& c) {
   PatternState& st = pattern_state();
-  const std::vector<core::Point2D> places = preview_offsets(st.pitches, st.fit);
+  const std::vector<core::Point2D>& places = st.fit.places;
   for (std::size_t k = 1; k < places.size(); ++k) draw_place(places[k], c);
   st.preview_shown = !st.preview_shown;
 }
@@ -263,10 +289,12 @@ void end_pattern_nest_command(plat::DeviceContext& dc) {
   end_selection_command(dc);
 }
 
-// Whether the group keeps the gap from its copies at every place but its own, through the engine's
-// gap test on the outlines: no pattern goes on the sheet unproven, whatever found its pitches.
+// Whether the group's copies at every place but its own lie in the usable sheet and keep the gap
+// from one another, through the engine's gap test on the outlines: no pattern goes on the sheet
+// unproven, whatever found its pitches and its places.
 bool pattern_proven(const std::vector<core::Point2D>& places) {
   PatternState& st = pattern_state();
+  if (!places_on_sheet(st.pitches.b0, places, pattern_sheet(st.run))) return false;
   PatternGroup group = selection_group();
   OutlineClearance clearance(st.run.nest_gap - kPlaceRounding);
   return places_keep_gap(group.nests, places, st.run.nest_gap, [&](const NestRecord& a, const NestRecord& b) {
@@ -287,10 +315,9 @@ bool pattern_search(plat::DeviceContext& dc) {
   PatternSetup setup;
   setup.gap = st.run.nest_gap;
   setup.angle = dense() ? settings().dense_angle : 0;
-  if (!dense()) pattern_directions(st.run, setup.h, setup.v);
-  st.h = setup.h;
-  st.v = setup.v;
   PatternGroup group = selection_group();
+  if (dense()) dense_directions(box_of(group.nests), pattern_sheet(st.run), setup.h, setup.v);
+  else pattern_directions(st.run, setup.h, setup.v);
   OutlineClearance clearance(st.run.nest_gap);
   st.pitches = dense_nest_pitch(group, setup, [&](const NestRecord& a, const NestRecord& b) {
     return clearance.keeps_gap(a, b);
@@ -307,13 +334,13 @@ bool pattern_search(plat::DeviceContext& dc) {
 // after a beep and the end when the pattern is not clear.
 bool preview_pattern_nest(plat::DeviceContext& dc) {
   PatternState& st = pattern_state();
-  st.fit = pattern_fit(st.pitches, pattern_sheet(st.run), st.h, st.v, dense());
-  if (!pattern_proven(preview_offsets(st.pitches, st.fit))) {
+  st.fit = pattern_fit(st.pitches, pattern_sheet(st.run));
+  if (!pattern_proven(st.fit.places)) {
     beep();
     end_pattern_nest_command(dc);
     return false;
   }
-  st.proposed = st.fit.count;
+  st.proposed = st.fit.count();
   st.rows = st.fit.rows;
   st.columns = st.fit.columns;
   show_preview(command_draw_context(dc));
@@ -346,17 +373,23 @@ void commit_pattern_places(plat::DeviceContext& dc, bool more, const std::vector
   finish(dc);
 }
 
+// The first places of the preview, as many as asked for (no more than it shows).
 void commit_dense_nest(plat::DeviceContext& dc) {
   const PatternState& st = pattern_state();
-  const bool more = st.proposed > 1;
-  commit_pattern_places(dc, more,
-                        more ? dense_offsets(st.pitches, pattern_sheet(st.run), st.proposed) : std::vector<core::Point2D>{});
+  const std::vector<core::Point2D>& shown = st.fit.places;
+  const std::size_t count = std::min(shown.size(), static_cast<std::size_t>(std::max(st.proposed, 0)));
+  commit_pattern_places(dc, count > 1, {shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(count)});
 }
 
 void commit_multiple_nest(plat::DeviceContext& dc) {
   const PatternState& st = pattern_state();
   const bool more = st.rows > 1 || st.columns > 1;
-  commit_pattern_places(dc, more, more ? grid_offsets(st.pitches, st.rows, st.columns) : std::vector<core::Point2D>{});
+  std::vector<core::Point2D> places;
+  if (more) {
+    places = grid_offsets(st.pitches, st.rows, st.columns);
+    keep_places_on_sheet(st.pitches.b0, places, pattern_sheet(st.run));
+  }
+  commit_pattern_places(dc, more, places);
 }
 
 // A typed count: the text's value as a whole count from 0 to the limit; false after a beep when it
@@ -407,8 +440,8 @@ void dense_angle_event(const CommandEvent& e) {
 void dense_count_event(const CommandEvent& e) {
   PatternState& st = pattern_state();
   if (e.code == EV_TEXT) {
-    const int limit = std::min(st.fit.count + kPatternCountAllowance, kArrayCopiesMax);
-    if (!typed_count(st.proposed, limit)) {
+    // No more than the preview shows: the places beyond it leave the usable sheet.
+    if (!typed_count(st.proposed, st.fit.count())) {
       prompt_nest_dense();
       return;
     }
@@ -421,7 +454,7 @@ void multiple_count_event(const CommandEvent& e) {
   CommandState& s = command_state();
   PatternState& st = pattern_state();
   if (s.step == kPatternFirstValue) {
-    if (e.code == EV_TEXT && !typed_count(st.rows, st.fit.rows + kPatternCountAllowance)) {
+    if (e.code == EV_TEXT && !typed_count(st.rows, st.fit.rows)) {
       prompt_nest_multiple();
       return;
     }
@@ -429,14 +462,8 @@ void multiple_count_event(const CommandEvent& e) {
     prompt_nest_multiple();
     return;
   }
-  if (e.code == EV_TEXT && !typed_count(st.columns, st.fit.columns + kPatternCountAllowance)) {
-    prompt_nest_multiple();
-    return;
-  }
-  if (static_cast<long long>(st.rows) * st.columns > kArrayCopiesMax) {
-    // More places than one command may add: the counts are asked again.
-    beep();
-    s.step = kPatternFirstValue;
+  // Held at what fits, whose rows times columns the fit holds below what one command may add.
+  if (e.code == EV_TEXT && !typed_count(st.columns, st.fit.columns)) {
     prompt_nest_multiple();
     return;
   }
@@ -589,6 +616,14 @@ PatternPitches dense_nest_pitch(PatternGroup& group, const PatternSetup& setup, 
   p.pair_pitch = search.run(1, p.b1.xmax - p.b0.xmin, [&](double x) { return reach.row_keeps_gap(x); });
   p.pair_row_pitch =
       search.run(1, p.b1.ymax - p.b0.ymin, [&](double y) { return reach.rows_keep_gap(p.pair_pitch, y); });
+  // The pattern is the same seen from either side: it grows the other way by the pitches turned
+  // round, its partners then taken one pair or one row over so they stand on the growth side.
+  if (setup.h == kBumpLeft) p.pair_pitch = -p.pair_pitch;
+  if (setup.v == kBumpDown) p.pair_row_pitch = -p.pair_row_pitch;
+  if (pitches_usable(p)) {
+    p.column_pitch = into_pitch(p.column_pitch, p.pair_pitch);
+    p.partner_y = into_pitch(p.partner_y, p.pair_row_pitch);
+  }
   place_copies(group.saved, nests, {0, p.pair_row_pitch});
   p.steps = search.steps;
   return p;
@@ -602,6 +637,17 @@ void rotate_selection_copies(PatternGroup& group, int what, double cx, double cy
       nest_extents(*n);
     }
   }
+}
+
+void dense_directions(const ExtentsRect& group, const ExtentsRect& usable, int& h, int& v) {
+  h = usable.xmax - group.xmax >= group.xmin - usable.xmin ? kBumpRight : kBumpLeft;
+  v = usable.ymax - group.ymax >= group.ymin - usable.ymin ? kBumpUp : kBumpDown;
+}
+
+bool places_on_sheet(const ExtentsRect& group, const std::vector<core::Point2D>& places, const ExtentsRect& usable) {
+  return places.size() < 2 || std::all_of(places.begin() + 1, places.end(), [&](const core::Point2D& d) {
+           return box_on_sheet(group, d, usable);
+         });
 }
 
 bool places_keep_gap(const std::vector<NestRecord*>& nests, const std::vector<core::Point2D>& places, double gap,
@@ -637,73 +683,41 @@ bool pitches_usable(const PatternPitches& p) {
   return big(p.column_pitch) && big(p.row_pitch);
 }
 
-PatternFit pattern_fit(const PatternPitches& p, const PatternSheet& sheet, int h, int v, bool dense_fit) {
+PatternFit pattern_fit(const PatternPitches& p, const ExtentsRect& usable) {
   PatternFit f;
-  const double g = sheet.gap;
   const ExtentsRect& b = p.b0;
+  std::vector<core::Point2D>& out = f.places;
   if (p.mode == kPatternPairs) {
-    const int n = std::max(0, whole_part((sheet.size_y - g - b.ymax - p.partner_y) / p.pair_row_pitch) + 1);
-    f.t = std::max(0, whole_part((sheet.size_x - g - b.xmax) / p.pair_pitch + 1));
-    f.u = std::max(0, whole_part((sheet.size_x - g - b.xmax - p.column_pitch) / p.pair_pitch + 1));
-    f.rows = n;
-    f.extra_row = sheet.size_y - g >= b.ymax + n * p.pair_row_pitch;
+    const double dx = p.column_pitch, dy = p.partner_y;
+    f.t = places_along(b.xmin, b.xmax, p.pair_pitch, usable.xmin, usable.xmax);
+    f.u = places_along(b.xmin + dx, b.xmax + dx, p.pair_pitch, usable.xmin, usable.xmax);
+    const int group_rows = places_along(b.ymin, b.ymax, p.pair_row_pitch, usable.ymin, usable.ymax);
+    f.rows = std::min(group_rows, places_along(b.ymin + dy, b.ymax + dy, p.pair_row_pitch, usable.ymin, usable.ymax));
+    // The group's row beyond the last row of pairs, where its partners no longer fit.
+    f.extra_row = group_rows > f.rows;
     // Held below the most places one command may add, whole rows first.
     const long long per_row = std::max(1, f.t + f.u);
-    if (static_cast<long long>(f.rows) * per_row > kArrayCopiesMax) {
-      f.rows = static_cast<int>(kArrayCopiesMax / per_row);
+    if ((f.rows + 1LL) * per_row > kArrayCopiesMax) {
+      f.rows = static_cast<int>(kArrayCopiesMax / per_row) - 1;
       f.extra_row = false;
     }
-    f.count = f.rows * (f.t + f.u) + (f.extra_row ? f.t : 0);
-    return f;
+    for (int i = 0; i < f.rows; ++i) {
+      for (int k = 0; k < f.t; ++k) out.push_back({k * p.pair_pitch, i * p.pair_row_pitch});
+      for (int k = 0; k < f.u; ++k) out.push_back({dx + k * p.pair_pitch, dy + i * p.pair_row_pitch});
+    }
+    if (f.extra_row)
+      for (int k = 0; k < f.t; ++k) out.push_back({k * p.pair_pitch, f.rows * p.pair_row_pitch});
+  } else {
+    f.columns = places_along(b.xmin, b.xmax, p.column_pitch, usable.xmin, usable.xmax);
+    f.rows = places_along(b.ymin, b.ymax, p.row_pitch, usable.ymin, usable.ymax);
+    if (f.columns > 0 && static_cast<long long>(f.rows) * f.columns > kArrayCopiesMax)
+      f.rows = kArrayCopiesMax / f.columns;
+    out = grid_offsets(p, f.rows, f.columns);
   }
-  const bool right = dense_fit || h != 1, up = dense_fit || v != 4;
-  f.columns = std::max(0, whole_part(right ? (sheet.size_x - g - b.xmax) / p.column_pitch + 1
-                                           : (sheet.origin_x + g - b.xmin) / p.column_pitch + 1));
-  f.rows = std::max(0, whole_part(up ? (sheet.size_y - g - b.ymax) / p.row_pitch + 1
-                                     : (sheet.origin_y + g - b.ymin) / p.row_pitch + 1));
-  if (f.columns > 0 && static_cast<long long>(f.rows) * f.columns > kArrayCopiesMax)
-    f.rows = kArrayCopiesMax / f.columns;
-  f.count = f.rows * f.columns;
+  // The group's own place stands first, also where not one row of the pattern fits.
+  if (out.empty() || out.front().x != 0 || out.front().y != 0) out.insert(out.begin(), core::Point2D{0, 0});
+  keep_places_on_sheet(b, out, usable);
   return f;
-}
-
-std::vector<core::Point2D> preview_offsets(const PatternPitches& p, const PatternFit& fit) {
-  std::vector<core::Point2D> out;
-  if (p.mode == kPatternPairs) {
-    for (int i = 0; i < fit.rows; ++i) {
-      for (int k = 0; k < fit.t; ++k) out.push_back({k * p.pair_pitch, i * p.pair_row_pitch});
-      for (int k = 0; k < fit.u; ++k) out.push_back({p.column_pitch + k * p.pair_pitch, p.partner_y + i * p.pair_row_pitch});
-    }
-    if (fit.extra_row)
-      for (int k = 0; k < fit.t; ++k) out.push_back({k * p.pair_pitch, fit.rows * p.pair_row_pitch});
-    // The group's own place stands first: it is not drawn.
-    if (out.empty() || out.front().x != 0 || out.front().y != 0) out.insert(out.begin(), core::Point2D{0, 0});
-    return out;
-  }
-  return grid_offsets(p, std::max(fit.rows, 1), std::max(fit.columns, 1));
-}
-
-std::vector<core::Point2D> dense_offsets(const PatternPitches& p, const PatternSheet& sheet, int count) {
-  std::vector<core::Point2D> out;
-  count = std::clamp(count, 0, kArrayCopiesMax);
-  const double x = sheet.size_x - sheet.gap - p.b0.xmax;
-  if (p.mode == kPatternPairs) {
-    int t = std::max(0, whole_part(x / p.pair_pitch + 1));
-    const int u = std::max(0, whole_part((x - p.column_pitch) / p.pair_pitch + 1));
-    // Not one place fits across: the rows hold the group alone, one above the other.
-    if (t + u == 0) t = 1;
-    for (int i = 0; static_cast<int>(out.size()) < count; ++i) {
-      for (int k = 0; k < t && static_cast<int>(out.size()) < count; ++k)
-        out.push_back({k * p.pair_pitch, i * p.pair_row_pitch});
-      for (int k = 0; k < u && static_cast<int>(out.size()) < count; ++k)
-        out.push_back({p.column_pitch + k * p.pair_pitch, p.partner_y + i * p.pair_row_pitch});
-    }
-    return out;
-  }
-  const int d = std::max(1, whole_part(x / p.column_pitch + 1));
-  for (int i = 0; static_cast<int>(out.size()) < count; ++i)
-    for (int j = 0; j < d && static_cast<int>(out.size()) < count; ++j) out.push_back({j * p.column_pitch, i * p.row_pitch});
-  return out;
 }
 
 std::vector<core::Point2D> grid_offsets(const PatternPitches& p, int rows, int columns) {

@@ -69,9 +69,16 @@ struct PatternPitches {
 
 // The pattern mode and the pitches of the group (the nests are turned for a moment for rows of
 // pairs and put back): every pitch keeps every copy of the pattern the gap from every neighbour the
-// pitches bring within reach, partners included, on every side. The working copies end beside the
-// nests at the first pitch found (the partner offset in rows of pairs), the saved copies one row up.
+// pitches bring within reach, partners included, on every side. The pitches are signed by the
+// growth directions. In rows of pairs the partner stands along the angle from the nests, or as the
+// same copy of the pattern one pair or one row over, whichever lies on the growth side within one
+// pair and one row. The working copies end beside the nests along the angle (rows of pairs) or one
+// column over (grid), the saved copies one row over.
 PatternPitches dense_nest_pitch(PatternGroup& group, const PatternSetup& setup, const GapTest& keeps_gap);
+
+// The growth directions of dense nesting: toward the side of the usable sheet with more room
+// beside the group's box, right and up when the room is even.
+void dense_directions(const ExtentsRect& group, const ExtentsRect& usable, int& h, int& v);
 
 // What rotate_selection_copies turns: the group's nests, its working copies.
 enum : int { kTurnNests = 1, kTurnWorking = 2 };
@@ -84,32 +91,26 @@ constexpr double kPlaceRounding = 1e-7;
 // test. Copies at one place stand as the nests do and are not compared.
 bool places_keep_gap(const std::vector<NestRecord*>& nests, const std::vector<core::Point2D>& places, double gap,
                      const GapTest& keeps_gap);
+// Whether the group's box, moved to every place but the first (the group's own), lies in the
+// usable sheet, to within the rounding of the places' sums.
+bool places_on_sheet(const ExtentsRect& group, const std::vector<core::Point2D>& places, const ExtentsRect& usable);
 // Every pitch that divides the sheet is at least kMinPatternPitch in size.
 bool pitches_usable(const PatternPitches& p);
 
-// The sheet a pattern fills.
-struct PatternSheet {
-  double size_x = 0, size_y = 0;
-  double origin_x = 0, origin_y = 0;
-  double gap = 0;
-};
-// What fits: grid rows and columns, or for rows of pairs the rows, the group's places (t) and the
-// partners' places (u) a row, and the extra row of the group alone. `count` is the places in all,
-// the group's own included. Every count is range checked and the whole held below
-// kArrayCopiesMax places.
+// What fits in the usable sheet, growing from the group by the signed pitches: grid rows and
+// columns, or for rows of pairs the rows, the group's places (t) and the partners' places (u) a
+// row, and the extra row of the group alone. `places` are the offsets from the group of the places
+// that lie in the usable sheet, row after row, the group's own first. Every count is range checked
+// and the whole held below kArrayCopiesMax places.
 struct PatternFit {
   int rows = 0, columns = 0;
   int t = 0, u = 0;
   bool extra_row = false;
-  int count = 0;
+  std::vector<core::Point2D> places;
+  int count() const { return static_cast<int>(places.size()); }
 };
-PatternFit pattern_fit(const PatternPitches& p, const PatternSheet& sheet, int h, int v, bool dense);
-// The offsets from the group of the places a fit shows (the group's own first).
-std::vector<core::Point2D> preview_offsets(const PatternPitches& p, const PatternFit& fit);
-// The offsets of the dense commit: places row after row upward until `count` are visited (the
-// group's own first), each row as many as fit across the sheet, at least one.
-std::vector<core::Point2D> dense_offsets(const PatternPitches& p, const PatternSheet& sheet, int count);
-// Multiple nesting: rows x columns of the grid.
+PatternFit pattern_fit(const PatternPitches& p, const ExtentsRect& usable);
+// Multiple nesting: rows x columns of the grid, row after row.
 std::vector<core::Point2D> grid_offsets(const PatternPitches& p, int rows, int columns);
 
 // The growth directions of multiple nesting from the run's bump directions.

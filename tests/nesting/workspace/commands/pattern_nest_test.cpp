@@ -63,75 +63,128 @@ TEST(SearchOffset, BisectionOverAFakeGap) {
   }
 }
 
-TEST(PatternFit, CountsPlacesAndDirections) {
-  PatternPitches grid;
-  grid.b0 = {0, 0, 100, 50};
-  grid.column_pitch = 105;
-  grid.row_pitch = 55;
-  const PatternSheet sheet{1000, 500, 0, 0, 5};
-  PatternFit f = pattern_fit(grid, sheet, 2, 3, true);
-  EXPECT_EQ(f.columns, 9);  // (1000 - 5 - 100) / 105 + 1 = 9.5
-  EXPECT_EQ(f.rows, 9);     // (500 - 5 - 50) / 55 + 1 = 9.1
-  EXPECT_EQ(f.count, 81);
-  // Multiple nesting growing left and down from a group at the right top, against the origin.
-  PatternPitches back = grid;
-  back.b0 = {800, 400, 900, 450};
-  back.column_pitch = -105;
-  back.row_pitch = -55;
-  f = pattern_fit(back, {1000, 500, 100, 50, 5}, 1, 4, false);
-  EXPECT_EQ(f.columns, 7);  // (100 + 5 - 800) / -105 + 1 = 7.6
-  EXPECT_EQ(f.rows, 7);     // (50 + 5 - 400) / -55 + 1 = 7.3
-  EXPECT_EQ(rounded(grid_offsets(back, 2, 2)), (Places{{0, 0}, {-105, 0}, {0, -55}, {-105, -55}}));
-  // A pitch that is no number fits nothing; a huge fit is held below what one command may add.
-  PatternPitches odd = grid;
-  odd.column_pitch = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_EQ(pattern_fit(odd, sheet, 2, 3, true).count, 0);
-  odd.column_pitch = odd.row_pitch = 0.02;
-  f = pattern_fit(odd, {5000, 5000, 0, 0, 0}, 2, 3, true);
-  EXPECT_LE(f.count, kArrayCopiesMax);
-  EXPECT_GT(f.count, 0);
-
-  PatternPitches pairs;
-  pairs.mode = kPatternPairs;
-  pairs.b0 = {0, 0, 100, 50};
-  pairs.column_pitch = 60;  // the partner's offset
-  pairs.partner_y = 40;
-  pairs.pair_pitch = 170;
-  pairs.pair_row_pitch = 100;
-  f = pattern_fit(pairs, sheet, 2, 3, true);
-  EXPECT_EQ(f.rows, 5);  // whole((500 - 5 - 50 - 40) / 100) + 1
-  EXPECT_EQ(f.t, 6);     // (895) / 170 + 1 = 6.26
-  EXPECT_EQ(f.u, 5);     // (835) / 170 + 1 = 5.9
-  EXPECT_FALSE(f.extra_row);
-  EXPECT_EQ(f.count, f.rows * 11);
+// Whether every place but the group's own keeps the group's box in the usable sheet, counted
+// apart from the code under test.
+int places_off_sheet(const ExtentsRect& box, const std::vector<core::Point2D>& places, const ExtentsRect& usable) {
+  int off = 0;
+  for (std::size_t k = 1; k < places.size(); ++k)
+    if (box.xmin + places[k].x < usable.xmin - 1e-6 || box.xmax + places[k].x > usable.xmax + 1e-6 ||
+        box.ymin + places[k].y < usable.ymin - 1e-6 || box.ymax + places[k].y > usable.ymax + 1e-6)
+      ++off;
+  return off;
 }
 
-TEST(PatternFit, DenseCommitPlaces) {
-  PatternPitches grid;
-  grid.b0 = {0, 0, 100, 50};
-  grid.column_pitch = 105;
-  grid.row_pitch = 55;
-  // Three a row fit; seven places go on to the rows above.
-  EXPECT_EQ(rounded(dense_offsets(grid, {320, 100, 0, 0, 5}, 7)),
-            (Places{{0, 0}, {105, 0}, {210, 0}, {0, 55}, {105, 55}, {210, 55}, {0, 110}}));
-  // A group beyond the sheet's right edge: not one place fits across, the places stack upward and
-  // the count bounds the loop.
-  PatternPitches beyond = grid;
-  beyond.b0 = {2000, 0, 2100, 50};
-  EXPECT_EQ(rounded(dense_offsets(beyond, {1000, 500, 0, 0, 5}, 3)), (Places{{0, 0}, {0, 55}, {0, 110}}));
-  PatternPitches pairs;
-  pairs.mode = kPatternPairs;
-  pairs.b0 = {0, 0, 100, 50};
-  pairs.column_pitch = 60;
-  pairs.partner_y = 40;
-  pairs.pair_pitch = 170;
-  pairs.pair_row_pitch = 100;
-  EXPECT_EQ(rounded(dense_offsets(pairs, {300, 500, 0, 0, 5}, 5)),
+PatternPitches grid_pitches(const ExtentsRect& box, double column, double row) {
+  PatternPitches p;
+  p.b0 = box;
+  p.column_pitch = column;
+  p.row_pitch = row;
+  return p;
+}
+
+PatternPitches pair_pitches(const ExtentsRect& box, double partner_x, double partner_y, double along, double up) {
+  PatternPitches p;
+  p.mode = kPatternPairs;
+  p.b0 = box;
+  p.column_pitch = partner_x;
+  p.partner_y = partner_y;
+  p.pair_pitch = along;
+  p.pair_row_pitch = up;
+  return p;
+}
+
+// The counts of what fits, growing by the signed pitches from the group toward the edges of the
+// usable sheet (a 1000 x 500 sheet less a gap of 5), and no place beyond them.
+TEST(PatternFit, CountsWhatFitsInTheUsableSheet) {
+  const ExtentsRect usable{5, 5, 995, 495};
+  const struct {
+    const char* caption;
+    PatternPitches pitches;
+    int rows, columns, t, u;
+    bool extra_row;
+    int count;
+  } cases[] = {
+      // (995 - 105) / 105 + 1 = 9.5 across, (495 - 55) / 55 + 1 = 9 up.
+      {"grid from the bottom left", grid_pitches({5, 5, 105, 55}, 105, 55), 9, 9, 0, 0, false, 81},
+      // (800 - 5) / 105 + 1 = 8.6 to the left, (400 - 5) / 55 + 1 = 8.2 down.
+      {"grid growing left and down", grid_pitches({800, 400, 900, 450}, -105, -55), 8, 8, 0, 0, false, 64},
+      {"grid from a group over the top edge: not one row", grid_pitches({5, 460, 105, 510}, 105, 55), 0, 9, 0, 0,
+       false, 1},
+      {"grid from a group beyond the right edge", grid_pitches({2000, 5, 2100, 55}, 105, 55), 9, 0, 0, 0, false, 1},
+      {"a pitch that is no number fits nothing",
+       grid_pitches({5, 5, 105, 55}, std::numeric_limits<double>::quiet_NaN(), 55), 9, 0, 0, 0, false, 1},
+      // Rows: (495 - 55 - 40) / 100 + 1 = 5; t: (995 - 105) / 170 + 1 = 6.2; u: (995 - 165) / 170 + 1 = 5.9.
+      {"pairs from the bottom left", pair_pitches({5, 5, 105, 55}, 60, 40, 170, 100), 5, 0, 6, 5, false, 55},
+      // The partners' row would reach 35 over the top edge: no row of pairs, the group's row alone.
+      {"pairs from the top edge growing up", pair_pitches({5, 440, 105, 490}, 60, 40, 170, 100), 0, 0, 6, 5, true, 6},
+      // Down: partners' rows (380 - 5) / 100 + 1 = 4.75, the group's (440 - 5) / 100 + 1 = 5.35.
+      {"pairs from the top edge growing down", pair_pitches({5, 440, 105, 490}, 60, -60, 170, -100), 4, 0, 6, 5, true,
+       50},
+      // Left: t (895 - 5) / 170 + 1 = 6.2, u (785 - 5) / 170 + 1 = 5.6.
+      {"pairs from the bottom right growing left", pair_pitches({895, 5, 995, 55}, -110, 40, -170, 100), 5, 0, 6, 5,
+       false, 55},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const PatternFit f = pattern_fit(c.pitches, usable);
+    EXPECT_EQ(f.rows, c.rows);
+    EXPECT_EQ(f.columns, c.columns);
+    EXPECT_EQ(f.t, c.t);
+    EXPECT_EQ(f.u, c.u);
+    EXPECT_EQ(f.extra_row, c.extra_row);
+    EXPECT_EQ(f.count(), c.count);
+    ASSERT_FALSE(f.places.empty());
+    EXPECT_EQ(f.places.front().x, 0);
+    EXPECT_EQ(f.places.front().y, 0);
+    EXPECT_EQ(places_off_sheet(c.pitches.b0, f.places, usable), 0);
+  }
+  // A huge fit is held below what one command may add.
+  PatternFit f = pattern_fit(grid_pitches({0, 0, 0.01, 0.01}, 0.02, 0.02), {0, 0, 5000, 5000});
+  EXPECT_LE(f.count(), kArrayCopiesMax);
+  EXPECT_GT(f.count(), 1);
+  f = pattern_fit(pair_pitches({0, 0, 0.01, 0.01}, 0.01, 0.01, 0.03, 0.03), {0, 0, 5000, 5000});
+  EXPECT_LE(f.count(), kArrayCopiesMax);
+  EXPECT_GT(f.count(), 1);
+}
+
+// The places of a fit, the order in which the dense commit takes them: row after row, in rows of
+// pairs the group's places before the partners'; a group standing partly outside the usable sheet
+// keeps only the copies that lie in it.
+TEST(PatternFit, PlacesRowAfterRow) {
+  const ExtentsRect usable{5, 5, 315, 160};
+  EXPECT_EQ(rounded(pattern_fit(grid_pitches({5, 5, 105, 55}, 105, 55), usable).places),
+            (Places{{0, 0}, {105, 0}, {210, 0}, {0, 55}, {105, 55}, {210, 55}}));
+  EXPECT_EQ(rounded(pattern_fit(grid_pitches({215, 105, 315, 155}, -105, -55), usable).places),
+            (Places{{0, 0}, {-105, 0}, {-210, 0}, {0, -55}, {-105, -55}, {-210, -55}}));
+  // One row of pairs, then the group's row alone where the partners' would leave the sheet.
+  EXPECT_EQ(rounded(pattern_fit(pair_pitches({5, 5, 105, 55}, 60, 40, 170, 100), {5, 5, 295, 190}).places),
             (Places{{0, 0}, {170, 0}, {60, 40}, {0, 100}, {170, 100}}));
-  beyond = pairs;
-  beyond.b0 = {2000, 0, 2100, 50};
-  EXPECT_EQ(dense_offsets(beyond, {1000, 500, 0, 0, 5}, 4).size(), 4u);
-  EXPECT_TRUE(dense_offsets(pairs, {300, 500, 0, 0, 5}, -3).empty());
+  // Over the left edge by 2: the column above it would be too, the columns beside it are not.
+  EXPECT_EQ(rounded(pattern_fit(grid_pitches({3, 5, 103, 55}, 105, 55), usable).places),
+            (Places{{0, 0}, {105, 0}, {210, 0}, {105, 55}, {210, 55}}));
+}
+
+// The proof of the places before they are shown and added: every place but the group's own lies in
+// the usable sheet, the rounding of the places' sums allowed.
+TEST(PatternFit, PlacesOnTheSheet) {
+  const ExtentsRect usable{5, 5, 995, 495}, box{5, 5, 105, 55};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* caption;
+    std::vector<core::Point2D> places;
+    bool on_sheet;
+  } cases[] = {
+      {"the group's place alone, also over an edge", {{-100, -100}}, true},
+      {"the far corner exactly", {{0, 0}, {890, 440}}, true},
+      {"the far corner within the rounding", {{0, 0}, {890 + 1e-9, 440 - 1e-9}}, true},
+      {"0.001 over the top edge", {{0, 0}, {0, 440.001}}, false},
+      {"0.001 over the left edge", {{0, 0}, {-0.001, 100}}, false},
+      {"a place that is no number", {{0, 0}, {nan, 0}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    EXPECT_EQ(places_on_sheet(box, c.places, usable), c.on_sheet);
+  }
 }
 
 TEST(PatternDirections, AwayFromTheBump) {
@@ -151,6 +204,28 @@ TEST(PatternDirections, AwayFromTheBump) {
     pattern_directions(run, h, v);
     EXPECT_EQ(h, c.h);
     EXPECT_EQ(v, c.v);
+  }
+}
+
+// Dense nesting grows from the group toward the side of the usable sheet with more room.
+TEST(PatternDirections, DenseTowardTheRoom) {
+  const ExtentsRect usable{3, 3, 2397, 1197};
+  const struct {
+    ExtentsRect group;
+    int h, v;
+  } cases[] = {
+      {{3, 3, 123, 83}, kBumpRight, kBumpUp},
+      {{3, 1117, 123, 1197}, kBumpRight, kBumpDown},
+      {{2277, 3, 2397, 83}, kBumpLeft, kBumpUp},
+      {{2277, 1117, 2397, 1197}, kBumpLeft, kBumpDown},
+      {{1140, 560, 1260, 640}, kBumpRight, kBumpUp},  // even room
+      {{1000, 700, 1100, 800}, kBumpRight, kBumpDown},
+  };
+  for (const auto& c : cases) {
+    int h = 0, v = 0;
+    dense_directions(c.group, usable, h, v);
+    EXPECT_EQ(h, c.h) << c.group.xmin << "," << c.group.ymin;
+    EXPECT_EQ(v, c.v) << c.group.xmin << "," << c.group.ymin;
   }
 }
 
@@ -319,19 +394,17 @@ TEST_F(PatternTest, DenseCommitUndoAndMoreThanFits) {
   start(ID_NEST_UNDO);
   EXPECT_EQ(nests(), 1);
 
-  // Three more than fit: a row above the sheet's top edge.
-  select_plate(ID_NEST_DENSENEST, 10, 10);
-  type("0");
-  type("165");
-  ASSERT_EQ(nests(), 165);
-  double top = 0;
-  for (const NestRecord* n = current_sheet()->nests.head; n; n = n->next) top = std::max(top, n->ymax);
-  EXPECT_GT(top, 1000);
-  // A huge count is held: what fits and a fixed allowance.
-  select_plate(ID_NEST_DENSENEST, 10, 10);
-  type("0");
-  type("1000000000000");
-  EXPECT_EQ(nests(), 162 + kPatternCountAllowance);
+  // More than fit, three or a huge count, is held at what fits: nothing goes beyond the usable
+  // sheet.
+  for (const char* count : {"165", "1000000000000"}) {
+    select_plate(ID_NEST_DENSENEST, 10, 10);
+    type("0");
+    type(count);
+    ASSERT_EQ(nests(), 162) << count;
+    double top = 0;
+    for (const NestRecord* n = current_sheet()->nests.head; n; n = n->next) top = std::max(top, n->ymax);
+    EXPECT_LE(top, 995) << count;
+  }
   // 1 or less adds nothing.
   select_plate(ID_NEST_DENSENEST, 10, 10);
   type("0");
@@ -464,11 +537,18 @@ PartRecord* drawn_part(const std::string& file, ContourNode* contour = nullptr) 
   return part;
 }
 
-// Dense nesting at every angle from 0 (the straight grid) to 89 degrees (rows of pairs), committed
-// with the count it proposes: L shapes whose partners reach into the notch of the next pair, as
-// drawn and turned, and a part with arcs. The copies stay on the sheet within the gap of its top
-// and right edges, and no two come closer than the gap (less 0.1 for the chords), as the Clipper
-// library measures their outlines.
+// The corners of the sheet a part may start from, and where the copies must grow from there.
+enum Corner { kBottomLeft, kTopLeft, kBottomRight, kTopRight };
+const char* const kCornerNames[] = {"bottom left", "top left", "bottom right", "top right"};
+
+// Dense nesting of a part standing in a corner of the usable sheet (the gap from both edges, where
+// the automatic nesting puts its first part), committed with the count it proposes: from the bottom
+// left at every angle of the case, from every corner at a table of angles, 0 (the straight grid)
+// and rows of pairs; L shapes whose partners reach into the notch of the next pair, as drawn and
+// turned, and a part with arcs. Every copy stays in the usable sheet (the
+// gap from every edge), no two come closer than the gap (less 0.1 for the chords), as the Clipper
+// library measures their outlines, and from every corner the copies are about as many as from the
+// bottom left: the pattern grows toward the side of the sheet that has room.
 TEST_F(PatternTest, DenseCopiesNeverComeCloserThanTheGap) {
   constexpr double kGap = 5;
   settings().nest_gap = kGap;
@@ -477,73 +557,93 @@ TEST_F(PatternTest, DenseCopiesNeverComeCloserThanTheGap) {
   PartRecord* small_l =
       drawn_part("small L", nest_test::polygon_contour({{0, 0}, {0, 40}, {10, 40}, {10, 10}, {40, 10}, {40, 0}}));
   ASSERT_TRUE(big_l && slot && small_l);
+  std::vector<int> every_angle;
+  for (int angle = 0; angle <= 89; ++angle) every_angle.push_back(angle);
+  const std::vector<int> some_angles = {0, 1, 10, 30, 45, 60, 75, 89};
   const struct {
     const char* caption;
     PartRecord* part;
     int quarter_turns;
     double sheet_x, sheet_y;
+    const std::vector<int>& angles;  // from the bottom left; those of some_angles from every corner
+    double least_share;  // of the bottom-left count, from the other corners
   } cases[] = {
-      {"120 x 80 L as drawn", big_l, 0, 440, 380},
-      {"120 x 80 L turned", big_l, 1, 440, 380},
-      {"40 x 40 L as drawn", small_l, 0, 170, 150},
-      {"40 x 40 L turned", small_l, 1, 170, 150},
-      {"part with arcs", slot, 0, 3.5 * slot->width, 3.5 * slot->height},
+      {"120 x 80 L as drawn", big_l, 0, 440, 380, every_angle, 0},
+      {"120 x 80 L turned", big_l, 1, 440, 380, every_angle, 0},
+      {"40 x 40 L as drawn", small_l, 0, 170, 150, every_angle, 0},
+      {"40 x 40 L turned", small_l, 1, 170, 150, every_angle, 0},
+      {"part with arcs", slot, 0, 3.5 * slot->width, 3.5 * slot->height, every_angle, 0},
+      {"120 x 80 L as drawn, 2400 x 1200 sheet", big_l, 0, 2400, 1200, some_angles, 0.9},
+      {"120 x 80 L turned, 2400 x 1200 sheet", big_l, 1, 2400, 1200, some_angles, 0.9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
     settings().sheet_size_x = current_sheet()->size_x = c.sheet_x;
     settings().sheet_size_y = current_sheet()->size_y = c.sheet_y;
-    std::string faults;
-    int copies = 0;
-    for (int angle = 0; angle <= 89; ++angle) {
-      current_sheet()->nests.clear();
-      c.part->nested = 0;
-      current_sheet()->part_area_sum = current_sheet()->envelope_area_sum = 0;
-      NestRecord* n = place(c.part, 0, 0);
-      core::matrix_rotate(c.quarter_turns * std::numbers::pi / 2, n->placement);
-      nest_extents(*n);
-      shift_nest_x(*n, 10 - n->xmin);
-      shift_nest_y(*n, 10 - n->ymin);
-      free_undo_records();
-      dc_.clear();
-      start(ID_NEST_DENSENEST);
-      click(n->xmin - 3, n->ymin - 3);  // a window round the part
-      click(n->xmax + 3, n->ymax + 3);
-      send(EV_RBUTTON);
-      ASSERT_EQ(command_state().step, kPatternFirstValue) << angle;
-      type(std::to_string(angle));
-      ASSERT_EQ(command_state().step, kPatternSecondValue) << angle;
-      send(EV_RBUTTON);
-      ASSERT_EQ(command_state().active, 0) << angle;
-      std::vector<const NestRecord*> all;
-      for (const NestRecord* m = current_sheet()->nests.head; m; m = m->next) all.push_back(m);
-      copies += static_cast<int>(all.size());
-      int off_sheet = 0, close = 0;
-      double largest = 0;  // the most area two grown outlines share
-      OutlineRings rings(kGap - 0.1);
-      std::vector<ClipperLib::Paths> grown;
-      for (const NestRecord* m : all) {
-        grown.push_back(rings.of(*m));
-        if (m->xmin < 0 || m->ymin < 0 || m->xmax > c.sheet_x - kGap + 1e-6 || m->ymax > c.sheet_y - kGap + 1e-6)
-          ++off_sheet;
-      }
-      for (std::size_t i = 0; i < all.size(); ++i)
-        for (std::size_t j = i + 1; j < all.size(); ++j) {
-          const NestRecord& a = *all[i];
-          const NestRecord& b = *all[j];
-          if (b.xmin > a.xmax + kGap || a.xmin > b.xmax + kGap || b.ymin > a.ymax + kGap || a.ymin > b.ymax + kGap)
-            continue;
-          const double shared = OutlineRings::shared_area(grown[i], grown[j]);
-          if (shared > 0.01) {
-            ++close;
-            largest = std::max(largest, shared);
-          }
+    std::string faults;  // the first few, then how many in all
+    int copies = 0, fault_count = 0;
+    for (int angle : c.angles) {
+      int from_bottom_left = 0;
+      const bool every_corner = std::find(some_angles.begin(), some_angles.end(), angle) != some_angles.end();
+      for (Corner corner : {kBottomLeft, kTopLeft, kBottomRight, kTopRight}) {
+        if (corner != kBottomLeft && !every_corner) continue;
+        current_sheet()->nests.clear();
+        c.part->nested = 0;
+        current_sheet()->part_area_sum = current_sheet()->envelope_area_sum = 0;
+        NestRecord* n = place(c.part, 0, 0);
+        core::matrix_rotate(c.quarter_turns * std::numbers::pi / 2, n->placement);
+        nest_extents(*n);
+        const bool right = corner == kBottomRight || corner == kTopRight;
+        const bool top = corner == kTopLeft || corner == kTopRight;
+        shift_nest_x(*n, right ? c.sheet_x - kGap - n->xmax : kGap - n->xmin);
+        shift_nest_y(*n, top ? c.sheet_y - kGap - n->ymax : kGap - n->ymin);
+        free_undo_records();
+        dc_.clear();
+        start(ID_NEST_DENSENEST);
+        click(n->xmin - 3, n->ymin - 3);  // a window round the part
+        click(n->xmax + 3, n->ymax + 3);
+        send(EV_RBUTTON);
+        const std::string at = std::to_string(angle) + " from the " + kCornerNames[corner];
+        ASSERT_EQ(command_state().step, kPatternFirstValue) << at;
+        type(std::to_string(angle));
+        ASSERT_EQ(command_state().step, kPatternSecondValue) << at;
+        send(EV_RBUTTON);
+        ASSERT_EQ(command_state().active, 0) << at;
+        std::vector<const NestRecord*> all;
+        for (const NestRecord* m = current_sheet()->nests.head; m; m = m->next) all.push_back(m);
+        copies += static_cast<int>(all.size());
+        if (corner == kBottomLeft) from_bottom_left = static_cast<int>(all.size());
+        int off_sheet = 0, close = 0;
+        double largest = 0;  // the most area two grown outlines share
+        OutlineRings rings(kGap - 0.1);
+        std::vector<ClipperLib::Paths> grown;
+        for (const NestRecord* m : all) {
+          grown.push_back(rings.of(*m));
+          if (m->xmin < kGap - 1e-6 || m->ymin < kGap - 1e-6 || m->xmax > c.sheet_x - kGap + 1e-6 ||
+              m->ymax > c.sheet_y - kGap + 1e-6)
+            ++off_sheet;
         }
-      if (all.size() < 4 || off_sheet || close)
-        faults += " " + std::to_string(angle) + "(" + std::to_string(all.size()) + " copies, " +
-                  std::to_string(off_sheet) + " off the sheet, " + std::to_string(close) + " pairs too close, " +
-                  std::to_string(std::lround(largest)) + " mm2 shared)";
+        for (std::size_t i = 0; i < all.size(); ++i)
+          for (std::size_t j = i + 1; j < all.size(); ++j) {
+            const NestRecord& a = *all[i];
+            const NestRecord& b = *all[j];
+            if (b.xmin > a.xmax + kGap || a.xmin > b.xmax + kGap || b.ymin > a.ymax + kGap || a.ymin > b.ymax + kGap)
+              continue;
+            const double shared = OutlineRings::shared_area(grown[i], grown[j]);
+            if (shared > 0.01) {
+              ++close;
+              largest = std::max(largest, shared);
+            }
+          }
+        const bool few = all.size() < 4 || all.size() < c.least_share * from_bottom_left;
+        if ((few || off_sheet || close) && ++fault_count <= 8)
+          faults += " " + at + "(" + std::to_string(all.size()) + " copies, " + std::to_string(from_bottom_left) +
+                    " from the bottom left, " + std::to_string(off_sheet) + " off the sheet, " +
+                    std::to_string(close) + " pairs too close, " + std::to_string(std::lround(largest)) +
+                    " mm2 shared)";
+      }
     }
+    if (fault_count > 8) faults += " and " + std::to_string(fault_count - 8) + " more";
     EXPECT_EQ(faults, "") << copies << " copies in all";
   }
 }
@@ -573,6 +673,16 @@ TEST_F(PatternTest, MultipleGrowsAwayFromTheBump) {
   send(EV_RBUTTON);
   EXPECT_EQ(nests(), 15 * 7);
   expect_xor_layer_empty();
+  // More rows and columns than fit are held at what fits: none goes over the sheet's left or
+  // bottom edge.
+  select_plate(ID_NEST_MULTIPLENEST, 700, 800);
+  type("20");
+  type("9");
+  EXPECT_EQ(nests(), 15 * 7);
+  for (const NestRecord* n = current_sheet()->nests.head; n; n = n->next) {
+    EXPECT_GE(n->xmin, 5 - 1e-6);
+    EXPECT_GE(n->ymin, 5 - 1e-6);
+  }
 }
 
 TEST_F(PatternTest, PitchBelowTheMinimumIsRefused) {
