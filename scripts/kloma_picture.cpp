@@ -67,11 +67,12 @@ int main(int argc, char** argv) {
     settle();
     distance.grab().save(out + "/kloma_distance.png");
   }
+  // The panel at the size the home folder's settings give it, under the title bar the style draws
+  // for a window of that width (the offscreen platform draws no frames of its own).
   frame->view()->open_part_view();
   if (nest::CPartViewPanel* panel = frame->view()->part_view()) {
-    panel->resize(200, 330);
     settle();
-    panel->grab().save(out + "/kloma_part_view.png");
+    pictures::with_title_bar(*panel).save(out + "/kloma_part_view.png");
   }
   QImage about;
   grab_next_dialog(&about);

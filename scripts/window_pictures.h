@@ -1,13 +1,16 @@
 // What the picture tools share: letting a window settle offscreen, grabbing the dialog a command
-// opens, and saving each menu of a menu bar.
+// opens, saving each menu of a menu bar, and a window's picture under a title bar.
 #pragma once
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QSize>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTimer>
 
 namespace pictures {
@@ -42,6 +45,28 @@ inline void save_menus(QMenuBar& bar, const QString& prefix) {
     menu->adjustSize();
     menu->grab().save(prefix + QStringLiteral("%1.png").arg(++n));
   }
+}
+
+// The window's picture under the title bar the style draws for its width, caption and buttons: the
+// offscreen platform draws no window frames, so a caption cut short shows only here.
+inline QImage with_title_bar(QWidget& window) {
+  QStyleOptionTitleBar bar;
+  bar.initFrom(&window);
+  bar.text = window.windowTitle();
+  bar.titleBarFlags = window.windowFlags();
+  bar.titleBarState = Qt::WindowActive;
+  bar.state |= QStyle::State_Active;
+  bar.subControls = QStyle::SC_All;
+  QStyle* style = window.style();
+  const int height = style->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &window);
+  bar.rect = QRect(0, 0, window.width(), height);
+  const QImage client = window.grab().toImage();
+  QImage picture(window.width(), height + client.height(), QImage::Format_ARGB32);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  style->drawComplexControl(QStyle::CC_TitleBar, &bar, &painter, &window);
+  painter.drawImage(0, height, client);
+  return picture;
 }
 
 }  // namespace pictures

@@ -238,6 +238,8 @@ class SectionReader {
                           std::move(text));
   }
 
+  // The pattern's hits count against the drawing's budget now; their outlines are built only
+  // when the whole read is kept (append_to_part_drawing).
   bool take_pattern(GrpHitPatternRecord& r) {
     const std::int64_t hits = count_pattern_hits(r.pattern);
     if (hits > hits_left_) {
@@ -245,8 +247,7 @@ class SectionReader {
       return false;
     }
     hits_left_ -= hits;
-    if (ElementNode* n = append_element_node(target_, new_hit_pattern_node(std::move(r.pattern))))
-      expand_hit_pattern(*n);
+    append_element_node(target_, new_hit_pattern_node(std::move(r.pattern)));
     return true;
   }
 
@@ -268,6 +269,18 @@ class SectionReader {
 }  // namespace
 
 void append_to_part_drawing(ElementList& read) {
+  {
+    ElementAttributeGuard attributes;
+    ElementAttributes& a = element_attributes();
+    for (ElementNode* n = read.head; n; n = n->next) {
+      if (n->type != kElemHitPattern) continue;
+      // The hits take the layer and colour the pattern took when it was read.
+      a.layer = n->layer;
+      a.colour_by_layer = (n->flags & kElemFlagByLayer) ? 1 : 0;
+      a.colour = n->colour;
+      expand_hit_pattern(*n);
+    }
+  }
   ElementList& drawing = current_part_drawing();
   while (read.head) {
     ElementNode* n = read.head;

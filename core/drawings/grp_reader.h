@@ -24,11 +24,14 @@ int read_grp_bytes(std::string_view bytes);
 // 1 at its end record 31; -1 at the abort record 35, or after an entity tag outside the table (the
 // format error box shown, what was read kept); 0 when the section is cut short or holds a field
 // the format cannot hold (the fault is left in the cursor for the caller to report, and target
-// may hold part of the section). pattern_hits_left is the budget of pattern hits still allowed.
+// may hold part of the section). pattern_hits_left is the budget of pattern hits still allowed: a
+// pattern that asks for more fails the section. Hit patterns are left without their outlines.
 int read_part_geometry(GrpCursor& in, int version, ElementList& target,
                        std::int64_t& pattern_hits_left);
 
-// Moves every element of a successful read, in order, to the end of the current part drawing.
+// Builds the outlines of a successful read's hit patterns, then moves every element, in order, to
+// the end of the current part drawing. The hits are expanded only here, once the whole file is
+// known to be sound, so that a file refused at its end costs no expansion.
 void append_to_part_drawing(ElementList& read);
 
 }  // namespace core

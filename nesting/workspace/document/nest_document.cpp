@@ -75,11 +75,22 @@ std::string absolute_path(const std::string& path) {
   return ec ? path : p.lexically_normal().string();
 }
 
+// Parts in the plan or nests on any sheet: work that a file read into the job is added to.
+bool job_has_work() {
+  if (plan().count > 0) return true;
+  for (const SheetRecord* s = sheet_list().head; s; s = s->next)
+    if (s->nest_count() > 0) return true;
+  return false;
+}
+
 // Reads a nest file into the job after its sheets: what Open and a recent file share. On success
 // the file's first sheet is current and the document is the file; a failed read leaves the current
-// sheet and the settings as they were (records read before the failure stay in the lists).
+// sheet and the settings as they were (records read before the failure stay in the lists). A job
+// that was empty now equals the file; one that had work is a merge that no file holds, so it stays
+// modified and is asked about before it is dropped.
 int merge_nest_file(const std::string& path) {
   show_loading_prompt(path);
+  const bool merged = job_has_work();
   SheetList& list = sheet_list();
   // The reader fills an empty last sheet with the file's first one.
   SheetRecord* noted = list.tail;
@@ -99,7 +110,7 @@ int merge_nest_file(const std::string& path) {
   nest_host().repaint_view();
   workspace_host().add_recent_file(path);
   mark_plan_changed();
-  job().modified = false;
+  job().modified = merged;
   return 1;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui.h"
 #include "tests/core/drawings/element_dump.h"
 #include "tests/core/drawings/read_cases.h"
+#include "tests/fixtures/grp_samples.h"
 #include "tests/fixtures/grp_writer.h"
 
 namespace {
@@ -419,6 +420,8 @@ TEST(GrpReader, BadFilesLeaveTheDrawingAsItWas) {
                  w.hit_pattern(line_pattern(60000)).hit_pattern(line_pattern(60000));
                }),
        0, {}, {kBadFormat}},
+      {"a pattern of 98,000 hits before a damaged record", fixtures::pattern_before_damage(98000), 0, {},
+       {kBadFormat}},
   });
 }
 
@@ -442,7 +445,8 @@ TEST(GrpReader, DrawingAttributesAreRestoredAfterTheRead) {
     a.colour = 0x123456;
     a.colour_by_layer = 0;
     std::string bytes = section(360, [](GrpWriter& w) {
-      w.line(0, 0, 1, 0).group(0).line(0, 0, 0, 1).group_end();
+      w.line(0, 0, 1, 0).hit_pattern(line_pattern(2)).group(0).line(0, 0, 0, 1).hit_pattern(line_pattern(1));
+      w.group_end();
     });
     if (fails) bytes.pop_back();
     core::read_grp_bytes(bytes);
@@ -451,10 +455,21 @@ TEST(GrpReader, DrawingAttributesAreRestoredAfterTheRead) {
     EXPECT_EQ(a.colour_by_layer, 0);
     if (fails) continue;
     const core::ElementList& d = core::current_part_drawing();
-    ASSERT_EQ(d.count, 2);
+    ASSERT_EQ(d.count, 4);
     EXPECT_EQ(d.head->colour, 0x123456u) << "before the group: the caller's colour";
     EXPECT_EQ(d.head->flags & core::kElemFlagByLayer, 0u);
     EXPECT_EQ(d.tail->flags & core::kElemFlagByLayer, core::kElemFlagByLayer) << "after record 40";
+    // A pattern's hits, built when the read is done, take the colour the pattern took.
+    for (const core::ElementNode* n = d.head; n; n = n->next) {
+      const core::HitPatternData* p = n->as<core::HitPatternData>();
+      if (!p) continue;
+      ASSERT_GT(p->outline.count, 0);
+      for (const core::ElementNode* h = p->outline.head; h; h = h->next) {
+        EXPECT_EQ(h->flags & core::kElemFlagByLayer, n->flags & core::kElemFlagByLayer);
+        EXPECT_EQ(h->colour, n->colour);
+        EXPECT_EQ(h->layer, n->layer);
+      }
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "core/geometry/line_types.h"
 #include "nesting/engine/parts/grp_part_reader.h"
 #include "platform/ui.h"
+#include "tests/fixtures/grp_samples.h"
 #include "tests/fixtures/nest_part_samples.h"
 #include "tests/nesting/engine/part_geometry_fixture.h"
 
@@ -279,6 +280,7 @@ TEST_F(GrpPartReaderTest, BadDrawingsFailWithoutALoadedPart) {
     w.end_section().end();
     cases.push_back({"only an open contour", w.bytes(), false});
   }
+  cases.push_back({"a pattern of 98,000 hits before a damaged record", fixtures::pattern_before_damage(98000), true});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     ui_.boxes.clear();

@@ -14,6 +14,7 @@
 #include "platform/global_state.h"
 #include "platform/ui.h"
 #include "tests/fixtures/fixture_files.h"
+#include "tests/fixtures/grp_samples.h"
 #include "tests/fixtures/grp_writer.h"
 #include "tests/fixtures/sheet_drawings.h"
 #include "tests/support/temp_dir.h"
@@ -187,6 +188,16 @@ TEST_F(GrpDrawingTest, FilesByVersionAndRecord) {
     EXPECT_EQ(sheets::read_grp_drawing_bytes(d, w.bytes()), c.result) << c.caption;
     EXPECT_EQ(dump_grp(d), c.entities) << c.caption;
   }
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+// Patterns are passed by their sizes: a damaged record after a pattern of many hits stops the
+// reading there, with the plate before it kept as any damaged record keeps what came before.
+TEST_F(GrpDrawingTest, PatternBeforeADamagedRecordStopsTheReading) {
+  sheets::PartDrawing d;
+  EXPECT_EQ(sheets::read_grp_drawing_bytes(d, fixtures::pattern_before_damage(98000)), 1);
+  EXPECT_EQ(dump_grp(d), (std::vector<std::string>{"L 0,0 160,0", "L 160,0 160,40", "L 160,40 60,40",
+                                                   "L 60,40 60,120", "L 60,120 0,120", "L 0,120 0,0"}));
   EXPECT_TRUE(ui_.boxes.empty());
 }
 

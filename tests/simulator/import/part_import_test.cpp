@@ -16,6 +16,7 @@
 #include "simulator/import/part_import_dialog.h"
 #include "simulator/import/part_preview.h"
 #include "tests/core/drawings/element_dump.h"
+#include "tests/fixtures/grp_samples.h"
 #include "tests/simulator/app/main_window_fixture.h"
 #include "tests/support/dialog_labels.h"
 #include "tests/support/temp_dir.h"
@@ -308,6 +309,13 @@ TEST_F(PartImportTest, PreviewOffAndTypedNamesAreReadOnOk) {
        [](CPartImportFileDlg& dlg, PartImportTest& t) {
          t.write_file("drawings/broken.grp", std::string("\x07\x01", 2));
          type_name(dlg, "broken.grp");
+         return ok(dlg);
+       },
+       0, {kBadFormat}, 0},
+      {"a typed file of many hits refused at a damaged record keeps the old drawing",
+       [](CPartImportFileDlg& dlg, PartImportTest& t) {
+         t.write_file("drawings/damaged.grp", fixtures::pattern_before_damage(98000));
+         type_name(dlg, "damaged.grp");
          return ok(dlg);
        },
        0, {kBadFormat}, 0},

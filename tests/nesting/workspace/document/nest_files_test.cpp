@@ -46,7 +46,7 @@ TEST_F(DocumentTest, DocumentOpenMergesIntoTheLoadedJob) {
   EXPECT_EQ(frame_.title, "自動排版 - " + second);
   EXPECT_EQ(recent_, std::vector<std::string>{second});
   EXPECT_EQ(nest::undo_state().count, 0) << "undo records freed";
-  EXPECT_FALSE(nest::job().modified);
+  EXPECT_TRUE(nest::job().modified) << "the merged job is in no file";
   EXPECT_EQ(nest::command_state().active, 0);
   EXPECT_EQ(plat::current_dir(), home_) << "the program folder is current again";
   // The dialog ran in the work folder with the preview flag set, and proposed the document's name.
@@ -65,8 +65,69 @@ TEST_F(DocumentTest, DocumentOpenIntoAFreshJobFillsItsEmptySheet) {
   EXPECT_EQ(sheet_count(), 1);
   EXPECT_EQ(nest::current_sheet(), sheet_at(0));
   EXPECT_EQ(nest::current_sheet()->nest_count(), 3);
+  EXPECT_FALSE(nest::job().modified) << "the job is the file";
   ASSERT_EQ(dialogs_.opens.size(), 1u);
   EXPECT_EQ(dialogs_.opens[0].proposed_name, "*.kpf") << "no document name: every nest file";
+}
+
+// A job that had parts or nests and took a file in by Open or a recent file is a merge that no file
+// holds: the close and a hand-over ask about it, and Yes writes the whole merge under the opened
+// file's name, the document's now. A job that was empty is the file it took in: nothing to ask.
+TEST_F(DocumentTest, DocumentCloseAsksAboutAMergeOnly) {
+  enum Before { kEmpty, kSavedJob, kJobWithoutNests };
+  struct Case {
+    const char* caption;
+    Before before;
+    bool recent;      // opened from the recent-file list, else by Open
+    bool hand_off;
+    int answer;       // to the close question
+    bool asked;
+  };
+  const Case cases[] = {
+      {"empty job, Open", kEmpty, false, false, 0, false},
+      {"empty job, recent file", kEmpty, true, false, 0, false},
+      {"saved job, Open, No", kSavedJob, false, false, plat::IDNO, true},
+      {"saved job, recent file, Cancel", kSavedJob, true, false, plat::IDCANCEL, true},
+      {"saved job, Open, hand-over, Yes", kSavedJob, false, true, plat::IDYES, true},
+      {"parts without nests, Open, No", kJobWithoutNests, false, false, plat::IDNO, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    nest::reset_sheet_list();  // the sheets give their nests back before the parts go
+    nest::free_part_list(nest::plan());
+    nest::set_document_title({});
+    const std::string first = put("work/first.kpf", job_bytes());
+    const std::string second = put("work/second.kpf", other_job_bytes());
+    if (c.before != kEmpty) load_job(first);
+    if (c.before == kJobWithoutNests) nest::reset_sheet_list();
+    ui_.boxes.clear();
+    ui_.box_answers = {};
+    if (c.recent) {
+      nest::open_recent_file(second, dc_);
+    } else {
+      dialogs_.open_answer = second;
+      ASSERT_EQ(nest::open_nest_file(), 1);
+    }
+    ASSERT_TRUE(box_texts().empty()) << "the job was not modified before";
+    const int sheets = sheet_count(), parts = nest::plan().count;
+    EXPECT_EQ(nest::job().modified, c.asked);
+
+    if (c.answer) ui_.box_answers = {c.answer};
+    const bool closed = nest::close_nest_document(c.hand_off);
+    EXPECT_EQ(closed, c.answer != plat::IDCANCEL);
+    EXPECT_EQ(box_texts(), c.asked ? std::vector<std::string>{"儲存修改到 " + second + "?"} : std::vector<std::string>{});
+    if (c.answer == plat::IDYES) {
+      ASSERT_EQ(nest::read_nest_file(nest::sheet_list(), nest::plan(), second), 1);
+      EXPECT_EQ(sheet_count(), sheets) << "the merge was written";
+      EXPECT_EQ(nest::plan().count, parts);
+    } else {
+      EXPECT_EQ(test_support::read_bytes(second), other_job_bytes());
+    }
+    if (!closed) {
+      EXPECT_TRUE(nest::job().modified) << "still to be saved";
+    }
+    plat::remove_file(home_ + "/########.kpf");
+  }
 }
 
 TEST_F(DocumentTest, DocumentOpenCancelledOrFailedKeepsTheJob) {

@@ -102,7 +102,7 @@ TEST_F(DocumentTest, DocumentRecentFileOpensAsOpenDoes) {
   EXPECT_EQ(nest::document_names().path, second);
   EXPECT_EQ(frame_.title, "自動排版 - " + second);
   EXPECT_EQ(recent_, std::vector<std::string>{second});
-  EXPECT_FALSE(nest::job().modified);
+  EXPECT_TRUE(nest::job().modified) << "the merged job is in no file";
   EXPECT_EQ(nest::command_state().active, 0);
   EXPECT_EQ(plat::current_dir(), home_);
 }

@@ -7,12 +7,15 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
 #include "nesting/engine/drawing/nest_drawing.h"
 #include "nesting/engine/model/plan.h"
+#include "nesting/workspace/settings/env_file.h"
 #include "nesting/workspace/view/part_view_layout.h"
+#include "platform/files.h"
 #include "tests/nesting/workspace/commands/edit_fixture.h"
 
 namespace nest {
@@ -215,6 +218,31 @@ TEST_F(PanelTest, PlaceIsStoredOnlyWhenSomethingMovesThePanel) {
   stored = panel_of_placement(settings().part_view_placement);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->width, panel_->width());
+}
+
+// The panel as shipped, placed and sized by data/KLoma.cfg with the cells of data/KLoma.env, shows
+// two whole columns of the sample job's seven parts, and of twenty beside their scroll bar.
+TEST_F(PanelTest, ShippedPanelShowsTwoWholeColumns) {
+  panel_.reset();
+  read_env_file(std::string(SUITE_DATA) + "/KLoma.env");
+  std::string cfg;
+  ASSERT_TRUE(plat::read_file(std::string(SUITE_DATA) + "/KLoma.cfg", cfg));
+  ASSERT_EQ(read_cfg_bytes(cfg, settings()), 1);
+  ASSERT_EQ(settings().env.width_of_parts_view, 80);
+  for (const int parts : {7, 20}) {
+    SCOPED_TRACE(parts);
+    while (plan().count < parts) square_part("more", 10, 1);
+    CPartViewPanel panel{PartViewHost{}};
+    panel.show();
+    QCoreApplication::processEvents();
+    const PartViewLayout& l = panel.layout();
+    EXPECT_TRUE(l.tall);
+    EXPECT_EQ(l.cols, 2);
+    EXPECT_EQ(panel.verticalScrollBar()->isVisible(), parts > l.per_page);
+    // Both columns end inside the client area, a pixel before its edge.
+    EXPECT_LT(panel.shown_cell(1).right, panel.viewport()->width() - 1);
+    EXPECT_EQ(panel.shown_cell(1).right - panel.shown_cell(1).left + 1, 80);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+// The simulator's GRP reader refusing a small drawing whose pattern of 98,000 hits comes before a
+// damaged record, against its read of the sample sheet's drawing data/drawings/P100.grp in the
+// same iteration, both from files. Counters: the thread's CPU time of each ("refusal_us",
+// "read_us") and "time_ratio" = refusal / read (the goal: at most 5); the most heap each held at
+// once above what was held before it ("refusal_peak_kb", "read_peak_kb", counted at the allocator
+// calls of this binary) and "peak_over_read_mb" = refusal's - read's (the goal: at most 10). A
+// reader that built a pattern's hits before it had seen the whole file took a second and 200 MB.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <new>
+#include <string>
+
+#include "bench/measure_time.h"
+#include "core/drawings/grp_reader.h"
+#include "core/geometry/drawing_model.h"
+#include "platform/files.h"
+#include "platform/global_state.h"
+#include "platform/ui.h"
+#include "tests/fixtures/grp_samples.h"
+#include "tests/fixtures/sheet_drawings.h"
+
+namespace {
+
+// Heap bytes held now and the most held since the last reset, kept by the allocation functions
+// this binary replaces (the benchmark is single-threaded).
+std::size_t g_held = 0;
+std::size_t g_peak = 0;
+
+void* take(std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (p) {
+    g_held += malloc_usable_size(p);
+    if (g_held > g_peak) g_peak = g_held;
+  }
+  return p;
+}
+
+void give(void* p) {
+  if (!p) return;
+  g_held -= malloc_usable_size(p);
+  std::free(p);
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (void* p = take(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  if (void* p = take(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return take(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return take(n); }
+void operator delete(void* p) noexcept { give(p); }
+void operator delete[](void* p) noexcept { give(p); }
+void operator delete(void* p, std::size_t) noexcept { give(p); }
+void operator delete[](void* p, std::size_t) noexcept { give(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { give(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { give(p); }
+
+namespace {
+
+double cpu_now() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// A temporary folder with the two drawings, written plainly, removed at the end.
+class DrawingFiles {
+ public:
+  DrawingFiles() {
+    if (!mkdtemp(dir_)) return;
+    sample_ = std::string(dir_) + "/P100.grp";
+    damaged_ = std::string(dir_) + "/damaged.grp";
+    std::ofstream(sample_, std::ios::binary) << fixtures::sample_p100_grp();
+    std::ofstream(damaged_, std::ios::binary) << fixtures::pattern_before_damage(98000);
+  }
+  ~DrawingFiles() {
+    if (sample_.empty()) return;
+    plat::remove_file(sample_);
+    plat::remove_file(damaged_);
+    ::rmdir(dir_);
+  }
+  DrawingFiles(const DrawingFiles&) = delete;
+  DrawingFiles& operator=(const DrawingFiles&) = delete;
+  const std::string& sample() const { return sample_; }
+  const std::string& damaged() const { return damaged_; }
+
+ private:
+  char dir_[32] = "/tmp/bench_grp_XXXXXX";
+  std::string sample_, damaged_;
+};
+
+// One read into an empty drawing: its result, and its time and peak heap added to the sums.
+int timed_read(const std::string& path, double& seconds, std::size_t& peak) {
+  core::free_element_list(core::current_part_drawing());
+  const std::size_t before = g_held;
+  g_peak = g_held;
+  const double t = cpu_now();
+  const int result = core::read_grp_file(path);
+  seconds += cpu_now() - t;
+  if (g_peak - before > peak) peak = g_peak - before;
+  core::free_element_list(core::current_part_drawing());
+  return result;
+}
+
+void BM_GrpRefusalAgainstARead(benchmark::State& state) {
+  const DrawingFiles files;
+  if (files.sample().empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  plat::reset_all_state();
+  plat::ScopedScriptedUi ui;
+  double read_s = 0, refusal_s = 0;
+  std::size_t read_peak = 0, refusal_peak = 0;
+  for (auto _ : state) {
+    // The sample sheet's drawing holds a record 72 of the sheet program: the simulator reads the
+    // drawing before it and says so in a box.
+    if (timed_read(files.sample(), read_s, read_peak) != 2) state.SkipWithError("P100.grp was not read");
+    ui.boxes.clear();
+    ui.beeps.clear();
+    if (timed_read(files.damaged(), refusal_s, refusal_peak) != 0 || ui.boxes.size() != 1)
+      state.SkipWithError("the damaged drawing was not refused with one box");
+    ui.boxes.clear();
+    ui.beeps.clear();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["read_us"] = 1e6 * read_s / n;
+  state.counters["refusal_us"] = 1e6 * refusal_s / n;
+  state.counters["time_ratio"] = refusal_s / read_s;
+  state.counters["read_peak_kb"] = static_cast<double>(read_peak) / 1024;
+  state.counters["refusal_peak_kb"] = static_cast<double>(refusal_peak) / 1024;
+  state.counters["peak_over_read_mb"] =
+      (static_cast<double>(refusal_peak) - static_cast<double>(read_peak)) / (1024.0 * 1024.0);
+  plat::reset_all_state();
+}
+
+BENCHMARK(BM_GrpRefusalAgainstARead)->Unit(benchmark::kMicrosecond)->MinTime(bench_support::measure_seconds(1.0));
+
+}  // namespace
