@@ -33,7 +33,7 @@ function(suite_test_binary name dir)
       "SUITE_FIXTURES_DIR=\"${PROJECT_SOURCE_DIR}/tests/fixtures\";SUITE_DATA_DIR=\"${PROJECT_SOURCE_DIR}/data\"")
   # Every test binary runs on a home and settings folder of its own (tests/support/test_home.cpp).
   add_executable(${name} ${srcs} ${paths} ${PROJECT_SOURCE_DIR}/tests/support/test_home.cpp)
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main Qt6::Test)
   suite_test_code_options(${name})
   suite_precompile_test(${name})
   suite_unity(${name})

@@ -18,9 +18,10 @@ EventPump& event_pump();
 EventPump* set_event_pump(EventPump* pump);  // not owned; nullptr goes back to a plain clock
 
 // Esc typed while a long piece of work runs on the user-interface thread: while a watch lives, an
-// Esc pressed in any window of the program is noted when the events are pumped, and no input (key,
-// mouse, close) reaches a window, so the work under way is not entered again; windows still paint.
-// Without a Qt application nothing is noted.
+// Esc pressed in a window of the program is noted when the events are pumped, and no input (key,
+// mouse, close) reaches the windows, so the work under way is not entered again; windows still
+// paint. A box or dialog opened meanwhile (by the work itself) is left out: it takes input as any
+// box does, and an Esc that answers it is not noted. Without a Qt application nothing is noted.
 class EscapeWatch {
  public:
   EscapeWatch();

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 
@@ -62,6 +63,24 @@ int to_result(int button) {
   }
 }
 
+// A widget that holds the mouse (the nesting view keeps it while a part is dragged) would take the
+// clicks meant for a box opened meanwhile (a drop that asks whether to accept it): the grab is let go
+// while the box is up and taken again after it.
+class MouseGrabPause {
+ public:
+  MouseGrabPause() : grabber_(QWidget::mouseGrabber()) {
+    if (grabber_) grabber_->releaseMouse();
+  }
+  ~MouseGrabPause() {
+    if (grabber_ && grabber_->isVisible()) grabber_->grabMouse();
+  }
+  MouseGrabPause(const MouseGrabPause&) = delete;
+  MouseGrabPause& operator=(const MouseGrabPause&) = delete;
+
+ private:
+  QPointer<QWidget> grabber_;
+};
+
 }  // namespace
 
 QString qt_filter_text(const FileFilter& filter) {
@@ -79,6 +98,7 @@ int QtUi::message_box(const MessageBoxRequest& request) {
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   }
+  const MouseGrabPause pause;
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   if (!clicked) return to_result(b.escape != QMessageBox::NoButton ? b.escape : b.first);
