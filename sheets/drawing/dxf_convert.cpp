@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/geometry/angles.h"
+#include "core/geometry/bezier.h"
 #include "core/geometry/colours.h"
 #include "core/geometry/extents.h"
 #include "platform/text_codec.h"
@@ -324,9 +325,10 @@ void DxfRecordBuilder::add_layer(const std::string& name, int flags, int aci) {
   layers_.entries.push_back({name, static_cast<std::int8_t>(flags), aci_to_palette(aci)});
 }
 
-void DxfRecordBuilder::set_attributes(const std::string& layer, int aci) {
+void DxfRecordBuilder::set_attributes(const std::string& layer, int aci, const std::string* by_layer) {
   layer_ = layer_index(layer);
-  if (aci == 256) colour_ = layers_.entries[static_cast<std::size_t>(layer_)].colour;
+  const int colour_layer = by_layer ? layer_index(*by_layer) : layer_;
+  if (aci == 256) colour_ = layers_.entries[static_cast<std::size_t>(colour_layer)].colour;
   else colour_ = aci_to_palette(aci);
 }
 
@@ -358,6 +360,22 @@ void DxfRecordBuilder::widen_arc(int kind, const DxfPoint& s, const DxfPoint& e,
   core::widen_box_by_arc(kind, s[0], s[1], e[0], e[1], c[0], c[1], core::kArcBoxRulesKloma, box);
   widen({box.xmin, box.ymin});
   widen({box.xmax, box.ymax});
+}
+
+void DxfRecordBuilder::widen_bezier(const DxfBezier& b) {
+  widen(b.p0);
+  widen(b.p3);
+  for (std::size_t axis = 0; axis < 2; ++axis) {
+    // Where the piece turns in this axis: the roots of its derivative (over 3) qa t^2 + qb t + qc,
+    // taken in the form that keeps its precision when qa is small.
+    const double p0 = b.p0[axis], p1 = b.p1[axis], p2 = b.p2[axis], p3 = b.p3[axis];
+    const double qa = -p0 + 3 * p1 - 3 * p2 + p3, qb = 2 * (p0 - 2 * p1 + p2), qc = p1 - p0;
+    const double disc = qb * qb - 4 * qa * qc;
+    if (disc < 0) continue;
+    const double q = -0.5 * (qb + std::copysign(std::sqrt(disc), qb));
+    for (const double t : {qa != 0 ? q / qa : -1.0, q != 0 ? qc / q : -1.0})
+      if (t > 0 && t < 1) widen(core::bezier_point(b.p0, b.p1, b.p2, b.p3, t));
+  }
 }
 
 void DxfRecordBuilder::add_line(const DxfPoint& a, const DxfPoint& b) {
@@ -443,7 +461,29 @@ void DxfRecordBuilder::add_bezier_polyline(const std::vector<DxfBezier>& pieces)
     v.centre = b.p1;
     v.inner2 = b.p2;
     v.end = b.p3;
-    for (const auto* p : {&b.p0, &b.p1, &b.p2, &b.p3}) widen(*p);
+    widen_bezier(b);
+  }
+}
+
+void DxfRecordBuilder::add_piece_polyline(const std::vector<DxfVertexNode>& pieces) {
+  if (pieces.empty()) return;
+  for (const auto& v : pieces)
+    if (!finite(v.start) || !finite(v.end) || !finite(v.centre) || !finite(v.inner2)) return;
+  DxfEntityNode& poly = new_entity(kDxfPolyline);
+  for (const auto& piece : pieces) {
+    DxfVertexNode& v = new_vertex(poly, piece.kind);
+    v.start = piece.start;
+    v.end = piece.end;
+    v.centre = piece.centre;
+    v.inner2 = piece.inner2;
+    if (piece.kind == kDxfVertexBezier) {
+      widen_bezier({piece.start, piece.centre, piece.inner2, piece.end});
+    } else if (piece.kind == kDxfVertexArcCw || piece.kind == kDxfVertexArcCcw) {
+      widen_arc(piece.kind, piece.start, piece.end, piece.centre);
+    } else {
+      widen(piece.start);
+      widen(piece.end);
+    }
   }
 }
 

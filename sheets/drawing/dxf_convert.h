@@ -60,8 +60,10 @@ class DxfRecordBuilder {
  public:
   // aci: the layer's colour (negative when the layer is off; 0 and 256 are taken as 7).
   void add_layer(const std::string& name, int flags, int aci);
-  // The entity's layer and colour (256 by layer, 0 by block) for the entities that follow.
-  void set_attributes(const std::string& layer, int aci);
+  // The entity's layer and colour (256 by layer, 0 by block) for the entities that follow; a colour
+  // by layer is that of by_layer when given (a block's entity coloured by block, inserted by a
+  // reference coloured by layer), else that of the entity's own layer.
+  void set_attributes(const std::string& layer, int aci, const std::string* by_layer = nullptr);
 
   void add_line(const DxfPoint& a, const DxfPoint& b);
   // Kind kDxfArcCw or kDxfArcCcw.
@@ -74,6 +76,9 @@ class DxfRecordBuilder {
   // A polyline of straight segments through the points.
   void add_point_polyline(const std::vector<DxfPoint>& points);
   void add_bezier_polyline(const std::vector<DxfBezier>& pieces);
+  // A polyline of the pieces as given: segments (start, end), arcs (start, end, centre) and cubic
+  // Beziers (centre and inner2 the inner control points); the links are not read.
+  void add_piece_polyline(const std::vector<DxfVertexNode>& pieces);
   void add_text(DxfTextData text);
 
   // Room for about this many entities and polyline vertices, so that the arrays are not moved as
@@ -92,6 +97,8 @@ class DxfRecordBuilder {
   DxfVertexNode& new_vertex(DxfEntityNode& polyline, int kind);
   void widen(const DxfPoint& p);
   void widen_arc(int kind, const DxfPoint& s, const DxfPoint& e, const DxfPoint& c);
+  // By the curve, not its control points, which may lie well off it.
+  void widen_bezier(const DxfBezier& b);
   int layer_index(const std::string& name);
 
   // Kept in arrays and linked when the read is done.

@@ -15,7 +15,7 @@ namespace {
 
 // dxflib reads a line with getline into a buffer of this many bytes: a line of more bytes than
 // the buffer holds before its line feed fails the stream, which then never reaches its end.
-constexpr std::size_t kLineBuffer = 1024;
+constexpr std::size_t kLineBuffer = kDxfLongestLine + 1;
 // The fewest bytes an item behind a count takes: its group code, a line end, a value line end.
 constexpr std::size_t kMinItemBytes = 4;
 constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
@@ -151,12 +151,45 @@ int close_counts(std::array<CountedValues, 3>& counts) {
   return short_line;
 }
 
+// Calls visit(code, value, line of the code) for each pair as dxflib reads them, until it returns
+// false, the stream ends or a line is too long for dxflib's buffer.
+template <class Visit>
+void walk_pairs(std::string_view bytes, Visit visit) {
+  DxfLineReplay in(bytes);
+  std::string_view code_line, value_line;
+  for (;;) {
+    const bool pair = in.line(code_line) && in.line(value_line);
+    if (in.too_long()) return;
+    if (pair && !visit(to_int(stripped_code(code_line)), stripped_value(value_line), in.lines() - 1)) return;
+    if (in.at_end()) return;
+  }
+}
+
+// The entity kinds a refusal names: a few, each cut short and in plain characters, since the file
+// may put anything there.
+constexpr std::size_t kMostKindsNamed = 8;
+constexpr std::size_t kLongestKindNamed = 32;
+
+// The pairs that frame a block or a polyline's vertices rather than draw anything.
+bool is_block_frame(std::string_view name) {
+  return name == "BLOCK" || name == "ENDBLK" || name == "VERTEX" || name == "SEQEND" || name == "EOF";
+}
+
+void add_kind(std::vector<std::string>& kinds, std::string_view name) {
+  std::string kind(name.substr(0, kLongestKindNamed));
+  for (char& c : kind)
+    if (c < 0x20 || c > 0x7E) c = '?';
+  if (!kind.empty() && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(std::move(kind));
+}
+
 }  // namespace
 
 DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
-  if (bytes.substr(0, kBinarySentinel.size()) == kBinarySentinel ||
-      std::memchr(bytes.data(), '\0', bytes.size()) != nullptr)
-    return {kDxfUnknown, 1};
+  if (bytes.substr(0, kBinarySentinel.size()) == kBinarySentinel) return {kDxfBinary, 1};
+  if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
+    const auto before = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+    return {kDxfNulByte, static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1};
+  }
 
   DxfLineReplay in(bytes);
   std::string_view code_line, value_line;
@@ -167,13 +200,13 @@ DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
   int zero_pairs = 0, point_pairs = 0;
   for (;;) {
     const bool pair = in.line(code_line) && in.line(value_line);
-    if (in.too_long()) return {kDxfUnknown, in.lines()};
+    if (in.too_long()) return {kDxfLineTooLong, in.lines()};
     if (pair) {
       const int code = to_int(stripped_code(code_line));
       const std::string_view value = stripped_value(value_line);
       const int line = in.lines() - 1;
       if (code == 0 || code == 9) {
-        if (const int short_line = close_counts(counts)) return {kDxfUnknown, short_line};
+        if (const int short_line = close_counts(counts)) return {kDxfCountBeyondValues, short_line};
         if (kind == Kind::polyline || kind == Kind::lwpolyline) lw.max = std::min(lw.max, lw.index + 1);
         if (code == 0 && stripped_code(value) == "EOF") seen_eof = true;
         if (code == 0) ++zero_pairs;
@@ -188,9 +221,9 @@ DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
         if (counted != codes.end()) {
           const int n = to_int(value);
           if (n < 0 || static_cast<std::size_t>(n) > in.left() / kMinItemBytes || n > INT_MAX / 4)
-            return {kDxfUnknown, line};
+            return {kDxfCountBeyondValues, line};
           CountedValues& c = counts[static_cast<std::size_t>(counted - codes.begin())];
-          if (c.open && c.present < c.count) return {kDxfUnknown, c.line};
+          if (c.open && c.present < c.count) return {kDxfCountBeyondValues, c.line};
           c = {counted->value_code, n, 0, line, true};
         }
         if (kind == Kind::lwpolyline) {
@@ -201,31 +234,57 @@ DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
           } else if (code == 10 && lw.index < lw.max - 1) {
             ++lw.index;
           } else if (code == 42 && lw.index < lw.max && (lw.index < 0 || !lw.allocated)) {
-            return {kDxfUnknown, line};
+            return {kDxfBulgeBeforeVertex, line};
           }
         }
       }
     }
     if (in.at_end()) break;
   }
-  if (const int short_line = close_counts(counts)) return {kDxfUnknown, short_line};
+  if (const int short_line = close_counts(counts)) return {kDxfCountBeyondValues, short_line};
   if (!seen_eof) return {kDxfUnexpectedEof, in.lines(), zero_pairs, point_pairs};
   return {0, 0, zero_pairs, point_pairs};
 }
 
 int dxf_entity_line(std::string_view bytes, std::string_view name, int index) {
-  DxfLineReplay in(bytes);
-  std::string_view code_line, value_line;
-  int seen = 0;
-  for (;;) {
-    const bool pair = in.line(code_line) && in.line(value_line);
-    if (in.too_long()) return 0;
-    if (pair) {
-      const int code = to_int(stripped_code(code_line));
-      if ((code == 0 || code == 9) && stripped_value(value_line) == name && seen++ == index) return in.lines() - 1;
+  int seen = 0, found = 0;
+  walk_pairs(bytes, [&](int code, std::string_view value, int line) {
+    if ((code == 0 || code == 9) && value == name && seen++ == index) found = line;
+    return found == 0;
+  });
+  return found;
+}
+
+std::vector<std::string> dxf_entity_kinds(std::string_view bytes) {
+  std::vector<std::string> kinds;
+  bool naming_section = false, drawing_section = false;
+  walk_pairs(bytes, [&](int code, std::string_view value, int) {
+    if (naming_section && code == 2) {
+      drawing_section = value == "ENTITIES" || value == "BLOCKS";
+      naming_section = false;
+    } else if (code == 0) {
+      naming_section = value == "SECTION";
+      if (naming_section || value == "ENDSEC") drawing_section = false;
+      else if (drawing_section && !is_block_frame(value)) add_kind(kinds, value);
     }
-    if (in.at_end()) return 0;
-  }
+    return kinds.size() < kMostKindsNamed;
+  });
+  return kinds;
+}
+
+std::vector<int> dxf_attribute_flags(std::string_view bytes) {
+  std::vector<int> flags;
+  bool in_attribute = false;
+  walk_pairs(bytes, [&](int code, std::string_view value, int) {
+    if (code == 0 || code == 9) {
+      in_attribute = code == 0 && value == "ATTRIB";
+      if (in_attribute) flags.push_back(0);
+    } else if (in_attribute && code == 70) {
+      flags.back() = to_int(value);
+    }
+    return true;
+  });
+  return flags;
 }
 
 }  // namespace sheets

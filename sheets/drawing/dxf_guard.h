@@ -5,9 +5,14 @@
 // (it would read on forever). The guard walks the pairs exactly as dxflib will and refuses what
 // would harm it.
 #pragma once
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace sheets {
+
+// The longest line dxflib's line buffer takes, line feed left out.
+constexpr int kDxfLongestLine = 1023;
 
 struct DxfGuardResult {
   int kind = 0;  // 0 when the bytes may be read; else a DxfReadError kind
@@ -16,15 +21,23 @@ struct DxfGuardResult {
   int point_pairs = 0;  // pairs of group code 10: about as many polyline vertices as it has
 };
 
-// Refuses binary DXF and any NUL byte (kDxfUnknown), a line longer than dxflib's line buffer
-// (kDxfUnknown at its line), a count that is negative or larger than the values of its kind that
-// follow it in its entity (kDxfUnknown at the count's line), a light polyline's bulge that dxflib
-// would store before its vertex array (kDxfUnknown), and a file without its "0/EOF" pair
-// (kDxfUnexpectedEof).
+// Refuses binary DXF (kDxfBinary) and any NUL byte (kDxfNulByte at its line), a line longer than
+// dxflib's line buffer (kDxfLineTooLong at its line), a count that is negative or larger than the
+// values of its kind that follow it in its entity (kDxfCountBeyondValues at the count's line), a
+// light polyline's bulge that dxflib would store before its vertex array (kDxfBulgeBeforeVertex),
+// and a file without its "0/EOF" pair (kDxfUnexpectedEof).
 DxfGuardResult guard_dxf_bytes(std::string_view bytes);
 
 // The line (1-based) of the pair that starts the entity of this name, counting from 0 those of
 // that name, as dxflib reads the pairs; 0 when there is none.
 int dxf_entity_line(std::string_view bytes, std::string_view name, int index);
+
+// The kinds of the entities in the file's ENTITIES and BLOCKS sections, in the order first met:
+// at most 8, each cut to 32 bytes with anything but plain ASCII shown as '?'.
+std::vector<std::string> dxf_entity_kinds(std::string_view bytes);
+
+// The flags (group 70) of every ATTRIB entity in the order dxflib hands them over; bit 1 hides the
+// attribute.
+std::vector<int> dxf_attribute_flags(std::string_view bytes);
 
 }  // namespace sheets

@@ -1,14 +1,16 @@
 // The DXF import.
 #include "sheets/drawing/dxf_import.h"
 
-#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <vector>
 
 #include "core/geometry/colours.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
+#include "sheets/drawing/dxf_blocks.h"
+#include "sheets/drawing/dxf_guard.h"
 #include "sheets/support/sheet_messages.h"
 
 namespace sheets {
@@ -18,6 +20,38 @@ constexpr std::size_t kLayerNameBytes = 9;
 constexpr std::size_t kTextBytes = sizeof(TextRecord::text) - 1;
 constexpr std::size_t kFaceBytes = sizeof(TextRecord::face) - 1;
 constexpr std::size_t kMaxLayers = 32767;  // an entity's layer is a 16-bit index
+
+// The texts of a refused drawing in the message table (texts/dxf.inc).
+enum DxfMessage : int {
+  kMsgDxfRefused = 32100,
+  kMsgDxfTooLarge = 32101,
+  kMsgDxfBinary = 32102,
+  kMsgDxfNulByte = 32103,
+  kMsgDxfLineTooLong = 32104,
+  kMsgDxfCountBeyondValues = 32105,
+  kMsgDxfBulgeBeforeVertex = 32106,
+  kMsgDxfBlockInsertsItself = 32107,
+  kMsgDxfBlockNestingTooDeep = 32108,
+  kMsgDxfExpansionTooLarge = 32109,
+  kMsgDxfNothingDrawable = 32110,
+  kMsgDxfNothingDrawableKinds = 32111,
+};
+
+// The message's text with its %d and %s places filled in order; the values are put in as they are
+// (a block's name may hold a '%').
+std::string filled(int id, std::initializer_list<std::string> values) {
+  std::string text = sheet_text(id);
+  std::size_t at = 0;
+  for (const std::string& value : values) {
+    at = text.find('%', at);
+    while (at != std::string::npos && (at + 1 >= text.size() || (text[at + 1] != 'd' && text[at + 1] != 's')))
+      at = text.find('%', at + 1);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, value);
+    at += value.size();
+  }
+  return text;
+}
 
 TextRecord text_record(const DxfTextData& t) {
   TextRecord r;
@@ -116,29 +150,33 @@ void merge_layers(const DxfLayerTable& table, std::vector<int>& map) {
 
 }  // namespace
 
-std::string dxf_read_message(int result, const std::string& path_utf8) {
+std::string dxf_read_message(int result, const std::string& path_utf8, const std::string& detail) {
   if (result == 0) return {};
-  const int line = result >> 8;
-  char buf[64];
+  const std::string line = std::to_string(result >> 8);
   switch (result & 0xFF) {
     case kDxfFileNotFound: return "File not found \"" + path_utf8 + "\"";
     case kDxfUnexpectedEof: return "Unexpected EOF !";
-    case kDxfEllipseRadius:
-      std::snprintf(buf, sizeof buf, "Radius value is wrong in ellipse (line %d)", line);
-      return buf;
-    case kDxfPolylineArcCentre:
-      std::snprintf(buf, sizeof buf, "Can't find central point of arc in pline (line %d)", line);
-      return buf;
+    case kDxfEllipseRadius: return "Radius value is wrong in ellipse (line " + line + ")";
+    case kDxfPolylineArcCentre: return "Can't find central point of arc in pline (line " + line + ")";
     case kDxfOutOfMemory: return "Out of memory";
-    case kDxfTooLarge:
-      std::snprintf(buf, sizeof buf, kDxfTooLargeFormat, static_cast<int>(kDxfMaxFileBytes >> 20));
-      return buf;
+    case kDxfTooLarge: return filled(kMsgDxfTooLarge, {std::to_string(kDxfMaxFileBytes >> 20)});
+    case kDxfBinary: return sheet_text(kMsgDxfBinary);
+    case kDxfNulByte: return filled(kMsgDxfNulByte, {line});
+    case kDxfLineTooLong: return filled(kMsgDxfLineTooLong, {line, std::to_string(kDxfLongestLine)});
+    case kDxfCountBeyondValues: return filled(kMsgDxfCountBeyondValues, {line});
+    case kDxfBulgeBeforeVertex: return filled(kMsgDxfBulgeBeforeVertex, {line});
+    case kDxfBlockInsertsItself: return filled(kMsgDxfBlockInsertsItself, {detail});
+    case kDxfBlockNestingTooDeep:
+      return filled(kMsgDxfBlockNestingTooDeep, {detail, std::to_string(kDxfMostNestedInserts)});
+    case kDxfExpansionTooLarge: return filled(kMsgDxfExpansionTooLarge, {detail});
+    case kDxfNothingDrawable:
+      return detail.empty() ? sheet_text(kMsgDxfNothingDrawable) : filled(kMsgDxfNothingDrawableKinds, {detail});
     default: return "Unknown error encountered";
   }
 }
 
-std::string dxf_refused_message(int result, const std::string& path_utf8) {
-  return std::string(kDxfRefusedHeading) + "\n" + path_utf8 + "\n" + dxf_read_message(result, path_utf8);
+std::string dxf_refused_message(int result, const std::string& path_utf8, const std::string& detail) {
+  return sheet_text(kMsgDxfRefused) + "\n" + path_utf8 + "\n" + dxf_read_message(result, path_utf8, detail);
 }
 
 int import_dxf_file(PartDrawing& drawing, const std::string& path) {
@@ -156,8 +194,8 @@ int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& re
   const int r = reader.read(path, ext);
   if (r != 0) {
     const std::string shown = plat::is_valid_utf8(path) ? path : plat::cp950_to_utf8(path);
-    plat::message_box(dxf_refused_message(r, shown), sheet_text(kMsgErrorCaption), plat::Buttons::Ok,
-                      plat::Icon::Error);
+    plat::message_box(dxf_refused_message(r, shown, reader.refusal_detail()), sheet_text(kMsgErrorCaption),
+                      plat::Buttons::Ok, plat::Icon::Error);
     return 0;
   }
   drawing.min_x = ext[0];

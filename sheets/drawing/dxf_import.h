@@ -16,12 +16,9 @@ int import_dxf_file(PartDrawing& drawing, const std::string& path);
 // The same through the given reader.
 int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& reader);
 
-constexpr const char* kDxfRefusedHeading = "圖檔無法使用:";
-constexpr const char* kDxfTooLargeFormat = "檔案超過 %d MB 的上限";
-
-// The reason of a read's result (empty for 0).
-std::string dxf_read_message(int result, const std::string& path_utf8);
+// The reason of a read's result (empty for 0), with what the reader named besides (UTF-8).
+std::string dxf_read_message(int result, const std::string& path_utf8, const std::string& detail = {});
 // The error box's text of a refused read: the heading, the file, the reason.
-std::string dxf_refused_message(int result, const std::string& path_utf8);
+std::string dxf_refused_message(int result, const std::string& path_utf8, const std::string& detail = {});
 
 }  // namespace sheets

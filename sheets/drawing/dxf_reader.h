@@ -1,5 +1,5 @@
 // The DXF reader as the import sees it: four calls (read with extents, entity list, layer table,
-// free) over plain records. The records keep the shape the import walks: a counted chain of
+// free) over plain records, and the words a refusal names. The records keep the shape the import walks: a counted chain of
 // entity nodes, polylines as counted chains of vertex nodes, texts as 16-bit character codes, a
 // layer table whose entries the nodes point into by index.
 #pragma once
@@ -19,8 +19,17 @@ enum DxfReadError : int {
   kDxfEllipseRadius = 3,
   kDxfPolylineArcCentre = 4,
   kDxfOutOfMemory = 10,
-  kDxfTooLarge = 11,   // the file is larger than kDxfMaxFileBytes; nothing of it was read
-  kDxfUnknown = 0xFF,  // binary DXF, a count beyond the values the file holds, any other fault
+  kDxfTooLarge = 11,             // the file is larger than kDxfMaxFileBytes; nothing of it was read
+  kDxfBinary = 12,               // a binary DXF file
+  kDxfNulByte = 13,              // a NUL byte, at its line
+  kDxfLineTooLong = 14,          // a line longer than dxflib's line buffer, at its line
+  kDxfCountBeyondValues = 15,    // a count negative or beyond the values that follow it, at its line
+  kDxfBulgeBeforeVertex = 16,    // a light polyline's bulge before its first vertex, at its line
+  kDxfBlockInsertsItself = 17,   // the detail names the block
+  kDxfBlockNestingTooDeep = 18,  // the detail names the block inserted from the drawing
+  kDxfExpansionTooLarge = 19,    // the detail is the file's limit of expanded records
+  kDxfNothingDrawable = 20,      // the detail names the entity kinds left out (may be empty)
+  kDxfUnknown = 0xFF,            // any other fault
 };
 constexpr int dxf_read_result(int line, int kind) { return (line << 8) | kind; }
 
@@ -102,6 +111,9 @@ class DxfReader {
   virtual const DxfEntityList* entities() = 0;
   virtual const DxfLayerTable* layers() = 0;
   virtual void free() = 0;
+  // What the last refused read names besides its kind and line (a block's name, the entity kinds
+  // left out, a limit); empty when there is nothing more to say.
+  virtual std::string refusal_detail() const { return {}; }
 };
 
 // The reader the program uses: dxflib behind the guard.

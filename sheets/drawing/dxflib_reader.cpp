@@ -1,10 +1,12 @@
 // The DXF reader over dxflib: the bytes read once, passed by the guard, then parsed by dxflib from
-// a stream over the same bytes; its callbacks go to the record builder. Only this file sees dxflib.
+// a stream over the same bytes; its callbacks make shapes, drawn into the record builder at once
+// in model space and kept in their blocks for the inserts. Only this file sees dxflib.
 #include <sys/stat.h>
 
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <istream>
 #include <memory>
@@ -12,10 +14,12 @@
 #include <optional>
 #include <streambuf>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "core/geometry/angles.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
+#include "sheets/drawing/dxf_blocks.h"
 #include "sheets/drawing/dxf_convert.h"
 #include "sheets/drawing/dxf_guard.h"
 #include "sheets/drawing/dxf_reader.h"
@@ -23,21 +27,32 @@
 namespace sheets {
 namespace {
 
-constexpr double kDegree = core::kPi / 180.0;
-
 // A fault found while converting: the read ends with it. The entity is named by its kind and its
-// place among the entities of that kind, since dxflib's stream read tells no line.
+// place among the entities of that kind, since dxflib's stream read tells no line; a fault of the
+// blocks names no entity but says what it is about.
 struct ConvertFault {
   int kind;
   const char* entity;
   int index;
+  std::string detail;
 };
+
+// The bytes of a block's name a refusal shows.
+constexpr std::size_t kShownName = 80;
+
+// The entity kinds the reader draws; a drawing of none names the others.
+constexpr std::string_view kDrawnKinds[] = {"LINE", "ARC", "CIRCLE", "POINT", "LWPOLYLINE", "POLYLINE",
+                                            "SPLINE", "ELLIPSE", "TEXT", "INSERT", "ATTRIB"};
 
 class Adapter : public DL_CreationAdapter {
  public:
   DxfRecordBuilder builder;
+  DxfShapeWriter writer{builder};
+  DxfBlockTable blocks;
   std::optional<ConvertFault> fault;
   std::string acadver, codepage;
+  long long budget = 0, budget_left = 0;  // records the inserts may add
+  std::vector<int> attribute_flags;       // of every ATTRIB in the file, in order
 
   void setVariableString(const std::string& key, const std::string& value, int) override {
     if (key == "$ACADVER") acadver = value;
@@ -47,81 +62,137 @@ class Adapter : public DL_CreationAdapter {
   void addLayer(const DL_LayerData& d) override {
     builder.add_layer(d.name, d.flags, attributes.getColor());
   }
-  void addBlock(const DL_BlockData&) override {
+  void addBlock(const DL_BlockData& d) override {
     end_shape();
-    in_block_ = true;
+    blocks.begin(d.name, {d.bpx, d.bpy, d.bpz});
   }
-  void endBlock() override { in_block_ = false; }
+  void endBlock() override {
+    end_shape();
+    blocks.end();
+  }
 
   void addPoint(const DL_PointData& d) override {
-    if (begin()) builder.add_point({d.x, d.y});
+    if (begin()) put(DxfPointShape{{d.x, d.y, d.z}});
   }
   void addLine(const DL_LineData& d) override {
-    if (begin()) builder.add_line({d.x1, d.y1}, {d.x2, d.y2});
+    if (begin()) put(DxfLineShape{{d.x1, d.y1, d.z1}, {d.x2, d.y2, d.z2}});
   }
   void addArc(const DL_ArcData& d) override {
-    if (!begin() || !(d.radius > 0)) return;
-    const double m = mirror();
-    const DxfPoint c = {d.cx * m, d.cy};
-    const DxfPoint s = {(d.cx + d.radius * std::cos(d.angle1 * kDegree)) * m, d.cy + d.radius * std::sin(d.angle1 * kDegree)};
-    const DxfPoint e = {(d.cx + d.radius * std::cos(d.angle2 * kDegree)) * m, d.cy + d.radius * std::sin(d.angle2 * kDegree)};
-    // Seen from below the plane, a counter-clockwise arc runs clockwise.
-    builder.add_arc(m > 0 ? kDxfArcCcw : kDxfArcCw, s, e, c);
+    if (begin()) put(DxfArcShape{{d.cx, d.cy, d.cz}, d.radius, d.angle1, d.angle2, false});
   }
   void addCircle(const DL_CircleData& d) override {
-    if (begin()) builder.add_circle({d.cx * mirror(), d.cy}, d.radius);
+    if (begin()) put(DxfArcShape{{d.cx, d.cy, d.cz}, d.radius, 0, 0, true});
   }
   void addEllipse(const DL_EllipseData& d) override {
     const int index = ellipses_++;
     if (!begin()) return;
-    const double axis = std::hypot(d.mx, d.my);
+    const double axis = std::hypot(d.mx, d.my, d.mz);
     if (!(d.ratio > 0) || d.ratio > 1 || !(axis > 0) || !std::isfinite(axis)) {
-      fault = ConvertFault{kDxfEllipseRadius, "ELLIPSE", index};
+      fault = ConvertFault{kDxfEllipseRadius, "ELLIPSE", index, {}};
       return;
     }
     if (!std::isfinite(d.angle1) || !std::isfinite(d.angle2)) return;
-    auto pieces = ellipse_beziers({d.cx, d.cy}, {d.mx, d.my}, d.ratio, d.angle1, d.angle2);
-    if (mirror() < 0)
-      for (auto& b : pieces)
-        for (auto* p : {&b.p0, &b.p1, &b.p2, &b.p3}) (*p)[0] = -(*p)[0];
-    builder.add_bezier_polyline(pieces);
+    put(DxfEllipseShape{{d.cx, d.cy, d.cz}, {d.mx, d.my, d.mz}, d.ratio, d.angle1, d.angle2});
   }
 
   void addPolyline(const DL_PolylineData& d) override {
     if (!begin()) return;
     shape_ = Shape::polyline;
-    closed_ = (d.flags & 1) != 0;
+    polyline_.closed = (d.flags & 1) != 0;
+    polyline_.world = (d.flags & 8) != 0;
     mesh_ = (d.flags & (16 | 64)) != 0;
-    poly_mirror_ = mirror();
+    elevation_ = getExtrusion()->getElevation();
   }
   void addVertex(const DL_VertexData& d) override {
     if (shape_ != Shape::polyline) return;
-    points_.push_back({d.x * poly_mirror_, d.y});
-    bulges_.push_back(d.bulge * poly_mirror_);
+    polyline_.points.push_back({d.x, d.y, polyline_.world ? d.z : elevation_});
+    polyline_.bulges.push_back(d.bulge);
   }
 
   void addSpline(const DL_SplineData& d) override {
     if (!begin()) return;
     shape_ = Shape::spline;
-    degree_ = static_cast<int>(d.degree);
-    poly_mirror_ = mirror();
+    spline_.degree = static_cast<int>(d.degree);
   }
   void addControlPoint(const DL_ControlPointData& d) override {
-    if (shape_ == Shape::spline) points_.push_back({d.x * poly_mirror_, d.y});
+    if (shape_ == Shape::spline) spline_.control.push_back({d.x, d.y, d.z});
   }
   void addFitPoint(const DL_FitPointData& d) override {
-    if (shape_ == Shape::spline) fit_.push_back({d.x * poly_mirror_, d.y});
+    if (shape_ == Shape::spline) spline_.fit.push_back({d.x, d.y, d.z});
   }
   void addKnot(const DL_KnotData& d) override {
-    if (shape_ == Shape::spline) knots_.push_back(d.k);
+    if (shape_ == Shape::spline) spline_.knots.push_back(d.k);
   }
 
   void endEntity() override { end_shape(); }
   void endSequence() override { end_shape(); }
 
   void addText(const DL_TextData& d) override {
+    if (begin()) put(text_shape(d));
+  }
+  // The attributes that follow an insert: texts of their own, unless hidden.
+  void addAttribute(const DL_AttributeData& d) override {
+    const std::size_t index = attributes_seen_++;
+    if (!begin() || (index < attribute_flags.size() && (attribute_flags[index] & 1) != 0)) return;
+    put(text_shape(d));
+  }
+
+  void addInsert(const DL_InsertData& d) override {
     if (!begin()) return;
-    DxfTextData t;
+    DxfInsertShape insert{d.name, {d.ipx, d.ipy, d.ipz}, {d.sx, d.sy, d.sz}, d.angle, d.cols, d.rows, d.colSp, d.rowSp};
+    if (blocks.defining()) {
+      put(std::move(insert));
+      return;
+    }
+    DxfShape shape{head_.layer, head_.aci, head_.extrusion, std::move(insert)};
+    // A block the file defines only after its insert is drawn when the file has been read.
+    if (blocks.has(d.name)) draw_insert(shape);
+    else later_.push_back(std::move(shape));
+  }
+
+  DxfTextEncoding encoding() const { return dxf_text_encoding(acadver, codepage); }
+  void end_read() {
+    end_shape();
+    for (const DxfShape& insert : later_)
+      if (!fault) draw_insert(insert);
+  }
+
+ private:
+  enum class Shape { none, polyline, spline };
+
+  // Ends what is being gathered, then tells whether the entity now arriving is converted: in model
+  // space, or in a block whose shapes are kept. Its layer, colour and extrusion are taken now, as
+  // dxflib's attributes change with a polyline's vertices.
+  bool begin() {
+    end_shape();
+    if (fault) return false;
+    const DL_Attributes& a = attributes;  // dxflib's own, not a copy per entity
+    if (blocks.defining() ? !blocks.keeping() : a.isInPaperSpace()) return false;
+    head_.layer = a.getLayer();
+    head_.aci = a.getColor();
+    const double* dir = getExtrusion()->getDirection();
+    head_.extrusion = {dir[0], dir[1], dir[2]};
+    if (!blocks.defining()) builder.set_attributes(head_.layer, head_.aci);
+    return true;
+  }
+
+  // The entity into the block being defined, or drawn now.
+  template <class Geometry>
+  void put(Geometry&& g) {
+    if (blocks.defining()) blocks.add(DxfShape{head_.layer, head_.aci, head_.extrusion, std::forward<Geometry>(g)});
+    else writer.draw(std::forward<Geometry>(g), head_.extrusion, DxfFrame{});
+  }
+
+  void draw_insert(const DxfShape& insert) {
+    DxfInsertFault f = blocks.draw_insert(insert, writer, budget_left);
+    if (f.kind == kDxfExpansionTooLarge) f.detail = std::to_string(budget);
+    else if (f.kind != 0) f.detail = plat::cp950_to_utf8(plat::cp950_cut(decode_dxf_name(f.detail, encoding()), kShownName));
+    if (f.kind != 0) fault = ConvertFault{f.kind, nullptr, 0, std::move(f.detail)};
+  }
+
+  DxfTextShape text_shape(const DL_TextData& d) const {
+    DxfTextShape s;
+    DxfTextData& t = s.text;
     t.height = d.height;
     t.width_factor = d.xScaleFactor;
     t.angle = d.angle;
@@ -133,55 +204,47 @@ class Adapter : public DL_CreationAdapter {
     const DxfTextEncoding enc = encoding();
     t.codes = cp950_codes(decode_dxf_text(d.text, enc));
     t.font = std::string(plat::cp950_cut(decode_dxf_name(d.style, enc), 79));
-    builder.add_text(std::move(t));
-  }
-
-  DxfTextEncoding encoding() const { return dxf_text_encoding(acadver, codepage); }
-  void end_read() { end_shape(); }
-
- private:
-  enum class Shape { none, polyline, spline };
-
-  // Ends what is being gathered, then tells whether the entity now arriving is converted: model
-  // space only, nothing inside a block definition.
-  bool begin() {
-    end_shape();
-    const DL_Attributes& a = attributes;  // dxflib's own, not a copy per entity
-    if (in_block_ || a.isInPaperSpace() || fault) return false;
-    builder.set_attributes(a.getLayer(), a.getColor());
-    return true;
-  }
-  double mirror() {
-    const double* dir = getExtrusion()->getDirection();
-    return dir[2] < 0 ? -1.0 : 1.0;
+    s.elevation = d.ipz;
+    return s;
   }
 
   void end_shape() {
-    if (shape_ == Shape::polyline && !mesh_) {
-      builder.add_bulge_polyline(points_, bulges_, closed_);
-    } else if (shape_ == Shape::spline) {
-      auto pieces = spline_beziers(degree_, knots_, points_);
-      if (!pieces.empty()) builder.add_bezier_polyline(pieces);
-      else if (fit_.size() >= 2) builder.add_point_polyline(fit_);
-      else builder.add_point_polyline(points_);
-    }
+    if (shape_ == Shape::polyline && !mesh_) put(polyline_);
+    else if (shape_ == Shape::spline) put(spline_);
     shape_ = Shape::none;
-    points_.clear();
-    bulges_.clear();
-    fit_.clear();
-    knots_.clear();
+    polyline_.points.clear();
+    polyline_.bulges.clear();
+    spline_.control.clear();
+    spline_.fit.clear();
+    spline_.knots.clear();
   }
 
+  struct Head {
+    std::string layer;
+    int aci = 256;
+    DxfPoint3 extrusion{0, 0, 1};
+  };
+  Head head_;
   int ellipses_ = 0;
-  bool in_block_ = false;
+  std::size_t attributes_seen_ = 0;
   Shape shape_ = Shape::none;
-  bool closed_ = false;
   bool mesh_ = false;
-  double poly_mirror_ = 1;
-  int degree_ = 0;
-  std::vector<DxfPoint> points_, fit_;
-  std::vector<double> bulges_, knots_;
+  double elevation_ = 0;
+  DxfPolylineShape polyline_;
+  DxfSplineShape spline_;
+  std::vector<DxfShape> later_;  // inserts of the drawing whose block was not yet defined
 };
+
+// The kinds of the file's entities that the reader does not draw, for a drawing of none.
+std::string kinds_left_out(std::string_view bytes) {
+  std::string out;
+  for (const std::string& kind : dxf_entity_kinds(bytes)) {
+    if (std::find(std::begin(kDrawnKinds), std::end(kDrawnKinds), kind) != std::end(kDrawnKinds)) continue;
+    if (!out.empty()) out += "、";
+    out += kind;
+  }
+  return out;
+}
 
 // The bytes already in memory as the stream dxflib reads: no copy of them.
 class ByteStream : public std::streambuf {
@@ -200,6 +263,7 @@ class DxflibReader : public DxfReader {
  public:
   int read(const std::string& path, double extents[4]) override {
     free();
+    detail_.clear();
     const std::string host = plat::is_valid_utf8(path) ? path : plat::cp950_to_utf8(path);
     // A drawing beyond the limit is refused before a byte of it is read.
     if (file_size(host) > kDxfMaxFileBytes) return dxf_read_result(0, kDxfTooLarge);
@@ -211,13 +275,23 @@ class DxflibReader : public DxfReader {
     try {
       auto adapter = std::make_unique<Adapter>();
       adapter->builder.reserve(static_cast<std::size_t>(guard.zero_pairs), static_cast<std::size_t>(guard.point_pairs));
+      adapter->budget = adapter->budget_left = dxf_inserted_record_budget(bytes.size());
+      // dxflib's stream read hands over no attribute's flags: they are read from the bytes first.
+      if (bytes.find("ATTRIB") != std::string::npos) adapter->attribute_flags = dxf_attribute_flags(bytes);
       ByteStream buffer(bytes);
       std::istream stream(&buffer);
       DL_Dxf dxf;
       if (!dxf.in(stream, adapter.get())) return dxf_read_result(0, kDxfUnknown);
       adapter->end_read();
-      if (const auto& f = adapter->fault) return dxf_read_result(dxf_entity_line(bytes, f->entity, f->index), f->kind);
+      if (const auto& f = adapter->fault) {
+        detail_ = f->detail;
+        return dxf_read_result(f->entity ? dxf_entity_line(bytes, f->entity, f->index) : 0, f->kind);
+      }
       adapter->builder.finish(extents, adapter->encoding());
+      if (adapter->builder.entities().count == 0) {
+        detail_ = kinds_left_out(bytes);
+        return dxf_read_result(0, kDxfNothingDrawable);
+      }
       adapter_ = std::move(adapter);
       return 0;
     } catch (const std::bad_alloc&) {
@@ -230,9 +304,11 @@ class DxflibReader : public DxfReader {
   const DxfEntityList* entities() override { return adapter_ ? &adapter_->builder.entities() : nullptr; }
   const DxfLayerTable* layers() override { return adapter_ ? &adapter_->builder.layers() : nullptr; }
   void free() override { adapter_.reset(); }
+  std::string refusal_detail() const override { return detail_; }
 
  private:
   std::unique_ptr<Adapter> adapter_;
+  std::string detail_;
 };
 
 }  // namespace

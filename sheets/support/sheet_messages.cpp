@@ -34,6 +34,9 @@ const std::vector<core::MessageTextFile>& sheet_message_files() {
       {"files.inc", {
 #include "sheets/support/texts/files.inc"
                     }},
+      {"dxf.inc", {
+#include "sheets/support/texts/dxf.inc"
+                  }},
   };
   return files;
 }

@@ -126,6 +126,10 @@ class DxfImportTest : public ::testing::Test {
 std::string refused(const std::string& path, const std::string& reason) {
   return "圖檔無法使用:\n" + path + "\n" + reason;
 }
+// The reason given for a count beyond the values after it, on that line.
+std::string count_short(int line) {
+  return "第 " + std::to_string(line) + " 行所記的個數大於其後實有的資料，檔案可能已損壞";
+}
 
 struct FileCase {
   const char* caption;
@@ -134,9 +138,31 @@ struct FileCase {
   std::vector<std::string> entities;
   std::string box;                    // the message shown, empty for none
   std::vector<std::string> layers = {};  // the active table afterwards; empty: not checked
+  std::string extents = {};              // "min max" of the drawing; empty: not checked
 };
 
-const std::string kK = num(4.0 / 3.0 * std::tan(3.14159265358979323846 / 8));  // quarter-ellipse handle
+// The outcome of one case: the result, the entities, the box, the layers and extents when asked.
+void check_case(const FileCase& c, int result, const sheets::PartDrawing& d, const plat::ScopedScriptedUi& ui,
+                const std::string& path) {
+  SCOPED_TRACE(c.caption);
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(dump(d), c.entities);
+  if (c.box.empty()) {
+    EXPECT_TRUE(ui.boxes.empty()) << (ui.boxes.empty() ? "" : ui.boxes[0].text);
+  } else {
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, refused(path, c.box));
+  }
+  if (!c.layers.empty()) {
+    EXPECT_EQ(layer_dump(), c.layers);
+  }
+  if (!c.extents.empty()) {
+    EXPECT_EQ(pt(d.min_x, d.min_y) + " " + pt(d.max_x, d.max_y), c.extents);
+  }
+}
+
+const double kHandle = 4.0 / 3.0 * std::tan(3.14159265358979323846 / 8);  // a quarter circle's handle
+const std::string kK = num(kHandle);
 
 TEST_F(DxfImportTest, FilesThroughDxflib) {
   const std::string k10 = num(10 * 4.0 / 3.0 * std::tan(3.14159265358979323846 / 8));
@@ -193,29 +219,50 @@ TEST_F(DxfImportTest, FilesThroughDxflib) {
                             "11 0", "21 1", "0 POINT", "8 NEW", "10 2", "20 2"}),
        1, {"L 0,0 1,0 @RED c12 t0", "L 0,0 0,1 @GREEN c9 t0", "P 2,2 @NEW c0 t0"}, "",
        {"RED c12", "GREEN c10", "NEW c0"}},
-      {"block entities and inserts are not converted",
-       pairs({"0 SECTION", "2 BLOCKS", "0 BLOCK", "8 0", "2 B1", "70 0", "10 0", "20 0", "0 LINE", "8 0", "10 0", "20 0",
-              "11 1", "21 1", "0 ENDBLK", "8 0", "0 ENDSEC"}) +
-           entities({"0 INSERT", "8 0", "2 B1", "10 5", "20 5", "0 CIRCLE", "8 0", "10 1", "20 1", "40 2"}),
-       1, {"C 1,1 2 @0 c0 t0"}, ""},
-      {"paper space is left out", entities({"0 LINE", "8 0", "67 1", "10 0", "20 0", "11 1", "21 1"}), 1, {}, ""},
+      {"paper space is left out: nothing to draw",
+       entities({"0 LINE", "8 0", "67 1", "10 0", "20 0", "11 1", "21 1"}), 0, {}, "圖檔中沒有可繪製的圖元"},
+      {"only kinds the program does not draw",
+       entities({"0 MTEXT", "8 0", "10 0", "20 0", "1 A", "0 DIMENSION", "8 0", "0 3DFACE", "8 0", "0 MTEXT", "8 0"}),
+       0, {}, "圖檔中沒有可繪製的圖元 (未支援的圖元種類: MTEXT、DIMENSION、3DFACE)"},
+      {"an empty drawing", entities({}), 0, {}, "圖檔中沒有可繪製的圖元"},
+      {"a circle on a tilted plane: an ellipse in plan view, placed by the arbitrary-axis rule",
+       entities({"0 CIRCLE", "8 0", "10 10", "20 0", "30 20", "40 5", "210 0.6", "220 0", "230 0.8"}), 1,
+       {"B 12,15 " + pt(12 - 4 * kHandle, 15) + " " + pt(8, 10 + 5 * kHandle) + " 8,10 @0 c0 t0",
+        "B 8,10 " + pt(8, 10 - 5 * kHandle) + " " + pt(12 - 4 * kHandle, 5) + " 12,5 @0 c0 t0",
+        "B 12,5 " + pt(12 + 4 * kHandle, 5) + " " + pt(16, 10 - 5 * kHandle) + " 16,10 @0 c0 t0",
+        "B 16,10 " + pt(16, 10 + 5 * kHandle) + " " + pt(12 + 4 * kHandle, 15) + " 12,15 @0 c0 t0"},
+       "", {}, "8,5 16,15"},
+      {"a light polyline on the tilted plane at its elevation",
+       entities({"0 LWPOLYLINE", "8 0", "90 2", "70 0", "38 20", "10 0", "20 0", "10 10", "20 0", "210 0.6", "220 0",
+                 "230 0.8"}),
+       1, {"L 12,0 12,10 @0 c0 t0"}, "", {}, "12,0 12,10"},
+      {"ellipse seen from below: the centre stays, the minor axis turns the other way",
+       entities({"0 ELLIPSE", "8 0", "10 20", "20 0", "11 10", "21 0", "40 0.5", "41 0", "42 1.5707963267948966",
+                 "230 -1"}),
+       1, {"B 30,0 30,-" + k5 + " " + num(20 + 10 * kHandle) + ",-5 20,-5 @0 c0 t0"}, "", {}, "20,-5 30,0"},
+      {"spline extents are those of its curve, not its control points",
+       entities({"0 SPLINE", "8 0", "70 8", "71 3", "72 8", "73 4", "40 0", "40 0", "40 0", "40 0", "40 1", "40 1", "40 1",
+                 "40 1", "10 0", "20 0", "10 1", "20 2", "10 3", "20 2", "10 4", "20 0"}),
+       1, {"B 0,0 1,2 3,2 4,0 @0 c0 t0"}, "", {}, "0,0 4,1.5"},
       {"file cut in the middle", pairs({"0 SECTION", "2 ENTITIES", "0 LINE", "8 0", "10 0"}) + "2", 0, {},
        "Unexpected EOF !"},
       {"no end pair", pairs({"0 SECTION", "2 ENTITIES", "0 LINE", "8 0", "10 0", "20 0", "11 1", "21 1", "0 ENDSEC"}), 0,
        {}, "Unexpected EOF !"},
-      {"binary file", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "junk", 0, {}, "Unknown error encountered"},
+      {"binary file", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "junk", 0, {},
+       "這是二進位格式的 DXF 檔，請改存為文字格式 (ASCII) 的 DXF 檔"},
+      {"a NUL byte in a value", entities({"0 LINE", std::string("8 A\0B", 5)}), 0, {},
+       "第 8 行有 NUL 字元，不是文字格式的 DXF 檔"},
+      {"a line too long for dxflib", entities({"0 LINE", "8 0", "999 " + std::string(1024, 'x')}), 0, {},
+       "第 10 行太長 (超過 1023 個位元組)，檔案可能已損壞"},
       {"vertex count beyond the file", entities({"0 LWPOLYLINE", "8 0", "90 100000000", "10 0", "20 0"}), 0, {},
-       "Unknown error encountered"},
-      {"negative vertex count", entities({"0 LWPOLYLINE", "8 0", "90 -1", "10 0", "20 0"}), 0, {},
-       "Unknown error encountered"},
+       count_short(9)},
+      {"negative vertex count", entities({"0 LWPOLYLINE", "8 0", "90 -1", "10 0", "20 0"}), 0, {}, count_short(9)},
       {"bulge before the first vertex", entities({"0 LWPOLYLINE", "8 0", "90 0", "42 1", "10 0", "20 0"}), 0, {},
-       "Unknown error encountered"},
-      {"knot count beyond the file", entities({"0 SPLINE", "8 0", "72 2000000000"}), 0, {}, "Unknown error encountered"},
-      {"control point count beyond the file", entities({"0 SPLINE", "8 0", "73 900000000"}), 0, {},
-       "Unknown error encountered"},
-      {"fit point count beyond the file", entities({"0 SPLINE", "8 0", "74 5000"}), 0, {}, "Unknown error encountered"},
-      {"leader vertex count beyond the file", entities({"0 LEADER", "8 0", "76 5000"}), 0, {},
-       "Unknown error encountered"},
+       "第 11 行的凸度出現在多段線的第一個頂點之前，檔案可能已損壞"},
+      {"knot count beyond the file", entities({"0 SPLINE", "8 0", "72 2000000000"}), 0, {}, count_short(9)},
+      {"control point count beyond the file", entities({"0 SPLINE", "8 0", "73 900000000"}), 0, {}, count_short(9)},
+      {"fit point count beyond the file", entities({"0 SPLINE", "8 0", "74 5000"}), 0, {}, count_short(9)},
+      {"leader vertex count beyond the file", entities({"0 LEADER", "8 0", "76 5000"}), 0, {}, count_short(9)},
       {"spline of degree 2147483647: its control points as lines",
        entities({"0 SPLINE", "8 0", "70 8", "71 2147483647", "72 9", "73 5", "74 0", "40 0", "40 0", "40 0", "40 0",
                  "40 1", "40 2", "40 2", "40 2", "40 2", "10 20", "20 40", "10 50", "20 80", "10 80", "20 20", "10 110",
@@ -225,50 +272,155 @@ TEST_F(DxfImportTest, FilesThroughDxflib) {
        ""},
       {"light polyline counting a vertex it does not have",
        entities({"0 LWPOLYLINE", "8 0", "90 3", "10 0", "20 0", "10 1", "20 0", "999 " + std::string(100, 'x')}), 0,
-       {}, "Unknown error encountered"},
+       {}, count_short(9)},
       {"spline counting knots it does not have",
        entities({"0 SPLINE", "8 0", "71 1", "72 5", "73 2", "40 0", "40 0", "40 1", "40 1", "10 0", "20 0", "10 1",
                  "20 1", "999 " + std::string(100, 'x')}),
-       0, {}, "Unknown error encountered"},
+       0, {}, count_short(11)},
       {"spline counting control points it does not have",
        entities({"0 SPLINE", "8 0", "71 1", "72 4", "73 3", "40 0", "40 0", "40 1", "40 1", "10 0", "20 0", "10 1",
                  "20 1", "999 " + std::string(100, 'x')}),
-       0, {}, "Unknown error encountered"},
+       0, {}, count_short(13)},
       {"spline counting fit points it does not have",
        entities({"0 SPLINE", "8 0", "74 3", "11 0", "21 0", "11 1", "21 1", "999 " + std::string(100, 'x')}), 0, {},
-       "Unknown error encountered"},
+       count_short(9)},
       {"spline counting its control points twice",
        entities({"0 SPLINE", "8 0", "73 2", "10 0", "20 0", "73 2", "10 0", "20 0", "10 1", "20 1",
                  "999 " + std::string(100, 'x')}),
-       0, {}, "Unknown error encountered"},
+       0, {}, count_short(9)},
       {"leader counting vertices it does not have",
        entities({"0 LEADER", "8 0", "76 3", "10 0", "20 0", "999 " + std::string(100, 'x')}), 0, {},
-       "Unknown error encountered"},
+       count_short(9)},
       {"spline whose counts match its values",
        entities({"0 SPLINE", "8 0", "71 1", "72 4", "73 2", "74 2", "40 0", "40 0", "40 1", "40 1", "10 0", "20 0",
                  "10 3", "20 3", "11 0", "21 0", "11 3", "21 3"}),
        1, {"B 0,0 1,1 2,2 3,3 @0 c0 t0"}, ""},
       {"a count on the last line reads as an empty value",
-       pairs({"0 SECTION", "2 ENTITIES", "0 ENDSEC", "0 EOF", "0 SPLINE", "999 500000000"}) + "73\n", 1, {}, ""},
+       pairs({"0 SECTION", "2 ENTITIES", "0 ENDSEC", "0 EOF", "0 SPLINE", "999 500000000"}) + "73\n", 0, {},
+       "圖檔中沒有可繪製的圖元"},
       {"a count after the end pair", pairs({"0 SECTION", "2 ENTITIES", "0 ENDSEC", "0 EOF", "0 SPLINE", "73 5000"}),
-       0, {}, "Unknown error encountered"},
+       0, {}, count_short(11)},
   };
   for (const auto& c : cases) {
     plat::reset_all_state();
     ui_.boxes.clear();
     sheets::PartDrawing d;
     const std::string path = write("case.dxf", c.text);
-    EXPECT_EQ(sheets::import_dxf_file(d, path), c.result) << c.caption;
-    EXPECT_EQ(dump(d), c.entities) << c.caption;
-    if (c.box.empty()) {
-      EXPECT_TRUE(ui_.boxes.empty()) << c.caption << ": " << (ui_.boxes.empty() ? "" : ui_.boxes[0].text);
-    } else {
-      ASSERT_EQ(ui_.boxes.size(), 1u) << c.caption;
-      EXPECT_EQ(ui_.boxes[0].text, refused(path, c.box)) << c.caption;
-    }
-    if (!c.layers.empty()) {
-      EXPECT_EQ(layer_dump(), c.layers) << c.caption;
-    }
+    const int result = sheets::import_dxf_file(d, path);
+    check_case(c, result, d, ui_, path);
+  }
+}
+
+// A block's definition: its name, its base point, its entities' pairs.
+std::vector<std::string> block(const std::string& name, double base_x, double base_y,
+                               const std::vector<std::string>& items) {
+  std::vector<std::string> out = {"0 BLOCK", "8 0", "2 " + name, "70 0", "10 " + num(base_x), "20 " + num(base_y)};
+  out.insert(out.end(), items.begin(), items.end());
+  out.insert(out.end(), {"0 ENDBLK", "8 0"});
+  return out;
+}
+// A BLOCKS section of these definitions, then the ENTITIES section.
+std::string with_blocks(const std::vector<std::vector<std::string>>& blocks, const std::vector<std::string>& items) {
+  std::string out = pairs({"0 SECTION", "2 BLOCKS"});
+  for (const auto& b : blocks) out += pairs(b);
+  return out + pairs({"0 ENDSEC"}) + entities(items);
+}
+// A chain of blocks L1 .. Ln, each inserting the next, the last holding a line.
+std::vector<std::vector<std::string>> chain_of_blocks(int n) {
+  std::vector<std::vector<std::string>> blocks;
+  for (int i = 1; i < n; ++i) blocks.push_back(block("L" + std::to_string(i), 0, 0, {"0 INSERT", "8 0", "2 L" + std::to_string(i + 1)}));
+  blocks.push_back(block("L" + std::to_string(n), 0, 0, {"0 LINE", "8 0", "10 0", "20 0", "11 1", "21 0"}));
+  return blocks;
+}
+
+TEST_F(DxfImportTest, BlocksDrawnWhereTheirInsertsPutThem) {
+  const std::vector<std::string> unit_circle = {"0 CIRCLE", "8 0", "10 0", "20 0", "40 1"};
+  const std::vector<std::string> anonymous = block("*U1", 0, 0, {"0 LINE", "8 0", "10 0", "20 0", "11 1", "21 1"});
+  const std::string k = kK, k2 = num(2 * kHandle);
+  const std::vector<FileCase> cases = {
+      {"moved, scaled by 2 and turned 90 degrees about its base point",
+       with_blocks({block("B", 1, 0,
+                          {"0 LINE", "8 0", "10 1", "20 0", "11 3", "21 0", "0 CIRCLE", "8 0", "10 2", "20 1", "40 0.5",
+                           "0 ARC", "8 0", "10 1", "20 0", "40 1", "50 0", "51 90"})},
+                   {"0 INSERT", "8 0", "2 B", "10 10", "20 10", "41 2", "42 2", "50 90"}),
+       1, {"L 10,10 10,14 @0 c0 t0", "C 8,12 1 @0 c0 t0", "A3 10,12 8,10 10,10 @0 c0 t0"}, "", {}, "7,10 10,14"},
+      {"a block in a block: both placements, the inner insert's layer and colour for layer 0 and by block",
+       with_blocks({block("INNER", 0, 0, {"0 LINE", "8 0", "62 0", "10 0", "20 0", "11 1", "21 0"}),
+                    block("OUTER", 0, 0,
+                          {"0 INSERT", "8 PARTS", "62 1", "2 INNER", "10 0", "20 5", "50 90", "0 POINT", "8 0", "10 2",
+                           "20 2"})},
+                   {"0 INSERT", "8 0", "2 OUTER", "10 100", "20 0"}),
+       1, {"L 100,5 100,6 @PARTS c12 t0", "P 102,2 @0 c0 t0"}, "", {}, "100,2 102,6"},
+      {"a MINSERT of 2 columns and 3 rows: the spacing turns with the insert but is not scaled",
+       with_blocks({block("HOLE", 0, 0, unit_circle)},
+                   {"0 INSERT", "8 0", "2 HOLE", "10 5", "20 5", "41 2", "42 2", "50 90", "70 2", "71 3", "44 10",
+                    "45 20"}),
+       1,
+       {"C 5,5 2 @0 c0 t0", "C 5,15 2 @0 c0 t0", "C -15,5 2 @0 c0 t0", "C -15,15 2 @0 c0 t0", "C -35,5 2 @0 c0 t0",
+        "C -35,15 2 @0 c0 t0"},
+       "", {}, "-37,3 7,17"},
+      {"scaled 2 by 1: a circle becomes an ellipse",
+       with_blocks({block("ROUND", 0, 0, unit_circle)}, {"0 INSERT", "8 0", "2 ROUND", "41 2", "42 1"}), 1,
+       {"B 2,0 2," + k + " " + k2 + ",1 0,1 @0 c0 t0", "B 0,1 -" + k2 + ",1 -2," + k + " -2,0 @0 c0 t0",
+        "B -2,0 -2,-" + k + " -" + k2 + ",-1 0,-1 @0 c0 t0", "B 0,-1 " + k2 + ",-1 2,-" + k + " 2,0 @0 c0 t0"},
+       "", {}, "-2,-1 2,1"},
+      {"mirrored by a negative scale: arcs and bulges turn the other way",
+       with_blocks({block("HOOK", 0, 0,
+                          {"0 ARC", "8 0", "10 0", "20 0", "40 1", "50 0", "51 90", "0 LWPOLYLINE", "8 0", "90 2", "70 0",
+                           "10 0", "20 0", "42 1", "10 2", "20 0"})},
+                   {"0 INSERT", "8 0", "2 HOOK", "10 10", "20 0", "41 -1"}),
+       1, {"A2 9,0 10,1 10,0 @0 c0 t0", "A2 10,0 8,0 9,0 @0 c0 t0"}, "", {}, "8,-1 10,1"},
+      {"an insert on a tilted plane: its block in the insert's object coordinates",
+       with_blocks({block("FLAT", 0, 0, {"0 LINE", "8 0", "10 0", "20 0", "11 1", "21 0"})},
+                   {"0 INSERT", "8 0", "2 FLAT", "10 0", "20 0", "30 20", "210 0.6", "220 0", "230 0.8"}),
+       1, {"L 12,0 12,1 @0 c0 t0"}, "", {}, "12,0 12,1"},
+      {"the layouts' blocks and inserts in paper space are not drawn; an anonymous block is",
+       with_blocks({block("*Paper_Space", 0, 0, {"0 LINE", "8 0", "10 0", "20 0", "11 5", "21 5"}), anonymous},
+                   {"0 INSERT", "8 0", "67 1", "2 *U1", "10 50", "20 50", "0 INSERT", "8 0", "2 *Paper_Space", "0 INSERT",
+                    "8 0", "2 *u1", "10 2", "20 2"}),
+       1, {"L 2,2 3,3 @0 c0 t0"}, "", {}, "2,2 3,3"},
+      {"attributes after an insert: the visible one drawn, the hidden one not, the next entity still read",
+       with_blocks({anonymous},
+                   {"0 INSERT", "8 0", "66 1", "2 *U1", "10 0", "20 0", "0 ATTRIB", "8 0", "10 5", "20 6", "40 2",
+                    "1 P-100", "2 PARTNO", "70 0", "0 ATTRIB", "8 0", "10 5", "20 9", "40 2", "1 SECRET", "2 NOTE",
+                    "70 1", "0 SEQEND", "8 0", "0 POINT", "8 0", "10 9", "20 9"}),
+       1, {"L 0,0 1,1 @0 c0 t0", "T 502D313030 5,6 a0 h2 w2  @0 c0 t0", "P 9,9 @0 c0 t0"}, "", {}, "0,0 9,9"},
+      {"a block defined after the drawing's entities is drawn when the file has been read",
+       pairs({"0 SECTION", "2 ENTITIES", "0 INSERT", "8 0", "2 LATE", "10 1", "20 1", "0 POINT", "8 0", "10 0",
+              "20 0", "0 ENDSEC", "0 SECTION", "2 BLOCKS"}) +
+           pairs(block("LATE", 0, 0, {"0 LINE", "8 0", "10 0", "20 0", "11 1", "21 0"})) + pairs({"0 ENDSEC", "0 EOF"}),
+       1, {"P 0,0 @0 c0 t0", "L 1,1 2,1 @0 c0 t0"}, ""},
+      {"an insert of a block the file does not define draws nothing",
+       entities({"0 INSERT", "8 0", "2 NONE", "0 POINT", "8 0", "10 1", "20 1"}), 1, {"P 1,1 @0 c0 t0"}, ""},
+      {"32 levels of blocks are drawn", with_blocks(chain_of_blocks(32), {"0 INSERT", "8 0", "2 L1", "10 7", "20 0"}),
+       1, {"L 7,0 8,0 @0 c0 t0"}, ""},
+      {"33 levels are refused", with_blocks(chain_of_blocks(33), {"0 INSERT", "8 0", "2 L1"}), 0, {},
+       "圖塊「L1」的巢狀插入超過 32 層"},
+      {"a block that inserts itself",
+       with_blocks({block("LOOP", 0, 0, {"0 LINE", "8 0", "10 0", "20 0", "11 1", "21 0", "0 INSERT", "8 0", "2 LOOP",
+                                         "10 1", "20 0"})},
+                   {"0 POINT", "8 0", "10 0", "20 0", "0 INSERT", "8 0", "2 LOOP"}),
+       0, {}, "圖塊「LOOP」插入了自己"},
+      {"two blocks that insert each other",
+       with_blocks({block("A", 0, 0, {"0 INSERT", "8 0", "2 B"}), block("B", 0, 0, {"0 INSERT", "8 0", "2 A"})},
+                   {"0 INSERT", "8 0", "2 A"}),
+       0, {}, "圖塊「A」插入了自己"},
+      {"a MINSERT beyond the file's budget of inserted entities",
+       with_blocks({block("DOT", 0, 0, {"0 POINT", "8 0", "10 0", "20 0"})},
+                   {"0 INSERT", "8 0", "2 DOT", "70 1000", "71 1000"}),
+       0, {}, "圖塊插入展開後的圖元數超過此檔的上限 (200000 個)"},
+      {"nested MINSERTs of empty blocks count each instance",
+       with_blocks({block("EMPTY", 0, 0, {}), block("GRID", 0, 0, {"0 INSERT", "8 0", "2 EMPTY", "70 30000", "71 30000"})},
+                   {"0 INSERT", "8 0", "2 GRID", "70 30000", "71 30000"}),
+       0, {}, "圖塊插入展開後的圖元數超過此檔的上限 (200000 個)"},
+  };
+  for (const auto& c : cases) {
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    sheets::PartDrawing d;
+    const std::string path = write("blocks.dxf", c.text);
+    const int result = sheets::import_dxf_file(d, path);
+    check_case(c, result, d, ui_, path);
   }
 }
 
@@ -290,7 +442,7 @@ TEST_F(DxfImportTest, CountsPaddedToWhatTheFileCouldHoldMakeNoEntities) {
   for (const auto* e = d.first; e; e = e->next) ++entities;
   EXPECT_EQ(entities, 0u);
   ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_EQ(ui_.boxes[0].text, refused(path, "Unknown error encountered"));
+  EXPECT_EQ(ui_.boxes[0].text, refused(path, count_short(25)));
 }
 
 TEST_F(DxfImportTest, ADrawingBeyondTheSizeLimitIsRefusedWithTheLimit) {
@@ -400,6 +552,7 @@ class FakeReader : public sheets::DxfReader {
   const sheets::DxfLayerTable* table = nullptr;
   std::vector<std::string> calls;
   std::string read_path;
+  std::string detail;
 
   int read(const std::string& path, double ext[4]) override {
     calls.push_back("read");
@@ -417,6 +570,7 @@ class FakeReader : public sheets::DxfReader {
     return table;
   }
   void free() override { calls.push_back("free"); }
+  std::string refusal_detail() const override { return detail; }
 };
 
 // A chain of nodes for the fake.
@@ -460,6 +614,7 @@ TEST_F(DxfImportTest, ReaderCallsAndFailures) {
     int read_result;
     std::string box;
     std::vector<std::string> calls;
+    std::string detail = {};
   };
   const std::vector<Case> cases = {
       {"file not found", sheets::dxf_read_result(0, sheets::kDxfFileNotFound), "File not found \"C:\\a.dxf\"",
@@ -472,12 +627,23 @@ TEST_F(DxfImportTest, ReaderCallsAndFailures) {
       {"memory", sheets::dxf_read_result(0, sheets::kDxfOutOfMemory), "Out of memory", {"read", "free"}},
       {"too large", sheets::dxf_read_result(0, sheets::kDxfTooLarge), "檔案超過 64 MB 的上限", {"read", "free"}},
       {"other kind", sheets::dxf_read_result(3, 7), "Unknown error encountered", {"read", "free"}},
+      {"binary", sheets::dxf_read_result(1, sheets::kDxfBinary),
+       "這是二進位格式的 DXF 檔，請改存為文字格式 (ASCII) 的 DXF 檔", {"read", "free"}},
+      {"a block named with a per cent sign", sheets::dxf_read_result(0, sheets::kDxfBlockInsertsItself),
+       "圖塊「A%d%s」插入了自己", {"read", "free"}, "A%d%s"},
+      {"nesting", sheets::dxf_read_result(0, sheets::kDxfBlockNestingTooDeep), "圖塊「圖框」的巢狀插入超過 32 層",
+       {"read", "free"}, "圖框"},
+      {"expansion", sheets::dxf_read_result(0, sheets::kDxfExpansionTooLarge),
+       "圖塊插入展開後的圖元數超過此檔的上限 (250000 個)", {"read", "free"}, "250000"},
+      {"nothing to draw, kinds named", sheets::dxf_read_result(0, sheets::kDxfNothingDrawable),
+       "圖檔中沒有可繪製的圖元 (未支援的圖元種類: HATCH、MTEXT)", {"read", "free"}, "HATCH、MTEXT"},
       {"no entity list", 0, "", {"read", "entities", "free"}},
   };
   for (const auto& c : cases) {
     ui_.boxes.clear();
     FakeReader r;
     r.read_result = c.read_result;
+    r.detail = c.detail;
     sheets::PartDrawing d;
     EXPECT_EQ(sheets::import_dxf_file(d, "C:\\a.dxf", r), 0) << c.caption;
     EXPECT_EQ(r.calls, c.calls) << c.caption;
@@ -665,12 +831,14 @@ TEST(DxfGuardTest, LinesAsDxflibsStreamReadsThem) {
       {"end pair", "0\nEOF\n", 0, 0},
       {"end pair without a line feed", "0\nEOF", 0, 0},
       {"end pair with a carriage return", "0\r\nEOF\r\n", 0, 0},
-      {"a NUL byte", std::string("0\nEOF\n\0", 7), sheets::kDxfUnknown, 1},
+      {"a NUL byte on the third line", std::string("0\nEOF\n\0", 7), sheets::kDxfNulByte, 3},
+      {"a NUL byte first", std::string("\0\n0\nEOF\n", 8), sheets::kDxfNulByte, 1},
+      {"the binary file's sentinel", "AutoCAD Binary DXF\r\n", sheets::kDxfBinary, 1},
       {"a comment of 1023 bytes", "999\n" + std::string(1023, 'x') + "\n0\nEOF\n", 0, 0},
-      {"a comment of 1024 bytes", "999\n" + std::string(1024, 'x') + "\n0\nEOF\n", sheets::kDxfUnknown, 2},
-      {"a comment of 2000 bytes", "999\n" + std::string(2000, 'x') + "\n0\nEOF\n", sheets::kDxfUnknown, 2},
+      {"a comment of 1024 bytes", "999\n" + std::string(1024, 'x') + "\n0\nEOF\n", sheets::kDxfLineTooLong, 2},
+      {"a comment of 2000 bytes", "999\n" + std::string(2000, 'x') + "\n0\nEOF\n", sheets::kDxfLineTooLong, 2},
       {"a last line of 1023 bytes", "0\nEOF\n999\n" + std::string(1023, 'x'), 0, 0},
-      {"a last line of 1024 bytes", "0\nEOF\n999\n" + std::string(1024, 'x'), sheets::kDxfUnknown, 4},
+      {"a last line of 1024 bytes", "0\nEOF\n999\n" + std::string(1024, 'x'), sheets::kDxfLineTooLong, 4},
       {"no end pair", "0\nSECTION\n", sheets::kDxfUnexpectedEof, 3},
   };
   for (const auto& c : cases) {

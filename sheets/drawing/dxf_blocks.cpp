@@ -1,0 +1,184 @@
+// DXF blocks and their inserts.
+#include "sheets/drawing/dxf_blocks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+
+namespace sheets {
+namespace {
+
+// Counts stop growing here: far beyond any budget, and a sum or product of two stays in range.
+constexpr long long kCountCap = 1LL << 60;
+// Scales whose sizes differ by less than this part keep circles round.
+constexpr double kUniformScale = 1e-9;
+
+long long capped_sum(long long a, long long b) { return std::min(kCountCap, a + b); }
+long long capped_product(long long a, long long b) {
+  if (a == 0 || b == 0) return 0;
+  return a > kCountCap / b ? kCountCap : a * b;
+}
+
+std::string upper(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// The blocks that hold a layout's entities (AutoCAD's and R12's names): no insert draws them.
+bool is_layout_block(const std::string& upper_name) {
+  for (std::string_view prefix : {"*MODEL_SPACE", "*PAPER_SPACE", "$MODEL_SPACE", "$PAPER_SPACE"})
+    if (upper_name.starts_with(prefix)) return true;
+  return false;
+}
+
+int at_least_one(int n) { return n < 1 ? 1 : n; }
+
+// Whether the insert keeps circles round in plan view: flat on the plan, the same size across.
+bool keeps_round(const DxfShape& shape, const DxfInsertShape& ins) {
+  const double sx = std::fabs(ins.scale[0]), sy = std::fabs(ins.scale[1]);
+  return dxf_extrusion_is_plan(shape.extrusion) && std::isfinite(sx) && std::isfinite(sy) &&
+         std::fabs(sx - sy) <= kUniformScale * std::max(sx, sy);
+}
+
+// One instance of the block as the insert places it: the base point to the insertion point, the
+// scales, the turn, the column and row offset (turned, not scaled), then the insert's own object
+// coordinates.
+DxfPlacement instance_placement(const DxfShape& shape, const DxfInsertShape& ins, const DxfPoint3& base, int column,
+                                int row) {
+  const double a = ins.angle_deg * kDxfDegree, cs = std::cos(a), sn = std::sin(a);
+  const DxfPoint3& s = ins.scale;
+  const double vx = -s[0] * base[0] + column * ins.column_spacing, vy = -s[1] * base[1] + row * ins.row_spacing;
+  DxfPlacement local;
+  local.m[0] = {cs * s[0], -sn * s[1], 0, cs * vx - sn * vy + ins.at[0]};
+  local.m[1] = {sn * s[0], cs * s[1], 0, sn * vx + cs * vy + ins.at[1]};
+  local.m[2] = {0, 0, s[2], -s[2] * base[2] + ins.at[2]};
+  return dxf_object_placement(shape.extrusion) * local;
+}
+
+}  // namespace
+
+long long dxf_inserted_record_budget(std::size_t file_bytes) {
+  return std::max(kDxfLeastInsertedRecords, static_cast<long long>(file_bytes) / kDxfFileBytesPerInsertedRecord);
+}
+
+void DxfBlockTable::begin(const std::string& name, const DxfPoint3& base) {
+  defining_ = true;
+  current_ = kNone;
+  std::string key = upper(name);
+  if (is_layout_block(key) || by_name_.contains(key)) return;
+  if (counted_) {
+    ++generation_;
+    counted_ = false;
+  }
+  current_ = blocks_.size();
+  by_name_.emplace(std::move(key), current_);
+  Block& b = blocks_.emplace_back();
+  b.name = name;
+  b.base = base;
+}
+
+void DxfBlockTable::add(DxfShape shape) {
+  if (current_ != kNone) blocks_[current_].shapes.push_back(std::move(shape));
+}
+
+void DxfBlockTable::end() {
+  defining_ = false;
+  current_ = kNone;
+}
+
+const DxfBlockTable::Block* DxfBlockTable::find(const std::string& name) const {
+  const auto it = by_name_.find(upper(name));
+  return it == by_name_.end() ? nullptr : &blocks_[it->second];
+}
+
+DxfBlockTable::Block* DxfBlockTable::find(const std::string& name) {
+  return const_cast<Block*>(std::as_const(*this).find(name));
+}
+
+// The records drawing the block makes once (1 for the block itself, so that an empty block's
+// instances count too), and the levels it nests, each block counted once per generation and frame
+// kind. The walk never goes deeper than the nesting limit.
+DxfInsertFault DxfBlockTable::count(Block& b, bool similar, int depth, long long& records) {
+  if (b.visiting) return {kDxfBlockInsertsItself, b.name};
+  if (b.counted_in != generation_) {
+    b.records[0] = b.records[1] = -1;
+    b.counted_in = generation_;
+  }
+  if (b.records[similar] >= 0) {
+    records = b.records[similar];
+    return depth + b.height - 1 > kDxfMostNestedInserts ? DxfInsertFault{kDxfBlockNestingTooDeep, {}} : DxfInsertFault{};
+  }
+  if (depth > kDxfMostNestedInserts) return {kDxfBlockNestingTooDeep, {}};
+  counted_ = true;
+  b.visiting = true;
+  long long total = 1;
+  int height = 1;
+  for (const DxfShape& shape : b.shapes) {
+    const auto* ins = std::get_if<DxfInsertShape>(&shape.geometry);
+    total = capped_sum(total, dxf_shape_records(shape, similar));
+    if (!ins) continue;
+    Block* child = find(ins->block);
+    if (!child) continue;
+    long long child_records = 0;
+    const DxfInsertFault fault = count(*child, similar && keeps_round(shape, *ins), depth + 1, child_records);
+    if (fault.kind != 0) {
+      b.visiting = false;
+      return fault;
+    }
+    const long long instances = static_cast<long long>(at_least_one(ins->columns)) * at_least_one(ins->rows);
+    total = capped_sum(total, capped_product(instances, child_records));
+    height = std::max(height, 1 + child->height);
+  }
+  b.visiting = false;
+  b.records[similar] = total;
+  b.height = height;
+  records = total;
+  return {};
+}
+
+DxfInsertFault DxfBlockTable::draw_insert(const DxfShape& insert, DxfShapeWriter& out, long long& budget_left) {
+  const auto& ins = std::get<DxfInsertShape>(insert.geometry);
+  Block* b = find(ins.block);
+  if (!b) return {};
+  long long records = 0;
+  DxfInsertFault fault = count(*b, keeps_round(insert, ins), 1, records);
+  if (fault.kind == kDxfBlockNestingTooDeep) fault.detail = b->name;
+  if (fault.kind != 0) return fault;
+  const long long instances = static_cast<long long>(at_least_one(ins.columns)) * at_least_one(ins.rows);
+  const long long total = capped_sum(1, capped_product(instances, records));
+  if (total > budget_left) return {kDxfExpansionTooLarge, {}};
+  budget_left -= total;
+  draw_instances(insert, DxfFrame{}, {&insert.layer, insert.aci, &insert.layer}, out);
+  return {};
+}
+
+void DxfBlockTable::draw_instances(const DxfShape& insert, const DxfFrame& f, const Inherited& inside,
+                                   DxfShapeWriter& out) const {
+  const auto& ins = std::get<DxfInsertShape>(insert.geometry);
+  const Block* b = find(ins.block);
+  if (!b) return;
+  const bool similar = f.similar && keeps_round(insert, ins);
+  for (int row = 0; row < at_least_one(ins.rows); ++row)
+    for (int column = 0; column < at_least_one(ins.columns); ++column)
+      draw_block(*b, {f.placement * instance_placement(insert, ins, b->base, column, row), similar}, inside, out);
+}
+
+void DxfBlockTable::draw_block(const Block& b, const DxfFrame& f, const Inherited& from, DxfShapeWriter& out) const {
+  for (const DxfShape& shape : b.shapes) {
+    const std::string* layer = shape.layer == "0" ? from.layer : &shape.layer;
+    if (std::holds_alternative<DxfInsertShape>(shape.geometry)) {
+      const Inherited inside = shape.aci == 0 ? Inherited{layer, from.aci, from.colour_layer}
+                                              : Inherited{layer, shape.aci, layer};
+      draw_instances(shape, f, inside, out);
+      continue;
+    }
+    if (shape.aci == 0) out.builder().set_attributes(*layer, from.aci, from.colour_layer);
+    else out.builder().set_attributes(*layer, shape.aci);
+    std::visit([&](const auto& g) { out.draw(g, shape.extrusion, f); }, shape.geometry);
+  }
+}
+
+}  // namespace sheets

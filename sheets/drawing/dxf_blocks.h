@@ -1,0 +1,85 @@
+// A DXF drawing's blocks: their shapes kept as defined, and an insert drawn as its block's shapes
+// moved, scaled, turned, repeated in rows and columns and nested as it says. What an insert draws
+// is counted before it is drawn, against a budget in proportion to the file.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "sheets/drawing/dxf_shapes.h"
+
+namespace sheets {
+
+// The deepest chain of inserts drawn: a block inserted from the drawing is at depth 1.
+constexpr int kDxfMostNestedInserts = 32;
+// The records (entity and vertex nodes) that inserts may add to one drawing: one per this many
+// bytes of its file, never fewer than the floor. A record and the drawing entity made of it take
+// some 170 bytes, so what inserts add stays about ten times the file's size, as what its own
+// entities make does.
+constexpr long long kDxfFileBytesPerInsertedRecord = 16;
+constexpr long long kDxfLeastInsertedRecords = 200000;
+long long dxf_inserted_record_budget(std::size_t file_bytes);
+
+// Why an insert was not drawn: kind 0 when it was, else kDxfBlockInsertsItself (the detail names
+// the block), kDxfBlockNestingTooDeep (the block inserted from the drawing) or
+// kDxfExpansionTooLarge (the detail is the file's budget).
+struct DxfInsertFault {
+  int kind = 0;
+  std::string detail;
+};
+
+class DxfBlockTable {
+ public:
+  // Starts a block's definition. The layouts' blocks (model and paper space) are not drawn by any
+  // insert and a second definition of a name is not used: their shapes are not kept.
+  void begin(const std::string& name, const DxfPoint3& base);
+  // Whether a block's definition is open, and whether its shapes are kept.
+  bool defining() const { return defining_; }
+  bool keeping() const { return current_ != kNone; }
+  void add(DxfShape shape);
+  void end();
+  bool has(const std::string& name) const { return find(name) != nullptr; }
+
+  // Draws an insert of the drawing (its shape as the file gives it) through the writer, when what
+  // it draws fits what is left of the budget, which it then takes. An insert of a block the file
+  // does not define draws nothing.
+  DxfInsertFault draw_insert(const DxfShape& insert, DxfShapeWriter& out, long long& budget_left);
+
+ private:
+  struct Block {
+    std::string name;  // as the file writes it
+    DxfPoint3 base{};
+    std::vector<DxfShape> shapes;
+    long long records[2] = {-1, -1};  // counted in a frame that keeps circles round or not
+    int height = 0;                   // the levels of blocks it draws, itself included
+    unsigned counted_in = 0;          // the table's generation the counts hold for
+    bool visiting = false;
+  };
+  // What a block's entities take from the insert that draws them: its layer for those on layer
+  // "0", its colour for those coloured by block (colour_layer the layer whose colour a colour by
+  // layer is).
+  struct Inherited {
+    const std::string* layer;
+    int aci;
+    const std::string* colour_layer;
+  };
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  const Block* find(const std::string& name) const;
+  Block* find(const std::string& name);
+  DxfInsertFault count(Block& b, bool similar, int depth, long long& records);
+  void draw_block(const Block& b, const DxfFrame& f, const Inherited& from, DxfShapeWriter& out) const;
+  void draw_instances(const DxfShape& insert, const DxfFrame& f, const Inherited& inside, DxfShapeWriter& out) const;
+
+  std::vector<Block> blocks_;
+  std::unordered_map<std::string, std::size_t> by_name_;  // upper-case names
+  std::size_t current_ = kNone;
+  bool defining_ = false;
+  // A block defined after an insert was counted may change what a name draws: counts of an older
+  // generation are taken again.
+  unsigned generation_ = 1;
+  bool counted_ = false;
+};
+
+}  // namespace sheets

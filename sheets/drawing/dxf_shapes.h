@@ -1,0 +1,131 @@
+// DXF entities as the file gives them, in their own coordinates, and how they are drawn into the
+// reader's records in plan view: the entity's object coordinate system (the arbitrary-axis rule)
+// and the inserts around it make one placement, which the shape writer applies. Nothing here
+// knows dxflib.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/geometry/affine.h"
+#include "core/geometry/angles.h"
+#include "sheets/drawing/dxf_convert.h"
+#include "sheets/drawing/dxf_reader.h"
+
+namespace sheets {
+
+using DxfPoint3 = std::array<double, 3>;
+
+// DXF gives angles of arcs, inserts and texts in degrees.
+constexpr double kDxfDegree = core::kPi / 180.0;
+
+// A 3D affine map, row i: x'_i = m[i][0] x + m[i][1] y + m[i][2] z + m[i][3].
+struct DxfPlacement {
+  std::array<std::array<double, 4>, 3> m{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
+};
+// b first, then a.
+DxfPlacement operator*(const DxfPlacement& a, const DxfPlacement& b);
+DxfPoint3 place(const DxfPlacement& p, const DxfPoint3& v);
+
+// The object coordinate system of an extrusion direction as world coordinates (the arbitrary-axis
+// rule); a direction of no length or not finite is taken as the world's Z.
+DxfPlacement dxf_object_placement(const DxfPoint3& extrusion);
+// Whether the extrusion is the world's Z either way: its entities keep circles round in plan view.
+bool dxf_extrusion_is_plan(const DxfPoint3& extrusion);
+
+// Where the entities of a block (or of the drawing) land: their coordinates to world coordinates,
+// and whether that keeps circles round in plan view, as the inserts were counted.
+struct DxfFrame {
+  DxfPlacement placement;
+  bool similar = true;
+};
+
+// The entity kinds. Points marked OCS are in the entity's object coordinate system, WCS in world
+// coordinates (of the block the entity belongs to).
+struct DxfLineShape {
+  DxfPoint3 a, b;  // WCS
+};
+struct DxfPointShape {
+  DxfPoint3 p;  // WCS
+};
+struct DxfArcShape {
+  DxfPoint3 centre;  // OCS, z the elevation
+  double radius = 0;
+  double start_deg = 0, end_deg = 0;  // counter-clockwise about the extrusion
+  bool circle = false;
+};
+struct DxfEllipseShape {
+  DxfPoint3 centre, major;  // WCS; the major axis's end relative to the centre
+  double ratio = 1;
+  double start = 0, end = 0;  // parameters in radians, counter-clockwise about the extrusion
+};
+struct DxfPolylineShape {
+  std::vector<DxfPoint3> points;  // OCS with the elevation as z, or WCS when world
+  std::vector<double> bulges;     // one per point, for the segment that leaves it (OCS only)
+  bool closed = false;
+  bool world = false;  // a 3D polyline: straight segments through world points
+};
+struct DxfSplineShape {
+  int degree = 0;
+  std::vector<double> knots;
+  std::vector<DxfPoint3> control, fit;  // WCS
+};
+struct DxfTextShape {
+  DxfTextData text;  // insertion and alignment points OCS, angle in the OCS plane
+  double elevation = 0;
+};
+struct DxfInsertShape {
+  std::string block;
+  DxfPoint3 at{};  // OCS
+  DxfPoint3 scale{1, 1, 1};
+  double angle_deg = 0;
+  int columns = 1, rows = 1;
+  double column_spacing = 0, row_spacing = 0;
+};
+
+// One entity kept for later: its layer and colour as the file names them, its extrusion, its
+// geometry.
+struct DxfShape {
+  std::string layer;
+  int aci = 256;
+  DxfPoint3 extrusion{0, 0, 1};
+  std::variant<DxfLineShape, DxfPointShape, DxfArcShape, DxfEllipseShape, DxfPolylineShape, DxfSplineShape,
+               DxfTextShape, DxfInsertShape>
+      geometry;
+};
+
+// The most records (entity and vertex nodes) a shape makes, in a frame that keeps circles round
+// or not; an insert counts 1 here, what it draws is counted by the block table.
+long long dxf_shape_records(const DxfShape& shape, bool similar);
+
+// Draws shapes into the record builder in plan view through a frame. The attributes are the
+// caller's to set first.
+class DxfShapeWriter {
+ public:
+  explicit DxfShapeWriter(DxfRecordBuilder& builder) : builder_(builder) {}
+
+  void draw(const DxfLineShape& s, const DxfPoint3& extrusion, const DxfFrame& f);
+  void draw(const DxfPointShape& s, const DxfPoint3& extrusion, const DxfFrame& f);
+  void draw(const DxfArcShape& s, const DxfPoint3& extrusion, const DxfFrame& f);
+  void draw(const DxfEllipseShape& s, const DxfPoint3& extrusion, const DxfFrame& f);
+  void draw(const DxfPolylineShape& s, const DxfPoint3& extrusion, const DxfFrame& f);
+  void draw(const DxfSplineShape& s, const DxfPoint3& extrusion, const DxfFrame& f);
+  void draw(DxfTextShape s, const DxfPoint3& extrusion, const DxfFrame& f);
+  // Inserts are the block table's.
+  void draw(const DxfInsertShape&, const DxfPoint3&, const DxfFrame&) {}
+
+  DxfRecordBuilder& builder() { return builder_; }
+
+ private:
+  void draw_bulge_pieces(const DxfPolylineShape& s, const core::Affine2D& m);
+
+  DxfRecordBuilder& builder_;
+  // Kept between shapes so that a drawing of many polylines does not allocate for each.
+  std::vector<DxfPoint> points_;
+  std::vector<double> bulges_;
+  std::vector<DxfVertexNode> pieces_;
+};
+
+}  // namespace sheets
