@@ -16,7 +16,6 @@
 namespace sheets {
 namespace {
 
-constexpr double kZeroChordSq = 1e-20;
 // More control points than any file the reader takes can hold; the knot arithmetic stays in int.
 constexpr std::size_t kMostSplinePoints = std::size_t{1} << 28;
 
@@ -424,7 +423,7 @@ void DxfRecordBuilder::add_bulge_polyline(const std::vector<DxfPoint>& pts, cons
       continue;
     }
     const double dx = b[0] - a[0], dy = b[1] - a[1];
-    if (dx * dx + dy * dy < kZeroChordSq) continue;  // no arc has a zero chord
+    if (dx * dx + dy * dy < kDxfZeroChordSq) continue;  // no arc has a zero chord
     const int kind = bulge > 0 ? kDxfVertexArcCcw : kDxfVertexArcCw;
     const DxfPoint c = bulge_centre(a, b, bulge);
     if (!finite(c)) continue;

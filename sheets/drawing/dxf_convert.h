@@ -16,6 +16,9 @@ namespace sheets {
 
 using DxfPoint = std::array<double, 2>;
 
+// A bulge over a chord shorter than this (squared) makes no arc and is left out.
+constexpr double kDxfZeroChordSq = 1e-20;
+
 // The palette index (0-15) of an AutoCAD Color Index: the six named colours by name, 7 black
 // (white on the drawing's paper), 8 and 9 the greys, any other the palette's nearest colour.
 std::uint8_t aci_to_palette(int aci);

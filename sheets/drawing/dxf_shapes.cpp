@@ -38,7 +38,7 @@ DxfPoint3 place_direction(const DxfPlacement& p, const DxfPoint3& v) {
 
 DxfPoint plan(const DxfPoint3& p) { return {p[0], p[1]}; }
 
-DxfPoint mapped(const core::Affine2D& m, const DxfPoint& p) {
+DxfPoint mapped_point(const core::Affine2D& m, const DxfPoint& p) {
   return {m.a * p[0] + m.c * p[1] + m.e, m.b * p[0] + m.d * p[1] + m.f};
 }
 
@@ -60,7 +60,7 @@ double determinant(const core::Affine2D& m) { return m.a * m.d - m.b * m.c; }
 
 void map_pieces(std::vector<DxfBezier>& pieces, const core::Affine2D& m) {
   for (auto& b : pieces)
-    for (auto* p : {&b.p0, &b.p1, &b.p2, &b.p3}) *p = mapped(m, *p);
+    for (auto* p : {&b.p0, &b.p1, &b.p2, &b.p3}) *p = mapped_point(m, *p);
 }
 
 DxfVertexNode bezier_piece(const DxfBezier& b) {
@@ -156,7 +156,7 @@ void DxfShapeWriter::draw(const DxfArcShape& s, const DxfPoint3& extrusion, cons
   if (f.similar && dxf_extrusion_is_plan(extrusion)) {
     const double det = determinant(m);
     if (s.circle) {
-      builder_.add_circle(mapped(m, c), s.radius * std::sqrt(std::fabs(det)));
+      builder_.add_circle(mapped_point(m, c), s.radius * std::sqrt(std::fabs(det)));
       return;
     }
     const double a1 = s.start_deg * kDxfDegree, a2 = s.end_deg * kDxfDegree;
@@ -164,7 +164,7 @@ void DxfShapeWriter::draw(const DxfArcShape& s, const DxfPoint3& extrusion, cons
     const DxfPoint end = {c[0] + s.radius * std::cos(a2), c[1] + s.radius * std::sin(a2)};
     // Mirrored (seen from below the plane, or a negative scale), a counter-clockwise arc runs
     // clockwise.
-    builder_.add_arc(det < 0 ? kDxfArcCw : kDxfArcCcw, mapped(m, start), mapped(m, end), mapped(m, c));
+    builder_.add_arc(det < 0 ? kDxfArcCw : kDxfArcCcw, mapped_point(m, start), mapped_point(m, end), mapped_point(m, c));
     return;
   }
   // Out of round in plan view: an ellipse, as cubic pieces of the circle carried over.
@@ -199,7 +199,10 @@ void DxfShapeWriter::draw(const DxfPolylineShape& s, const DxfPoint3& extrusion,
   points_.clear();
   if (s.world) {
     for (const auto& p : s.points) points_.push_back(plan(place(f.placement, p)));
-    if (s.closed) points_.push_back(points_.front());
+    if (s.closed) {
+      const DxfPoint first = points_.front();
+      points_.push_back(first);
+    }
     builder_.add_point_polyline(points_);
     return;
   }
@@ -211,7 +214,7 @@ void DxfShapeWriter::draw(const DxfPolylineShape& s, const DxfPoint3& extrusion,
   const double turn = determinant(m) < 0 ? -1.0 : 1.0;
   bulges_.clear();
   for (std::size_t i = 0; i < s.points.size(); ++i) {
-    points_.push_back(mapped(m, {s.points[i][0], s.points[i][1]}));
+    points_.push_back(mapped_point(m, {s.points[i][0], s.points[i][1]}));
     bulges_.push_back(s.bulges[i] * turn);
   }
   builder_.add_bulge_polyline(points_, bulges_, s.closed);
@@ -230,12 +233,13 @@ void DxfShapeWriter::draw_bulge_pieces(const DxfPolylineShape& s, const core::Af
     if (std::fabs(4 * std::atan(bulge)) < kLeastSweep) {
       DxfVertexNode v;
       v.kind = kDxfVertexSegment;
-      v.start = mapped(m, a);
-      v.end = mapped(m, b);
+      v.start = mapped_point(m, a);
+      v.end = mapped_point(m, b);
       pieces_.push_back(v);
       continue;
     }
-    if (a == b) continue;  // no arc has a zero chord
+    const double dx = b[0] - a[0], dy = b[1] - a[1];
+    if (dx * dx + dy * dy < kDxfZeroChordSq) continue;  // no arc has a zero chord
     std::vector<DxfBezier> arc = bulge_beziers(a, b, bulge);
     map_pieces(arc, m);
     for (const auto& piece : arc) pieces_.push_back(bezier_piece(piece));
@@ -268,8 +272,8 @@ void DxfShapeWriter::draw(DxfTextShape s, const DxfPoint3& extrusion, const DxfF
   if (!(length > 0)) return;  // the plane is seen edge on
   const double across = std::fabs(determinant(m)) / length;
   if (!(across > 0)) return;
-  t.insertion = mapped(m, t.insertion);
-  t.alignment_point = mapped(m, t.alignment_point);
+  t.insertion = mapped_point(m, t.insertion);
+  t.alignment_point = mapped_point(m, t.alignment_point);
   t.angle += std::atan2(u[0] * along[1] - u[1] * along[0], u[0] * along[0] + u[1] * along[1]);
   t.height *= across;
   t.width_factor *= length / across;
