@@ -122,7 +122,10 @@ std::string user_toolbars_text(const UserToolbars& bars) {
     // Names are refused when they hold these; a blank keeps the line readable should one slip in.
     for (char c : b.name) out += (c == '|' || c == '\n' || c == '\r') ? ' ' : c;
     out += "|";
-    for (std::size_t i = 0; i < b.buttons.size(); ++i) out += (i ? "," : "") + std::to_string(b.buttons[i]);
+    for (std::size_t i = 0; i < b.buttons.size(); ++i) {
+      if (i) out += ',';
+      out += std::to_string(b.buttons[i]);
+    }
     out += "\n";
   }
   return out;
