@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -83,14 +82,6 @@ double faults_now() {
   return static_cast<double>(u.ru_minflt);
 }
 
-// The thread's CPU time in seconds: the three ways are timed alike, and a machine shared with
-// other work does not count the time it gave them.
-double cpu_now() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 // A temporary folder with one drawing in it, written plainly, removed at the end.
 class DrawingFile {
  public:
@@ -127,30 +118,30 @@ void BM_DxfImport(benchmark::State& state) {
   for (auto _ : state) {
     plat::reset_all_state();
     double f = faults_now();
-    double t = cpu_now();
+    double t = bench_support::thread_cpu_seconds();
     {
       DL_CreationAdapter bare;
       DL_Dxf dxf;
       benchmark::DoNotOptimize(dxf.in(path, &bare));
     }
-    parse_s += cpu_now() - t;
+    parse_s += bench_support::thread_cpu_seconds() - t;
     parse_faults += faults_now() - f;
     f = faults_now();
-    t = cpu_now();
+    t = bench_support::thread_cpu_seconds();
     {
       const auto reader = sheets::make_dxflib_reader();
       double extents[4];
       if (reader->read(path, extents) != 0) state.SkipWithError("read failed");
     }
-    read_s += cpu_now() - t;
+    read_s += bench_support::thread_cpu_seconds() - t;
     read_faults += faults_now() - f;
     f = faults_now();
-    t = cpu_now();
+    t = bench_support::thread_cpu_seconds();
     {
       sheets::PartDrawing d;
       benchmark::DoNotOptimize(sheets::import_dxf_file(d, path));
     }
-    import_s += cpu_now() - t;
+    import_s += bench_support::thread_cpu_seconds() - t;
     import_faults += faults_now() - f;
   }
   if (!ui.boxes.empty()) state.SkipWithError(ui.boxes[0].text.c_str());
@@ -180,10 +171,10 @@ void BM_DxfSecondImportOfManyLayers(benchmark::State& state) {
   for (auto _ : state) {
     plat::reset_all_state();
     for (double* sum : {&first_s, &second_s}) {
-      const double t = cpu_now();
+      const double t = bench_support::thread_cpu_seconds();
       sheets::PartDrawing d;
       benchmark::DoNotOptimize(sheets::import_dxf_file(d, file.path()));
-      *sum += cpu_now() - t;
+      *sum += bench_support::thread_cpu_seconds() - t;
     }
   }
   if (!ui.boxes.empty()) state.SkipWithError(ui.boxes[0].text.c_str());

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <new>
 #include <string>
@@ -68,12 +67,6 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { give(p); }
 
 namespace {
 
-double cpu_now() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 // A temporary folder with the two drawings, written plainly, removed at the end.
 class DrawingFiles {
  public:
@@ -105,9 +98,9 @@ int timed_read(const std::string& path, double& seconds, std::size_t& peak) {
   core::free_element_list(core::current_part_drawing());
   const std::size_t before = g_held;
   g_peak = g_held;
-  const double t = cpu_now();
+  const double t = bench_support::thread_cpu_seconds();
   const int result = core::read_grp_file(path);
-  seconds += cpu_now() - t;
+  seconds += bench_support::thread_cpu_seconds() - t;
   if (g_peak - before > peak) peak = g_peak - before;
   core::free_element_list(core::current_part_drawing());
   return result;
