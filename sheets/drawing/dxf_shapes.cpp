@@ -46,14 +46,8 @@ DxfPoint mapped_point(const core::Affine2D& m, const DxfPoint& p) {
 // (x, y).
 core::Affine2D plan_map(const DxfFrame& f, const DxfPoint3& extrusion, double elevation) {
   const DxfPlacement g = f.placement * dxf_object_placement(extrusion);
-  core::Affine2D m;
-  m.a = g.m[0][0];
-  m.b = g.m[1][0];
-  m.c = g.m[0][1];
-  m.d = g.m[1][1];
-  m.e = g.m[0][2] * elevation + g.m[0][3];
-  m.f = g.m[1][2] * elevation + g.m[1][3];
-  return m;
+  return core::Affine2D{.a = g.m[0][0], .b = g.m[1][0], .c = g.m[0][1], .d = g.m[1][1],
+                        .e = g.m[0][2] * elevation + g.m[0][3], .f = g.m[1][2] * elevation + g.m[1][3]};
 }
 
 double determinant(const core::Affine2D& m) { return m.a * m.d - m.b * m.c; }
@@ -182,13 +176,7 @@ void DxfShapeWriter::draw(const DxfEllipseShape& s, const DxfPoint3& extrusion, 
   const DxfPoint3 minor = {turned[0] * s.ratio, turned[1] * s.ratio, turned[2] * s.ratio};
   const DxfPoint3 o = place(f.placement, s.centre);
   const DxfPoint3 u = place_direction(f.placement, s.major), v = place_direction(f.placement, minor);
-  core::Affine2D m;
-  m.a = u[0];
-  m.b = u[1];
-  m.c = v[0];
-  m.d = v[1];
-  m.e = o[0];
-  m.f = o[1];
+  const core::Affine2D m{.a = u[0], .b = u[1], .c = v[0], .d = v[1], .e = o[0], .f = o[1]};
   std::vector<DxfBezier> pieces = ellipse_beziers({0, 0}, {1, 0}, 1.0, s.start, s.end);
   map_pieces(pieces, m);
   builder_.add_bezier_polyline(pieces);

@@ -104,8 +104,11 @@ std::string layers_and_entities(const std::vector<std::string>& layer_items, con
          pairs({"0 ENDTAB", "0 ENDSEC"}) + entities(items);
 }
 
+struct FileCase;
+
 class DxfImportTest : public ::testing::Test {
  protected:
+  void import_each(const std::vector<FileCase>& cases, const std::string& file_name);
   void SetUp() override {
     plat::reset_all_state();
     ASSERT_TRUE(dir_.create("dxf_import_"));
@@ -158,6 +161,18 @@ void check_case(const FileCase& c, int result, const sheets::PartDrawing& d, con
   }
   if (!c.extents.empty()) {
     EXPECT_EQ(pt(d.min_x, d.min_y) + " " + pt(d.max_x, d.max_y), c.extents);
+  }
+}
+
+// Each case's text written to the file and imported on a fresh state, then checked.
+void DxfImportTest::import_each(const std::vector<FileCase>& cases, const std::string& file_name) {
+  for (const auto& c : cases) {
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    sheets::PartDrawing d;
+    const std::string path = write(file_name, c.text);
+    const int result = sheets::import_dxf_file(d, path);
+    check_case(c, result, d, ui_, path);
   }
 }
 
@@ -301,14 +316,7 @@ TEST_F(DxfImportTest, FilesThroughDxflib) {
       {"a count after the end pair", pairs({"0 SECTION", "2 ENTITIES", "0 ENDSEC", "0 EOF", "0 SPLINE", "73 5000"}),
        0, {}, count_short(11)},
   };
-  for (const auto& c : cases) {
-    plat::reset_all_state();
-    ui_.boxes.clear();
-    sheets::PartDrawing d;
-    const std::string path = write("case.dxf", c.text);
-    const int result = sheets::import_dxf_file(d, path);
-    check_case(c, result, d, ui_, path);
-  }
+  import_each(cases, "case.dxf");
 }
 
 // A block's definition: its name, its base point, its entities' pairs.
@@ -414,14 +422,7 @@ TEST_F(DxfImportTest, BlocksDrawnWhereTheirInsertsPutThem) {
                    {"0 INSERT", "8 0", "2 GRID", "70 30000", "71 30000"}),
        0, {}, "圖塊插入展開後的圖元數超過此檔的上限 (200000 個)"},
   };
-  for (const auto& c : cases) {
-    plat::reset_all_state();
-    ui_.boxes.clear();
-    sheets::PartDrawing d;
-    const std::string path = write("blocks.dxf", c.text);
-    const int result = sheets::import_dxf_file(d, path);
-    check_case(c, result, d, ui_, path);
-  }
+  import_each(cases, "blocks.dxf");
 }
 
 TEST_F(DxfImportTest, CountsPaddedToWhatTheFileCouldHoldMakeNoEntities) {
