@@ -64,10 +64,10 @@ int load_material(int index) {
 
 int find_material_in(std::string_view file_bytes, std::string_view name) {
   const std::vector<std::string> lines = plat::split_lines(file_bytes);
+  // A line's name is compared as the loader keeps it (cut to its field), so a loaded material
+  // finds its own line again.
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string token;
-    next_token(plat::trim_line_end(lines[i]), token, 0);
-    if (token == name) return static_cast<int>(i);
+    if (parse_material_line(lines[i]).name == name) return static_cast<int>(i);
   }
   return 0;
 }

@@ -31,8 +31,8 @@ int load_material(int index);
 // The same on the file's bytes and a given record.
 int load_material_from(std::string_view file_bytes, int index, CurrentMaterial& material);
 
-// The 0-based index of the first line whose first field equals name (case-sensitive); 0 when no
-// line does or the file is missing.
+// The 0-based index of the first line whose name, as load_material keeps it (cut to its field),
+// equals name (case-sensitive); 0 when no line does or the file is missing.
 int find_material(std::string_view name);
 int find_material_in(std::string_view file_bytes, std::string_view name);
 

@@ -98,6 +98,20 @@ TEST_F(MaterialTest, FindByFirstField) {
   }
 }
 
+TEST_F(MaterialTest, LoadedNameFindsItsOwnLine) {
+  // A name longer than its field is kept cut; the look-up must not take the cut name for the next
+  // line that holds exactly the cut text.
+  const std::string cut(core::kMaterialNameMax, 'A');
+  const std::string bytes = cut + "AAAAAA,1,12.0,0,0\r\n" + cut + ",2,3.0,0,0\r\nSPCC,3,1.0,0,0\r\n";
+  write_material_file(bytes);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(core::load_material(i), 1);
+    EXPECT_LE(core::find_material(core::current_material().name), i);
+  }
+  EXPECT_EQ(core::find_material(cut), 0);
+}
+
 TEST_F(MaterialTest, SampleFileReadsTheSameInBothPrograms) {
   // Every line has five or seven fields, a name without blanks and a thickness, so the nesting
   // program's reader (name before the first ',', thickness after the second) agrees with ours.
