@@ -114,9 +114,8 @@ int nest_one_sheet(NestRun& run, int sheet_number) {
   if (!sheet) return 0;
   const NestRunSettings& s = run.settings;
   const double half = s.nest_gap / 2;
-  double x0 = half + sheet_margin(s.margin_left), y0 = half + sheet_margin(s.margin_bottom);
-  double x1 = sheet->size_x - half - sheet_margin(s.margin_right);
-  double y1 = sheet->size_y - half - sheet_margin(s.margin_top);
+  const ExtentsRect usable = usable_area(s, sheet->size_x, sheet->size_y, half, half);
+  double x0 = usable.xmin, y0 = usable.ymin, x1 = usable.xmax, y1 = usable.ymax;
   // A sheet is filled as one copy, also an empty one that a file gave several.
   set_back_to_one_copy(run.job.sheets, *sheet);
   if (sheet->nest_count() > 0) {

@@ -29,13 +29,17 @@ NestRunSettings nest_run_settings(const NestSettings& s) {
 
 double sheet_margin(double margin) { return margin > 0.01 ? margin : 0; }
 
-ExtentsRect usable_sheet(const NestRunSettings& s, double gap_x, double gap_y) {
+ExtentsRect usable_area(const NestRunSettings& s, double size_x, double size_y, double gap_x, double gap_y) {
   ExtentsRect r;
-  r.xmin = sheet_margin(s.margin_left) + gap_x;
-  r.ymin = sheet_margin(s.margin_bottom) + gap_y;
-  r.xmax = s.sheet_size_x - gap_x - sheet_margin(s.margin_right);
-  r.ymax = s.sheet_size_y - gap_y - sheet_margin(s.margin_top);
+  r.xmin = s.sheet_origin_x + sheet_margin(s.margin_left) + gap_x;
+  r.ymin = s.sheet_origin_y + sheet_margin(s.margin_bottom) + gap_y;
+  r.xmax = s.sheet_origin_x + size_x - gap_x - sheet_margin(s.margin_right);
+  r.ymax = s.sheet_origin_y + size_y - gap_y - sheet_margin(s.margin_top);
   return r;
+}
+
+ExtentsRect usable_sheet(const NestRunSettings& s, double gap_x, double gap_y) {
+  return usable_area(s, s.sheet_size_x, s.sheet_size_y, gap_x, gap_y);
 }
 
 NestRun::NestRun(const NestSettings& s, JobState& job_state, NestHost& run_host)

@@ -54,7 +54,10 @@ NestRunSettings nest_run_settings(const NestSettings& settings);
 
 // A sheet margin counts only when it is above 0.01.
 double sheet_margin(double margin);
-// The part of the sheet that parts may take: within the margins, and a gap from every edge.
+// The part of a sheet of the size given that parts may take: the sheet as drawn, from the origin,
+// less the margins and a gap from every edge.
+ExtentsRect usable_area(const NestRunSettings& settings, double size_x, double size_y, double gap_x, double gap_y);
+// The same of the current sheet, of the size in the settings.
 ExtentsRect usable_sheet(const NestRunSettings& settings, double gap_x, double gap_y);
 
 struct NestRun {

@@ -233,8 +233,16 @@ PatternState& pattern_state() { return plat::state<PatternState>(); }
 
 bool dense() { return command_state().active == ID_NEST_DENSENEST; }
 
-// The copies keep the nest gap from the sheet's edges as from one another.
-ExtentsRect pattern_sheet(const NestRunSettings& run) { return usable_sheet(run, run.nest_gap, run.nest_gap); }
+// Where the copies of the group may stand: the nest gap from the sheet's edges, as from one
+// another, except on a side where the group itself stands nearer, whose row or column then stands
+// as near as it does; never beyond the sheet as drawn.
+ExtentsRect pattern_sheet(const NestRunSettings& run, const ExtentsRect& group) {
+  const ExtentsRect usable = usable_sheet(run, run.nest_gap, run.nest_gap);
+  const double x0 = run.sheet_origin_x, y0 = run.sheet_origin_y;
+  const double x1 = x0 + run.sheet_size_x, y1 = y0 + run.sheet_size_y;
+  return {std::max(x0, std::min(usable.xmin, group.xmin)), std::max(y0, std::min(usable.ymin, group.ymin)),
+          std::min(x1, std::max(usable.xmax, group.xmax)), std::min(y1, std::max(usable.ymax, group.ymax))};
+}
 
 PatternGroup selection_group() {
   PatternGroup g;
@@ -294,7 +302,7 @@ void end_pattern_nest_command(plat::DeviceContext& dc) {
 // unproven, whatever found its pitches and its places.
 bool pattern_proven(const std::vector<core::Point2D>& places) {
   PatternState& st = pattern_state();
-  if (!places_on_sheet(st.pitches.b0, places, pattern_sheet(st.run))) return false;
+  if (!places_on_sheet(st.pitches.b0, places, pattern_sheet(st.run, st.pitches.b0))) return false;
   PatternGroup group = selection_group();
   OutlineClearance clearance(st.run.nest_gap - kPlaceRounding);
   return places_keep_gap(group.nests, places, st.run.nest_gap, [&](const NestRecord& a, const NestRecord& b) {
@@ -316,8 +324,12 @@ bool pattern_search(plat::DeviceContext& dc) {
   setup.gap = st.run.nest_gap;
   setup.angle = dense() ? settings().dense_angle : 0;
   PatternGroup group = selection_group();
-  if (dense()) dense_directions(box_of(group.nests), pattern_sheet(st.run), setup.h, setup.v);
-  else pattern_directions(st.run, setup.h, setup.v);
+  if (dense()) {
+    const ExtentsRect box = box_of(group.nests);
+    dense_directions(box, pattern_sheet(st.run, box), setup.h, setup.v);
+  } else {
+    pattern_directions(st.run, setup.h, setup.v);
+  }
   OutlineClearance clearance(st.run.nest_gap);
   st.pitches = dense_nest_pitch(group, setup, [&](const NestRecord& a, const NestRecord& b) {
     return clearance.keeps_gap(a, b);
@@ -334,7 +346,7 @@ bool pattern_search(plat::DeviceContext& dc) {
 // after a beep and the end when the pattern is not clear.
 bool preview_pattern_nest(plat::DeviceContext& dc) {
   PatternState& st = pattern_state();
-  st.fit = pattern_fit(st.pitches, pattern_sheet(st.run));
+  st.fit = pattern_fit(st.pitches, pattern_sheet(st.run, st.pitches.b0));
   if (!pattern_proven(st.fit.places)) {
     beep();
     end_pattern_nest_command(dc);
@@ -387,19 +399,21 @@ void commit_multiple_nest(plat::DeviceContext& dc) {
   std::vector<core::Point2D> places;
   if (more) {
     places = grid_offsets(st.pitches, st.rows, st.columns);
-    keep_places_on_sheet(st.pitches.b0, places, pattern_sheet(st.run));
+    keep_places_on_sheet(st.pitches.b0, places, pattern_sheet(st.run, st.pitches.b0));
   }
   commit_pattern_places(dc, more, places);
 }
 
-// A typed count: the text's value as a whole count from 0 to the limit; false after a beep when it
-// is no number. An empty text keeps the count.
-bool typed_count(int& count, int limit) {
+// A typed count: the text's value as a whole count from 0 to what fits; false after a beep when it
+// is no number or more than fits, as any refused entry: the places beyond what fits leave the sheet.
+// An empty text keeps the count.
+bool typed_count(int& count, int fits) {
   const std::string& text = command_state().typed_text;
   if (text.empty()) return true;
   double value = 0;
-  const int whole = core::parse_typed_value(text, eval_nest_expression, value) > 0 ? whole_count(value, limit) : -1;
-  if (whole < 0) {
+  // fits + 1 stands for every count above what fits.
+  const int whole = core::parse_typed_value(text, eval_nest_expression, value) > 0 ? whole_count(value, fits + 1) : -1;
+  if (whole < 0 || whole > fits) {
     beep();
     return false;
   }
@@ -440,7 +454,6 @@ void dense_angle_event(const CommandEvent& e) {
 void dense_count_event(const CommandEvent& e) {
   PatternState& st = pattern_state();
   if (e.code == EV_TEXT) {
-    // No more than the preview shows: the places beyond it leave the usable sheet.
     if (!typed_count(st.proposed, st.fit.count())) {
       prompt_nest_dense();
       return;
@@ -462,7 +475,7 @@ void multiple_count_event(const CommandEvent& e) {
     prompt_nest_multiple();
     return;
   }
-  // Held at what fits, whose rows times columns the fit holds below what one command may add.
+  // No more than fits, whose rows times columns the fit holds below what one command may add.
   if (e.code == EV_TEXT && !typed_count(st.columns, st.fit.columns)) {
     prompt_nest_multiple();
     return;

@@ -97,10 +97,10 @@ bool places_on_sheet(const ExtentsRect& group, const std::vector<core::Point2D>&
 // Every pitch that divides the sheet is at least kMinPatternPitch in size.
 bool pitches_usable(const PatternPitches& p);
 
-// What fits in the usable sheet, growing from the group by the signed pitches: grid rows and
+// What fits in the usable rectangle, growing from the group by the signed pitches: grid rows and
 // columns, or for rows of pairs the rows, the group's places (t) and the partners' places (u) a
 // row, and the extra row of the group alone. `places` are the offsets from the group of the places
-// that lie in the usable sheet, row after row, the group's own first. Every count is range checked
+// that lie in it, row after row, the group's own first. Every count is range checked
 // and the whole held below kArrayCopiesMax places.
 struct PatternFit {
   int rows = 0, columns = 0;

@@ -39,6 +39,7 @@ struct BumpCase {
   Drop moving;
   int result;
   std::optional<Expect> expect;  // none: the part must not have moved
+  double origin_x = 0, origin_y = 0;  // where the sheet is drawn from
 };
 
 class AutoBump : public nest_test::NestTest {
@@ -132,6 +133,16 @@ TEST_F(AutoBump, DropsOnASheet) {
        {{kSquare200, 250, 200}}, {kSquare10, 300, 300}, 0, std::nullopt},
       {"swallowed at the start: dropped on a frame's rim", kBumpLeft, kBumpDown, 2, 0, 0, 0, 0, 0,
        {{kFrame100, 300, 100}}, {kSquare10, 304, 104}, 0, std::nullopt},
+      {"sheet drawn from 100, 50: left then down to its usable corner", kBumpLeft, kBumpDown, 2, 0, 0, 0, 0, 0, {},
+       {kSquare10, 500, 200}, 1, Expect{102, 52, 0}, 100, 50},
+      {"sheet drawn from -100, -50: right then up to its usable corner", kBumpRight, kBumpUp, 2, 0, 0, 0, 0, 0, {},
+       {kSquare10, 500, 200}, 1, Expect{888, 438, 0}, -100, -50},
+      {"sheet drawn from -100, -50 with margins: left then down", kBumpLeft, kBumpDown, 2, 0, 0, 0, 10, 5, {},
+       {kSquare10, 500, 200}, 1, Expect{-88, -43, 0}, -100, -50},
+      {"refused: left of a sheet drawn from 100, 50", kBumpLeft, kBumpDown, 2, 0, 0, 0, 0, 0, {},
+       {kSquare10, 50, 200}, 0, std::nullopt, 100, 50},
+      {"a drop left of 0 on a sheet drawn from -100, -50", kBumpLeft, kBumpDown, 2, 0, 0, 0, 0, 0, {},
+       {kSquare10, -50, 100}, 1, Expect{-98, -48, 0}, -100, -50},
   };
   for (const BumpCase& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -143,6 +154,8 @@ TEST_F(AutoBump, DropsOnASheet) {
     s.gap_y = c.gap_y;
     s.margin_left = c.margin_left;
     s.margin_bottom = c.margin_bottom;
+    s.sheet_origin_x = c.origin_x;
+    s.sheet_origin_y = c.origin_y;
     for (const Drop& d : c.obstacles) ASSERT_EQ(nest::add_nest(placed(d)), 1);
     nest::NestRecord moving = placed(c.moving);
     const double x0 = moving.xmin, y0 = moving.ymin;

@@ -202,6 +202,32 @@ TEST_F(NestDriverTest, ContinuingSetsAMultiCopySheetBackAndFillsTheFreeSide) {
   }
 }
 
+// A sheet drawn from an origin other than 0, 0, on either side of it: the run fills that sheet as
+// it fills the sheet at 0, 0, every nest on it.
+TEST_F(NestDriverTest, FillsTheSheetDrawnFromItsOrigin) {
+  for (const double origin : {0.0, 100.0, -100.0}) {
+    SCOPED_TRACE(origin);
+    plat::reset_all_state();
+    nest::NestSettings& s = nest::settings();
+    s.sheet_size_x = 100;
+    s.sheet_size_y = 50;
+    s.sheet_origin_x = origin;
+    s.sheet_origin_y = origin / 2;
+    s.auto_mode = 0;
+    s.auto_start = 0;
+    ASSERT_EQ(nest::reset_sheet_list(), 1);
+    nest::PartRecord* a = plan_part("a.grp", 60);
+    run();
+    EXPECT_EQ(a->nested, 50);
+    int off_sheet = 0;
+    for (const nest::NestRecord* n = nest::current_sheet()->nests.head; n; n = n->next)
+      if (n->xmin < origin - 1e-9 || n->xmax > origin + 100 + 1e-9 || n->ymin < origin / 2 - 1e-9 ||
+          n->ymax > origin / 2 + 50 + 1e-9)
+        ++off_sheet;
+    EXPECT_EQ(off_sheet, 0);
+  }
+}
+
 // An empty sheet that a file gave several copies stands for one while it is filled: its parts count
 // once for every copy it stands for afterwards, never more than their quantity.
 TEST_F(NestDriverTest, AnEmptySheetOfSeveralCopiesIsFilledAsOne) {

@@ -88,12 +88,15 @@ TEST_F(AddPartsTest, BumpRefusalAndRightClick) {
     Corners after;
     int steps;
     bool adding;
+    double origin_x = 0, origin_y = 0;  // where the sheet is drawn from
   } cases[] = {
       {"a click bumps left and down into the sheet's corner", false, 300, 300, {}, {{500, 0}, {3, 3}}, 1, false},
       {"a right click puts it down at the cursor", true, 300, 300, {}, {{500, 0}, {290, 290}}, 1, false},
       {"a drop on a nest asks; Cancel adds nothing and makes no step", false, 510, 10, {plat::IDCANCEL},
        {{500, 0}}, 0, true},
       {"a drop on a nest asks; OK adds it there", false, 510, 10, {plat::IDOK}, {{500, 0}, {500, 0}}, 1, false},
+      {"on a sheet drawn from 100, 50 a click bumps into its corner", false, 300, 300, {}, {{500, 0}, {103, 53}}, 1,
+       false, 100, 50},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -101,6 +104,8 @@ TEST_F(AddPartsTest, BumpRefusalAndRightClick) {
     dialogs_.answer = {true, 1, false};  // the second part, quantity 1
     ui_.box_answers = c.answers;
     ui_.boxes.clear();
+    settings().sheet_origin_x = c.origin_x;
+    settings().sheet_origin_y = c.origin_y;
     start(ID_NEST_ADD);
     ASSERT_EQ(new_nest_template().part, second_);
     if (c.right)

@@ -1,6 +1,7 @@
 // Dense and multiple nesting: the bisection over a fake gap test, the pitches of a rectangle straight
 // and in rows of pairs, the fit counts, the places of the commits, the growth directions, and the
-// commands through the dispatcher (angles, counts, undo, refused pitches, bounded commits).
+// commands through the dispatcher (angles, counts, undo, refused pitches and counts, groups at the
+// sheet's edge, sheets drawn from an origin).
 #include "nesting/workspace/commands/pattern_nest.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,92 @@ TEST(PatternDirections, DenseTowardTheRoom) {
   }
 }
 
+// The outer outlines of placed nests as Clipper rings, lines as they are and arcs as chords of 0.5, grown by
+// half the tolerated distance: two rings that share area mark two nests closer than that distance.
+class OutlineRings {
+ public:
+  explicit OutlineRings(double distance) : distance_(distance) {}
+  ClipperLib::Paths of(const NestRecord& n) const {
+    ClipperLib::Paths placed;
+    for (const ContourNode* k = n.part->contour_head; k; k = k->next) {
+      if (!(k->flags & kContourOuter)) continue;
+      ClipperLib::Path ring;
+      for (const EntityNode* e = k->entities.head; e; e = e->next) {
+        // Lines by their starts, arcs and circles by points 0.5 apart.
+        std::vector<nest_test::Pt> points;
+        if (const auto* l = e->as<core::LineData>()) points.push_back({l->x1, l->y1});
+        else points = nest_test::sample_entity(*e, 0.5);
+        if (entity_kind(e->type) == kEntityArcCw || entity_kind(e->type) == kEntityArcCcw) points.pop_back();
+        for (const nest_test::Pt& p : points) {
+          core::Point2D q;
+          core::matrix_apply(p.x, p.y, n.placement, q);
+          ring.push_back({std::llround(q.x * kScale), std::llround(q.y * kScale)});
+        }
+      }
+      if (!ClipperLib::Orientation(ring)) ClipperLib::ReversePath(ring);
+      placed.push_back(ring);
+    }
+    ClipperLib::ClipperOffset grow(2.0, 0.01 * kScale);
+    grow.AddPaths(placed, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    ClipperLib::Paths grown;
+    grow.Execute(grown, distance_ / 2 * kScale);
+    return grown;
+  }
+  // The area two grown rings share, in square millimetres.
+  static double shared_area(const ClipperLib::Paths& a, const ClipperLib::Paths& b) {
+    ClipperLib::Clipper c;
+    c.AddPaths(a, ClipperLib::ptSubject, true);
+    c.AddPaths(b, ClipperLib::ptClip, true);
+    ClipperLib::Paths out;
+    c.Execute(ClipperLib::ctIntersection, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    double area = 0;
+    for (const ClipperLib::Path& p : out) area += std::fabs(ClipperLib::Area(p));
+    return area / (kScale * kScale);
+  }
+  static constexpr double kScale = 1000;
+
+ private:
+  double distance_;
+};
+
+// What is wrong with the nests of the current sheet: how many leave the bounds, and how many pairs
+// come closer than the gap (less 0.1 for the chords) as the Clipper library measures their outlines,
+// with the most area two grown outlines share.
+struct SheetFaults {
+  int nests = 0, off_sheet = 0, close = 0;
+  double largest = 0;
+  std::string text() const {
+    return std::to_string(nests) + " copies, " + std::to_string(off_sheet) + " off the sheet, " +
+           std::to_string(close) + " pairs too close, " + std::to_string(std::lround(largest)) + " mm2 shared";
+  }
+};
+SheetFaults sheet_faults(const ExtentsRect& bounds, double gap) {
+  SheetFaults f;
+  std::vector<const NestRecord*> all;
+  for (const NestRecord* m = current_sheet()->nests.head; m; m = m->next) all.push_back(m);
+  f.nests = static_cast<int>(all.size());
+  OutlineRings rings(gap - 0.1);
+  std::vector<ClipperLib::Paths> grown;
+  for (const NestRecord* m : all) {
+    grown.push_back(rings.of(*m));
+    if (m->xmin < bounds.xmin - 1e-6 || m->ymin < bounds.ymin - 1e-6 || m->xmax > bounds.xmax + 1e-6 ||
+        m->ymax > bounds.ymax + 1e-6)
+      ++f.off_sheet;
+  }
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t j = i + 1; j < all.size(); ++j) {
+      const NestRecord& a = *all[i];
+      const NestRecord& b = *all[j];
+      if (b.xmin > a.xmax + gap || a.xmin > b.xmax + gap || b.ymin > a.ymax + gap || a.ymin > b.ymax + gap) continue;
+      const double shared = OutlineRings::shared_area(grown[i], grown[j]);
+      if (shared > 0.01) {
+        ++f.close;
+        f.largest = std::max(f.largest, shared);
+      }
+    }
+  return f;
+}
+
 class PatternTest : public edit_test::EditTest {
  protected:
   void SetUp() override {
@@ -240,12 +327,36 @@ class PatternTest : public edit_test::EditTest {
     settings().dense_angle = 60;
     plate_ = plan_part("plate", {nest_test::rect_cw(0, 0, 100, 50)}, 1000);
   }
+  // The part alone on the sheet, turned by quarter turns, its box's lower-left corner at (x, y).
+  NestRecord* alone(PartRecord* part, int quarter_turns, double x, double y) {
+    current_sheet()->nests.clear();
+    part->nested = 0;
+    current_sheet()->part_area_sum = current_sheet()->envelope_area_sum = 0;
+    NestRecord* n = place(part, 0, 0);
+    core::matrix_rotate(quarter_turns * std::numbers::pi / 2, n->placement);
+    nest_extents(*n);
+    shift_nest_x(*n, x - n->xmin);
+    shift_nest_y(*n, y - n->ymin);
+    return n;
+  }
+  // 密排 on the nest through the commands: a window round it, the angle typed, the proposal taken
+  // with a right click; false when the command did not reach the step it should.
+  bool dense_on(const NestRecord& n, int angle) {
+    free_undo_records();
+    dc_.clear();
+    start(ID_NEST_DENSENEST);
+    click(n.xmin - 3, n.ymin - 3);  // a window round the part
+    click(n.xmax + 3, n.ymax + 3);
+    send(EV_RBUTTON);
+    if (command_state().step != kPatternFirstValue) return false;
+    type(std::to_string(angle));
+    if (command_state().step != kPatternSecondValue) return false;
+    send(EV_RBUTTON);
+    return command_state().active == 0;
+  }
   // One plate at (x, y), selected, the selection ended: the command is at its step 3.
   void select_plate(int command, double x, double y) {
-    current_sheet()->nests.clear();
-    plate_->nested = 0;
-    current_sheet()->part_area_sum = current_sheet()->envelope_area_sum = 0;
-    place(plate_, x, y);
+    alone(plate_, 0, x, y);
     free_undo_records();
     dc_.clear();
     ui_.beeps.clear();
@@ -394,16 +505,24 @@ TEST_F(PatternTest, DenseCommitUndoAndMoreThanFits) {
   start(ID_NEST_UNDO);
   EXPECT_EQ(nests(), 1);
 
-  // More than fit, three or a huge count, is held at what fits: nothing goes beyond the usable
-  // sheet.
+  // More than fit, three or a huge count, is refused as any entry the prompt cannot take: a beep,
+  // the prompt again with what fits, nothing added; an empty entry then takes what fits, and
+  // nothing goes beyond the usable sheet.
   for (const char* count : {"165", "1000000000000"}) {
+    SCOPED_TRACE(count);
     select_plate(ID_NEST_DENSENEST, 10, 10);
     type("0");
+    frame_.prompts.clear();
     type(count);
-    ASSERT_EQ(nests(), 162) << count;
-    double top = 0;
-    for (const NestRecord* n = current_sheet()->nests.head; n; n = n->next) top = std::max(top, n->ymax);
-    EXPECT_LE(top, 995) << count;
+    EXPECT_EQ(ui_.beeps.size(), 1u);
+    EXPECT_EQ(command_state().step, kPatternSecondValue);
+    EXPECT_EQ(frame_.last_prompt(), "密排 排版數量<162>: ");
+    EXPECT_EQ(nests(), 1);
+    type("");
+    ASSERT_EQ(nests(), 162);
+    const SheetFaults f = sheet_faults({5, 5, 995, 995}, 5);
+    EXPECT_EQ(f.off_sheet, 0) << f.text();
+    expect_xor_layer_empty();
   }
   // 1 or less adds nothing.
   select_plate(ID_NEST_DENSENEST, 10, 10);
@@ -469,54 +588,6 @@ TEST_F(PatternTest, DensePairsFillTheSheetWithoutOverlap) {
     }
   expect_xor_layer_empty();
 }
-
-// The outer outlines of placed nests as Clipper rings, lines as they are and arcs as chords of 0.5, grown by
-// half the tolerated distance: two rings that share area mark two nests closer than that distance.
-class OutlineRings {
- public:
-  explicit OutlineRings(double distance) : distance_(distance) {}
-  ClipperLib::Paths of(const NestRecord& n) const {
-    ClipperLib::Paths placed;
-    for (const ContourNode* k = n.part->contour_head; k; k = k->next) {
-      if (!(k->flags & kContourOuter)) continue;
-      ClipperLib::Path ring;
-      for (const EntityNode* e = k->entities.head; e; e = e->next) {
-        // Lines by their starts, arcs and circles by points 0.5 apart.
-        std::vector<nest_test::Pt> points;
-        if (const auto* l = e->as<core::LineData>()) points.push_back({l->x1, l->y1});
-        else points = nest_test::sample_entity(*e, 0.5);
-        if (entity_kind(e->type) == kEntityArcCw || entity_kind(e->type) == kEntityArcCcw) points.pop_back();
-        for (const nest_test::Pt& p : points) {
-          core::Point2D q;
-          core::matrix_apply(p.x, p.y, n.placement, q);
-          ring.push_back({std::llround(q.x * kScale), std::llround(q.y * kScale)});
-        }
-      }
-      if (!ClipperLib::Orientation(ring)) ClipperLib::ReversePath(ring);
-      placed.push_back(ring);
-    }
-    ClipperLib::ClipperOffset grow(2.0, 0.01 * kScale);
-    grow.AddPaths(placed, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-    ClipperLib::Paths grown;
-    grow.Execute(grown, distance_ / 2 * kScale);
-    return grown;
-  }
-  // The area two grown rings share, in square millimetres.
-  static double shared_area(const ClipperLib::Paths& a, const ClipperLib::Paths& b) {
-    ClipperLib::Clipper c;
-    c.AddPaths(a, ClipperLib::ptSubject, true);
-    c.AddPaths(b, ClipperLib::ptClip, true);
-    ClipperLib::Paths out;
-    c.Execute(ClipperLib::ctIntersection, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    double area = 0;
-    for (const ClipperLib::Path& p : out) area += std::fabs(ClipperLib::Area(p));
-    return area / (kScale * kScale);
-  }
-  static constexpr double kScale = 1000;
-
- private:
-  double distance_;
-};
 
 // A part of the plan as it is drawn (its rotate byte clear, so no principal axis turns it): read
 // from one of the sample drawings, or made of a contour.
@@ -587,65 +658,105 @@ TEST_F(PatternTest, DenseCopiesNeverComeCloserThanTheGap) {
       const bool every_corner = std::find(some_angles.begin(), some_angles.end(), angle) != some_angles.end();
       for (Corner corner : {kBottomLeft, kTopLeft, kBottomRight, kTopRight}) {
         if (corner != kBottomLeft && !every_corner) continue;
-        current_sheet()->nests.clear();
-        c.part->nested = 0;
-        current_sheet()->part_area_sum = current_sheet()->envelope_area_sum = 0;
-        NestRecord* n = place(c.part, 0, 0);
-        core::matrix_rotate(c.quarter_turns * std::numbers::pi / 2, n->placement);
-        nest_extents(*n);
+        NestRecord* n = alone(c.part, c.quarter_turns, 0, 0);
         const bool right = corner == kBottomRight || corner == kTopRight;
         const bool top = corner == kTopLeft || corner == kTopRight;
         shift_nest_x(*n, right ? c.sheet_x - kGap - n->xmax : kGap - n->xmin);
         shift_nest_y(*n, top ? c.sheet_y - kGap - n->ymax : kGap - n->ymin);
-        free_undo_records();
-        dc_.clear();
-        start(ID_NEST_DENSENEST);
-        click(n->xmin - 3, n->ymin - 3);  // a window round the part
-        click(n->xmax + 3, n->ymax + 3);
-        send(EV_RBUTTON);
         const std::string at = std::to_string(angle) + " from the " + kCornerNames[corner];
-        ASSERT_EQ(command_state().step, kPatternFirstValue) << at;
-        type(std::to_string(angle));
-        ASSERT_EQ(command_state().step, kPatternSecondValue) << at;
-        send(EV_RBUTTON);
-        ASSERT_EQ(command_state().active, 0) << at;
-        std::vector<const NestRecord*> all;
-        for (const NestRecord* m = current_sheet()->nests.head; m; m = m->next) all.push_back(m);
-        copies += static_cast<int>(all.size());
-        if (corner == kBottomLeft) from_bottom_left = static_cast<int>(all.size());
-        int off_sheet = 0, close = 0;
-        double largest = 0;  // the most area two grown outlines share
-        OutlineRings rings(kGap - 0.1);
-        std::vector<ClipperLib::Paths> grown;
-        for (const NestRecord* m : all) {
-          grown.push_back(rings.of(*m));
-          if (m->xmin < kGap - 1e-6 || m->ymin < kGap - 1e-6 || m->xmax > c.sheet_x - kGap + 1e-6 ||
-              m->ymax > c.sheet_y - kGap + 1e-6)
-            ++off_sheet;
-        }
-        for (std::size_t i = 0; i < all.size(); ++i)
-          for (std::size_t j = i + 1; j < all.size(); ++j) {
-            const NestRecord& a = *all[i];
-            const NestRecord& b = *all[j];
-            if (b.xmin > a.xmax + kGap || a.xmin > b.xmax + kGap || b.ymin > a.ymax + kGap || a.ymin > b.ymax + kGap)
-              continue;
-            const double shared = OutlineRings::shared_area(grown[i], grown[j]);
-            if (shared > 0.01) {
-              ++close;
-              largest = std::max(largest, shared);
-            }
-          }
-        const bool few = all.size() < 4 || all.size() < c.least_share * from_bottom_left;
-        if ((few || off_sheet || close) && ++fault_count <= 8)
-          faults += " " + at + "(" + std::to_string(all.size()) + " copies, " + std::to_string(from_bottom_left) +
-                    " from the bottom left, " + std::to_string(off_sheet) + " off the sheet, " +
-                    std::to_string(close) + " pairs too close, " + std::to_string(std::lround(largest)) +
-                    " mm2 shared)";
+        ASSERT_TRUE(dense_on(*n, angle)) << at;
+        const SheetFaults f = sheet_faults({kGap, kGap, c.sheet_x - kGap, c.sheet_y - kGap}, kGap);
+        copies += f.nests;
+        if (corner == kBottomLeft) from_bottom_left = f.nests;
+        const bool few = f.nests < 4 || f.nests < c.least_share * from_bottom_left;
+        if ((few || f.off_sheet || f.close) && ++fault_count <= 8)
+          faults += " " + at + "(" + f.text() + ", " + std::to_string(from_bottom_left) + " from the bottom left)";
       }
     }
     if (fault_count > 8) faults += " and " + std::to_string(fault_count - 8) + " more";
     EXPECT_EQ(faults, "") << copies << " copies in all";
   }
+}
+
+// The L of 100 x 100 with arms 30 wide, as drawn.
+PartRecord* ell_part() {
+  return drawn_part("100 x 100 L",
+                    nest_test::polygon_contour({{0, 0}, {0, 100}, {30, 100}, {30, 30}, {100, 30}, {100, 0}}));
+}
+
+// A group standing nearer the sheet's edge than the gap (moved there, from an older job, or under a
+// gap raised since) keeps its own row and column: 密排 from the sheet's corner places about as many
+// copies as from the gap in, every one on the sheet and none closer than the gap to another.
+TEST_F(PatternTest, DenseFromAGroupAtTheSheetsEdge) {
+  PartRecord* ell = ell_part();
+  ASSERT_TRUE(ell);
+  const struct {
+    const char* caption;
+    PartRecord* part;
+    double gap;
+    int angle;
+    core::Point2D at, gap_in;  // the lower-left corner of the group's box: at the edge, the gap in
+  } cases[] = {
+      {"L at 45 from the bottom left", ell, 3, 45, {0, 0}, {3, 3}},
+      {"plate at 0 from the bottom left", plate_, 5, 0, {0, 0}, {5, 5}},
+      {"plate at 0 two in from the bottom left", plate_, 5, 0, {2, 2}, {5, 5}},
+      {"plate at 0 from the top right", plate_, 5, 0, {900, 450}, {895, 445}},
+      {"L at 45 from the top right", ell, 3, 45, {900, 400}, {897, 397}},
+  };
+  settings().sheet_size_x = current_sheet()->size_x = 1000;
+  settings().sheet_size_y = current_sheet()->size_y = 500;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    settings().nest_gap = c.gap;
+    ASSERT_TRUE(dense_on(*alone(c.part, 0, c.gap_in.x, c.gap_in.y), c.angle));
+    const int from_gap_in = nests();
+    ASSERT_TRUE(dense_on(*alone(c.part, 0, c.at.x, c.at.y), c.angle));
+    const SheetFaults f = sheet_faults({0, 0, 1000, 500}, c.gap);
+    EXPECT_GE(f.nests, 0.95 * from_gap_in) << f.text() << "; " << from_gap_in << " from the gap in";
+    EXPECT_EQ(f.off_sheet, 0) << f.text();
+    EXPECT_EQ(f.close, 0) << f.text();
+    expect_xor_layer_empty();
+  }
+}
+
+// A sheet drawn from an origin other than 0, 0: the copies fill that sheet, on either side of the
+// origin, as they fill the sheet at 0, 0, and none goes off it; 多數取 growing left and down
+// counts its rows and columns to the sheet's left and bottom edges.
+TEST_F(PatternTest, DenseAndMultipleOnASheetDrawnFromItsOrigin) {
+  PartRecord* ell = ell_part();
+  ASSERT_TRUE(ell);
+  settings().nest_gap = 3;
+  settings().sheet_size_x = current_sheet()->size_x = 1000;
+  settings().sheet_size_y = current_sheet()->size_y = 500;
+  ASSERT_TRUE(dense_on(*alone(ell, 0, 3, 3), 45));
+  const int at_zero = nests();
+  for (const core::Point2D origin : {core::Point2D{100, 50}, core::Point2D{-100, -50}}) {
+    SCOPED_TRACE(std::to_string(origin.x) + ", " + std::to_string(origin.y));
+    settings().sheet_origin_x = origin.x;
+    settings().sheet_origin_y = origin.y;
+    ASSERT_TRUE(dense_on(*alone(ell, 0, origin.x + 3, origin.y + 3), 45));
+    const SheetFaults f = sheet_faults({origin.x, origin.y, origin.x + 1000, origin.y + 500}, 3);
+    EXPECT_GE(f.nests, 0.95 * at_zero) << f.text() << "; " << at_zero << " at the origin 0, 0";
+    EXPECT_EQ(f.off_sheet, 0) << f.text();
+    EXPECT_EQ(f.close, 0) << f.text();
+  }
+  // Right and up bumps: left from 800 by 105 to the edge at 100 + 5, down from 400 by 55 to 50 + 5.
+  settings().sheet_origin_x = 100;
+  settings().sheet_origin_y = 50;
+  settings().nest_gap = 5;
+  settings().bump_first = kBumpRight;
+  settings().bump_second = kBumpUp;
+  select_plate(ID_NEST_MULTIPLENEST, 800, 400);
+  EXPECT_EQ(frame_.last_prompt(), "多數取 垂直方向數量(---)<7>: ");
+  send(EV_RBUTTON);
+  EXPECT_EQ(frame_.last_prompt(), "多數取 水平方向數量(|||)<7>: ");
+  send(EV_RBUTTON);
+  ASSERT_EQ(nests(), 7 * 7);
+  EXPECT_EQ(corners()[48], (std::pair<double, double>{800 - 6 * 105, 400 - 6 * 55}));
+  const SheetFaults f = sheet_faults({105, 55, 1095, 545}, 5);
+  EXPECT_EQ(f.off_sheet, 0) << f.text();
+  EXPECT_EQ(f.close, 0) << f.text();
+  expect_xor_layer_empty();
 }
 
 TEST_F(PatternTest, MultipleGrowsAwayFromTheBump) {
@@ -673,16 +784,22 @@ TEST_F(PatternTest, MultipleGrowsAwayFromTheBump) {
   send(EV_RBUTTON);
   EXPECT_EQ(nests(), 15 * 7);
   expect_xor_layer_empty();
-  // More rows and columns than fit are held at what fits: none goes over the sheet's left or
-  // bottom edge.
+  // More rows or columns than fit beep and are asked again, with what fits: none goes over the
+  // sheet's left or bottom edge.
   select_plate(ID_NEST_MULTIPLENEST, 700, 800);
   type("20");
+  EXPECT_EQ(ui_.beeps.size(), 1u);
+  EXPECT_EQ(frame_.last_prompt(), "多數取 垂直方向數量(---)<15>: ");
+  type("15");
   type("9");
+  EXPECT_EQ(ui_.beeps.size(), 2u);
+  EXPECT_EQ(frame_.last_prompt(), "多數取 水平方向數量(|||)<7>: ");
+  EXPECT_EQ(nests(), 1);
+  type("7");
   EXPECT_EQ(nests(), 15 * 7);
-  for (const NestRecord* n = current_sheet()->nests.head; n; n = n->next) {
-    EXPECT_GE(n->xmin, 5 - 1e-6);
-    EXPECT_GE(n->ymin, 5 - 1e-6);
-  }
+  const SheetFaults f = sheet_faults({5, 5, 995, 995}, 5);
+  EXPECT_EQ(f.off_sheet, 0) << f.text();
+  expect_xor_layer_empty();
 }
 
 TEST_F(PatternTest, PitchBelowTheMinimumIsRefused) {
