@@ -182,16 +182,32 @@ std::string sheet_window_title() {
   return format("%s - %s", st.main_title, plat::cp950_to_utf8(s.sheet_name + s.sheet_ext));
 }
 
+namespace {
+
+// The question before a save into path, or empty when the save writes at once. What lay beyond the
+// cut of a sheet read from a file cut short would be gone for good; a file the sheet was not read
+// from holds another sheet of its name, which would be replaced.
+std::string save_question(const std::string& path) {
+  const HarlenState& st = harlen_state();
+  std::string why;
+  if (st.read_cut) why += sheet_text(kMsgSheetCutSave) + "\n";
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && !std::filesystem::equivalent(st.read_from, path, ec))
+    why += sheet_text(kMsgSheetReplaceSave) + "\n";
+  if (why.empty()) return why;
+  return why + sheet_text(kMsgSaveAnywayTo) + "\n" + path;
+}
+
+}  // namespace
+
 int save_sheet(bool add_recent_entry) {
   SheetState& s = sheet_state();
   HarlenState& st = harlen_state();
   const std::string path = folder_file_path(s.sheet_folder, s.sheet_name, s.sheet_ext);
-  if (!st.cut_file.empty()) {
-    // What lay beyond the cut would be gone for good once the sheet is written.
-    const std::string text = sheet_text(kMsgSheetCutSave) + "\n" + sheet_text(kMsgSheetCutSaveTo) + "\n" + path;
-    if (plat::message_box(text, sheet_text(kMsgAppTitle), plat::Buttons::YesNo, plat::Icon::Warning) != plat::IDYES)
-      return 0;
-  }
+  const std::string question = save_question(path);
+  if (!question.empty() && plat::message_box(question, sheet_text(kMsgAppTitle), plat::Buttons::YesNo,
+                                             plat::Icon::Warning) != plat::IDYES)
+    return 0;
   if (!write_sheet_file(path)) {
     show_sheet_error(format(kSaveFailedFormat, path));
     return 0;
@@ -199,7 +215,8 @@ int save_sheet(bool add_recent_entry) {
   if (add_recent_entry) add_recent(path);
   s.modified = 0;
   st.new_sheet = 0;
-  st.cut_file.clear();
+  st.read_from = path;
+  st.read_cut = 0;
   return 1;
 }
 
@@ -237,7 +254,8 @@ int open_sheet_file(const std::string& host_path) {
   s.modified = 0;
   HarlenState& st = harlen_state();
   st.new_sheet = 0;
-  st.cut_file = whole ? std::string() : host_path;
+  st.read_from = host_path;
+  st.read_cut = whole ? 0 : 1;
   load_sheet_drawings(host_path);
   if (!whole) show_sheet_error(sheet_text(kMsgSheetCut) + "\n" + host_path + "\n" + sheet_text(kMsgSheetCutShown));
   return 1;
@@ -270,7 +288,8 @@ void open_drawing_as_sheet(const std::string& host_path) {
   s.modified = 0;
   HarlenState& st = harlen_state();
   st.new_sheet = 1;
-  st.cut_file.clear();
+  st.read_from.clear();
+  st.read_cut = 0;
 }
 
 void on_file_open() {

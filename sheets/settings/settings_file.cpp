@@ -187,6 +187,8 @@ std::string config_file_bytes(const SheetSettings& c, const SheetState& s) {
 int read_config_bytes(std::string_view bytes, SheetSettings& settings, SheetState& sheet) {
   if (bytes.substr(0, kSettingsFileName.size()) != kSettingsFileName) return 0;
   const std::string_view records = bytes.substr(kSettingsFileName.size());
+  // The name alone holds nothing that could be lost: the defaults.
+  if (records.empty()) return 1;
   core::ByteReader r(records);
   std::uint16_t tag = 0, length = 0;
   while (r.read_u16(tag)) {

@@ -61,9 +61,10 @@ std::string config_file_bytes(const SheetSettings& settings, const SheetState& s
 // Reads the records after the file's name into the settings and the sheet. Each record is read
 // within its length: a record too short for its value leaves that value as it was and the reading
 // goes on with the next record. Margins and column widths beyond what the settings dialog takes are
-// not read (their defaults stand). 1 only for a file read whole: its name, every record within the
-// bytes, a password record of the stored form or of printable clear text, and the end mark. 0 for
-// anything else, with what was read before the fault in the settings and the sheet.
+// not read (their defaults stand). 1 for the name alone (nothing read) and for a file read whole:
+// its name, every record within the bytes, a password record of the stored form or of printable
+// clear text, and the end mark. 0 for anything else, with what was read before the fault in the
+// settings and the sheet.
 int read_config_bytes(std::string_view bytes, SheetSettings& settings, SheetState& sheet);
 
 // Clears the sheet's folders and name, the last processing time and finish date and the current

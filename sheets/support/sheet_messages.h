@@ -20,8 +20,9 @@ constexpr int kMsgSettingsKept = 32161;     // the defaults run, the file stays 
 constexpr int kMsgSettingsClosed = 32162;   // the settings stay closed until the file is mended
 constexpr int kMsgSheetCut = 32163;         // "作業指示書檔案不完整:", the file's path follows
 constexpr int kMsgSheetCutShown = 32164;    // what was read is shown
-constexpr int kMsgSheetCutSave = 32165;     // the question before a save of a sheet read from a cut file
-constexpr int kMsgSheetCutSaveTo = 32166;   // "仍要儲存至:", the path written follows
+constexpr int kMsgSheetCutSave = 32165;     // why a save asks: the sheet was read from a cut file
+constexpr int kMsgSaveAnywayTo = 32166;     // "仍要儲存至:", the path written follows
+constexpr int kMsgSheetReplaceSave = 32167; // why a save asks: it replaces a file the sheet was not read from
 
 // The text of a string id (UTF-8); empty for an id the program does not have.
 const std::string& sheet_text(int id);

@@ -1,12 +1,14 @@
 // harlen offscreen on a copy of data/: the -LNAME: open at the first idle moment and the title,
 // Open and Save through scripted dialogs, the save prompt's answers, a failed save (the sheet stays
-// modified and the prompt then stops Open, 31001 and the close), a file that is no sheet, 31002
-// without a drawing, the close during a print preview, and the close writing settings and library.
+// modified and the prompt then stops Open, 31001 and the close), the question before a save writes
+// over a file cut short or one the sheet was not read from, a file that is no sheet, 31002 without
+// a drawing, the close during a print preview, and the settings file at start and at the close.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -15,11 +17,14 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +72,7 @@ class HarlenAppTest : public ::testing::Test {
     root_ = copy_.root();
   }
   void TearDown() override {
+    if (previous_ui_) plat::set_ui_handler(previous_ui_);
     app_.reset();
     // A folder made read-only by a test goes with the rest.
     std::error_code ec;
@@ -90,10 +96,55 @@ class HarlenAppTest : public ::testing::Test {
   CMainFrame* frame() const { return app_->main_frame(); }
   std::string title() const { return frame()->windowTitle().toStdString(); }
 
+  // 31002: a process added through dialog 130, then OK.
+  void add_process(const char* name) {
+    frame()->run_sheet_data = [name](CSheetDataDlg& d) {
+      d.run_process_dialog = [name](CProcessDlg& p) {
+        p.name_box()->setEditText(QString::fromUtf8(name));
+        p.accept();
+        return p.result() == QDialog::Accepted;
+      };
+      d.button(kIdcAddProcess)->click();
+      d.accept();
+      return d.result() == QDialog::Accepted;
+    };
+    frame()->OnCommand(kCmdSheetProcesses);
+    frame()->run_sheet_data = nullptr;
+  }
+
+  // Qt's own boxes from here to the end of the test; the file dialogs stay scripted.
+  struct QtBoxesScriptedFiles : plat::QtUi {
+    plat::ScriptedUi* script = nullptr;
+    std::optional<plat::FileDialogResult> file_dialog(const plat::FileDialogRequest& r) override {
+      return script->file_dialog(r);
+    }
+  };
+  void use_qt_boxes() {
+    qt_boxes_.script = &ui_;
+    previous_ui_ = plat::set_ui_handler(&qt_boxes_);
+  }
+  struct SeenBox {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+  };
+  // The next Qt box, once it is up, is noted in seen_ and answered by answer, as a user would.
+  void answer_next_box(std::function<void(QMessageBox&)> answer) {
+    // Tied to the window: a box that never came up leaves nothing behind for the next test.
+    QTimer::singleShot(0, frame(), [this, answer] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      seen_.push_back({box->windowTitle(), box->text(), box->icon()});
+      answer(*box);
+    });
+  }
+
   plat::ScopedScriptedUi ui_;
   test_support::DataHomeCopy copy_;
   fs::path root_;
   std::unique_ptr<CHarlenApp> app_;
+  QtBoxesScriptedFiles qt_boxes_;
+  plat::UiHandler* previous_ui_ = nullptr;
+  std::vector<SeenBox> seen_;
 };
 
 TEST_F(HarlenAppTest, LnameOpensTheSheetElseTheDrawingElseNothing) {
@@ -419,14 +470,19 @@ TEST_F(HarlenAppTest, ClosingDuringThePreviewEndsThePreviewAndKeepsTheProgram) {
   EXPECT_TRUE(ui_.boxes.empty());
 }
 
-// Command 31003's windows: the password entered, then the company name changed on OK.
+// Command 31003's windows: the password entered, then what dialog 131 showed noted and, unless
+// cancelled, the company name changed on OK.
 struct CompanySettingsDialogs : SheetSettingsDialogs {
   std::vector<PasswordMode> asked;
+  std::optional<SettingsDialogValues> shown;
+  bool cancel = false;
   std::optional<std::string> run_password_dialog(PasswordMode mode) override {
     asked.push_back(mode);
     return std::string();
   }
   bool run_settings_dialog(SettingsDialogValues& values) override {
+    shown = values;
+    if (cancel) return false;
     values.company = "Close Test Co";
     return true;
   }
@@ -462,7 +518,8 @@ TEST_F(HarlenAppTest, CloseWritesSettingsAndLibraryAndAFailedWriteIsReported) {
 }
 
 // The shop's settings with a password, damaged in each way that earlier versions read as "no
-// password", and cut before each of its records and inside its end mark: named once at the start,
+// password", and cut before each of its records after the first and inside its end mark (cut right
+// after its name it holds nothing that could be lost: see the next test): named once at the start,
 // the settings closed (31003 names the file again and opens no dialog), and the close leaves the
 // file as it is. The whole file keeps its password: the empty entry is refused. (Every length of
 // cut goes through the same reading, command and close in settings_file_test; a window per length
@@ -474,7 +531,7 @@ TEST_F(HarlenAppTest, ADamagedSettingsFileKeepsTheSettingsClosedAndIsLeftAsItIs)
   std::vector<std::size_t> cuts = {good.size() - 2, good.size() - 1};
   for (std::size_t at = 12; at + 4 <= good.size(); at += 4 + static_cast<unsigned char>(good[at + 2]) +
                                                          256 * static_cast<unsigned char>(good[at + 3]))
-    cuts.push_back(at);
+    if (at > 12) cuts.push_back(at);
   ASSERT_GT(cuts.size(), 25u);
   for (std::size_t n : cuts) forms.emplace_back("cut at " + std::to_string(n), good.substr(0, n));
   forms.emplace_back("whole", good);
@@ -507,6 +564,27 @@ TEST_F(HarlenAppTest, ADamagedSettingsFileKeepsTheSettingsClosedAndIsLeftAsItIs)
     frame()->set_settings_dialogs(nullptr);
     app_.reset();
   }
+}
+
+// A settings file of its name alone holds nothing that could be lost: the defaults without a box,
+// 參數設定 opens on them after the empty password, and the close writes the defaults.
+TEST_F(HarlenAppTest, ASettingsFileOfItsNameAloneGivesTheDefaults) {
+  const fs::path cfg = home() / "VexlorHR.cfg";
+  ASSERT_TRUE(fixtures::write_file(cfg.string(), "VexlorHR.cfg"));
+  start({"harlen"});
+  EXPECT_TRUE(ui_.boxes.empty());
+  CompanySettingsDialogs dialogs;
+  dialogs.cancel = true;
+  frame()->set_settings_dialogs(&dialogs);
+  frame()->OnCommand(kCmdSheetSettings);
+  EXPECT_EQ(dialogs.asked, std::vector<PasswordMode>{PasswordMode::Check});
+  ASSERT_TRUE(dialogs.shown);
+  EXPECT_EQ(*dialogs.shown, (SettingsDialogValues{"", {"0", "0", "0", "0"}, "", "", "", "", false}));
+  frame()->close();
+  EXPECT_FALSE(frame()->isVisible());
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(bytes_of(cfg), fixtures::cfg_file(fixtures::CfgValues{}));
+  frame()->set_settings_dialogs(nullptr);
 }
 
 // Save of a sheet started from a drawing writes it though nothing was changed, once; the close asks
@@ -613,32 +691,11 @@ TEST_F(HarlenAppTest, TheCutSheetsBoxesAreAnsweredOnTheBoxes) {
   const std::string cut = full.substr(0, 700);
   ASSERT_TRUE(fixtures::write_file(sheet_file().string(), cut));
   start({"harlen"});
-  // Qt's boxes; the file dialog stays scripted.
-  struct QtBoxesScriptedFiles : plat::QtUi {
-    plat::ScriptedUi* script = nullptr;
-    std::optional<plat::FileDialogResult> file_dialog(const plat::FileDialogRequest& r) override {
-      return script->file_dialog(r);
-    }
-  } qt;
-  qt.script = &ui_;
-  // Put back for the tests after this one, also when this one stops early.
-  struct Installed {
-    plat::UiHandler* previous;
-    ~Installed() { plat::set_ui_handler(previous); }
-  } installed{plat::set_ui_handler(&qt)};
-  struct Seen {
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-  };
-  std::vector<Seen> seen;
-  // Clicks the button on the box once it is up, as a mouse would.
-  const auto answer_with = [this, &seen](QMessageBox::StandardButton button) {
-    // Tied to the window: a box that never came up leaves nothing behind for the next test.
-    QTimer::singleShot(0, frame(), [&seen, button] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      seen.push_back({box->windowTitle(), box->text(), box->icon()});
-      QAbstractButton* b = box->button(button);
+  use_qt_boxes();
+  // Clicks the button on the box, as a mouse would.
+  const auto answer_with = [this](QMessageBox::StandardButton button) {
+    answer_next_box([button](QMessageBox& box) {
+      QAbstractButton* b = box.button(button);
       ASSERT_NE(b, nullptr);
       const QPoint at = b->rect().center();
       QMouseEvent press(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
@@ -652,19 +709,181 @@ TEST_F(HarlenAppTest, TheCutSheetsBoxesAreAnsweredOnTheBoxes) {
   ui_.file_answers = {plat::FileDialogResult{sheet_file().string(), 0}};
   answer_with(QMessageBox::Ok);
   frame()->OnCommand(cmd::kFileOpen);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].title, QStringLiteral("錯誤"));
-  EXPECT_EQ(seen[0].icon, QMessageBox::Critical);
-  EXPECT_TRUE(seen[0].text.contains(QString::fromStdString(sheet_file().string())));
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0].title, QStringLiteral("錯誤"));
+  EXPECT_EQ(seen_[0].icon, QMessageBox::Critical);
+  EXPECT_TRUE(seen_[0].text.contains(QString::fromStdString(sheet_file().string())));
   EXPECT_GT(process_count(), 0);
   sheet_state().modified = 1;
   answer_with(QMessageBox::No);
   frame()->OnCommand(cmd::kFileSave);
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].title, QStringLiteral("Harlen"));
-  EXPECT_EQ(seen[1].icon, QMessageBox::Warning);
+  ASSERT_EQ(seen_.size(), 2u);
+  EXPECT_EQ(seen_[1].title, QStringLiteral("Harlen"));
+  EXPECT_EQ(seen_[1].icon, QMessageBox::Warning);
   EXPECT_EQ(bytes_of(sheet_file()), cut);
   EXPECT_EQ(sheet_state().modified, 1);
+}
+
+// A sheet started from the drawing of a sheet that has its file: Save asks before it replaces that
+// file, and No keeps both the file and the sheet as they were, unchanged or changed. The save
+// prompt's Yes at the close asks the same. Yes writes, and the sheet then has its own file.
+TEST_F(HarlenAppTest, ASaveAsksBeforeItReplacesASheetFileItWasNotReadFrom) {
+  const std::string before = bytes_of(sheet_file());
+  const std::string question = "已有同名的作業指示書檔案，但此作業指示書並非讀自該檔案；儲存將取代檔案原有的內容。\n"
+                               "仍要儲存至:\n" + sheet_file().string();
+  start({"harlen", "-LNAME:P100"});
+  ASSERT_EQ(process_count(), 18);
+  ui_.file_answers = {plat::FileDialogResult{(home() / "drawings/P100.grp").string(), 0}};
+  frame()->OnCommand(kCmdSheetDrawing);
+  ASSERT_EQ(title(), "作業指示書 - P100.hrf");
+  ASSERT_EQ(process_count(), 0);
+  ASSERT_TRUE(ui_.boxes.empty());
+  // Unchanged, new: Save asks; No writes nothing and the sheet stays new.
+  ui_.box_answers = {plat::IDNO};
+  frame()->action(cmd::kFileSave)->trigger();
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, question);
+  EXPECT_EQ(ui_.boxes[0].title, "Harlen");
+  EXPECT_EQ(ui_.boxes[0].buttons, plat::Buttons::YesNo);
+  EXPECT_EQ(ui_.boxes[0].icon, plat::Icon::Warning);
+  EXPECT_EQ(bytes_of(sheet_file()), before);
+  EXPECT_EQ(harlen_state().new_sheet, 1);
+  // Changed: the same.
+  add_process("ZZ-replace-test");
+  ASSERT_EQ(process_count(), 1);
+  ASSERT_EQ(sheet_state().modified, 1);
+  ui_.box_answers = {plat::IDNO};
+  frame()->OnCommand(cmd::kFileSave);
+  ASSERT_EQ(ui_.boxes.size(), 2u);
+  EXPECT_EQ(ui_.boxes[1].text, question);
+  EXPECT_EQ(bytes_of(sheet_file()), before);
+  EXPECT_EQ(sheet_state().modified, 1);
+  // The close: Yes to the save prompt, then No to the question: nothing written, the program stays.
+  ui_.box_answers = {plat::IDYES, plat::IDNO};
+  frame()->close();
+  ASSERT_EQ(ui_.boxes.size(), 4u);
+  EXPECT_EQ(ui_.boxes[2].text, "儲存修改至: P100.hrf?");
+  EXPECT_EQ(ui_.boxes[3].text, question);
+  EXPECT_TRUE(frame()->isVisible());
+  EXPECT_EQ(bytes_of(sheet_file()), before);
+  EXPECT_EQ(sheet_state().modified, 1);
+  // Yes writes the new sheet; from then on it saves into its own file without a question.
+  ui_.box_answers = {plat::IDYES};
+  frame()->OnCommand(cmd::kFileSave);
+  ASSERT_EQ(ui_.boxes.size(), 5u);
+  EXPECT_EQ(bytes_of(sheet_file()), sheet_file_bytes(sheet_state()));
+  EXPECT_EQ(sheet_state().modified, 0);
+  add_process("ZZ-replace-test-2");
+  frame()->OnCommand(cmd::kFileSave);
+  EXPECT_EQ(ui_.boxes.size(), 5u);
+  EXPECT_EQ(bytes_of(sheet_file()), sheet_file_bytes(sheet_state()));
+  frame()->close();
+  EXPECT_FALSE(frame()->isVisible());
+  EXPECT_EQ(ui_.boxes.size(), 5u);
+}
+
+// The save prompt's Yes before another sheet replaces a new one of a name that has its file: the
+// question comes, and its No stops the command with nothing written and the sheet still changed.
+TEST_F(HarlenAppTest, TheSavePromptsYesAsksBeforeItReplacesAFileTheSheetWasNotReadFrom) {
+  const std::string before = bytes_of(sheet_file());
+  const struct {
+    const char* caption;
+    int command;
+  } kCases[] = {
+      {"Open", cmd::kFileOpen},
+      {"a recent file", cmd::kFileMru1},
+      {"31001", kCmdSheetDrawing},
+      {"the close", cmd::kAppExit},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    QSettings().clear();
+    start({"harlen", "-LNAME:P100"});
+    ui_.file_answers = {plat::FileDialogResult{(home() / "drawings/P100.grp").string(), 0}};
+    frame()->OnCommand(kCmdSheetDrawing);
+    ASSERT_EQ(process_count(), 0);
+    add_process("ZZ-replace-test");
+    ui_.boxes.clear();
+    ui_.file_requests.clear();
+    ui_.box_answers = {plat::IDYES, plat::IDNO};
+    ui_.file_answers = {std::nullopt};
+    frame()->OnCommand(c.command);
+    ASSERT_EQ(ui_.boxes.size(), 2u);
+    EXPECT_EQ(ui_.boxes[0].buttons, plat::Buttons::YesNoCancel);
+    EXPECT_EQ(ui_.boxes[1].buttons, plat::Buttons::YesNo);
+    EXPECT_NE(ui_.boxes[1].text.find(sheet_file().string()), std::string::npos);
+    EXPECT_EQ(bytes_of(sheet_file()), before);
+    EXPECT_EQ(sheet_state().modified, 1);
+    EXPECT_EQ(process_count(), 1);
+    EXPECT_TRUE(ui_.file_requests.empty());
+    EXPECT_TRUE(frame()->isVisible());
+    app_.reset();
+  }
+}
+
+// A sheet file opened under another name or from another folder holds the name of a sheet whose
+// file stands in the sheet folder: its save asks before it replaces that file. The sheet's own file
+// saves without a question.
+TEST_F(HarlenAppTest, ASheetOpenedFromAnotherFileAsksBeforeItReplacesTheSheetOfItsName) {
+  const std::string before = bytes_of(sheet_file());
+  fs::create_directories(home() / "elsewhere");
+  fs::copy_file(sheet_file(), home() / "elsewhere/copy.hrf");
+  fs::copy_file(sheet_file(), home() / "sheets/P 100.hrf");
+  start({"harlen"});
+  for (const fs::path& other : {home() / "elsewhere/copy.hrf", home() / "sheets/P 100.hrf"}) {
+    SCOPED_TRACE(other);
+    ui_.boxes.clear();
+    ui_.file_answers = {plat::FileDialogResult{other.string(), 0}};
+    frame()->OnCommand(cmd::kFileOpen);
+    ASSERT_EQ(sheet_state().sheet_name, "P100");
+    sheet_state().modified = 1;
+    ui_.box_answers = {plat::IDNO};
+    frame()->OnCommand(cmd::kFileSave);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].buttons, plat::Buttons::YesNo);
+    EXPECT_NE(ui_.boxes[0].text.find(sheet_file().string()), std::string::npos);
+    EXPECT_EQ(bytes_of(sheet_file()), before);
+    EXPECT_EQ(sheet_state().modified, 1);
+    sheet_state().modified = 0;
+  }
+  ui_.boxes.clear();
+  ui_.file_answers = {plat::FileDialogResult{sheet_file().string(), 0}};
+  frame()->OnCommand(cmd::kFileOpen);
+  sheet_state().header.customer = "changed";
+  sheet_state().modified = 1;
+  frame()->OnCommand(cmd::kFileSave);
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(bytes_of(sheet_file()), sheet_file_bytes(sheet_state()));
+  EXPECT_NE(bytes_of(sheet_file()), before);
+}
+
+// The question as Qt shows it, answered on the box: a click on No writes nothing, Enter takes Yes.
+TEST_F(HarlenAppTest, TheQuestionBeforeAFileIsReplacedIsAnsweredOnTheBox) {
+  const std::string before = bytes_of(sheet_file());
+  start({"harlen", "-LNAME:P100"});
+  ui_.file_answers = {plat::FileDialogResult{(home() / "drawings/P100.grp").string(), 0}};
+  frame()->OnCommand(kCmdSheetDrawing);
+  ASSERT_EQ(process_count(), 0);
+  use_qt_boxes();
+  answer_next_box([](QMessageBox& box) {
+    if (const char* dir = std::getenv("SUITE_SCREENSHOTS"))
+      box.grab().save(QString::fromUtf8(dir) + QStringLiteral("/harlen_replace_question.png"));
+    QTest::mouseClick(box.button(QMessageBox::No), Qt::LeftButton);
+  });
+  frame()->OnCommand(cmd::kFileSave);
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0].title, QStringLiteral("Harlen"));
+  EXPECT_EQ(seen_[0].icon, QMessageBox::Warning);
+  EXPECT_TRUE(seen_[0].text.contains(QString::fromStdString(sheet_file().string())));
+  EXPECT_EQ(bytes_of(sheet_file()), before);
+  EXPECT_EQ(harlen_state().new_sheet, 1);
+  answer_next_box([](QMessageBox& box) { QTest::keyClick(box.windowHandle(), Qt::Key_Return); });
+  frame()->OnCommand(cmd::kFileSave);
+  ASSERT_EQ(seen_.size(), 2u);
+  EXPECT_EQ(seen_[1].text, seen_[0].text);
+  EXPECT_EQ(bytes_of(sheet_file()), sheet_file_bytes(sheet_state()));
+  EXPECT_EQ(harlen_state().new_sheet, 0);
 }
 
 TEST_F(HarlenAppTest, MenusToolbarAndStatusBarAreThePrograms) {

@@ -319,7 +319,6 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadWholeIsNamedOnceAndLeftAsItIs) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"the name alone", name},
       {"no end mark", sample},
       {"half a tag at the end", sample + "\x0f"},
       {"a tag and half a length", sample + "\x0f\x10\x31"},
@@ -354,13 +353,14 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadWholeIsNamedOnceAndLeftAsItIs) {
 }
 
 // The shop's settings with a password, damaged as earlier versions read to "no password": every cut
-// from the name on and the forms damaged elsewhere. None reads as settings; the whole file does.
+// after the name and the forms damaged elsewhere. None reads as settings; the whole file does. Cut
+// right after its name, nothing is left that could be lost: the defaults, without a word.
 TEST_F(SettingsFileTest, NoDamagedFormOfAFileWithAPasswordReadsAsNoPassword) {
   const std::string good = fixtures::sample_cfg_with_password_file();
   ASSERT_EQ(good.size(), 504u);
   ASSERT_EQ(fixtures::password_record_offset(good), 253u);
   std::vector<std::pair<std::string, std::string>> forms = fixtures::password_lost_cfgs();
-  for (std::size_t n = 12; n < good.size(); ++n) forms.emplace_back("cut at " + std::to_string(n), good.substr(0, n));
+  for (std::size_t n = 13; n < good.size(); ++n) forms.emplace_back("cut at " + std::to_string(n), good.substr(0, n));
   for (const auto& [caption, bytes] : forms) {
     SCOPED_TRACE(caption);
     plat::reset_all_state();
@@ -374,6 +374,13 @@ TEST_F(SettingsFileTest, NoDamagedFormOfAFileWithAPasswordReadsAsNoPassword) {
   ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), good));
   ASSERT_EQ(sheets::read_sheet_config(), 1);
   EXPECT_EQ(sheets::sheet_settings().password, fixtures::stored_passwd());
+  EXPECT_TRUE(ui_.boxes.empty());
+
+  plat::reset_all_state();
+  ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), good.substr(0, 12)));
+  EXPECT_EQ(sheets::read_sheet_config(), 1);
+  EXPECT_EQ(sheets::sheet_settings().password, "");
+  EXPECT_EQ(sheets::sheet_settings().kept_file, "");
   EXPECT_TRUE(ui_.boxes.empty());
 }
 
