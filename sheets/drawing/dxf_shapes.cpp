@@ -132,6 +132,9 @@ long long dxf_shape_records(const DxfShape& shape, bool similar) {
   }
   if (const auto* s = std::get_if<DxfSplineShape>(&g))
     return 1 + static_cast<long long>(std::max(s->control.size(), s->fit.size()));
+  // A text weighs what it keeps: its node, its characters and font name in the reader, its 256-byte
+  // record in the drawing, some five times a line's node and entity.
+  if (std::holds_alternative<DxfTextShape>(g)) return kDxfRecordsPerText;
   return 1;
 }
 
