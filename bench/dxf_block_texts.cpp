@@ -26,17 +26,12 @@ namespace {
 // to the sums.
 int measured_import(const std::string& path, double& seconds, std::size_t& peak) {
   plat::reset_all_state();
-  const std::size_t before = bench_support::heap_held();
-  bench_support::start_heap_peak();
-  const double t = bench_support::thread_cpu_seconds();
-  int result = 0;
-  {
-    sheets::PartDrawing d;
-    result = sheets::import_dxf_file(d, path);
-  }
-  seconds += bench_support::thread_cpu_seconds() - t;
-  if (bench_support::heap_peak() - before > peak) peak = bench_support::heap_peak() - before;
-  return result;
+  return bench_support::measured_call(
+      [&path] {
+        sheets::PartDrawing d;
+        return sheets::import_dxf_file(d, path);
+      },
+      seconds, peak);
 }
 
 void BM_DxfArrayedBlockTexts(benchmark::State& state) {

@@ -53,12 +53,7 @@ class DrawingFiles {
 // One read into an empty drawing: its result, and its time and peak heap added to the sums.
 int timed_read(const std::string& path, double& seconds, std::size_t& peak) {
   core::free_element_list(core::current_part_drawing());
-  const std::size_t before = bench_support::heap_held();
-  bench_support::start_heap_peak();
-  const double t = bench_support::thread_cpu_seconds();
-  const int result = core::read_grp_file(path);
-  seconds += bench_support::thread_cpu_seconds() - t;
-  if (bench_support::heap_peak() - before > peak) peak = bench_support::heap_peak() - before;
+  const int result = bench_support::measured_call([&path] { return core::read_grp_file(path); }, seconds, peak);
   core::free_element_list(core::current_part_drawing());
   return result;
 }

@@ -4,8 +4,11 @@
 #pragma once
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
+
+#include "bench/measure_time.h"
 
 namespace bench_support {
 
@@ -20,6 +23,19 @@ inline std::size_t heap_held() { return g_heap.held; }
 // The most held since the last start_heap_peak.
 inline std::size_t heap_peak() { return g_heap.peak; }
 inline void start_heap_peak() { g_heap.peak = g_heap.held; }
+
+// Calls work(): its thread CPU time is added to seconds, and the most heap it held at once above what
+// was held before it raises peak; the result is work's.
+template <class Work>
+auto measured_call(Work work, double& seconds, std::size_t& peak) {
+  const std::size_t before = heap_held();
+  start_heap_peak();
+  const double t = thread_cpu_seconds();
+  auto result = work();
+  seconds += thread_cpu_seconds() - t;
+  peak = std::max(peak, heap_peak() - before);
+  return result;
+}
 
 inline void* heap_take(std::size_t n) {
   void* p = std::malloc(n ? n : 1);
