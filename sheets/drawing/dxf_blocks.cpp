@@ -36,9 +36,9 @@ bool is_layout_block(const std::string& upper_name) {
 
 int at_least_one(int n) { return n < 1 ? 1 : n; }
 
-// Whether the insert draws its block at all: a scale of 0 across the block's plane leaves nothing of
-// any size, and one beyond numbers leaves no place, so such an insert is left out as one whose
-// scale overflows is.
+// Whether the insert draws its block at all: a scale of 0 along the block's X or Y squeezes it flat
+// onto a line or a point, and one beyond numbers leaves it no place, so such an insert is left out
+// as one whose scale overflows is.
 bool draws_its_block(const DxfInsertShape& ins) {
   const DxfPoint3& s = ins.scale;
   return std::isfinite(s[0]) && std::isfinite(s[1]) && std::isfinite(s[2]) && s[0] != 0 && s[1] != 0;
