@@ -13,16 +13,13 @@
 #include <benchmark/benchmark.h>
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
-#include <stdlib.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "bench/drawing_file.h"
 #include "bench/measure_time.h"
-#include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
 #include "sheets/drawing/drawing_model.h"
@@ -82,31 +79,9 @@ double faults_now() {
   return static_cast<double>(u.ru_minflt);
 }
 
-// A temporary folder with one drawing in it, written plainly, removed at the end.
-class DrawingFile {
- public:
-  explicit DrawingFile(const std::string& bytes) {
-    if (!mkdtemp(dir_)) return;
-    path_ = std::string(dir_) + "/drawing.dxf";
-    std::ofstream(path_, std::ios::binary) << bytes;
-  }
-  ~DrawingFile() {
-    if (path_.empty()) return;
-    plat::remove_file(path_);
-    ::rmdir(dir_);
-  }
-  DrawingFile(const DrawingFile&) = delete;
-  DrawingFile& operator=(const DrawingFile&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  char dir_[32] = "/tmp/bench_dxf_XXXXXX";
-  std::string path_;
-};
-
 void BM_DxfImport(benchmark::State& state) {
   const int entities = bench_support::smoke_run() ? 2000 : static_cast<int>(state.range(0));
-  const DrawingFile file(generated_dxf(entities));
+  const bench_support::DrawingFile file("drawing.dxf", generated_dxf(entities));
   if (file.path().empty()) {
     state.SkipWithError("no temporary folder");
     return;
@@ -161,7 +136,7 @@ void BM_DxfImport(benchmark::State& state) {
 BENCHMARK(BM_DxfImport)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DxfSecondImportOfManyLayers(benchmark::State& state) {
-  const DrawingFile file(many_layers_dxf(bench_support::smoke_run() ? 2000 : 100000));
+  const bench_support::DrawingFile file("drawing.dxf", many_layers_dxf(bench_support::smoke_run() ? 2000 : 100000));
   if (file.path().empty()) {
     state.SkipWithError("no temporary folder");
     return;

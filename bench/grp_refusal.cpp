@@ -6,15 +6,13 @@
 // calls of this binary) and "peak_over_read_mb" = refusal's - read's (the goal: at most 10). A
 // reader that built a pattern's hits before it had seen the whole file took a second and 200 MB.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <new>
 #include <string>
 
+#include "bench/heap_peak.h"
 #include "bench/measure_time.h"
 #include "core/drawings/grp_reader.h"
 #include "core/geometry/drawing_model.h"
@@ -23,47 +21,6 @@
 #include "platform/ui.h"
 #include "tests/fixtures/grp_samples.h"
 #include "tests/fixtures/sheet_drawings.h"
-
-namespace {
-
-// Heap bytes held now and the most held since the last reset, kept by the allocation functions
-// this binary replaces (the benchmark is single-threaded).
-std::size_t g_held = 0;
-std::size_t g_peak = 0;
-
-void* take(std::size_t n) {
-  void* p = std::malloc(n ? n : 1);
-  if (p) {
-    g_held += malloc_usable_size(p);
-    if (g_held > g_peak) g_peak = g_held;
-  }
-  return p;
-}
-
-void give(void* p) {
-  if (!p) return;
-  g_held -= malloc_usable_size(p);
-  std::free(p);
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (void* p = take(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  if (void* p = take(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return take(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return take(n); }
-void operator delete(void* p) noexcept { give(p); }
-void operator delete[](void* p) noexcept { give(p); }
-void operator delete(void* p, std::size_t) noexcept { give(p); }
-void operator delete[](void* p, std::size_t) noexcept { give(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { give(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { give(p); }
 
 namespace {
 
@@ -96,12 +53,7 @@ class DrawingFiles {
 // One read into an empty drawing: its result, and its time and peak heap added to the sums.
 int timed_read(const std::string& path, double& seconds, std::size_t& peak) {
   core::free_element_list(core::current_part_drawing());
-  const std::size_t before = g_held;
-  g_peak = g_held;
-  const double t = bench_support::thread_cpu_seconds();
-  const int result = core::read_grp_file(path);
-  seconds += bench_support::thread_cpu_seconds() - t;
-  if (g_peak - before > peak) peak = g_peak - before;
+  const int result = bench_support::measured_call([&path] { return core::read_grp_file(path); }, seconds, peak);
   core::free_element_list(core::current_part_drawing());
   return result;
 }

@@ -36,6 +36,14 @@ bool is_layout_block(const std::string& upper_name) {
 
 int at_least_one(int n) { return n < 1 ? 1 : n; }
 
+// Whether the insert draws its block at all: a scale of 0 along the block's X or Y squeezes it flat
+// onto a line or a point, and one beyond numbers leaves it no place, so such an insert is left out
+// as one whose scale overflows is.
+bool draws_its_block(const DxfInsertShape& ins) {
+  const DxfPoint3& s = ins.scale;
+  return std::isfinite(s[0]) && std::isfinite(s[1]) && std::isfinite(s[2]) && s[0] != 0 && s[1] != 0;
+}
+
 // Whether the insert keeps circles round in plan view: flat on the plan, the same size across.
 bool keeps_round(const DxfShape& shape, const DxfInsertShape& ins) {
   const double sx = std::fabs(ins.scale[0]), sy = std::fabs(ins.scale[1]);
@@ -121,7 +129,7 @@ DxfInsertFault DxfBlockTable::count(Block& b, bool similar, int depth, long long
     total = capped_sum(total, dxf_shape_records(shape, similar));
     if (!ins) continue;
     Block* child = find(ins->block);
-    if (!child) continue;
+    if (!child || !draws_its_block(*ins)) continue;
     long long child_records = 0;
     const DxfInsertFault fault = count(*child, similar && keeps_round(shape, *ins), depth + 1, child_records);
     if (fault.kind != 0) {
@@ -142,7 +150,7 @@ DxfInsertFault DxfBlockTable::count(Block& b, bool similar, int depth, long long
 DxfInsertFault DxfBlockTable::draw_insert(const DxfShape& insert, DxfShapeWriter& out, long long& budget_left) {
   const auto& ins = std::get<DxfInsertShape>(insert.geometry);
   Block* b = find(ins.block);
-  if (!b) return {};
+  if (!b || !draws_its_block(ins)) return {};
   long long records = 0;
   DxfInsertFault fault = count(*b, keeps_round(insert, ins), 1, records);
   if (fault.kind == kDxfBlockNestingTooDeep) fault.detail = b->name;
@@ -159,7 +167,7 @@ void DxfBlockTable::draw_instances(const DxfShape& insert, const DxfFrame& f, co
                                    DxfShapeWriter& out) const {
   const auto& ins = std::get<DxfInsertShape>(insert.geometry);
   const Block* b = find(ins.block);
-  if (!b) return;
+  if (!b || !draws_its_block(ins)) return;
   const bool similar = f.similar && keeps_round(insert, ins);
   for (int row = 0; row < at_least_one(ins.rows); ++row)
     for (int column = 0; column < at_least_one(ins.columns); ++column)

@@ -15,8 +15,8 @@ namespace sheets {
 constexpr int kDxfMostNestedInserts = 32;
 // The records (entity and vertex nodes) that inserts may add to one drawing: one per this many
 // bytes of its file, never fewer than the floor. A record and the drawing entity made of it take
-// some 170 bytes, so what inserts add stays about ten times the file's size, as what its own
-// entities make does.
+// some 170 bytes, and a text counts as the records its size makes (kDxfRecordsPerText), so what
+// inserts add stays about ten times the file's size, as what its own entities make does.
 constexpr long long kDxfFileBytesPerInsertedRecord = 16;
 constexpr long long kDxfLeastInsertedRecords = 200000;
 long long dxf_inserted_record_budget(std::size_t file_bytes);
@@ -43,7 +43,8 @@ class DxfBlockTable {
 
   // Draws an insert of the drawing (its shape as the file gives it) through the writer, when what
   // it draws fits what is left of the budget, which it then takes. An insert of a block the file
-  // does not define draws nothing.
+  // does not define draws nothing, nor does one (at any depth) whose X or Y scale is 0 or whose
+  // scale is not a finite number.
   DxfInsertFault draw_insert(const DxfShape& insert, DxfShapeWriter& out, long long& budget_left);
 
  private:

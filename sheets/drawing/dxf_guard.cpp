@@ -242,14 +242,27 @@ DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
     if (in.at_end()) break;
   }
   if (const int short_line = close_counts(counts)) return {kDxfCountBeyondValues, short_line};
-  if (!seen_eof) return {kDxfUnexpectedEof, in.lines(), zero_pairs, point_pairs};
+  if (!seen_eof) {
+    // The end came first: the reader stopped at the file's last line (the read after a last line
+    // feed finds no line of the file, and an empty file has none).
+    const int last_line = bytes.empty() ? 0 : bytes.ends_with('\n') ? in.lines() - 1 : in.lines();
+    return {kDxfUnexpectedEof, last_line, zero_pairs, point_pairs};
+  }
   return {0, 0, zero_pairs, point_pairs};
 }
 
-int dxf_entity_line(std::string_view bytes, std::string_view name, int index) {
-  int seen = 0, found = 0;
+int dxf_entity_line(std::string_view bytes, std::string_view name, int index, int named_by) {
+  // An entity is counted when the pair after it arrives, as dxflib hands it over then.
+  int seen = 0, found = 0, start = 0;
+  bool named = false;
   walk_pairs(bytes, [&](int code, std::string_view value, int line) {
-    if ((code == 0 || code == 9) && value == name && seen++ == index) found = line;
+    if (code == 0 || code == 9) {
+      if (start != 0 && named && seen++ == index) found = start;
+      start = value == name ? line : 0;
+      named = named_by == 0;
+    } else if (start != 0 && code == named_by) {
+      named = !value.empty();
+    }
     return found == 0;
   });
   return found;

@@ -16,7 +16,7 @@ constexpr int kDxfLongestLine = 1023;
 
 struct DxfGuardResult {
   int kind = 0;  // 0 when the bytes may be read; else a DxfReadError kind
-  int line = 0;  // the line of the refused pair (1-based), or the lines read at a missing end
+  int line = 0;  // the line of the refused pair (1-based), or the file's last line at a missing end
   int zero_pairs = 0;   // pairs of group code 0: about as many entities as the file has
   int point_pairs = 0;  // pairs of group code 10: about as many polyline vertices as it has
 };
@@ -29,8 +29,9 @@ struct DxfGuardResult {
 DxfGuardResult guard_dxf_bytes(std::string_view bytes);
 
 // The line (1-based) of the pair that starts the entity of this name, counting from 0 those of
-// that name, as dxflib reads the pairs; 0 when there is none.
-int dxf_entity_line(std::string_view bytes, std::string_view name, int index);
+// that name that dxflib hands over, as it reads the pairs; 0 when there is none. named_by, when not
+// 0, is a group code the entity must hold a value of to be handed over (an insert's block name).
+int dxf_entity_line(std::string_view bytes, std::string_view name, int index, int named_by = 0);
 
 // The kinds of the entities in the file's ENTITIES and BLOCKS sections, in the order first met:
 // at most 8, each cut to 32 bytes with anything but plain ASCII shown as '?'.

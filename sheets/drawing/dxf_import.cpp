@@ -19,6 +19,7 @@ namespace {
 constexpr std::size_t kLayerNameBytes = 9;
 constexpr std::size_t kTextBytes = sizeof(TextRecord::text) - 1;
 constexpr std::size_t kFaceBytes = sizeof(TextRecord::face) - 1;
+static_assert(kDxfTextBytes == kTextBytes && kDxfFontBytes == kFaceBytes, "the reader keeps what the record holds");
 constexpr std::size_t kMaxLayers = 32767;  // an entity's layer is a 16-bit index
 
 // The texts of a refused drawing in the message table (texts/dxf.inc).
@@ -35,6 +36,12 @@ enum DxfMessage : int {
   kMsgDxfExpansionTooLarge = 32109,
   kMsgDxfNothingDrawable = 32110,
   kMsgDxfNothingDrawableKinds = 32111,
+  kMsgDxfFileNotFound = 32112,
+  kMsgDxfUnexpectedEnd = 32113,
+  kMsgDxfEllipseRadius = 32114,
+  kMsgDxfPolylineArcCentre = 32115,
+  kMsgDxfUnknown = 32116,
+  kMsgDxfAtLine = 32117,
 };
 
 // The message's text with its %d and %s places filled in order; the values are put in as they are
@@ -150,32 +157,37 @@ void merge_layers(const DxfLayerTable& table, std::vector<int>& map) {
 
 }  // namespace
 
-std::string dxf_read_message(int result, const std::string& path_utf8, const std::string& detail) {
+std::string dxf_read_message(long long result, const std::string& path_utf8, const std::string& detail) {
   if (result == 0) return {};
-  const std::string line = std::to_string(result >> 8);
-  switch (result & 0xFF) {
-    case kDxfFileNotFound: return "File not found \"" + path_utf8 + "\"";
-    case kDxfUnexpectedEof: return "Unexpected EOF !";
-    case kDxfEllipseRadius: return "Radius value is wrong in ellipse (line " + line + ")";
-    case kDxfPolylineArcCentre: return "Can't find central point of arc in pline (line " + line + ")";
-    case kDxfOutOfMemory: return "Out of memory";
+  const long long line_number = dxf_read_line(result);
+  const std::string line = std::to_string(line_number);
+  // A reason whose text does not name the line names it after it, when the reader knows it.
+  const auto at_line = [&](const std::string& reason) {
+    return line_number > 0 ? reason + " " + filled(kMsgDxfAtLine, {line}) : reason;
+  };
+  switch (dxf_read_kind(result)) {
+    case kDxfFileNotFound: return filled(kMsgDxfFileNotFound, {path_utf8});
+    case kDxfUnexpectedEof: return at_line(sheet_text(kMsgDxfUnexpectedEnd));
+    case kDxfEllipseRadius: return at_line(sheet_text(kMsgDxfEllipseRadius));
+    case kDxfPolylineArcCentre: return at_line(sheet_text(kMsgDxfPolylineArcCentre));
+    case kDxfOutOfMemory: return at_line(sheet_text(kMsgOutOfMemory));
     case kDxfTooLarge: return filled(kMsgDxfTooLarge, {std::to_string(kDxfMaxFileBytes >> 20)});
     case kDxfBinary: return sheet_text(kMsgDxfBinary);
     case kDxfNulByte: return filled(kMsgDxfNulByte, {line});
     case kDxfLineTooLong: return filled(kMsgDxfLineTooLong, {line, std::to_string(kDxfLongestLine)});
     case kDxfCountBeyondValues: return filled(kMsgDxfCountBeyondValues, {line});
     case kDxfBulgeBeforeVertex: return filled(kMsgDxfBulgeBeforeVertex, {line});
-    case kDxfBlockInsertsItself: return filled(kMsgDxfBlockInsertsItself, {detail});
+    case kDxfBlockInsertsItself: return at_line(filled(kMsgDxfBlockInsertsItself, {detail}));
     case kDxfBlockNestingTooDeep:
-      return filled(kMsgDxfBlockNestingTooDeep, {detail, std::to_string(kDxfMostNestedInserts)});
-    case kDxfExpansionTooLarge: return filled(kMsgDxfExpansionTooLarge, {detail});
+      return at_line(filled(kMsgDxfBlockNestingTooDeep, {detail, std::to_string(kDxfMostNestedInserts)}));
+    case kDxfExpansionTooLarge: return at_line(filled(kMsgDxfExpansionTooLarge, {detail}));
     case kDxfNothingDrawable:
       return detail.empty() ? sheet_text(kMsgDxfNothingDrawable) : filled(kMsgDxfNothingDrawableKinds, {detail});
-    default: return "Unknown error encountered";
+    default: return at_line(sheet_text(kMsgDxfUnknown));
   }
 }
 
-std::string dxf_refused_message(int result, const std::string& path_utf8, const std::string& detail) {
+std::string dxf_refused_message(long long result, const std::string& path_utf8, const std::string& detail) {
   return sheet_text(kMsgDxfRefused) + "\n" + path_utf8 + "\n" + dxf_read_message(result, path_utf8, detail);
 }
 
@@ -191,7 +203,7 @@ int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& re
   };
   FreeAtEnd free_at_end{reader};
   double ext[4] = {0, 0, 0, 0};
-  const int r = reader.read(path, ext);
+  const long long r = reader.read(path, ext);
   if (r != 0) {
     const std::string shown = plat::is_valid_utf8(path) ? path : plat::cp950_to_utf8(path);
     plat::message_box(dxf_refused_message(r, shown, reader.refusal_detail()), sheet_text(kMsgErrorCaption),

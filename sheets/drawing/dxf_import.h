@@ -17,8 +17,8 @@ int import_dxf_file(PartDrawing& drawing, const std::string& path);
 int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& reader);
 
 // The reason of a read's result (empty for 0), with what the reader named besides (UTF-8).
-std::string dxf_read_message(int result, const std::string& path_utf8, const std::string& detail = {});
+std::string dxf_read_message(long long result, const std::string& path_utf8, const std::string& detail = {});
 // The error box's text of a refused read: the heading, the file, the reason.
-std::string dxf_refused_message(int result, const std::string& path_utf8, const std::string& detail = {});
+std::string dxf_refused_message(long long result, const std::string& path_utf8, const std::string& detail = {});
 
 }  // namespace sheets

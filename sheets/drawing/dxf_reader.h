@@ -4,6 +4,7 @@
 // layer table whose entries the nodes point into by index.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,7 +13,7 @@
 namespace sheets {
 
 // Error kinds of a read, in the low byte of the read's result; the line number of the fault sits
-// above them.
+// above them, in 64 bits: a file the reader takes may have more lines than 24 bits count.
 enum DxfReadError : int {
   kDxfFileNotFound = 1,
   kDxfUnexpectedEof = 2,
@@ -31,7 +32,9 @@ enum DxfReadError : int {
   kDxfNothingDrawable = 20,      // the detail names the entity kinds left out (may be empty)
   kDxfUnknown = 0xFF,            // any other fault
 };
-constexpr int dxf_read_result(int line, int kind) { return (line << 8) | kind; }
+constexpr long long dxf_read_result(long long line, int kind) { return (line << 8) | kind; }
+constexpr long long dxf_read_line(long long result) { return result >> 8; }
+constexpr int dxf_read_kind(long long result) { return static_cast<int>(result & 0xFF); }
 
 // The largest drawing the reader takes: a shop's drawings are a few megabytes, and what dxflib and
 // the drawing make of a file is some times its size in memory.
@@ -62,6 +65,11 @@ struct DxfVertexNode {
   std::array<double, 2> centre{};  // the arc's centre, or the Bezier's first inner control point
   std::array<double, 2> inner2{};  // the Bezier's second inner control point
 };
+
+// The bytes of a text the drawing keeps (its record's field less the NUL) and of its font name:
+// the reader keeps no more of either.
+constexpr std::size_t kDxfTextBytes = 95;
+constexpr std::size_t kDxfFontBytes = 79;
 
 struct DxfTextData {
   double height = 0;
@@ -106,7 +114,7 @@ class DxfReader {
   virtual ~DxfReader() = default;
   // Reads the file (a host path; stored CP950 bytes are taken as such): 0 with the extents (min x,
   // min y, max x, max y) filled, else dxf_read_result(line, kind).
-  virtual int read(const std::string& path, double extents[4]) = 0;
+  virtual long long read(const std::string& path, double extents[4]) = 0;
   // The last read's records, or none; valid until free or the next read.
   virtual const DxfEntityList* entities() = 0;
   virtual const DxfLayerTable* layers() = 0;

@@ -124,6 +124,9 @@ long long dxf_shape_records(const DxfShape& shape, bool similar) {
   // An arc drawn out of round takes up to four cubic pieces, as a whole circle does.
   constexpr long long kPiecesPerArc = 4;
   const auto& g = shape.geometry;
+  // A text weighs what it keeps: its node, its characters and font name in the reader, its 256-byte
+  // record in the drawing, some five times a line's node and entity.
+  if (std::holds_alternative<DxfTextShape>(g)) return kDxfRecordsPerText;
   if (const auto* a = std::get_if<DxfArcShape>(&g)) return similar || !(a->radius > 0) ? 1 : 1 + kPiecesPerArc;
   if (std::holds_alternative<DxfEllipseShape>(g)) return 1 + kPiecesPerArc;
   if (const auto* p = std::get_if<DxfPolylineShape>(&g)) {

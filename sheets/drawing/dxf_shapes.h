@@ -96,8 +96,11 @@ struct DxfShape {
       geometry;
 };
 
+// The records (entity and vertex nodes) a text counts as.
+constexpr long long kDxfRecordsPerText = 5;
 // The most records (entity and vertex nodes) a shape makes, in a frame that keeps circles round
-// or not; an insert counts 1 here, what it draws is counted by the block table.
+// or not, a text by its weight; an insert counts 1 here, what it draws is counted by the block
+// table.
 long long dxf_shape_records(const DxfShape& shape, bool similar);
 
 // Draws shapes into the record builder in plan view through a frame. The attributes are the

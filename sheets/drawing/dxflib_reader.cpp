@@ -28,15 +28,18 @@ namespace sheets {
 namespace {
 
 // A fault found while converting: the read ends with it. The entity is named by its kind and its
-// place among the entities of that kind, since dxflib's stream read tells no line; a fault of the
-// blocks names no entity but says what it is about.
+// place among the entities of that kind dxflib handed over, since dxflib's stream read tells no
+// line; a fault of the blocks names the insert from the drawing and says what it is about.
 struct ConvertFault {
   int kind;
   const char* entity;
   int index;
   std::string detail;
+  int named_by = 0;  // dxflib hands over only the entities of that name holding a value of this code
 };
 
+// The group code of an insert's block name: dxflib hands over no insert without one.
+constexpr int kInsertBlockName = 2;
 // The bytes of a block's name a refusal shows.
 constexpr std::size_t kShownName = 80;
 
@@ -138,6 +141,7 @@ class Adapter : public DL_CreationAdapter {
   }
 
   void addInsert(const DL_InsertData& d) override {
+    const int index = inserts_++;
     if (!begin()) return;
     DxfInsertShape insert{d.name, {d.ipx, d.ipy, d.ipz}, {d.sx, d.sy, d.sz}, d.angle, d.cols, d.rows, d.colSp, d.rowSp};
     if (blocks.defining()) {
@@ -146,15 +150,15 @@ class Adapter : public DL_CreationAdapter {
     }
     DxfShape shape{head_.layer, head_.aci, head_.extrusion, std::move(insert)};
     // A block the file defines only after its insert is drawn when the file has been read.
-    if (blocks.has(d.name)) draw_insert(shape);
-    else later_.push_back(std::move(shape));
+    if (blocks.has(d.name)) draw_insert(shape, index);
+    else later_.push_back({std::move(shape), index});
   }
 
   DxfTextEncoding encoding() const { return dxf_text_encoding(acadver, codepage); }
   void end_read() {
     end_shape();
-    for (const DxfShape& insert : later_)
-      if (!fault) draw_insert(insert);
+    for (const LaterInsert& insert : later_)
+      if (!fault) draw_insert(insert.shape, insert.index);
   }
 
  private:
@@ -183,11 +187,12 @@ class Adapter : public DL_CreationAdapter {
     else writer.draw(std::forward<Geometry>(g), head_.extrusion, DxfFrame{});
   }
 
-  void draw_insert(const DxfShape& insert) {
+  // index: the insert's place among the inserts dxflib handed over.
+  void draw_insert(const DxfShape& insert, int index) {
     DxfInsertFault f = blocks.draw_insert(insert, writer, budget_left);
     if (f.kind == kDxfExpansionTooLarge) f.detail = std::to_string(budget);
     else if (f.kind != 0) f.detail = plat::cp950_to_utf8(plat::cp950_cut(decode_dxf_name(f.detail, encoding()), kShownName));
-    if (f.kind != 0) fault = ConvertFault{f.kind, nullptr, 0, std::move(f.detail)};
+    if (f.kind != 0) fault = ConvertFault{f.kind, "INSERT", index, std::move(f.detail), kInsertBlockName};
   }
 
   DxfTextShape text_shape(const DL_TextData& d) const {
@@ -202,8 +207,9 @@ class Adapter : public DL_CreationAdapter {
     t.insertion = {d.ipx, d.ipy};
     t.alignment_point = t.insertion;
     const DxfTextEncoding enc = encoding();
-    t.codes = cp950_codes(decode_dxf_text(d.text, enc));
-    t.font = std::string(plat::cp950_cut(decode_dxf_name(d.style, enc), 79));
+    // Cut to what the drawing keeps before the text is kept or copied for each instance of a block.
+    t.codes = cp950_codes(plat::cp950_cut(decode_dxf_text(d.text, enc), kDxfTextBytes));
+    t.font = std::string(plat::cp950_cut(decode_dxf_name(d.style, enc), kDxfFontBytes));
     s.elevation = d.ipz;
     return s;
   }
@@ -224,15 +230,21 @@ class Adapter : public DL_CreationAdapter {
     int aci = 256;
     DxfPoint3 extrusion{0, 0, 1};
   };
+  // An insert of the drawing whose block was not yet defined, and its place among the inserts.
+  struct LaterInsert {
+    DxfShape shape;
+    int index;
+  };
   Head head_;
   int ellipses_ = 0;
+  int inserts_ = 0;
   std::size_t attributes_seen_ = 0;
   Shape shape_ = Shape::none;
   bool mesh_ = false;
   double elevation_ = 0;
   DxfPolylineShape polyline_;
   DxfSplineShape spline_;
-  std::vector<DxfShape> later_;  // inserts of the drawing whose block was not yet defined
+  std::vector<LaterInsert> later_;
 };
 
 // The kinds of the file's entities that the reader does not draw, for a drawing of none.
@@ -261,7 +273,7 @@ long long file_size(const std::string& host) {
 
 class DxflibReader : public DxfReader {
  public:
-  int read(const std::string& path, double extents[4]) override {
+  long long read(const std::string& path, double extents[4]) override {
     free();
     detail_.clear();
     const std::string host = plat::is_valid_utf8(path) ? path : plat::cp950_to_utf8(path);
@@ -285,7 +297,7 @@ class DxflibReader : public DxfReader {
       adapter->end_read();
       if (const auto& f = adapter->fault) {
         detail_ = f->detail;
-        return dxf_read_result(f->entity ? dxf_entity_line(bytes, f->entity, f->index) : 0, f->kind);
+        return dxf_read_result(f->entity ? dxf_entity_line(bytes, f->entity, f->index, f->named_by) : 0, f->kind);
       }
       adapter->builder.finish(extents, adapter->encoding());
       if (adapter->builder.entities().count == 0) {

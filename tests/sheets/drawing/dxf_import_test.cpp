@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -19,6 +20,7 @@
 #include "sheets/drawing/dxf_convert.h"
 #include "sheets/drawing/dxf_guard.h"
 #include "sheets/drawing/grp_drawing.h"
+#include "tests/fixtures/dxf_samples.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -129,6 +131,15 @@ class DxfImportTest : public ::testing::Test {
 std::string refused(const std::string& path, const std::string& reason) {
   return "圖檔無法使用:\n" + path + "\n" + reason;
 }
+// The reason given for a file that ends before its end pair, at its last line.
+std::string cut_short(int line) {
+  return "檔案意外結束，檔案可能不完整 (第 " + std::to_string(line) + " 行)";
+}
+// The reason given for inserts beyond the file's budget, at the line of the insert.
+std::string budget_passed(long long budget, int line) {
+  return "圖塊插入展開後的資料量超過此檔的上限，相當於 " + std::to_string(budget) + " 個簡單圖元 (第 " +
+         std::to_string(line) + " 行)";
+}
 // The reason given for a count beyond the values after it, on that line.
 std::string count_short(int line) {
   return "第 " + std::to_string(line) + " 行所記的個數大於其後實有的資料，檔案可能已損壞";
@@ -211,7 +222,7 @@ TEST_F(DxfImportTest, FilesThroughDxflib) {
       {"quarter ellipse", entities({"0 ELLIPSE", "8 0", "10 0", "20 0", "11 10", "21 0", "40 0.5", "41 0", "42 1.5707963267948966"}),
        1, {"B 10,0 10," + k5 + " " + k10 + ",5 0,5 @0 c0 t0"}, ""},
       {"ellipse without a minor axis", entities({"0 LINE", "8 0", "0 ELLIPSE", "8 0", "11 10", "21 0", "40 0"}), 0, {},
-       "Radius value is wrong in ellipse (line 9)"},
+       "橢圓的半徑值錯誤 (第 9 行)"},
       {"cubic spline of one span",
        entities({"0 SPLINE", "8 0", "70 8", "71 3", "72 8", "73 4", "40 0", "40 0", "40 0", "40 0", "40 1", "40 1", "40 1",
                  "40 1", "10 0", "20 0", "10 1", "20 2", "10 3", "20 2", "10 4", "20 0"}),
@@ -260,9 +271,9 @@ TEST_F(DxfImportTest, FilesThroughDxflib) {
                  "40 1", "10 0", "20 0", "10 1", "20 2", "10 3", "20 2", "10 4", "20 0"}),
        1, {"B 0,0 1,2 3,2 4,0 @0 c0 t0"}, "", {}, "0,0 4,1.5"},
       {"file cut in the middle", pairs({"0 SECTION", "2 ENTITIES", "0 LINE", "8 0", "10 0"}) + "2", 0, {},
-       "Unexpected EOF !"},
+       cut_short(11)},
       {"no end pair", pairs({"0 SECTION", "2 ENTITIES", "0 LINE", "8 0", "10 0", "20 0", "11 1", "21 1", "0 ENDSEC"}), 0,
-       {}, "Unexpected EOF !"},
+       {}, cut_short(18)},
       {"binary file", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "junk", 0, {},
        "這是二進位格式的 DXF 檔，請改存為文字格式 (ASCII) 的 DXF 檔"},
       {"a NUL byte in a value", entities({"0 LINE", std::string("8 A\0B", 5)}), 0, {},
@@ -344,6 +355,12 @@ std::vector<std::vector<std::string>> chain_of_blocks(int n) {
 TEST_F(DxfImportTest, BlocksDrawnWhereTheirInsertsPutThem) {
   const std::vector<std::string> unit_circle = {"0 CIRCLE", "8 0", "10 0", "20 0", "40 1"};
   const std::vector<std::string> anonymous = block("*U1", 0, 0, {"0 LINE", "8 0", "10 0", "20 0", "11 1", "21 1"});
+  // A line, a circle, an arc and a text: what an insert of scale 0 would squeeze to a point.
+  const std::vector<std::string> scaled =
+      block("S", 0, 0,
+            {"0 LINE", "8 0", "10 0", "20 0", "30 0", "11 10", "21 0", "31 0", "0 CIRCLE", "8 0", "10 5", "20 5", "30 0",
+             "40 3", "0 ARC", "8 0", "10 5", "20 5", "30 0", "40 4", "50 0", "51 90", "0 TEXT", "8 0", "10 0", "20 0",
+             "30 0", "40 2", "1 TXT"});
   const std::string k = kK, k2 = num(2 * kHandle);
   const std::vector<FileCase> cases = {
       {"moved, scaled by 2 and turned 90 degrees about its base point",
@@ -403,24 +420,41 @@ TEST_F(DxfImportTest, BlocksDrawnWhereTheirInsertsPutThem) {
       {"32 levels of blocks are drawn", with_blocks(chain_of_blocks(32), {"0 INSERT", "8 0", "2 L1", "10 7", "20 0"}),
        1, {"L 7,0 8,0 @0 c0 t0"}, ""},
       {"33 levels are refused", with_blocks(chain_of_blocks(33), {"0 INSERT", "8 0", "2 L1"}), 0, {},
-       "圖塊「L1」的巢狀插入超過 32 層"},
+       "圖塊「L1」的巢狀插入超過 32 層 (第 743 行)"},
       {"a block that inserts itself",
        with_blocks({block("LOOP", 0, 0, {"0 LINE", "8 0", "10 0", "20 0", "11 1", "21 0", "0 INSERT", "8 0", "2 LOOP",
                                          "10 1", "20 0"})},
                    {"0 POINT", "8 0", "10 0", "20 0", "0 INSERT", "8 0", "2 LOOP"}),
-       0, {}, "圖塊「LOOP」插入了自己"},
+       0, {}, "圖塊「LOOP」插入了自己 (第 57 行)"},
+      {"inserts naming no block, which dxflib does not hand over, then one of a block inserting itself: its line",
+       with_blocks({block("LOOP", 0, 0, {"0 INSERT", "8 0", "2 LOOP"})},
+                   {"0 INSERT", "8 0", "10 1", "0 INSERT", "8 0", "2", "0 INSERT", "8 0", "2 LOOP"}),
+       0, {}, "圖塊「LOOP」插入了自己 (第 45 行)"},
       {"two blocks that insert each other",
        with_blocks({block("A", 0, 0, {"0 INSERT", "8 0", "2 B"}), block("B", 0, 0, {"0 INSERT", "8 0", "2 A"})},
                    {"0 INSERT", "8 0", "2 A"}),
-       0, {}, "圖塊「A」插入了自己"},
+       0, {}, "圖塊「A」插入了自己 (第 55 行)"},
       {"a MINSERT beyond the file's budget of inserted entities",
        with_blocks({block("DOT", 0, 0, {"0 POINT", "8 0", "10 0", "20 0"})},
                    {"0 INSERT", "8 0", "2 DOT", "70 1000", "71 1000"}),
-       0, {}, "圖塊插入展開後的圖元數超過此檔的上限 (200000 個)"},
+       0, {}, budget_passed(200000, 35)},
       {"nested MINSERTs of empty blocks count each instance",
        with_blocks({block("EMPTY", 0, 0, {}), block("GRID", 0, 0, {"0 INSERT", "8 0", "2 EMPTY", "70 30000", "71 30000"})},
                    {"0 INSERT", "8 0", "2 GRID", "70 30000", "71 30000"}),
-       0, {}, "圖塊插入展開後的圖元數超過此檔的上限 (200000 個)"},
+       0, {}, budget_passed(200000, 53)},
+      {"an insert of scale 0 alone: nothing of no size is drawn, and the drawing has nothing to draw",
+       with_blocks({scaled}, {"0 INSERT", "8 0", "2 S", "10 200", "20 0", "30 0", "41 0", "42 0", "43 0"}), 0, {},
+       "圖檔中沒有可繪製的圖元"},
+      {"scales written nan and inf, which dxflib reads as 0: the same",
+       with_blocks({scaled}, {"0 INSERT", "8 0", "2 S", "10 200", "20 0", "41 nan", "42 inf"}), 0, {},
+       "圖檔中沒有可繪製的圖元"},
+      {"an insert of X scale 0 among other entities: the others are drawn",
+       with_blocks({scaled}, {"0 LINE", "8 0", "10 0", "20 0", "11 1", "21 0", "0 INSERT", "8 0", "2 S", "41 0"}), 1,
+       {"L 0,0 1,0 @0 c0 t0"}, "", {}, "0,0 1,0"},
+      {"a block's own insert of Y scale 0 is left out, the block's other entities are drawn",
+       with_blocks({scaled, block("OUTER", 0, 0, {"0 INSERT", "8 0", "2 S", "42 0", "0 POINT", "8 0", "10 2", "20 2"})},
+                   {"0 INSERT", "8 0", "2 OUTER", "10 100", "20 0"}),
+       1, {"P 102,2 @0 c0 t0"}, ""},
   };
   import_each(cases, "blocks.dxf");
 }
@@ -444,6 +478,92 @@ TEST_F(DxfImportTest, CountsPaddedToWhatTheFileCouldHoldMakeNoEntities) {
   EXPECT_EQ(entities, 0u);
   ASSERT_EQ(ui_.boxes.size(), 1u);
   EXPECT_EQ(ui_.boxes[0].text, refused(path, count_short(25)));
+}
+
+TEST_F(DxfImportTest, ADrawingCutShortIsRefusedInChineseAtTheLineWhereTheReaderStopped) {
+  // A block of a circle, then a line, a light polyline, a text and an insert: the block starts on
+  // line 5, the line on 37, the polyline on 49 (its count on 53), the text on 65 (its characters on
+  // 76), the insert on 77, the end pair on 89.
+  const std::string whole =
+      with_blocks({block("B", 0, 0, {"0 CIRCLE", "8 0", "10 0", "20 0", "40 1.5"})},
+                  {"0 LINE", "8 0", "10 0", "20 0", "11 100", "21 0", "0 LWPOLYLINE", "8 0", "90 2", "70 0", "10 0",
+                   "20 0", "10 5", "20 5", "0 TEXT", "8 0", "10 0", "20 0", "40 2.5", "1 PLATE-100", "0 INSERT",
+                   "8 0", "2 B", "10 50", "20 50"});
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = whole.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(whole.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 90u);
+  struct Cut {
+    const char* caption;
+    std::size_t whole_lines;  // kept with their line ends
+    std::string part;         // of the next line, without its end
+    const char* line_end;
+    std::string reason;
+  };
+  const std::vector<Cut> cuts = {
+      {"inside the block's circle, in its radius", 25, "1.", "\n", cut_short(26)},
+      {"after the line's group code 20", 43, "", "\n", cut_short(43)},
+      {"inside the text's characters", 75, "PLA", "\n", cut_short(76)},
+      {"between the insert's pairs", 82, "", "\n", cut_short(82)},
+      {"before the end pair", 88, "", "\n", cut_short(88)},
+      {"with CR LF line ends, after the line's end point", 48, "", "\r\n", cut_short(48)},
+      {"inside the light polyline: its count names its own line", 58, "", "\n", count_short(53)},
+  };
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.caption);
+    ui_.boxes.clear();
+    std::string text;
+    for (std::size_t i = 0; i < c.whole_lines; ++i) text += lines[i] + c.line_end;
+    text += c.part;
+    const std::string path = write("cut.dxf", text);
+    sheets::PartDrawing d;
+    EXPECT_EQ(sheets::import_dxf_file(d, path), 0);
+    EXPECT_EQ(d.first, nullptr);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, refused(path, c.reason));
+  }
+}
+
+TEST_F(DxfImportTest, TextsOfArrayedBlocksWeighInTheBudget) {
+  // One block of a text of 1,000 bytes in a file of 1.5 KB, arrayed by one insert on line 101: the
+  // drawing keeps 95 bytes of each text. Against the file's budget of 200,000 records each instance
+  // counts six (the block one, its text five) and the insert itself one.
+  struct Case {
+    const char* caption;
+    int columns, rows;
+    int result;
+    std::size_t texts;
+    std::string box;
+  };
+  const std::vector<Case> cases = {
+      {"316 x 316 texts: refused with the budget's box", 316, 316, 0, 0, budget_passed(200000, 101)},
+      {"200 x 167 texts, 200,401 records: refused", 200, 167, 0, 0, budget_passed(200000, 101)},
+      {"200 x 166 texts, 199,201 records: drawn, each as the drawing keeps it", 200, 166, 1, 33200, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    const std::string path = write("texts.dxf", fixtures::dxf_arrayed_text_block(c.columns, c.rows));
+    sheets::PartDrawing d;
+    EXPECT_EQ(sheets::import_dxf_file(d, path), c.result);
+    std::size_t lines = 0;
+    std::vector<std::string> texts;
+    for (const auto* e = d.first; e; e = e->next) {
+      lines += e->type == sheets::kEntityLine;
+      if (const auto* t = e->as<sheets::TextRecord>()) texts.emplace_back(t->text.data());
+    }
+    EXPECT_EQ(texts.size(), c.texts);
+    EXPECT_EQ(lines, c.result == 1 ? 4u : 0u);
+    // The Latin-1 sign has no Big5 character: each text is 95 question marks.
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(95, '?')), static_cast<long>(texts.size()));
+    if (c.box.empty()) {
+      EXPECT_TRUE(ui_.boxes.empty());
+    } else {
+      ASSERT_EQ(ui_.boxes.size(), 1u);
+      EXPECT_EQ(ui_.boxes[0].text, refused(path, c.box));
+    }
+  }
 }
 
 TEST_F(DxfImportTest, ADrawingBeyondTheSizeLimitIsRefusedWithTheLimit) {
@@ -508,7 +628,7 @@ TEST_F(DxfImportTest, MissingFileAndStoredPathBytes) {
   EXPECT_EQ(sheets::import_dxf_file(d, dir_.path() + "/none.dxf"), 0);
   ASSERT_EQ(ui_.boxes.size(), 1u);
   EXPECT_EQ(ui_.boxes[0].text,
-            refused(dir_.path() + "/none.dxf", "File not found \"" + dir_.path() + "/none.dxf\""));
+            refused(dir_.path() + "/none.dxf", "找不到或無法開啟檔案「" + dir_.path() + "/none.dxf」"));
 
   // A name kept as CP950 bytes reaches the file by its UTF-8 name.
   const std::string cp950_name = "\xB9\xCF.dxf";  // 圖.dxf
@@ -547,7 +667,7 @@ TEST_F(DxfImportTest, TextsByVersionAndCodePage) {
 // The reader the tests script: the records are given, every call is recorded.
 class FakeReader : public sheets::DxfReader {
  public:
-  int read_result = 0;
+  long long read_result = 0;
   double extents[4] = {1, 2, 3, 4};
   const sheets::DxfEntityList* list = nullptr;
   const sheets::DxfLayerTable* table = nullptr;
@@ -555,7 +675,7 @@ class FakeReader : public sheets::DxfReader {
   std::string read_path;
   std::string detail;
 
-  int read(const std::string& path, double ext[4]) override {
+  long long read(const std::string& path, double ext[4]) override {
     calls.push_back("read");
     read_path = path;
     if (read_result == 0)
@@ -612,30 +732,34 @@ sheets::DxfEntityNode point_node(double x, int layer = 0, std::uint8_t colour = 
 TEST_F(DxfImportTest, ReaderCallsAndFailures) {
   struct Case {
     const char* caption;
-    int read_result;
+    long long read_result;
     std::string box;
     std::vector<std::string> calls;
     std::string detail = {};
   };
   const std::vector<Case> cases = {
-      {"file not found", sheets::dxf_read_result(0, sheets::kDxfFileNotFound), "File not found \"C:\\a.dxf\"",
+      {"file not found", sheets::dxf_read_result(0, sheets::kDxfFileNotFound), "找不到或無法開啟檔案「C:\\a.dxf」",
        {"read", "free"}},
-      {"unexpected end", sheets::dxf_read_result(40, sheets::kDxfUnexpectedEof), "Unexpected EOF !", {"read", "free"}},
-      {"ellipse", sheets::dxf_read_result(12, sheets::kDxfEllipseRadius), "Radius value is wrong in ellipse (line 12)",
+      {"unexpected end", sheets::dxf_read_result(40, sheets::kDxfUnexpectedEof), cut_short(40), {"read", "free"}},
+      {"unexpected end of an empty file: no line", sheets::dxf_read_result(0, sheets::kDxfUnexpectedEof),
+       "檔案意外結束，檔案可能不完整", {"read", "free"}},
+      {"unexpected end beyond line 2^23", sheets::dxf_read_result(30000000, sheets::kDxfUnexpectedEof),
+       cut_short(30000000), {"read", "free"}},
+      {"ellipse", sheets::dxf_read_result(12, sheets::kDxfEllipseRadius), "橢圓的半徑值錯誤 (第 12 行)",
        {"read", "free"}},
-      {"arc centre", sheets::dxf_read_result(7, sheets::kDxfPolylineArcCentre),
-       "Can't find central point of arc in pline (line 7)", {"read", "free"}},
-      {"memory", sheets::dxf_read_result(0, sheets::kDxfOutOfMemory), "Out of memory", {"read", "free"}},
+      {"arc centre", sheets::dxf_read_result(7, sheets::kDxfPolylineArcCentre), "多段線中找不到圓弧的圓心 (第 7 行)",
+       {"read", "free"}},
+      {"memory", sheets::dxf_read_result(0, sheets::kDxfOutOfMemory), "記憶體不足", {"read", "free"}},
       {"too large", sheets::dxf_read_result(0, sheets::kDxfTooLarge), "檔案超過 64 MB 的上限", {"read", "free"}},
-      {"other kind", sheets::dxf_read_result(3, 7), "Unknown error encountered", {"read", "free"}},
+      {"other kind", sheets::dxf_read_result(3, 7), "讀取時發生無法辨識的錯誤 (第 3 行)", {"read", "free"}},
       {"binary", sheets::dxf_read_result(1, sheets::kDxfBinary),
        "這是二進位格式的 DXF 檔，請改存為文字格式 (ASCII) 的 DXF 檔", {"read", "free"}},
       {"a block named with a per cent sign", sheets::dxf_read_result(0, sheets::kDxfBlockInsertsItself),
        "圖塊「A%d%s」插入了自己", {"read", "free"}, "A%d%s"},
-      {"nesting", sheets::dxf_read_result(0, sheets::kDxfBlockNestingTooDeep), "圖塊「圖框」的巢狀插入超過 32 層",
-       {"read", "free"}, "圖框"},
+      {"nesting, at the insert's line", sheets::dxf_read_result(12, sheets::kDxfBlockNestingTooDeep),
+       "圖塊「圖框」的巢狀插入超過 32 層 (第 12 行)", {"read", "free"}, "圖框"},
       {"expansion", sheets::dxf_read_result(0, sheets::kDxfExpansionTooLarge),
-       "圖塊插入展開後的圖元數超過此檔的上限 (250000 個)", {"read", "free"}, "250000"},
+       "圖塊插入展開後的資料量超過此檔的上限，相當於 250000 個簡單圖元", {"read", "free"}, "250000"},
       {"nothing to draw, kinds named", sheets::dxf_read_result(0, sheets::kDxfNothingDrawable),
        "圖檔中沒有可繪製的圖元 (未支援的圖元種類: HATCH、MTEXT)", {"read", "free"}, "HATCH、MTEXT"},
       {"no entity list", 0, "", {"read", "entities", "free"}},
@@ -840,7 +964,10 @@ TEST(DxfGuardTest, LinesAsDxflibsStreamReadsThem) {
       {"a comment of 2000 bytes", "999\n" + std::string(2000, 'x') + "\n0\nEOF\n", sheets::kDxfLineTooLong, 2},
       {"a last line of 1023 bytes", "0\nEOF\n999\n" + std::string(1023, 'x'), 0, 0},
       {"a last line of 1024 bytes", "0\nEOF\n999\n" + std::string(1024, 'x'), sheets::kDxfLineTooLong, 4},
-      {"no end pair", "0\nSECTION\n", sheets::kDxfUnexpectedEof, 3},
+      {"no end pair: the last line", "0\nSECTION\n", sheets::kDxfUnexpectedEof, 2},
+      {"cut inside a line: that line", "0\nSECTION\n2\nENT", sheets::kDxfUnexpectedEof, 4},
+      {"cut after an empty line: that line", "0\nSECTION\n\n", sheets::kDxfUnexpectedEof, 3},
+      {"an empty file: no line", "", sheets::kDxfUnexpectedEof, 0},
   };
   for (const auto& c : cases) {
     const sheets::DxfGuardResult r = sheets::guard_dxf_bytes(c.text);
