@@ -16,9 +16,6 @@
 namespace sheets {
 namespace {
 
-// More control points than any file the reader takes can hold; the knot arithmetic stays in int.
-constexpr std::size_t kMostSplinePoints = std::size_t{1} << 28;
-
 // The colour number's size: negative numbers mark a layer that is off.
 int aci_magnitude(int aci) { return aci >= 0 ? aci : (aci == INT_MIN ? INT_MAX : -aci); }
 
@@ -157,67 +154,6 @@ std::vector<DxfBezier> ellipse_beziers(const DxfPoint& centre, const DxfPoint& m
     const DxfPoint p3 = ellipse_point(centre, major, minor, b);
     const DxfPoint ta = ellipse_tangent(major, minor, a), tb = ellipse_tangent(major, minor, b);
     out.push_back({p0, {p0[0] + k * ta[0], p0[1] + k * ta[1]}, {p3[0] - k * tb[0], p3[1] - k * tb[1]}, p3});
-  }
-  return out;
-}
-
-std::vector<DxfBezier> spline_beziers(int p, const std::vector<double>& U, const std::vector<DxfPoint>& P) {
-  std::vector<DxfBezier> out;
-  // The degree and the counts come from the file: checked before they are added.
-  if (p < 1 || p > 3 || P.size() <= static_cast<std::size_t>(p) || P.size() > kMostSplinePoints ||
-      U.size() != P.size() + static_cast<std::size_t>(p) + 1)
-    return out;
-  const int n = static_cast<int>(P.size()) - 1;
-  const int m = n + p + 1;
-  for (int i = 0; i <= m; ++i)
-    if (!std::isfinite(U[i]) || (i > 0 && U[i] < U[i - 1])) return out;
-  for (const auto& q : P)
-    if (!finite(q)) return out;
-  // Clamped at both ends, every inner knot at most p times.
-  if (U[0] != U[p] || U[m - p] != U[m] || !(U[p] < U[p + 1]) || !(U[m - p - 1] < U[m - p])) return out;
-  for (int i = p + 1, run = 1; i <= m - p; ++i) {
-    run = (U[i] == U[i - 1]) ? run + 1 : 1;
-    if (i < m - p && run > p) return out;
-  }
-  // Bezier pieces by knot insertion, one span at a time.
-  std::vector<DxfPoint> piece(P.begin(), P.begin() + p + 1), next(p + 1);
-  std::vector<double> alphas(p);
-  int a = p, b = p + 1;
-  auto put_piece = [&](const std::vector<DxfPoint>& q) {
-    if (p == 3) {
-      out.push_back({q[0], q[1], q[2], q[3]});
-    } else if (p == 2) {
-      out.push_back({q[0], {q[0][0] + 2.0 / 3 * (q[1][0] - q[0][0]), q[0][1] + 2.0 / 3 * (q[1][1] - q[0][1])},
-                     {q[2][0] + 2.0 / 3 * (q[1][0] - q[2][0]), q[2][1] + 2.0 / 3 * (q[1][1] - q[2][1])}, q[2]});
-    } else {
-      out.push_back({q[0], {(2 * q[0][0] + q[1][0]) / 3, (2 * q[0][1] + q[1][1]) / 3},
-                     {(q[0][0] + 2 * q[1][0]) / 3, (q[0][1] + 2 * q[1][1]) / 3}, q[1]});
-    }
-  };
-  while (b < m) {
-    const int i0 = b;
-    while (b < m && U[b + 1] == U[b]) ++b;
-    const int mult = b - i0 + 1;
-    if (mult < p) {
-      const double numer = U[b] - U[a];
-      for (int j = p; j > mult; --j) alphas[j - mult - 1] = numer / (U[a + j] - U[a]);
-      const int r = p - mult;
-      for (int j = 1; j <= r; ++j) {
-        const int save = r - j, s = mult + j;
-        for (int k = p; k >= s; --k) {
-          const double al = alphas[k - s];
-          piece[k] = {al * piece[k][0] + (1 - al) * piece[k - 1][0], al * piece[k][1] + (1 - al) * piece[k - 1][1]};
-        }
-        if (b < m) next[save] = piece[p];
-      }
-    }
-    put_piece(piece);
-    if (b < m) {
-      for (int i = p - mult; i <= p; ++i) next[i] = P[b - p + i];
-      piece = next;
-      a = b;
-      ++b;
-    }
   }
   return out;
 }

@@ -1,5 +1,5 @@
-// What the DXF reader makes of a DXF drawing's entities: the colour map, bulge arcs, ellipses and
-// splines as Bezier pieces, the decoded CP950 texts, and the records the import walks, built
+// What the DXF reader makes of a DXF drawing's entities: the colour map, bulge arcs and ellipses
+// as Bezier pieces, the decoded CP950 texts, and the records the import walks, built
 // entity by entity with their extents. Nothing here knows dxflib.
 #pragma once
 #include <array>
@@ -37,11 +37,6 @@ struct DxfBezier {
 // ellipse), as one cubic piece per quarter turn or less.
 std::vector<DxfBezier> ellipse_beziers(const DxfPoint& centre, const DxfPoint& major, double ratio,
                                        double t1, double t2);
-
-// A clamped B-spline of degree 1 to 3 as Bezier pieces (degree 1 pieces have their inner points
-// on the chord); empty when the knots do not make a clamped spline of this many control points.
-std::vector<DxfBezier> spline_beziers(int degree, const std::vector<double>& knots,
-                                      const std::vector<DxfPoint>& control);
 
 // How a DXF file writes its texts and names.
 enum class DxfTextEncoding { cp950, utf8, latin1 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "sheets/drawing/dxf_spline.h"
 
 namespace sheets {
 namespace {
@@ -133,8 +134,10 @@ long long dxf_shape_records(const DxfShape& shape, bool similar) {
     const auto n = static_cast<long long>(p->points.size());
     return 1 + (p->world || similar ? n : kPiecesPerArc * n);
   }
-  if (const auto* s = std::get_if<DxfSplineShape>(&g))
-    return 1 + static_cast<long long>(std::max(s->control.size(), s->fit.size()));
+  if (const auto* s = std::get_if<DxfSplineShape>(&g)) {
+    const std::size_t pieces = spline_most_pieces(s->degree, s->weights, s->control.size());
+    return 1 + static_cast<long long>(std::max(pieces, s->fit.size()));
+  }
   return 1;
 }
 
@@ -241,7 +244,7 @@ void DxfShapeWriter::draw_bulge_pieces(const DxfPolylineShape& s, const core::Af
 void DxfShapeWriter::draw(const DxfSplineShape& s, const DxfPoint3&, const DxfFrame& f) {
   points_.clear();
   for (const auto& p : s.control) points_.push_back(plan(place(f.placement, p)));
-  const std::vector<DxfBezier> pieces = spline_beziers(s.degree, s.knots, points_);
+  const std::vector<DxfBezier> pieces = spline_beziers(s.degree, s.knots, points_, s.weights);
   if (!pieces.empty()) {
     builder_.add_bezier_polyline(pieces);
   } else if (s.fit.size() >= 2) {

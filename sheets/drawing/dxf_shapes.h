@@ -71,6 +71,7 @@ struct DxfSplineShape {
   int degree = 0;
   std::vector<double> knots;
   std::vector<DxfPoint3> control, fit;  // WCS
+  std::vector<double> weights;          // one per control point
 };
 struct DxfTextShape {
   DxfTextData text;  // insertion and alignment points OCS, angle in the OCS plane

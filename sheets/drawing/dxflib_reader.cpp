@@ -118,7 +118,9 @@ class Adapter : public DL_CreationAdapter {
     spline_.degree = static_cast<int>(d.degree);
   }
   void addControlPoint(const DL_ControlPointData& d) override {
-    if (shape_ == Shape::spline) spline_.control.push_back({d.x, d.y, d.z});
+    if (shape_ != Shape::spline) return;
+    spline_.control.push_back({d.x, d.y, d.z});
+    spline_.weights.push_back(d.w);
   }
   void addFitPoint(const DL_FitPointData& d) override {
     if (shape_ == Shape::spline) spline_.fit.push_back({d.x, d.y, d.z});
@@ -223,6 +225,7 @@ class Adapter : public DL_CreationAdapter {
     spline_.control.clear();
     spline_.fit.clear();
     spline_.knots.clear();
+    spline_.weights.clear();
   }
 
   struct Head {

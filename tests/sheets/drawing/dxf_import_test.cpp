@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/ui.h"
 #include "sheets/drawing/dxf_convert.h"
 #include "sheets/drawing/dxf_guard.h"
+#include "sheets/drawing/dxf_spline.h"
 #include "sheets/drawing/grp_drawing.h"
 #include "tests/fixtures/dxf_samples.h"
 #include "tests/fixtures/fixture_files.h"
@@ -296,6 +298,25 @@ TEST_F(DxfImportTest, FilesThroughDxflib) {
        1,
        {"L 20,40 50,80 @0 c0 t0", "L 50,80 80,20 @0 c0 t0", "L 80,20 110,70 @0 c0 t0", "L 110,70 140,40 @0 c0 t0"},
        ""},
+      {"spline of degree 12, beyond the highest drawn: its control points as lines",
+       entities({"0 SPLINE", "8 0", "70 8", "71 12", "72 26", "73 13", "40 0", "40 0", "40 0", "40 0", "40 0", "40 0",
+                 "40 0", "40 0", "40 0", "40 0", "40 0", "40 0", "40 0", "40 1", "40 1", "40 1", "40 1", "40 1", "40 1",
+                 "40 1", "40 1", "40 1", "40 1", "40 1", "40 1", "40 1", "10 0", "20 0", "10 1", "20 1", "10 2", "20 0",
+                 "10 3", "20 1", "10 4", "20 0", "10 5", "20 1", "10 6", "20 0", "10 7", "20 1", "10 8", "20 0", "10 9",
+                 "20 1", "10 10", "20 0", "10 11", "20 1", "10 12", "20 0"}),
+       1,
+       {"L 0,0 1,1 @0 c0 t0", "L 1,1 2,0 @0 c0 t0", "L 2,0 3,1 @0 c0 t0", "L 3,1 4,0 @0 c0 t0", "L 4,0 5,1 @0 c0 t0",
+        "L 5,1 6,0 @0 c0 t0", "L 6,0 7,1 @0 c0 t0", "L 7,1 8,0 @0 c0 t0", "L 8,0 9,1 @0 c0 t0", "L 9,1 10,0 @0 c0 t0",
+        "L 10,0 11,1 @0 c0 t0", "L 11,1 12,0 @0 c0 t0"},
+       ""},
+      {"spline with a weight of 0: its control points as lines",
+       entities({"0 SPLINE", "8 0", "70 12", "71 2", "72 6", "73 3", "40 0", "40 0", "40 0", "40 1", "40 1", "40 1",
+                 "10 0", "20 0", "41 1", "10 5", "20 5", "41 0", "10 10", "20 0", "41 1"}),
+       1, {"L 0,0 5,5 @0 c0 t0", "L 5,5 10,0 @0 c0 t0"}, ""},
+      {"spline whose weights are too far apart for numbers: its control points as lines",
+       entities({"0 SPLINE", "8 0", "70 12", "71 2", "72 6", "73 3", "40 0", "40 0", "40 0", "40 1", "40 1", "40 1",
+                 "10 0", "20 0", "41 1e-160", "10 5", "20 5", "41 1e160", "10 10", "20 0", "41 1"}),
+       1, {"L 0,0 5,5 @0 c0 t0", "L 5,5 10,0 @0 c0 t0"}, ""},
       {"light polyline counting a vertex it does not have",
        entities({"0 LWPOLYLINE", "8 0", "90 3", "10 0", "20 0", "10 1", "20 0", "999 " + std::string(100, 'x')}), 0,
        {}, count_short(9)},
@@ -603,6 +624,198 @@ TEST_F(DxfImportTest, TheSampleDrawingReadsUnderAFileSizeLimitOfOneBlock) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A spline as a file writes it: the curve the drawing must show is the one these values define.
+struct SplineCase {
+  const char* caption;
+  int degree;
+  std::vector<double> knots;
+  std::vector<DxfPoint> control;
+  std::vector<double> weights = {};  // none written: all 1
+};
+
+// The spline's pairs, every number to the last bit.
+std::vector<std::string> spline_items(const SplineCase& s) {
+  const auto exact = [](double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    return std::string(b);
+  };
+  std::vector<std::string> items = {"0 SPLINE", "8 0", s.weights.empty() ? "70 8" : "70 12",
+                                    "71 " + std::to_string(s.degree), "72 " + std::to_string(s.knots.size()),
+                                    "73 " + std::to_string(s.control.size())};
+  for (const double k : s.knots) items.push_back("40 " + exact(k));
+  for (std::size_t i = 0; i < s.control.size(); ++i) {
+    items.push_back("10 " + exact(s.control[i][0]));
+    items.push_back("20 " + exact(s.control[i][1]));
+    if (!s.weights.empty()) items.push_back("41 " + exact(s.weights[i]));
+  }
+  return items;
+}
+
+// The spline's point at t by de Boor's algorithm, on the weighted points for a rational one.
+DxfPoint de_boor(const SplineCase& s, double t) {
+  const int p = s.degree;
+  const int n = static_cast<int>(s.control.size()) - 1;
+  const std::vector<double>& u = s.knots;
+  int k = p;
+  while (k < n && !(t < u[static_cast<std::size_t>(k + 1)])) ++k;
+  std::vector<std::array<double, 3>> d(static_cast<std::size_t>(p) + 1);
+  for (int j = 0; j <= p; ++j) {
+    const auto i = static_cast<std::size_t>(k - p + j);
+    const double w = s.weights.empty() ? 1.0 : s.weights[i];
+    d[static_cast<std::size_t>(j)] = {s.control[i][0] * w, s.control[i][1] * w, w};
+  }
+  for (int r = 1; r <= p; ++r) {
+    for (int j = p; j >= r; --j) {
+      const auto i = static_cast<std::size_t>(k - p + j);
+      const double a = (t - u[i]) / (u[i + static_cast<std::size_t>(p + 1 - r)] - u[i]);
+      auto& dj = d[static_cast<std::size_t>(j)];
+      const auto& before = d[static_cast<std::size_t>(j - 1)];
+      for (std::size_t c = 0; c < 3; ++c) dj[c] = (1 - a) * before[c] + a * dj[c];
+    }
+  }
+  const auto& c = d[static_cast<std::size_t>(p)];
+  return {c[0] / c[2], c[1] / c[2]};
+}
+
+// The curve sampled at this many parameters over its domain, its knots among them.
+std::vector<DxfPoint> spline_samples(const SplineCase& s, int count) {
+  const double t0 = s.knots[static_cast<std::size_t>(s.degree)];
+  const double t1 = s.knots[s.control.size()];
+  std::vector<DxfPoint> out;
+  for (int i = 0; i <= count; ++i) out.push_back(de_boor(s, t0 + (t1 - t0) * i / count));
+  for (const double k : s.knots)
+    if (k >= t0 && k <= t1) out.push_back(de_boor(s, k));
+  return out;
+}
+
+// The drawn curve: each entity as a run of points along it (a Bezier piece in this many steps).
+std::vector<std::vector<DxfPoint>> drawn_runs(const sheets::PartDrawing& d, int steps) {
+  std::vector<std::vector<DxfPoint>> runs;
+  for (const sheets::DrawingEntity* e = d.first; e; e = e->next) {
+    std::vector<DxfPoint> run;
+    if (const auto* b = e->as<core::BezierData>()) {
+      for (int i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps, u = 1 - t;
+        const double w[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+        run.push_back({w[0] * b->p0[0] + w[1] * b->p1[0] + w[2] * b->p2[0] + w[3] * b->p3[0],
+                       w[0] * b->p0[1] + w[1] * b->p1[1] + w[2] * b->p2[1] + w[3] * b->p3[1]});
+      }
+    } else if (const auto* l = e->as<core::LineData>()) {
+      run = {{l->x1, l->y1}, {l->x2, l->y2}};
+    }
+    runs.push_back(run);
+  }
+  return runs;
+}
+
+double squared_distance_to_segment(const DxfPoint& p, const DxfPoint& a, const DxfPoint& b) {
+  const double dx = b[0] - a[0], dy = b[1] - a[1];
+  const double len2 = dx * dx + dy * dy;
+  const double t = len2 > 0 ? std::clamp(((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / len2, 0.0, 1.0) : 0.0;
+  const double ex = p[0] - a[0] - t * dx, ey = p[1] - a[1] - t * dy;
+  return ex * ex + ey * ey;
+}
+
+// The farthest any of the points lies from the nearest of the runs.
+double farthest_from(const std::vector<DxfPoint>& points, const std::vector<std::vector<DxfPoint>>& runs) {
+  double farthest = 0;
+  for (const DxfPoint& p : points) {
+    double nearest = HUGE_VAL;
+    for (const auto& run : runs)
+      for (std::size_t i = 0; i + 1 < run.size(); ++i)
+        nearest = std::min(nearest, squared_distance_to_segment(p, run[i], run[i + 1]));
+    farthest = std::max(farthest, nearest);
+  }
+  return std::sqrt(farthest);
+}
+
+TEST_F(DxfImportTest, SplinesDrawnAsTheirCurve) {
+  const double h = std::sqrt(0.5);
+  const double k = 10 * kHandle;
+  const SplineCase circle = {"a circle of radius 10 as a rational quadratic spline",
+                             2,
+                             {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4},
+                             {{40, 20}, {40, 30}, {30, 30}, {20, 30}, {20, 20}, {20, 10}, {30, 10}, {40, 10}, {40, 20}},
+                             {1, h, 1, h, 1, h, 1, h, 1}};
+  const std::vector<SplineCase> cases = {
+      circle,
+      {"a 20 mm hole as a cubic spline whose inner knots repeat 4 times",
+       3,
+       {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4},
+       {{60, 50}, {60, 50 + k}, {50 + k, 60}, {50, 60}, {50, 60}, {50 - k, 60}, {40, 50 + k}, {40, 50},
+        {40, 50}, {40, 50 - k}, {50 - k, 40}, {50, 40}, {50, 40}, {50 + k, 40}, {60, 50 - k}, {60, 50}}},
+      {"a spline of degree 5 with a double inner knot",
+       5,
+       {0, 0, 0, 0, 0, 0, 1, 2, 2, 3, 3, 3, 3, 3, 3},
+       {{0, 0}, {10, 30}, {20, -10}, {30, 40}, {40, 0}, {50, 35}, {60, -5}, {70, 25}, {80, 0}}},
+      {"a rational spline of degree 4",
+       4,
+       {0, 0, 0, 0, 0, 0.5, 1, 1, 1, 1, 1},
+       {{0, 0}, {5, 20}, {15, 25}, {25, 10}, {30, -5}, {40, 5}},
+       {1, 3, 0.5, 2, 1, 0.25}},
+      {"a closed cubic of uniform knots, not clamped at its ends",
+       3,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+       {{10, 0}, {5, 8.66}, {-5, 8.66}, {-10, 0}, {-5, -8.66}, {5, -8.66}, {10, 0}, {5, 8.66}, {-5, 8.66}}},
+  };
+  for (const SplineCase& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    sheets::PartDrawing d;
+    ASSERT_EQ(sheets::import_dxf_file(d, write("spline.dxf", entities(spline_items(c)))), 1);
+    EXPECT_TRUE(ui_.boxes.empty());
+    const std::vector<DxfPoint> curve = spline_samples(c, 2000);
+    double box[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const DxfPoint& p : curve) {
+      box[0] = std::min(box[0], p[0]);
+      box[1] = std::min(box[1], p[1]);
+      box[2] = std::max(box[2], p[0]);
+      box[3] = std::max(box[3], p[1]);
+    }
+    // 0.01 mm, or 0.1 % of the drawing's size when that is more.
+    const double tolerance = std::max(0.01, 0.001 * std::max(box[2] - box[0], box[3] - box[1]));
+    // Each way: the curve's points near the drawn pieces, the drawn pieces' points near the curve.
+    EXPECT_LE(farthest_from(spline_samples(c, 500), drawn_runs(d, 64)), tolerance);
+    std::vector<DxfPoint> drawn;
+    for (const auto& run : drawn_runs(d, 16)) drawn.insert(drawn.end(), run.begin(), run.end());
+    EXPECT_LE(farthest_from(drawn, {curve}), tolerance);
+    EXPECT_NEAR(d.min_x, box[0], tolerance);
+    EXPECT_NEAR(d.min_y, box[1], tolerance);
+    EXPECT_NEAR(d.max_x, box[2], tolerance);
+    EXPECT_NEAR(d.max_y, box[3], tolerance);
+  }
+
+  // Weights near zero and huge bend the curve more sharply than any number of pieces follows: it
+  // takes no more than its share of pieces and stays within its control points' box.
+  const SplineCase sharp = {"", 3, {0, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4},
+                            {{0, 0}, {10, 10}, {20, 0}, {30, 10}, {40, 0}, {50, 10}, {60, 0}},
+                            {1, 1e-150, 1e150, 1e-150, 1e150, 1e-150, 1}};
+  plat::reset_all_state();
+  ui_.boxes.clear();
+  sheets::PartDrawing d;
+  ASSERT_EQ(sheets::import_dxf_file(d, write("sharp.dxf", entities(spline_items(sharp)))), 1);
+  std::size_t pieces = 0;
+  for (const sheets::DrawingEntity* e = d.first; e; e = e->next) pieces += e->as<core::BezierData>() ? 1 : 0;
+  EXPECT_GT(pieces, 4u);
+  EXPECT_LE(pieces, sheets::kDxfSplinePiecesPerControlPoint * sharp.control.size());
+  EXPECT_GE(d.min_x, 0);
+  EXPECT_GE(d.min_y, 0);
+  EXPECT_LE(d.max_x, 60);
+  EXPECT_LE(d.max_y, 10);
+
+  // Arrayed in a block, a spline drawn in approximate pieces counts them all against the budget.
+  plat::reset_all_state();
+  ui_.boxes.clear();
+  sheets::PartDrawing arrayed;
+  const std::string path = write("rings.dxf", with_blocks({block("RING", 0, 0, spline_items(circle))},
+                                                          {"0 INSERT", "8 0", "2 RING", "70 100", "71 100"}));
+  EXPECT_EQ(sheets::import_dxf_file(arrayed, path), 0);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, refused(path, budget_passed(200000, 117)));
 }
 
 TEST_F(DxfImportTest, ExtentsComeFromTheConvertedEntities) {
