@@ -19,16 +19,21 @@ constexpr int kErrorSamples = 7;
 // A control point in homogeneous form: x w, y w, w.
 using Weighted = std::array<double, 3>;
 
-Weighted mix(const Weighted& a, const Weighted& b, double t) {
+Weighted mixed(const Weighted& a, const Weighted& b, double t) {
   const double s = 1 - t;
   return {s * a[0] + t * b[0], s * a[1] + t * b[1], s * a[2] + t * b[2]};
 }
 
-DxfPoint along(const DxfPoint& a, const DxfPoint& b, double t) {
+DxfPoint point_along(const DxfPoint& a, const DxfPoint& b, double t) {
   return {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])};
 }
 
-DxfPoint plain(const Weighted& q) { return {q[0] / q[2], q[1] / q[2]}; }
+DxfPoint unweighted(const Weighted& q) { return {q[0] / q[2], q[1] / q[2]}; }
+
+double squared_distance(const DxfPoint& a, const DxfPoint& b) {
+  const double dx = a[0] - b[0], dy = a[1] - b[1];
+  return dx * dx + dy * dy;
+}
 
 // The larger of two distances, not a number when either is not.
 double worse(double e, double d) { return d > e || std::isnan(d) ? d : e; }
@@ -38,6 +43,8 @@ bool drawn_exactly(int p, const std::vector<double>& w) {
   return p <= 3 && std::all_of(w.begin(), w.end(), [&](double x) { return x == w.front(); });
 }
 
+// Whether the values make a spline: counts that fit the degree, knots in order, numbers throughout,
+// positive weights.
 bool well_formed(int p, const std::vector<double>& U, const std::vector<DxfPoint>& P, const std::vector<double>& W) {
   // The degree and the counts come from the file: checked before they are added.
   if (p < 1 || p > kDxfMostSplineDegree || P.size() <= static_cast<std::size_t>(p) || P.size() > kMostSplinePoints ||
@@ -62,9 +69,9 @@ bool well_formed(int p, const std::vector<double>& U, const std::vector<DxfPoint
 void span_bezier(int p, const double* u, std::vector<Weighted>& d) {
   const double a = u[p - 1], b = u[p];
   for (int r = 1; r <= p; ++r)
-    for (int j = 0; j <= p - r; ++j) d[j] = mix(d[j], d[j + 1], (a - u[j + r - 1]) / (u[j + p] - u[j + r - 1]));
+    for (int j = 0; j <= p - r; ++j) d[j] = mixed(d[j], d[j + 1], (a - u[j + r - 1]) / (u[j + p] - u[j + r - 1]));
   for (int r = 1; r <= p; ++r)
-    for (int i = p; i >= r; --i) d[i] = mix(d[i - 1], d[i], (b - a) / (u[i + p - r] - a));
+    for (int i = p; i >= r; --i) d[i] = mixed(d[i - 1], d[i], (b - a) / (u[i + p - r] - a));
 }
 
 // Calls visit() with the Bezier form in q of each span of non-zero length, in order.
@@ -84,9 +91,9 @@ void each_span(int p, const std::vector<double>& U, const std::vector<Weighted>&
 // A span of a polynomial of degree 1 to 3 raised to a cubic (the weights are all 1).
 DxfBezier raised_to_cubic(int p, const std::vector<Weighted>& q) {
   const DxfPoint q0 = {q[0][0], q[0][1]}, q1 = {q[1][0], q[1][1]};
-  if (p == 1) return {q0, along(q0, q1, 1.0 / 3), along(q0, q1, 2.0 / 3), q1};
+  if (p == 1) return {q0, point_along(q0, q1, 1.0 / 3), point_along(q0, q1, 2.0 / 3), q1};
   const DxfPoint q2 = {q[2][0], q[2][1]};
-  if (p == 2) return {q0, along(q0, q1, 2.0 / 3), along(q2, q1, 2.0 / 3), q2};
+  if (p == 2) return {q0, point_along(q0, q1, 2.0 / 3), point_along(q2, q1, 2.0 / 3), q2};
   return {q0, q1, q2, {q[3][0], q[3][1]}};
 }
 
@@ -99,35 +106,33 @@ class SpanCurve {
  public:
   explicit SpanCurve(const std::vector<Weighted>& q) : q_(q) {}
 
-  CurvePoint at(double s) {
-    work_.assign(q_.begin(), q_.end());
+  CurvePoint at(double s) const {
+    std::array<Weighted, kDxfMostSplineDegree + 1> work;
     const std::size_t p = q_.size() - 1;
+    std::copy(q_.begin(), q_.end(), work.begin());
     for (std::size_t level = p; level > 1; --level)
-      for (std::size_t i = 0; i < level; ++i) work_[i] = mix(work_[i], work_[i + 1], s);
-    const Weighted h = mix(work_[0], work_[1], s);
+      for (std::size_t i = 0; i < level; ++i) work[i] = mixed(work[i], work[i + 1], s);
+    const Weighted h = mixed(work[0], work[1], s);
     const double n = static_cast<double>(p);
-    const Weighted& l = work_[0];
-    const Weighted& r = work_[1];
-    const Weighted d = {n * (r[0] - l[0]), n * (r[1] - l[1]), n * (r[2] - l[2])};
-    const DxfPoint c = plain(h);
+    const Weighted d = {n * (work[1][0] - work[0][0]), n * (work[1][1] - work[0][1]), n * (work[1][2] - work[0][2])};
+    const DxfPoint c = unweighted(h);
     return {c, {(d[0] - d[2] * c[0]) / h[2], (d[1] - d[2] * c[1]) / h[2]}};
   }
 
  private:
   const std::vector<Weighted>& q_;
-  std::vector<Weighted> work_;
 };
 
-struct Piece {
+struct SplinePiece {
   double s0, s1;
   CurvePoint a, b;
   DxfBezier cubic;
-  double error;  // the farthest it strays from the curve at the samples
+  double error;  // the square of the farthest it strays from the curve at the samples
 };
 
-// The cubic through the piece's ends with the curve's tangents there, or its chord where that
+// The cubic through the piece's ends with the curve's tangents there, or its chord unless the cubic
 // keeps closer to the curve (tangents beyond measure, where a weight near zero bends it sharply).
-Piece fit_piece(SpanCurve& curve, double s0, double s1, const CurvePoint& a, const CurvePoint& b) {
+SplinePiece fit_piece(const SpanCurve& curve, double s0, double s1, const CurvePoint& a, const CurvePoint& b) {
   const double h = (s1 - s0) / 3;
   const DxfBezier hermite = {a.at,
                              {a.at[0] + h * a.tangent[0], a.at[1] + h * a.tangent[1]},
@@ -138,27 +143,27 @@ Piece fit_piece(SpanCurve& curve, double s0, double s1, const CurvePoint& a, con
     const double t = static_cast<double>(k) / (kErrorSamples + 1);
     const DxfPoint c = curve.at(s0 + (s1 - s0) * t).at;
     const DxfPoint on_hermite = core::bezier_point(hermite.p0, hermite.p1, hermite.p2, hermite.p3, t);
-    const DxfPoint on_chord = along(a.at, b.at, t);
-    off_hermite = worse(off_hermite, std::hypot(on_hermite[0] - c[0], on_hermite[1] - c[1]));
-    off_chord = worse(off_chord, std::hypot(on_chord[0] - c[0], on_chord[1] - c[1]));
+    const DxfPoint on_chord = point_along(a.at, b.at, t);
+    off_hermite = worse(off_hermite, squared_distance(on_hermite, c));
+    off_chord = worse(off_chord, squared_distance(on_chord, c));
   }
-  if (off_hermite <= off_chord) return {s0, s1, a, b, hermite, off_hermite};
-  return {s0, s1, a, b, {a.at, along(a.at, b.at, 1.0 / 3), along(a.at, b.at, 2.0 / 3), b.at}, off_chord};
+  if (off_hermite < off_chord) return {s0, s1, a, b, hermite, off_hermite};
+  return {s0, s1, a, b, {a.at, point_along(a.at, b.at, 1.0 / 3), point_along(a.at, b.at, 2.0 / 3), b.at}, off_chord};
 }
 
 // The span's pieces, each halved round by round while it strays beyond the tolerance and the span
 // may have more.
-void approximate_span(SpanCurve& curve, double tolerance, std::size_t allowed, std::vector<Piece>& pieces,
-                      std::vector<Piece>& next) {
+void approximate_span(const SpanCurve& curve, double tolerance, std::size_t allowed, std::vector<SplinePiece>& pieces,
+                      std::vector<SplinePiece>& next) {
   pieces.assign(1, fit_piece(curve, 0, 1, curve.at(0), curve.at(1)));
   for (bool halved = true; halved && pieces.size() < allowed;) {
     halved = false;
     next.clear();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-      const Piece& c = pieces[i];
+      const SplinePiece& c = pieces[i];
       const double mid = (c.s0 + c.s1) / 2;
       const std::size_t after = pieces.size() - i - 1;
-      if (c.error <= tolerance || next.size() + 2 + after > allowed || !(c.s0 < mid && mid < c.s1)) {
+      if (c.error <= tolerance * tolerance || next.size() + 2 + after > allowed || !(c.s0 < mid && mid < c.s1)) {
         next.push_back(c);
         continue;
       }
@@ -179,7 +184,7 @@ void approximate(int p, const std::vector<double>& U, const std::vector<Weighted
   double box[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   std::size_t spans = 0;
   each_span(p, U, P, q, [&] {
-    for (const DxfPoint& e : {plain(q.front()), plain(q.back())}) {
+    for (const DxfPoint& e : {unweighted(q.front()), unweighted(q.back())}) {
       box[0] = std::min(box[0], e[0]);
       box[1] = std::min(box[1], e[1]);
       box[2] = std::max(box[2], e[0]);
@@ -192,10 +197,10 @@ void approximate(int p, const std::vector<double>& U, const std::vector<Weighted
       std::max(kDxfSplineLeastTolerance, kDxfSplineToleranceOfSize * std::max(box[2] - box[0], box[3] - box[1]));
   std::size_t left = kDxfSplinePiecesPerControlPoint * P.size();
   SpanCurve curve(q);
-  std::vector<Piece> pieces, next;
+  std::vector<SplinePiece> pieces, next;
   each_span(p, U, P, q, [&] {
     approximate_span(curve, tolerance, left / spans, pieces, next);
-    for (const Piece& piece : pieces) out.push_back(piece.cubic);
+    for (const SplinePiece& piece : pieces) out.push_back(piece.cubic);
     left -= pieces.size();
     --spans;
   });

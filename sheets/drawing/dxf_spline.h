@@ -9,8 +9,8 @@
 
 namespace sheets {
 
-// The highest degree drawn as a curve, as high as CAD programs write their splines: the work per
-// span grows with the square of the degree, and a file may hold millions of spans.
+// The highest degree drawn as a curve, as high as CAD programs commonly write their splines: the
+// work per span grows with the square of the degree, and a file may hold millions of spans.
 constexpr int kDxfMostSplineDegree = 11;
 // A rational spline, or one above degree 3, is drawn in at most this many pieces per control
 // point (as an arc out of round is), so that its records stay in proportion to the file.
