@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "platform/text_codec.h"
 
@@ -291,6 +292,21 @@ std::string path_in_home(const std::string& host_folder, const std::string& home
   const fs::path inside = folder.lexically_relative(home);
   if (inside.empty() || *inside.begin() == "..") return host_folder;
   return inside == "." ? std::string() : inside.string();
+}
+
+std::string path_from_folder(const std::string& host_path, const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path target = fs::weakly_canonical(host_path, ec);
+  if (ec || host_path.empty()) return host_path;
+  const fs::path from = fs::weakly_canonical(folder, ec);
+  if (ec || folder.empty()) return target.string();
+  // Only the root in common: no relative path would survive either of them moving.
+  const auto t = target.begin(), f = from.begin();
+  if (t == target.end() || f == from.end() || std::next(t) == target.end() || std::next(f) == from.end() ||
+      *std::next(t) != *std::next(f))
+    return target.string();
+  return target.lexically_relative(from).string();
 }
 
 namespace {

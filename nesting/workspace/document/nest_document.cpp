@@ -89,6 +89,9 @@ bool job_has_work() {
 // that was empty now equals the file; one that had work is a merge that no file holds, so it stays
 // modified and is asked about before it is dropped.
 int merge_nest_file(const std::string& path) {
+  // The file's parts are named from its folder, as at start-up (the open dialog has made it
+  // current already).
+  core::change_dir(plat::parent_folder(path));
   show_loading_prompt(path);
   const bool merged = job_has_work();
   SheetList& list = sheet_list();
@@ -402,9 +405,7 @@ void first_idle(const std::vector<std::string>& args) {
 void open_recent_file(const std::string& path, plat::DeviceContext& dc) {
   end_running_command_for(plat::cmd::kFileOpen, dc);
   if (ask_save_nest() != -1) {
-    const std::string host = absolute_path(plat::map_path(path));
-    core::change_dir(plat::parent_folder(host));
-    merge_nest_file(host);
+    merge_nest_file(absolute_path(plat::map_path(path)));
     core::change_dir(program_folder());
     free_undo_records();
     show_status_line();
