@@ -721,7 +721,11 @@ void COvrinView::open_part_view() {
   };
   panel_ = std::make_unique<CPartViewPanel>(std::move(host));
   settings().part_view_shown = 1;
+  // The panel stands beside the main window, which keeps the keyboard: its sheet keys and the
+  // prompt line's typing go on working from the start.
+  panel_->setAttribute(Qt::WA_ShowWithoutActivating);
   panel_->show();
+  if (window()->isVisible()) window()->activateWindow();
   if (services_.refresh_commands) services_.refresh_commands();
 }
 

@@ -1,17 +1,23 @@
 // kloma's job files through the real program in a copy of data/, with Qt's own dialogs and boxes
 // answered through the window system's queue: a plan not yet nested opened by 開啟舊檔 and by a
-// recent-file entry nests as it does when the program starts with it.
+// recent-file entry nests as it does when the program starts with it; a job saved into another
+// folder finds its drawings from there; a damaged file opened into a saved job leaves it to be asked
+// about; after a read stopped by Esc the window shows the job as it is; the main window has the
+// keyboard at start.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -27,6 +33,8 @@
 #include "nesting/workspace/dialogs/qt_nest_start_dialog.h"
 #include "nesting/workspace/framework/command_ids.h"
 #include "nesting/workspace/view/nest_view.h"
+#include "nesting/workspace/view/qt_part_view_panel.h"
+#include "platform/events.h"
 #include "platform/command_ids.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
@@ -232,6 +240,136 @@ TEST_F(KlomaJobFileTest, AJobSavedInAnotherFolderFindsItsDrawingsFromThere) {
   frame()->OnCommand(plat::cmd::kFileSave);
   EXPECT_EQ(test_support::bytes_of(shipped), shipped_bytes);
   EXPECT_EQ(answers.boxes, std::vector<std::string>{});
+}
+
+// The sample job cut short, opened into the sample job: the box names the damaged file, and the
+// records read before the damage stay in the job, which is then no file: 結束 asks before it is
+// dropped, and the sample job's file stays as it was.
+TEST_F(KlomaJobFileTest, ADamagedFileOpenedIntoAJobLeavesItToBeAskedAbout) {
+  const fs::path sample = home() / "nests" / "sample.kpf";
+  const fs::path cut = home() / "nests" / "cut.kpf";
+  const std::string sample_bytes = test_support::bytes_of(sample);
+  ASSERT_TRUE(fixtures::write_file(cut.string(), sample_bytes.substr(0, 3800)));
+  ModalAnswers answers;
+  start({"kloma", "nests/sample.kpf"});
+  ASSERT_EQ(sheet_list().count, 2);
+  ASSERT_FALSE(job().modified);
+  answers.files = {cut.string()};
+  answers.keys = {Qt::Key_Return, Qt::Key_Escape};  // 確定 on the damaged file, then Cancel at 結束
+  frame()->OnCommand(plat::cmd::kFileOpen);
+  test_support::process_events();
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0], "錯誤檔案 " + cut.string());
+  EXPECT_EQ(sheet_list().count, 3) << "the sheet read before the damage stays";
+  EXPECT_TRUE(job().modified);
+  EXPECT_NE(frame()->prompt_text().find("NEST-1/3"), std::string::npos) << frame()->prompt_text();
+
+  frame()->OnCommand(plat::cmd::kAppExit);
+  ASSERT_EQ(answers.boxes.size(), 2u);
+  EXPECT_EQ(answers.boxes[1], "儲存修改到 " + sample.string() + "?");
+  EXPECT_TRUE(frame()->isVisible()) << "Cancel keeps the program";
+  EXPECT_EQ(test_support::bytes_of(sample), sample_bytes);
+}
+
+// A pump whose clock runs 300 ms a look and which types Esc into the main window at its third pump:
+// the job's read is stopped where it stands.
+class EscapeAtThirdPump : public plat::EventPump {
+ public:
+  explicit EscapeAtThirdPump(QWidget& window) : window_(window) {}
+  void pump_events() override {
+    if (++pumps == 3) QTest::keyClick(&window_, Qt::Key_Escape);
+  }
+  std::int64_t now_ms() override { return clock_ += 300; }
+  void wait_ms(int) override {}
+  int pumps = 0;
+
+ private:
+  QWidget& window_;
+  std::int64_t clock_ = 0;
+};
+
+// A job of 40,000 nests of one part, long enough to be stopped.
+std::string long_job() {
+  fixtures::NestFileBytes f(122);
+  f.sheet_settings(0, 0, 2400, 1200).margins(0, 0, 0, 0).gaps(0, 3, 3, 3);
+  f.part("..\\parts\\rect_holes.grp", 40000, 0);
+  f.new_sheet().sheet_data(1, "SPCC", "LONG-1", 1.6, 2400, 1200);
+  for (int i = 0; i < 40000; ++i) f.nest(0, 0, 100, 100, 100, 100, 300, 200);
+  return f.bytes();
+}
+
+// A read stopped by Esc, at start-up and by 開啟舊檔: the view draws the sheet as the job now
+// holds it (as a redraw does), the panel lists the part, the status line counts its efficiency.
+TEST_F(KlomaJobFileTest, AfterAReadStoppedByEscTheWindowShowsTheJobAsItIs) {
+  const fs::path job_path = home() / "nests" / "long.kpf";
+  ASSERT_TRUE(fixtures::write_file(job_path.string(), long_job()));
+  for (const bool at_start : {true, false}) {
+    SCOPED_TRACE(at_start ? "at start-up" : "開啟舊檔");
+    ModalAnswers answers;
+    app_ = std::make_unique<COvrinApp>(COvrinApp::Options{});
+    ASSERT_TRUE(app_->InitInstance(at_start ? std::vector<std::string>{"kloma", "nests/long.kpf"}
+                                            : std::vector<std::string>{"kloma"}));
+    EscapeAtThirdPump pump(*frame());
+    plat::EventPump* qt_pump = nullptr;
+    if (at_start) qt_pump = plat::set_event_pump(&pump);
+    for (int i = 0; i < kRoundsToStart && !app_state().first_idle_done; ++i) test_support::process_events(1);
+    test_support::process_events();
+    if (!at_start) {
+      answers.files = {job_path.string()};
+      qt_pump = plat::set_event_pump(&pump);
+      frame()->OnCommand(plat::cmd::kFileOpen);
+    }
+    plat::set_event_pump(qt_pump);
+    test_support::process_events();
+    EXPECT_EQ(pump.pumps, 3);
+    EXPECT_EQ(answers.boxes, std::vector<std::string>{}) << "Esc stops the read without a box";
+    const int nests = current_sheet() ? current_sheet()->nest_count() : 0;
+    ASSERT_GT(nests, 0);
+    ASSERT_LT(nests, 40000);
+
+    const QImage shown = frame()->view()->viewport()->grab().toImage();
+    CPartViewPanel* panel = frame()->view()->part_view();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->cell_count(), 1) << "the part is listed";
+    const std::string status = frame()->prompt_text();
+    EXPECT_NE(status.find("排版=" + std::to_string(nests) + "(x1)"), std::string::npos) << status;
+    EXPECT_EQ(status.find("效率=0.0 "), std::string::npos) << status;
+    if (const char* keep = std::getenv("KLOMA_JOB_PICTURES")) {
+      const std::string name = std::string(keep) + (at_start ? "/stopped_start" : "/stopped_open");
+      frame()->grab().save(QString::fromStdString(name + ".png"));
+      panel->grab().save(QString::fromStdString(name + "_panel.png"));
+    }
+    frame()->view()->repaint_model();
+    test_support::process_events();
+    EXPECT_TRUE(frame()->view()->viewport()->grab().toImage() == shown) << "the sheet as a redraw draws it";
+    restart_state();
+  }
+}
+
+// At start the main window has the keyboard, the part view panel shown beside it as shipped: Page
+// Down typed to the window that has the focus shows the next sheet, End the last, Home the first.
+TEST_F(KlomaJobFileTest, TheMainWindowHasTheKeyboardAtStart) {
+  start({"kloma", "nests/sample.kpf"});
+  CPartViewPanel* panel = frame()->view()->part_view();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->isVisible());
+  EXPECT_EQ(QApplication::activeWindow(), frame());
+  EXPECT_EQ(QApplication::focusWidget(), frame()->view());
+  ASSERT_EQ(sheet_list().count, 2);
+  if (const char* keep = std::getenv("KLOMA_JOB_PICTURES")) {
+    frame()->grab().save(QString::fromStdString(std::string(keep) + "/start.png"));
+  }
+  const struct {
+    Qt::Key key;
+    const char* sheet;
+  } keys[] = {{Qt::Key_PageDown, "NEST-2/2"}, {Qt::Key_Home, "NEST-1/2"}, {Qt::Key_End, "NEST-2/2"}};
+  for (const auto& k : keys) {
+    QWindow* focused = QGuiApplication::focusWindow();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, k.key);
+    test_support::process_events();
+    EXPECT_NE(frame()->prompt_text().find(k.sheet), std::string::npos) << k.sheet << ": " << frame()->prompt_text();
+  }
 }
 
 }  // namespace
