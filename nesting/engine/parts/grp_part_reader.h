@@ -44,8 +44,8 @@ PartReaderState& part_reader_state();
 PartDrawingTables& active_part_tables();
 
 // Reads the part's geometry from its drawing (a relative name taken from the part's folder): the
-// whole drawing for a kind-0 part, the part with the part's number for a kind-1 part. 1, or 0 after the reader's message; a part that fails keeps
-// no contours and is not marked loaded.
+// whole drawing for a kind-0 part, the part with the part's number for a kind-1 part. 1, or 0 after
+// the reader's message; a part that fails keeps no contours and is not marked loaded.
 int read_grp_part(PartRecord& part, std::string_view name);
 // Appends one kind-1 part per part record of the drawing, each read and finished. 1 when the
 // drawing ends properly; 0 on failure, with the parts finished so far left in the list.
