@@ -1,6 +1,7 @@
 // Fuzz target: the nest-file reader on arbitrary bytes (the first byte picks ".kpf" or ".ovf" and the
 // preview mode), with stand-in part readers; what was read writes out and reads back, and a second
-// write gives the same bytes.
+// write gives the same bytes. Written for a file in another folder, its part names are taken from
+// there and the file reads back too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "core/support/linked_list.h"
 #include "nesting/engine/files/nest_file.h"
+#include "platform/files.h"
 #include "platform/global_state.h"
 #include "tests/support/part_sources.h"
 
@@ -62,6 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   nest::SheetList sheets;
   nest::read_nest_bytes(sheets, parts, bytes, path);
   const std::string first = bytes_of(parts, sheets);
+  const std::string elsewhere = nest::nest_file_bytes(parts, sheets, sheets.head, plat::current_dir() + "/elsewhere");
+  nest::PartList parts_elsewhere;
+  nest::SheetList sheets_elsewhere;
+  if (nest::read_nest_bytes(sheets_elsewhere, parts_elsewhere, elsewhere, "job.kpf") != 1) __builtin_trap();
 
   nest::PartList parts2;
   nest::SheetList sheets2;

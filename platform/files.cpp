@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "platform/text_codec.h"
 
@@ -281,16 +282,37 @@ std::string parent_folder(const std::string& host_path) {
   return slash == 0 ? "/" : host_path.substr(0, slash);
 }
 
-std::string path_in_home(const std::string& host_folder, const std::string& home_folder) {
-  namespace fs = std::filesystem;
+namespace {
+
+// Both paths with links, "." and ".." resolved; false when either is empty or cannot be resolved.
+bool resolve_both(const std::string& a, const std::string& b, std::filesystem::path& ra, std::filesystem::path& rb) {
+  if (a.empty() || b.empty()) return false;
   std::error_code ec;
-  const fs::path folder = fs::weakly_canonical(host_folder, ec);
-  if (ec || host_folder.empty()) return host_folder;
-  const fs::path home = fs::weakly_canonical(home_folder, ec);
-  if (ec || home_folder.empty()) return host_folder;
-  const fs::path inside = folder.lexically_relative(home);
+  ra = std::filesystem::weakly_canonical(a, ec);
+  if (ec) return false;
+  rb = std::filesystem::weakly_canonical(b, ec);
+  return !ec;
+}
+
+}  // namespace
+
+std::string path_in_home(const std::string& host_folder, const std::string& home_folder) {
+  std::filesystem::path folder, home;
+  if (!resolve_both(host_folder, home_folder, folder, home)) return host_folder;
+  const std::filesystem::path inside = folder.lexically_relative(home);
   if (inside.empty() || *inside.begin() == "..") return host_folder;
   return inside == "." ? std::string() : inside.string();
+}
+
+std::string path_from_folder(const std::string& host_path, const std::string& folder) {
+  std::filesystem::path target, from;
+  if (!resolve_both(host_path, folder, target, from)) return host_path;
+  // Only the root in common: no relative path would survive either of them moving.
+  const auto t = target.begin(), f = from.begin();
+  if (t == target.end() || f == from.end() || std::next(t) == target.end() || std::next(f) == from.end() ||
+      *std::next(t) != *std::next(f))
+    return target.string();
+  return target.lexically_relative(from).string();
 }
 
 namespace {

@@ -49,6 +49,11 @@ std::string parent_folder(const std::string& host_path);
 // the home folder itself, "parts/old" below it), the host path as it is otherwise. Links and "."
 // or ".." are resolved on both sides first, so a home folder reached another way still matches.
 std::string path_in_home(const std::string& host_folder, const std::string& home_folder);
+// A path as seen from a folder: relative, climbing with ".." where it must ("." for the folder
+// itself), when the two lie in one folder below the root; the path resolved, otherwise. Links and
+// "." or ".." are resolved on both sides first, as for path_in_home; a path or folder that is empty
+// or cannot be resolved gives the path as it is.
+std::string path_from_folder(const std::string& host_path, const std::string& folder);
 
 bool file_exists(const std::string& host_path);
 bool dir_exists(const std::string& host_path);

@@ -54,7 +54,25 @@ enum Tag : std::uint8_t {
   kTagCurrentSheet = 151,
 };
 
+// A part name that starts from no folder: a drive, or a leading separator.
+bool absolute_part_name(std::string_view name) {
+  return (name.size() >= 2 && name[1] == ':') || (!name.empty() && (name[0] == '\\' || name[0] == '/'));
+}
+
 // ---- writing ----
+
+// The name a part is written with into a file in the folder (host path): as it stands wherever it
+// finds the same drawing from there (an absolute name, one read in that folder, one whose folder is
+// not known); else the drawing's path from that folder in the files' own form ("..\parts\a.grp"),
+// or its host path where no relative path reaches it. One that would not fit the field keeps the name.
+std::string name_written_in(const PartRecord& p, std::string_view folder, std::size_t room) {
+  const std::string into(folder);
+  if (into.empty() || p.folder.empty() || absolute_part_name(p.name)) return p.name;
+  if (plat::path_from_folder(p.folder, into) == ".") return p.name;
+  std::string from = plat::path_from_folder(plat::map_path(p.name, p.folder), into);
+  if (!from.empty() && from[0] != '/') std::replace(from.begin(), from.end(), '/', '\\');
+  return from.size() <= room ? from : p.name;
+}
 
 void write_header(core::ByteWriter& w) {
   char text[32];
@@ -76,7 +94,7 @@ void write_settings(core::ByteWriter& w) {
   for (double v : {s.nest_gap, s.gap_y, s.gap_x}) w.f64(v);
 }
 
-void write_part(core::ByteWriter& w, const PartRecord& p) {
+void write_part(core::ByteWriter& w, const PartRecord& p, std::string_view folder) {
   w.u8(kTagPart);
   w.u16(283);
   const int kind = part_kind(p);
@@ -84,9 +102,9 @@ void write_part(core::ByteWriter& w, const PartRecord& p) {
   if (kind == kPartOfMultiPartFile) {
     w.u16(p.file_index);
     w.u16(p.part_number);
-    w.field(p.name, kNameFieldBytes - 4);
+    w.field(name_written_in(p, folder, kNameFieldBytes - 5), kNameFieldBytes - 4);
   } else {
-    w.field(p.name, kNameFieldBytes);
+    w.field(name_written_in(p, folder, kNameFieldBytes - 1), kNameFieldBytes);
   }
   w.i32(p.quantity);
   w.i32(p.nested);
@@ -170,6 +188,7 @@ struct ReadState {
   PartList& parts;
   std::string_view path;
   std::string folder = {};  // the file's own folder, where relative part paths may start
+  std::string names_from = {};  // the current folder of the read, where a part's relative name starts
   bool kpf = false;
   int version = 0;
   int file_index = 1;
@@ -255,6 +274,9 @@ ReadStep read_new_part(ReadState& st, core::ByteReader& r) {
   }
   resolve_part_path(path, room, st.folder, drawing_folders());
   set_part_name(*part, path);
+  // The part keeps the name as the file has it; its drawing is found from this read's folder
+  // whichever folder is current when it is loaded.
+  part->folder = st.names_from;
   part->quantity = quantity;
   part->nested = nested;
   part->gap_x = gap_x;
@@ -320,7 +342,10 @@ ReadStep read_part_file_record(ReadState& st, core::ByteReader& r) {
     return ReadStep::kFail;
   }
   PartRecord* first_added = last_before ? last_before->next : st.parts.head;
-  for (PartRecord* p = first_added; p; p = p->next) st.read_parts.push_back(p);
+  for (PartRecord* p = first_added; p; p = p->next) {
+    p->folder = st.names_from;
+    st.read_parts.push_back(p);
+  }
   if (st.first_part_file) {
     st.current_part = first_added;
     st.first_part_file = false;
@@ -505,7 +530,8 @@ void settle_nested_counts(PartRecord* first_part, SheetRecord* first_sheet) {
 bool nest_file_preview() { return part_reader_state().preview_mode; }
 void set_nest_file_preview(bool on) { part_reader_state().preview_mode = on; }
 
-std::string nest_file_bytes(const PartList& parts, const SheetList& sheets, const SheetRecord* current) {
+std::string nest_file_bytes(const PartList& parts, const SheetList& sheets, const SheetRecord* current,
+                            std::string_view folder) {
   core::ByteWriter w;
   write_header(w);
   write_settings(w);
@@ -519,14 +545,17 @@ std::string nest_file_bytes(const PartList& parts, const SheetList& sheets, cons
     w.u16(4);
     w.i32(k);
   }
-  for (const PartRecord* p = parts.head; p; p = p->next) write_part(w, *p);
+  for (const PartRecord* p = parts.head; p; p = p->next) write_part(w, *p, folder);
   for (const SheetRecord* s = sheets.head; s; s = s->next) write_sheet(w, *s, index);
   return std::move(w.bytes());
 }
 
 int write_nest_file(std::string_view path) {
-  const std::string bytes = nest_file_bytes(plan(), sheet_list(), current_sheet());
-  if (!plat::write_file_atomic(plat::map_path(path), bytes)) {
+  const std::string host = plat::map_path(path);
+  std::error_code ec;
+  const std::string folder = std::filesystem::absolute(host, ec).parent_path().string();
+  const std::string bytes = nest_file_bytes(plan(), sheet_list(), current_sheet(), ec ? std::string() : folder);
+  if (!plat::write_file_atomic(host, bytes)) {
     show_cannot_open(path);
     return 0;
   }
@@ -549,6 +578,7 @@ int read_nest_bytes(SheetList& sheets, PartList& parts, std::string_view bytes, 
     std::error_code ec;
     st.folder = std::filesystem::absolute(plat::map_path(path), ec).parent_path().string();
   }
+  st.names_from = plat::current_dir();
   const int version = header_version(bytes.substr(0, std::min(bytes.size(), kNestFileHeaderSize)));
   if (version == kWrongHeader) {
     show_wrong_file(path);
@@ -582,7 +612,7 @@ int read_nest_bytes(SheetList& sheets, PartList& parts, std::string_view bytes, 
   // again. The drawings that are there are still read when first needed.
   if (result == 1 && !nest_file_preview())
     for (PartRecord* p = last_part_before ? last_part_before->next : parts.head; p; p = p->next)
-      if (!(p->flags & (kPartGeometryLoaded | kPartUnusable)) && part_source().drawing_missing(p->name))
+      if (!(p->flags & (kPartGeometryLoaded | kPartUnusable)) && part_source().drawing_missing(*p))
         ensure_part_geometry(*p);
   // Sheets from the one the read started on: its nests may have come from this file.
   settle_nested_counts(last_part_before ? last_part_before->next : parts.head,
@@ -596,9 +626,7 @@ int resolve_part_path(std::string& path, std::size_t max_bytes, std::string_view
     return folders ? folders->file_exists(host) : plat::file_exists(host);
   };
   if (path.empty() || file_exists(plat::map_path(path, {}, folders))) return 0;
-  const bool drive = path.size() >= 2 && path[1] == ':';
-  const bool relative = !drive && path[0] != '\\' && path[0] != '/';
-  if (relative && !nest_folder.empty()) {
+  if (!absolute_part_name(path) && !nest_folder.empty()) {
     const std::string beside =
         std::filesystem::path(plat::map_path(path, nest_folder, folders)).lexically_normal().string();
     // A found path too long for the field is passed over: the current folder may still hold the file.

@@ -13,9 +13,12 @@ namespace nest {
 constexpr int kNestFileVersion = 122;
 constexpr std::size_t kNestFileHeaderSize = 256;
 
-// The bytes of the program's job: header, settings, plan and sheets.
-std::string nest_file_bytes(const PartList& parts, const SheetList& sheets, const SheetRecord* current);
-// Writes the program's job; 1, or 0 after "無法打開檔案" and the path (the old file stays).
+// The bytes of the program's job: header, settings, plan and sheets. For a file in another folder
+// (host path) than the one a part's name was read in, the name is its drawing's path from there.
+std::string nest_file_bytes(const PartList& parts, const SheetList& sheets, const SheetRecord* current,
+                            std::string_view folder = {});
+// Writes the program's job; 1, or 0 after "無法打開檔案" and the path (the old file stays). Each
+// part's name finds its drawing from the file's folder.
 int write_nest_file(std::string_view path);
 
 // Appends the file's parts and sheets to the lists; 1 at the end of the file, 0 after the message.

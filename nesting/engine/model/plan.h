@@ -78,6 +78,7 @@ constexpr std::size_t kPartNameField = 256;
 struct PartRecord {
   std::uint32_t flags = 0;
   std::string name;                // the GRP file's path, CP950 bytes
+  std::string folder;              // host folder a relative name starts from; empty: the current one
   std::uint16_t file_index = 0;    // kind 1 only
   std::uint16_t part_number = 0;   // kind 1 only: 1-based among the file's part records
   std::int32_t quantity = 0;
@@ -137,7 +138,8 @@ PartList& plan();
 class PartSource {
  public:
   virtual ~PartSource() = default;
-  // A part's geometry from its file: 1 when read, 0 after the reader's own message.
+  // A part's geometry from its file (a relative name taken from the part's folder): 1 when read, 0
+  // after the reader's own message.
   virtual int read_geometry(PartRecord& /*part*/, std::string_view /*name*/) { return 0; }
   // The parts a drawing gives the plan, into the list: 1, or 0 after the reader's message. By
   // default a drawing is one part read by read_geometry; the GRP source gives one part for each part
@@ -148,9 +150,9 @@ class PartSource {
   virtual int read_part_file(PartList& list, std::string_view path, int file_index) {
     return read_drawing_parts(list, path, file_index);
   }
-  // Whether the drawing is surely not there, found without reading it. By default every drawing
-  // may be there.
-  virtual bool drawing_missing(std::string_view /*name*/) { return false; }
+  // Whether the part's drawing is surely not there, found without reading it. By default every
+  // drawing may be there.
+  virtual bool drawing_missing(const PartRecord& /*part*/) { return false; }
 };
 PartSource& part_source();
 PartSource* set_part_source(PartSource* source);  // not owned; nullptr restores the silent default

@@ -149,10 +149,11 @@ void drop_partial_geometry(PartRecord& part) {
   part.flags &= ~(kPartGeometryLoaded | kPartEnvelopeBuilt | kPartSeveralOuters);
 }
 
-// Reads the file into memory; 0 after the cannot-open message, or the size message for a file
-// larger than any drawing (it is not read at all).
-int load_drawing(std::string_view path, std::string& bytes) {
-  const std::string host = plat::map_path(path, {}, drawing_folders());
+// Reads the file into memory, a relative path taken from the folder (the current one when empty);
+// 0 after the cannot-open message, or the size message for a file larger than any drawing (it is
+// not read at all).
+int load_drawing(std::string_view path, std::string& bytes, std::string_view folder = {}) {
+  const std::string host = plat::map_path(path, folder, drawing_folders());
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(host, ec);
   if (!ec && size > kMaxDrawingBytes) {
@@ -280,7 +281,7 @@ int read_grp_part_entities(PartRecord& part, core::GrpCursor& in, int version) {
 
 int read_grp_part(PartRecord& part, std::string_view name) {
   std::string bytes;
-  if (!load_drawing(name, bytes)) return 0;
+  if (!load_drawing(name, bytes, part.folder)) return 0;
   return read_grp_part_bytes(part, bytes, name);
 }
 
@@ -435,9 +436,9 @@ int GrpPartSource::read_part_file(PartList& list, std::string_view path, int fil
   return read_grp_all_parts(list, path, file_index);
 }
 
-bool GrpPartSource::drawing_missing(std::string_view name) {
+bool GrpPartSource::drawing_missing(const PartRecord& part) {
   plat::FolderCache* folders = drawing_folders();
-  const std::string host = plat::map_path(name, {}, folders);
+  const std::string host = plat::map_path(part.name, part.folder, folders);
   return !(folders ? folders->file_exists(host) : plat::file_exists(host));
 }
 

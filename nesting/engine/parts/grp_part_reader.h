@@ -43,9 +43,9 @@ struct PartReaderState {
 PartReaderState& part_reader_state();
 PartDrawingTables& active_part_tables();
 
-// Reads the part's geometry from its drawing: the whole drawing for a kind-0 part, the part with
-// the part's number for a kind-1 part. 1, or 0 after the reader's message; a part that fails keeps
-// no contours and is not marked loaded.
+// Reads the part's geometry from its drawing (a relative name taken from the part's folder): the
+// whole drawing for a kind-0 part, the part with the part's number for a kind-1 part. 1, or 0 after
+// the reader's message; a part that fails keeps no contours and is not marked loaded.
 int read_grp_part(PartRecord& part, std::string_view name);
 // Appends one kind-1 part per part record of the drawing, each read and finished. 1 when the
 // drawing ends properly; 0 on failure, with the parts finished so far left in the list.
@@ -81,7 +81,7 @@ class GrpPartSource : public PartSource {
   int read_drawing_parts(PartList& list, std::string_view path, int file_index) override;
   int read_part_file(PartList& list, std::string_view path, int file_index) override;
   // Looked up in the open report's folder listings when there is one.
-  bool drawing_missing(std::string_view name) override;
+  bool drawing_missing(const PartRecord& part) override;
 };
 // Installs the program's GrpPartSource; returns the source it replaces.
 PartSource* install_grp_part_source();

@@ -83,14 +83,33 @@ bool job_has_work() {
   return false;
 }
 
+// What a read can add to the job: parts, sheets, nests and clamps.
+struct JobSize {
+  int parts = 0, sheets = 0, nests = 0, clamps = 0;
+  bool operator==(const JobSize&) const = default;
+};
+JobSize job_size() {
+  JobSize size{plan().count, sheet_list().count};
+  for (const SheetRecord* s = sheet_list().head; s; s = s->next) {
+    size.nests += s->nest_count();
+    size.clamps += s->clamps.count;
+  }
+  return size;
+}
+
 // Reads a nest file into the job after its sheets: what Open and a recent file share. On success
 // the file's first sheet is current and the document is the file; a failed read leaves the current
-// sheet and the settings as they were (records read before the failure stay in the lists). A job
-// that was empty now equals the file; one that had work is a merge that no file holds, so it stays
-// modified and is asked about before it is dropped.
+// sheet and the settings as they were (records read before the failure stay in the lists, and are
+// shown as the job now holds them). A job that was empty now equals the file; one that had work and
+// took anything in is a merge that no file holds, so it stays modified and is asked about before it
+// is dropped, whether the read ended or failed.
 int merge_nest_file(const std::string& path) {
+  // The file's parts are named from its folder, as at start-up (the open dialog has made it
+  // current already).
+  core::change_dir(plat::parent_folder(path));
   show_loading_prompt(path);
   const bool merged = job_has_work();
+  const JobSize size_before = job_size();
   SheetList& list = sheet_list();
   // The reader fills an empty last sheet with the file's first one.
   SheetRecord* noted = list.tail;
@@ -99,6 +118,10 @@ int merge_nest_file(const std::string& path) {
   const int result = read_nest_file(list, plan(), path);
   if (result != 1) {
     settings() = before;
+    sum_sheet_envelope_areas();
+    nest_host().repaint_view();
+    mark_plan_changed();
+    if (merged && job_size() != size_before) job().modified = true;
     return result;
   }
   SheetRecord* first = noted ? noted->next : list.head;
@@ -402,9 +425,7 @@ void first_idle(const std::vector<std::string>& args) {
 void open_recent_file(const std::string& path, plat::DeviceContext& dc) {
   end_running_command_for(plat::cmd::kFileOpen, dc);
   if (ask_save_nest() != -1) {
-    const std::string host = absolute_path(plat::map_path(path));
-    core::change_dir(plat::parent_folder(host));
-    merge_nest_file(host);
+    merge_nest_file(absolute_path(plat::map_path(path)));
     core::change_dir(program_folder());
     free_undo_records();
     show_status_line();

@@ -221,7 +221,7 @@ void COvrinView::redraw_model() {
   NestDrawContext& c = screen();
   if (buffer_->clip_box().empty()) return;
   // The panel opens at the first redraw when it was open at the last exit.
-  if (!panel_ && settings().part_view_shown && view_ready()) open_part_view();
+  if (!panel_ && settings().part_view_shown && view_ready()) open_part_view(true);
   serve_part_view_marks(true);
   draw_all(c);
   // Only a model redraw brings a suspended command back: a bare expose must not.
@@ -699,7 +699,7 @@ void COvrinView::toggle_part_view() {
   open_part_view();
 }
 
-void COvrinView::open_part_view() {
+void COvrinView::open_part_view(bool beside) {
   if (panel_ && panel_->isVisible()) return;
   panel_.reset();
   PartViewHost host;
@@ -721,7 +721,11 @@ void COvrinView::open_part_view() {
   };
   panel_ = std::make_unique<CPartViewPanel>(std::move(host));
   settings().part_view_shown = 1;
+  // At the start the main window keeps the keyboard: its sheet keys and the prompt line's typing
+  // work before anything was clicked.
+  panel_->setAttribute(Qt::WA_ShowWithoutActivating, beside);
   panel_->show();
+  if (beside && window()->isVisible()) window()->activateWindow();
   if (services_.refresh_commands) services_.refresh_commands();
 }
 

@@ -76,7 +76,9 @@ class COvrinView : public QAbstractScrollArea {
 
   // The part view panel (F2 and 32796 open and close it); null while closed.
   void toggle_part_view();
-  void open_part_view();
+  // F2 brings it up in front; opened again at the start (beside), it leaves the keyboard with the
+  // main window.
+  void open_part_view(bool beside = false);
   // Hides the panel with the frame at its close; the shown setting is kept.
   void hide_part_view();
   CPartViewPanel* part_view() const { return panel_.get(); }

@@ -382,6 +382,70 @@ TEST_F(NestFileTest, RelativePartPathFromTheNestFolder) {
   std::filesystem::remove_all(dir);
 }
 
+// A part keeps the name its file gives it and the folder it was read in: its drawing is found from
+// there whichever folder is current later, and a file written in another folder names the drawing
+// from that one (relative where the two share a folder below the root), the file's own way.
+TEST_F(NestFileTest, PartNamesFollowTheFolderTheFileIsWrittenIn) {
+  namespace fs = std::filesystem;
+  const fs::path before = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() / "nest_file_names_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "job" / "nests");
+  fs::create_directories(dir / "job" / "parts");
+  fs::create_directories(dir / "job" / "other" / "deep");
+  ASSERT_TRUE(fixtures::write_file((dir / "job" / "parts" / "Square.grp").string(), fixtures::part_rect_holes()));
+  nest::PartSource* const source_before = nest::install_grp_part_source();
+  fs::current_path(dir / "job" / "nests");
+
+  NestFileBytes f;
+  f.part("..\\parts\\Square.grp", 2, 0).part("D:\\OLD\\Round.grp", 1, 0).multi_part(1, 2, "..\\parts\\Multi.grp", 1, 0);
+  f.new_sheet().sheet_data(1, "SPCC", "", 1.6, 1000, 500);
+  ASSERT_EQ(read(f.bytes(), (dir / "job" / "nests" / "job.kpf").string()), 1);
+  ASSERT_EQ(nest::plan().count, 3);
+  EXPECT_EQ(part(0)->name, "..\\parts\\Square.grp") << "kept as the file has it";
+
+  // Loaded later, from another current folder.
+  fs::current_path(dir);
+  EXPECT_EQ(nest::ensure_part_geometry(*part(0)), 1);
+
+  const std::string parts = (dir / "job" / "parts").string();
+  std::string too_deep = (dir / "job").string();
+  for (int i = 0; i < 130; ++i) too_deep += "/d";
+  const struct {
+    const char* caption;
+    std::string folder;
+    std::string square, multi;  // Round's drive path is written as it stands everywhere
+  } cases[] = {
+      {"the folder it was read in", (dir / "job" / "nests").string(), "..\\parts\\Square.grp", "..\\parts\\Multi.grp"},
+      {"no folder given", "", "..\\parts\\Square.grp", "..\\parts\\Multi.grp"},
+      {"the folder above", (dir / "job").string(), "parts\\Square.grp", "parts\\Multi.grp"},
+      {"a folder below another", (dir / "job" / "other" / "deep").string(), "..\\..\\parts\\Square.grp",
+       "..\\..\\parts\\Multi.grp"},
+      {"a folder sharing only the root", "/kloma_no_such_folder", parts + "/Square.grp", parts + "/Multi.grp"},
+      {"a path too long for the field", too_deep, "..\\parts\\Square.grp", "..\\parts\\Multi.grp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const std::string bytes = nest::nest_file_bytes(nest::plan(), nest::sheet_list(), nullptr, c.folder);
+    const auto name_at = [&bytes](std::size_t record) {
+      // Header, records 12, 149 and 150, then 30 + 283 + 31 for each part; the name follows the kind.
+      const std::size_t at = nest::kNestFileHeaderSize + 35 + 35 + 31 + record * 287 + 5;
+      const std::size_t skip = record == 2 ? 4 : 0;
+      return std::string(bytes.c_str() + at + skip);
+    };
+    EXPECT_EQ(name_at(0), c.square);
+    EXPECT_EQ(name_at(1), "D:\\OLD\\Round.grp");
+    EXPECT_EQ(name_at(2), c.multi);
+  }
+  EXPECT_EQ(nest::nest_file_bytes(nest::plan(), nest::sheet_list(), nullptr, (dir / "job" / "nests").string()),
+            nest::nest_file_bytes(nest::plan(), nest::sheet_list(), nullptr))
+      << "written in its own folder, the job is written as before";
+
+  nest::set_part_source(source_before);
+  fs::current_path(before);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 
 namespace {

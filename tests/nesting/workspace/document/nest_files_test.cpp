@@ -165,6 +165,40 @@ TEST_F(DocumentTest, DocumentOpenCancelledOrFailedKeepsTheJob) {
   }
 }
 
+// A read that fails keeps what it read before the fault: a saved job that took anything in is a
+// merge that no file holds and is asked about; one the file added nothing to, and an empty job that
+// now holds what the file gave, stay as they were.
+TEST_F(DocumentTest, DocumentFailedOpenLeavesAMergeModified) {
+  const std::string saved = put("work/mine.kpf", job_bytes());
+  const std::string other = other_job_bytes();
+  const struct {
+    const char* caption;
+    bool saved_job;
+    std::string bytes;
+    int sheets;  // after the read
+    bool modified;
+  } cases[] = {
+      {"a saved job, a file cut in its nest", true, other.substr(0, other.size() - 10), 2, true},
+      {"a saved job, a file refused at its header", true, "NOT A NEST FILE", 1, false},
+      {"an empty job, a file cut in its nest", false, other.substr(0, other.size() - 10), 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    nest::reset_sheet_list();  // the sheets give their nests back before the parts go
+    nest::free_part_list(nest::plan());
+    nest::set_document_title({});
+    nest::job().modified = false;
+    if (c.saved_job) load_job(saved);
+    ui_.boxes.clear();
+    dialogs_.open_answer = put("work/bad.kpf", c.bytes);
+    EXPECT_EQ(nest::open_nest_file(), 0);
+    EXPECT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(sheet_count(), c.sheets);
+    EXPECT_EQ(nest::job().modified, c.modified);
+    EXPECT_EQ(nest::document_names().path, c.saved_job ? saved : "") << "the document stays what it was";
+  }
+}
+
 // The question before Open: captioned with Open's text; Cancel stops it; No and a cancelled save
 // dialog go on; Yes saves first, and a save that fails stops the open.
 TEST_F(DocumentTest, DocumentSaveQuestionBeforeOpen) {

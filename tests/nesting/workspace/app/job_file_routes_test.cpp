@@ -1,0 +1,376 @@
+// kloma's job files through the real program in a copy of data/, with Qt's own dialogs and boxes
+// answered through the window system's queue: a plan not yet nested opened by 開啟舊檔 and by a
+// recent-file entry nests as it does when the program starts with it; a job saved into another
+// folder finds its drawings from there; a damaged file opened into a saved job leaves it to be asked
+// about; after a read stopped by Esc the window shows the job as it is; the main window has the
+// keyboard at start.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "nesting/engine/model/plan.h"
+#include "nesting/engine/model/sheets.h"
+#include "nesting/workspace/app/main_frame.h"
+#include "nesting/workspace/app/ovrin_app.h"
+#include "nesting/workspace/dialogs/qt_nest_start_dialog.h"
+#include "nesting/workspace/framework/command_ids.h"
+#include "nesting/workspace/view/nest_view.h"
+#include "nesting/workspace/view/qt_part_view_panel.h"
+#include "platform/events.h"
+#include "platform/command_ids.h"
+#include "platform/files.h"
+#include "platform/global_state.h"
+#include "tests/fixtures/fixture_files.h"
+#include "tests/fixtures/nest_file_bytes.h"
+#include "tests/support/data_home.h"
+
+namespace nest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRoundsToStart = 200;
+
+// Answers every modal window the program opens, from a zero timer that fires in whichever loop
+// runs, with real keys through the window system's queue: a file dialog takes the next of `files`
+// (a path chosen with Enter, "" Enter on what it proposes, none Esc), a message box is read and
+// takes the next of `keys` (Enter once they run out), the nesting start dialog takes Enter.
+class ModalAnswers {
+ public:
+  ModalAnswers() {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { round(); });
+    timer_.start();
+  }
+
+  std::deque<std::optional<std::string>> files;
+  std::deque<Qt::Key> keys;
+  std::vector<std::string> boxes;           // the boxes' texts, in order
+  std::vector<std::string> proposed_files;  // what each file dialog proposed, as a host path
+  int start_dialogs = 0;
+
+ private:
+  void round() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == answered_) return;
+    answered_ = modal;
+    QWindow* window = modal->windowHandle();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      boxes.push_back(box->text().toStdString());
+      const Qt::Key key = keys.empty() ? Qt::Key_Return : keys.front();
+      if (!keys.empty()) keys.pop_front();
+      QTest::keyClick(window, key);
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      const QStringList shown = dialog->selectedFiles();
+      proposed_files.push_back(shown.isEmpty() ? std::string() : shown.front().toStdString());
+      const std::optional<std::string> file = files.empty() ? std::nullopt : files.front();
+      if (!files.empty()) files.pop_front();
+      if (file && !file->empty()) dialog->selectFile(QString::fromStdString(*file));
+      QTest::keyClick(window, file ? Qt::Key_Return : Qt::Key_Escape);
+    } else if (dynamic_cast<CNestStartDlg*>(modal)) {
+      ++start_dialogs;
+      QTest::keyClick(window, Qt::Key_Return);
+    }
+  }
+
+  QTimer timer_;
+  QPointer<QWidget> answered_;
+};
+
+// A plan not yet nested, as the shipped jobs name their parts: two parts of quantity 2 each on one
+// empty 2400 x 1200 sheet.
+std::string unnested_plan() {
+  fixtures::NestFileBytes f(122);
+  f.sheet_settings(0, 0, 2400, 1200).margins(0, 0, 0, 0).gaps(0, 3, 3, 3);
+  f.part("..\\parts\\rect_holes.grp", 2, 0).part("..\\parts\\l_shape.grp", 2, 0);
+  f.new_sheet().sheet_data(1, "SPCC", "", 1.0, 2400, 1200);
+  return f.bytes();
+}
+
+int nests_in_job() {
+  int n = 0;
+  for (const SheetRecord* s = sheet_list().head; s; s = s->next) n += s->nest_count();
+  return n;
+}
+
+class KlomaJobFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(copy_.create("kloma_job_file_")); }
+  void TearDown() override {
+    app_.reset();
+    copy_.restore();
+  }
+
+  fs::path home() const { return copy_.home(); }
+  CMainFrame* frame() const { return app_->main_frame(); }
+
+  // The program with Qt's boxes and dialogs, started in the home folder, after its first idle moment.
+  void start(const std::vector<std::string>& args) {
+    app_ = std::make_unique<COvrinApp>(COvrinApp::Options{});
+    ASSERT_TRUE(app_->InitInstance(args));
+    for (int i = 0; i < kRoundsToStart && !app_state().first_idle_done; ++i) test_support::process_events(1);
+    ASSERT_EQ(app_state().first_idle_done, 1);
+    test_support::process_events();
+  }
+  void restart_state() {
+    app_.reset();
+    plat::reset_all_state();
+    ASSERT_TRUE(plat::change_dir(home().string()));
+  }
+
+  test_support::DataHomeCopy copy_;
+  std::unique_ptr<COvrinApp> app_;
+};
+
+// Started with the plan, by 開啟舊檔 into an empty program and by its recent-file entry: no box,
+// and 開始執行 nests its four parts.
+TEST_F(KlomaJobFileTest, APlanNotYetNestedNestsHoweverItIsOpened) {
+  const fs::path plan_path = home() / "nests" / "plan.kpf";
+  ASSERT_TRUE(fixtures::write_file(plan_path.string(), unnested_plan()));
+  enum class Route { kStartUp, kFileOpen, kRecentFile };
+  for (const Route route : {Route::kStartUp, Route::kFileOpen, Route::kRecentFile}) {
+    SCOPED_TRACE(route == Route::kStartUp ? "at start-up" : route == Route::kFileOpen ? "開啟舊檔" : "a recent file");
+    ModalAnswers answers;
+    answers.files = {plan_path.string()};
+    if (route == Route::kStartUp) {
+      start({"kloma", "nests/plan.kpf"});
+    } else {
+      start({"kloma"});
+      if (route == Route::kFileOpen) {
+        frame()->OnCommand(plat::cmd::kFileOpen);
+        EXPECT_EQ(answers.proposed_files.size(), 1u);
+      } else {
+        frame()->AddRecentFile(plan_path.string());
+        frame()->OnCommand(plat::cmd::kFileMru1);
+      }
+    }
+    test_support::process_events();
+    EXPECT_EQ(plan().count, 2);
+    EXPECT_EQ(answers.boxes, std::vector<std::string>{}) << "no box for drawings that are there";
+    frame()->OnCommand(ID_NEST_EXECUTE);
+    test_support::process_events();
+    EXPECT_EQ(answers.start_dialogs, 1);
+    EXPECT_EQ(nests_in_job(), 4);
+    // The nesting's summary is the only box.
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_NE(answers.boxes[0].find("排入之工件數量 : 4"), std::string::npos) << answers.boxes[0];
+    restart_state();
+  }
+}
+
+// The second sample job saved into the home folder, by 另存新檔 (Enter on the name it proposes
+// there) and by the save question of 開啟舊檔: the saved file names each drawing from its own
+// folder, and opened there it finds every one. Saved in its own folder it keeps its bytes.
+TEST_F(KlomaJobFileTest, AJobSavedInAnotherFolderFindsItsDrawingsFromThere) {
+  const fs::path shipped = home() / "nests" / "report.kpf";
+  const fs::path saved = home() / "report.kpf";
+  const std::string shipped_bytes = test_support::bytes_of(shipped);
+  enum class Route { kSaveAs, kSavePrompt };
+  for (const Route route : {Route::kSaveAs, Route::kSavePrompt}) {
+    SCOPED_TRACE(route == Route::kSaveAs ? "另存新檔" : "the save question of 開啟舊檔");
+    fs::remove(saved);
+    {
+      ModalAnswers answers;
+      start({"kloma", "nests/report.kpf"});
+      ASSERT_EQ(plan().count, 7);
+      if (route == Route::kSaveAs) {
+        answers.files = {""};
+        frame()->OnCommand(plat::cmd::kFileSaveAs);
+        ASSERT_EQ(answers.proposed_files.size(), 1u);
+        EXPECT_EQ(answers.proposed_files[0], saved.string()) << "the work folder, the home folder as shipped";
+      } else {
+        job().modified = true;  // as any edit leaves it
+        answers.files = {saved.string(), std::nullopt};  // saved there, then no file opened
+        frame()->OnCommand(plat::cmd::kFileOpen);
+        EXPECT_EQ(answers.proposed_files.size(), 2u);
+        ASSERT_EQ(answers.boxes.size(), 1u);
+        EXPECT_EQ(answers.boxes[0], "儲存目前排版?");
+      }
+      test_support::process_events();
+      const std::string bytes = test_support::bytes_of(saved);
+      for (const char* name : {"rect_holes", "l_shape", "arcs_slot", "long_diagonal", "multi_part"}) {
+        EXPECT_NE(bytes.find(std::string("parts\\") + name + ".grp"), std::string::npos) << name;
+      }
+      EXPECT_EQ(bytes.find("..\\"), std::string::npos) << "no name climbs out of the home folder";
+      EXPECT_EQ(bytes.size(), shipped_bytes.size()) << "the same records";
+      restart_state();
+    }
+    for (const bool opened : {false, true}) {
+      SCOPED_TRACE(opened ? "opened by 開啟舊檔" : "started with it");
+      ModalAnswers answers;
+      if (opened) {
+        answers.files = {saved.string()};
+        start({"kloma"});
+        frame()->OnCommand(plat::cmd::kFileOpen);
+      } else {
+        start({"kloma", "report.kpf"});
+      }
+      test_support::process_events();
+      EXPECT_EQ(answers.boxes, std::vector<std::string>{}) << "every drawing found";
+      ASSERT_EQ(plan().count, 7);
+      for (PartRecord* p = plan().head; p; p = p->next) {
+        EXPECT_EQ(ensure_part_geometry(*p), 1) << p->name;
+      }
+      EXPECT_EQ(answers.boxes, std::vector<std::string>{});
+      restart_state();
+    }
+  }
+
+  // 儲存檔案 into the job's own folder writes what it read.
+  ModalAnswers answers;
+  start({"kloma", "nests/report.kpf"});
+  frame()->OnCommand(plat::cmd::kFileSave);
+  EXPECT_EQ(test_support::bytes_of(shipped), shipped_bytes);
+  EXPECT_EQ(answers.boxes, std::vector<std::string>{});
+}
+
+// The sample job cut short, opened into the sample job: the box names the damaged file, and the
+// records read before the damage stay in the job, which is then no file: 結束 asks before it is
+// dropped, and the sample job's file stays as it was.
+TEST_F(KlomaJobFileTest, ADamagedFileOpenedIntoAJobLeavesItToBeAskedAbout) {
+  const fs::path sample = home() / "nests" / "sample.kpf";
+  const fs::path cut = home() / "nests" / "cut.kpf";
+  const std::string sample_bytes = test_support::bytes_of(sample);
+  ASSERT_TRUE(fixtures::write_file(cut.string(), sample_bytes.substr(0, 3800)));
+  ModalAnswers answers;
+  start({"kloma", "nests/sample.kpf"});
+  ASSERT_EQ(sheet_list().count, 2);
+  ASSERT_FALSE(job().modified);
+  answers.files = {cut.string()};
+  answers.keys = {Qt::Key_Return, Qt::Key_Escape};  // 確定 on the damaged file, then Cancel at 結束
+  frame()->OnCommand(plat::cmd::kFileOpen);
+  test_support::process_events();
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0], "錯誤檔案 " + cut.string());
+  EXPECT_EQ(sheet_list().count, 3) << "the sheet read before the damage stays";
+  EXPECT_TRUE(job().modified);
+  EXPECT_NE(frame()->prompt_text().find("NEST-1/3"), std::string::npos) << frame()->prompt_text();
+
+  frame()->OnCommand(plat::cmd::kAppExit);
+  ASSERT_EQ(answers.boxes.size(), 2u);
+  EXPECT_EQ(answers.boxes[1], "儲存修改到 " + sample.string() + "?");
+  EXPECT_TRUE(frame()->isVisible()) << "Cancel keeps the program";
+  EXPECT_EQ(test_support::bytes_of(sample), sample_bytes);
+}
+
+// A pump whose clock runs 300 ms a look and which types Esc into the main window at its third pump:
+// the job's read is stopped where it stands.
+class EscapeAtThirdPump : public plat::EventPump {
+ public:
+  explicit EscapeAtThirdPump(QWidget& window) : window_(window) {}
+  void pump_events() override {
+    if (++pumps == 3) QTest::keyClick(&window_, Qt::Key_Escape);
+  }
+  std::int64_t now_ms() override { return clock_ += 300; }
+  void wait_ms(int) override {}
+  int pumps = 0;
+
+ private:
+  QWidget& window_;
+  std::int64_t clock_ = 0;
+};
+
+// A job of 40,000 nests of one part, long enough to be stopped.
+std::string long_job() {
+  fixtures::NestFileBytes f(122);
+  f.sheet_settings(0, 0, 2400, 1200).margins(0, 0, 0, 0).gaps(0, 3, 3, 3);
+  f.part("..\\parts\\rect_holes.grp", 40000, 0);
+  f.new_sheet().sheet_data(1, "SPCC", "LONG-1", 1.6, 2400, 1200);
+  for (int i = 0; i < 40000; ++i) f.nest(0, 0, 100, 100, 100, 100, 300, 200);
+  return f.bytes();
+}
+
+// A read stopped by Esc, at start-up and by 開啟舊檔: the view draws the sheet as the job now
+// holds it (as a redraw does), the panel lists the part, the status line counts its efficiency.
+TEST_F(KlomaJobFileTest, AfterAReadStoppedByEscTheWindowShowsTheJobAsItIs) {
+  const fs::path job_path = home() / "nests" / "long.kpf";
+  ASSERT_TRUE(fixtures::write_file(job_path.string(), long_job()));
+  for (const bool at_start : {true, false}) {
+    SCOPED_TRACE(at_start ? "at start-up" : "開啟舊檔");
+    ModalAnswers answers;
+    app_ = std::make_unique<COvrinApp>(COvrinApp::Options{});
+    ASSERT_TRUE(app_->InitInstance(at_start ? std::vector<std::string>{"kloma", "nests/long.kpf"}
+                                            : std::vector<std::string>{"kloma"}));
+    EscapeAtThirdPump pump(*frame());
+    plat::EventPump* qt_pump = nullptr;
+    if (at_start) qt_pump = plat::set_event_pump(&pump);
+    for (int i = 0; i < kRoundsToStart && !app_state().first_idle_done; ++i) test_support::process_events(1);
+    test_support::process_events();
+    if (!at_start) {
+      answers.files = {job_path.string()};
+      qt_pump = plat::set_event_pump(&pump);
+      frame()->OnCommand(plat::cmd::kFileOpen);
+    }
+    plat::set_event_pump(qt_pump);
+    test_support::process_events();
+    EXPECT_EQ(pump.pumps, 3);
+    EXPECT_EQ(answers.boxes, std::vector<std::string>{}) << "Esc stops the read without a box";
+    const int nests = current_sheet() ? current_sheet()->nest_count() : 0;
+    ASSERT_GT(nests, 0);
+    ASSERT_LT(nests, 40000);
+
+    const QImage shown = frame()->view()->viewport()->grab().toImage();
+    CPartViewPanel* panel = frame()->view()->part_view();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->cell_count(), 1) << "the part is listed";
+    const std::string status = frame()->prompt_text();
+    EXPECT_NE(status.find("排版=" + std::to_string(nests) + "(x1)"), std::string::npos) << status;
+    EXPECT_EQ(status.find("效率=0.0 "), std::string::npos) << status;
+    if (const char* keep = std::getenv("KLOMA_JOB_PICTURES")) {
+      const std::string name = std::string(keep) + (at_start ? "/stopped_start" : "/stopped_open");
+      frame()->grab().save(QString::fromStdString(name + ".png"));
+      panel->grab().save(QString::fromStdString(name + "_panel.png"));
+    }
+    frame()->view()->repaint_model();
+    test_support::process_events();
+    EXPECT_TRUE(frame()->view()->viewport()->grab().toImage() == shown) << "the sheet as a redraw draws it";
+    restart_state();
+  }
+}
+
+// At start the main window has the keyboard, the part view panel shown beside it as shipped: Page
+// Down typed to the window that has the focus shows the next sheet, End the last, Home the first.
+TEST_F(KlomaJobFileTest, TheMainWindowHasTheKeyboardAtStart) {
+  start({"kloma", "nests/sample.kpf"});
+  CPartViewPanel* panel = frame()->view()->part_view();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->isVisible());
+  EXPECT_EQ(QApplication::activeWindow(), frame());
+  EXPECT_EQ(QApplication::focusWidget(), frame()->view());
+  ASSERT_EQ(sheet_list().count, 2);
+  if (const char* keep = std::getenv("KLOMA_JOB_PICTURES")) {
+    frame()->grab().save(QString::fromStdString(std::string(keep) + "/start.png"));
+  }
+  const struct {
+    Qt::Key key;
+    const char* sheet;
+  } keys[] = {{Qt::Key_PageDown, "NEST-2/2"}, {Qt::Key_Home, "NEST-1/2"}, {Qt::Key_End, "NEST-2/2"}};
+  for (const auto& k : keys) {
+    QWindow* focused = QGuiApplication::focusWindow();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, k.key);
+    test_support::process_events();
+    EXPECT_NE(frame()->prompt_text().find(k.sheet), std::string::npos) << k.sheet << ": " << frame()->prompt_text();
+  }
+}
+
+}  // namespace
+}  // namespace nest
