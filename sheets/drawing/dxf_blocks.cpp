@@ -68,8 +68,8 @@ DxfPlacement instance_placement(const DxfShape& shape, const DxfInsertShape& ins
 
 }  // namespace
 
-long long dxf_inserted_record_budget(std::size_t file_bytes) {
-  return std::max(kDxfLeastInsertedRecords, static_cast<long long>(file_bytes) / kDxfFileBytesPerInsertedRecord);
+long long dxf_record_budget(std::size_t file_bytes) {
+  return std::max(kDxfLeastRecords, static_cast<long long>(file_bytes) / kDxfFileBytesPerRecord);
 }
 
 void DxfBlockTable::begin(const std::string& name, const DxfPoint3& base) {

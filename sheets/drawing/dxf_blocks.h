@@ -13,13 +13,13 @@ namespace sheets {
 
 // The deepest chain of inserts drawn: a block inserted from the drawing is at depth 1.
 constexpr int kDxfMostNestedInserts = 32;
-// The records (entity and vertex nodes) that inserts may add to one drawing: one per this many
-// bytes of its file, never fewer than the floor. A record and the drawing entity made of it take
-// some 170 bytes, and a text counts as the records its size makes (kDxfRecordsPerText), so what
-// inserts add stays about ten times the file's size, as what its own entities make does.
-constexpr long long kDxfFileBytesPerInsertedRecord = 16;
-constexpr long long kDxfLeastInsertedRecords = 200000;
-long long dxf_inserted_record_budget(std::size_t file_bytes);
+// The records (entity and vertex nodes) one drawing may keep, its own entities, its blocks' and
+// what its inserts add alike: one per this many bytes of its file, never fewer than the floor. A
+// record and the drawing entity made of it take some 170 bytes, and a text counts as the records
+// its size makes (kDxfRecordsPerText), so the drawing stays about ten times the file's size.
+constexpr long long kDxfFileBytesPerRecord = 16;
+constexpr long long kDxfLeastRecords = 200000;
+long long dxf_record_budget(std::size_t file_bytes);
 
 // Why an insert was not drawn: kind 0 when it was, else kDxfBlockInsertsItself (the detail names
 // the block), kDxfBlockNestingTooDeep (the block inserted from the drawing) or

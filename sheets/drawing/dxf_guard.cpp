@@ -251,14 +251,22 @@ DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
   return {0, 0, zero_pairs, point_pairs};
 }
 
-int dxf_entity_line(std::string_view bytes, std::string_view name, int index, int named_by) {
+int dxf_entity_line(std::string_view bytes, std::string_view names, int index, int named_by) {
+  const auto listed = [names](std::string_view value) {
+    for (std::size_t from = 0;;) {
+      const std::size_t bar = names.find('|', from);
+      if (names.substr(from, bar - from) == value) return true;
+      if (bar == std::string_view::npos) return false;
+      from = bar + 1;
+    }
+  };
   // An entity is counted when the pair after it arrives, as dxflib hands it over then.
   int seen = 0, found = 0, start = 0;
   bool named = false;
   walk_pairs(bytes, [&](int code, std::string_view value, int line) {
     if (code == 0 || code == 9) {
       if (start != 0 && named && seen++ == index) found = start;
-      start = value == name ? line : 0;
+      start = listed(value) ? line : 0;
       named = named_by == 0;
     } else if (start != 0 && code == named_by) {
       named = !value.empty();

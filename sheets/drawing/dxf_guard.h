@@ -29,9 +29,10 @@ struct DxfGuardResult {
 DxfGuardResult guard_dxf_bytes(std::string_view bytes);
 
 // The line (1-based) of the pair that starts the entity of this name, counting from 0 those of
-// that name that dxflib hands over, as it reads the pairs; 0 when there is none. named_by, when not
-// 0, is a group code the entity must hold a value of to be handed over (an insert's block name).
-int dxf_entity_line(std::string_view bytes, std::string_view name, int index, int named_by = 0);
+// that name that dxflib hands over, as it reads the pairs; 0 when there is none. names may list
+// several names parted by '|', counted together ("LWPOLYLINE|POLYLINE"). named_by, when not 0, is a
+// group code the entity must hold a value of to be handed over (an insert's block name).
+int dxf_entity_line(std::string_view bytes, std::string_view names, int index, int named_by = 0);
 
 // The kinds of the entities in the file's ENTITIES and BLOCKS sections, in the order first met:
 // at most 8, each cut to 32 bytes with anything but plain ASCII shown as '?'.

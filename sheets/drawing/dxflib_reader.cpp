@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <istream>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/files.h"
@@ -38,6 +40,15 @@ struct ConvertFault {
   int named_by = 0;  // dxflib hands over only the entities of that name holding a value of this code
 };
 
+// An entity as dxflib hands it over: its kind and its place among those of its kind, which name
+// its line should it be refused. Light and old-style polylines reach the reader alike and are
+// counted together.
+struct EntityPlace {
+  const char* kind = nullptr;
+  int index = 0;
+  int named_by = 0;
+};
+
 // The group code of an insert's block name: dxflib hands over no insert without one.
 constexpr int kInsertBlockName = 2;
 // The bytes of a block's name a refusal shows.
@@ -54,7 +65,7 @@ class Adapter : public DL_CreationAdapter {
   DxfBlockTable blocks;
   std::optional<ConvertFault> fault;
   std::string acadver, codepage;
-  long long budget = 0, budget_left = 0;  // records the inserts may add
+  long long budget = 0, budget_left = 0;  // records the drawing, its blocks and its inserts may keep
   std::vector<int> attribute_flags;       // of every ATTRIB in the file, in order
 
   void setVariableString(const std::string& key, const std::string& value, int) override {
@@ -75,23 +86,22 @@ class Adapter : public DL_CreationAdapter {
   }
 
   void addPoint(const DL_PointData& d) override {
-    if (begin()) put(DxfPointShape{{d.x, d.y, d.z}});
+    if (begin("POINT")) put(DxfPointShape{{d.x, d.y, d.z}});
   }
   void addLine(const DL_LineData& d) override {
-    if (begin()) put(DxfLineShape{{d.x1, d.y1, d.z1}, {d.x2, d.y2, d.z2}});
+    if (begin("LINE")) put(DxfLineShape{{d.x1, d.y1, d.z1}, {d.x2, d.y2, d.z2}});
   }
   void addArc(const DL_ArcData& d) override {
-    if (begin()) put(DxfArcShape{{d.cx, d.cy, d.cz}, d.radius, d.angle1, d.angle2, false});
+    if (begin("ARC")) put(DxfArcShape{{d.cx, d.cy, d.cz}, d.radius, d.angle1, d.angle2, false});
   }
   void addCircle(const DL_CircleData& d) override {
-    if (begin()) put(DxfArcShape{{d.cx, d.cy, d.cz}, d.radius, 0, 0, true});
+    if (begin("CIRCLE")) put(DxfArcShape{{d.cx, d.cy, d.cz}, d.radius, 0, 0, true});
   }
   void addEllipse(const DL_EllipseData& d) override {
-    const int index = ellipses_++;
-    if (!begin()) return;
+    if (!begin("ELLIPSE")) return;
     const double axis = std::hypot(d.mx, d.my, d.mz);
     if (!(d.ratio > 0) || d.ratio > 1 || !(axis > 0) || !std::isfinite(axis)) {
-      fault = ConvertFault{kDxfEllipseRadius, "ELLIPSE", index, {}};
+      refuse(kDxfEllipseRadius, {});
       return;
     }
     if (!std::isfinite(d.angle1) || !std::isfinite(d.angle2)) return;
@@ -99,7 +109,7 @@ class Adapter : public DL_CreationAdapter {
   }
 
   void addPolyline(const DL_PolylineData& d) override {
-    if (!begin()) return;
+    if (!begin(kPolylines)) return;
     shape_ = Shape::polyline;
     polyline_.closed = (d.flags & 1) != 0;
     polyline_.world = (d.flags & 8) != 0;
@@ -113,7 +123,7 @@ class Adapter : public DL_CreationAdapter {
   }
 
   void addSpline(const DL_SplineData& d) override {
-    if (!begin()) return;
+    if (!begin("SPLINE")) return;
     shape_ = Shape::spline;
     spline_.degree = static_cast<int>(d.degree);
   }
@@ -133,18 +143,17 @@ class Adapter : public DL_CreationAdapter {
   void endSequence() override { end_shape(); }
 
   void addText(const DL_TextData& d) override {
-    if (begin()) put(text_shape(d));
+    if (begin("TEXT")) put(text_shape(d));
   }
   // The attributes that follow an insert: texts of their own, unless hidden.
   void addAttribute(const DL_AttributeData& d) override {
     const std::size_t index = attributes_seen_++;
-    if (!begin() || (index < attribute_flags.size() && (attribute_flags[index] & 1) != 0)) return;
+    if (!begin("ATTRIB") || (index < attribute_flags.size() && (attribute_flags[index] & 1) != 0)) return;
     put(text_shape(d));
   }
 
   void addInsert(const DL_InsertData& d) override {
-    const int index = inserts_++;
-    if (!begin()) return;
+    if (!begin("INSERT", kInsertBlockName)) return;
     DxfInsertShape insert{d.name, {d.ipx, d.ipy, d.ipz}, {d.sx, d.sy, d.sz}, d.angle, d.cols, d.rows, d.colSp, d.rowSp};
     if (blocks.defining()) {
       put(std::move(insert));
@@ -152,25 +161,27 @@ class Adapter : public DL_CreationAdapter {
     }
     DxfShape shape{head_.layer, head_.aci, head_.extrusion, std::move(insert)};
     // A block the file defines only after its insert is drawn when the file has been read.
-    if (blocks.has(d.name)) draw_insert(shape, index);
-    else later_.push_back({std::move(shape), index});
+    if (blocks.has(d.name)) draw_insert(shape, head_.place);
+    else later_.push_back({std::move(shape), head_.place});
   }
 
   DxfTextEncoding encoding() const { return dxf_text_encoding(acadver, codepage); }
   void end_read() {
     end_shape();
     for (const LaterInsert& insert : later_)
-      if (!fault) draw_insert(insert.shape, insert.index);
+      if (!fault) draw_insert(insert.shape, insert.place);
   }
 
  private:
   enum class Shape { none, polyline, spline };
+  static constexpr const char* kPolylines = "LWPOLYLINE|POLYLINE";
 
-  // Ends what is being gathered, then tells whether the entity now arriving is converted: in model
-  // space, or in a block whose shapes are kept. Its layer, colour and extrusion are taken now, as
-  // dxflib's attributes change with a polyline's vertices.
-  bool begin() {
+  // Ends what is being gathered, counts the entity now arriving among those of its kind and tells
+  // whether it is converted: in model space, or in a block whose shapes are kept. Its place, layer,
+  // colour and extrusion are taken now, as dxflib's attributes change with a polyline's vertices.
+  bool begin(const char* kind, int named_by = 0) {
     end_shape();
+    head_.place = {kind, handed_over_[kind]++, named_by};
     if (fault) return false;
     const DL_Attributes& a = attributes;  // dxflib's own, not a copy per entity
     if (blocks.defining() ? !blocks.keeping() : a.isInPaperSpace()) return false;
@@ -182,19 +193,34 @@ class Adapter : public DL_CreationAdapter {
     return true;
   }
 
-  // The entity into the block being defined, or drawn now.
+  void refuse(int kind, std::string detail, const EntityPlace& at) {
+    fault = ConvertFault{kind, at.kind, at.index, std::move(detail), at.named_by};
+  }
+  void refuse(int kind, std::string detail) { refuse(kind, std::move(detail), head_.place); }
+
+  // The entity into the block being defined, or drawn now, when what it keeps fits what is left
+  // of the budget: a file of many entities that each say next to nothing keeps memory in
+  // proportion to its size as one of inserts does.
   template <class Geometry>
   void put(Geometry&& g) {
-    if (blocks.defining()) blocks.add(DxfShape{head_.layer, head_.aci, head_.extrusion, std::forward<Geometry>(g)});
-    else writer.draw(std::forward<Geometry>(g), head_.extrusion, DxfFrame{});
+    DxfShape shape{head_.layer, head_.aci, head_.extrusion, std::forward<Geometry>(g)};
+    const long long records = dxf_shape_records(shape, true);
+    if (records > budget_left) {
+      refuse(kDxfExpansionTooLarge, std::to_string(budget));
+      return;
+    }
+    budget_left -= records;
+    if (blocks.defining()) blocks.add(std::move(shape));
+    else std::visit([&](auto& geometry) { writer.draw(std::move(geometry), shape.extrusion, DxfFrame{}); },
+                    shape.geometry);
   }
 
-  // index: the insert's place among the inserts dxflib handed over.
-  void draw_insert(const DxfShape& insert, int index) {
+  // at: the insert's place among the inserts dxflib handed over.
+  void draw_insert(const DxfShape& insert, const EntityPlace& at) {
     DxfInsertFault f = blocks.draw_insert(insert, writer, budget_left);
     if (f.kind == kDxfExpansionTooLarge) f.detail = std::to_string(budget);
     else if (f.kind != 0) f.detail = plat::cp950_to_utf8(plat::cp950_cut(decode_dxf_name(f.detail, encoding()), kShownName));
-    if (f.kind != 0) fault = ConvertFault{f.kind, "INSERT", index, std::move(f.detail), kInsertBlockName};
+    if (f.kind != 0) refuse(f.kind, std::move(f.detail), at);
   }
 
   DxfTextShape text_shape(const DL_TextData& d) const {
@@ -229,6 +255,7 @@ class Adapter : public DL_CreationAdapter {
   }
 
   struct Head {
+    EntityPlace place;
     std::string layer;
     int aci = 256;
     DxfPoint3 extrusion{0, 0, 1};
@@ -236,11 +263,10 @@ class Adapter : public DL_CreationAdapter {
   // An insert of the drawing whose block was not yet defined, and its place among the inserts.
   struct LaterInsert {
     DxfShape shape;
-    int index;
+    EntityPlace place;
   };
   Head head_;
-  int ellipses_ = 0;
-  int inserts_ = 0;
+  std::map<std::string_view, int> handed_over_;  // entities of each kind so far
   std::size_t attributes_seen_ = 0;
   Shape shape_ = Shape::none;
   bool mesh_ = false;
@@ -290,7 +316,7 @@ class DxflibReader : public DxfReader {
     try {
       auto adapter = std::make_unique<Adapter>();
       adapter->builder.reserve(static_cast<std::size_t>(guard.zero_pairs), static_cast<std::size_t>(guard.point_pairs));
-      adapter->budget = adapter->budget_left = dxf_inserted_record_budget(bytes.size());
+      adapter->budget = adapter->budget_left = dxf_record_budget(bytes.size());
       // dxflib's stream read hands over no attribute's flags: they are read from the bytes first.
       if (bytes.find("ATTRIB") != std::string::npos) adapter->attribute_flags = dxf_attribute_flags(bytes);
       ByteStream buffer(bytes);

@@ -139,7 +139,7 @@ std::string cut_short(int line) {
 }
 // The reason given for inserts beyond the file's budget, at the line of the insert.
 std::string budget_passed(long long budget, int line) {
-  return "圖塊插入展開後的資料量超過此檔的上限，相當於 " + std::to_string(budget) + " 個簡單圖元 (第 " +
+  return "圖檔要繪製的資料量超過此檔大小所容許的上限，相當於 " + std::to_string(budget) + " 個簡單圖元 (第 " +
          std::to_string(line) + " 行)";
 }
 // The reason given for a count beyond the values after it, on that line.
@@ -587,6 +587,58 @@ TEST_F(DxfImportTest, TextsOfArrayedBlocksWeighInTheBudget) {
   }
 }
 
+TEST_F(DxfImportTest, TheDrawingsOwnEntitiesWeighInTheBudget) {
+  // Entities that say next to nothing (7 bytes a line) would keep some hundred times their file:
+  // they take from the budget as inserts do, and the one beyond it is named by its line.
+  struct Case {
+    const char* caption;
+    std::vector<std::string> items;
+    int result;
+    std::size_t drawn;
+    int refused_at;  // the line named, 0 when drawn
+  };
+  const auto repeated = [](std::vector<std::string> one, int times) {
+    std::vector<std::string> out;
+    for (int i = 0; i < times; ++i) out.insert(out.end(), one.begin(), one.end());
+    return out;
+  };
+  const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<std::string> line = {"0 LINE", "8 0"}, text = {"0 TEXT", "8 0", "1 A"};
+  // A light polyline of 199,998 vertices after one old-style polyline of two: 200,001 records.
+  std::vector<std::string> long_polyline = {"0 LWPOLYLINE", "8 0", "90 199998"};
+  for (int i = 0; i < 199998; ++i) long_polyline.insert(long_polyline.end(), {"10 " + std::to_string(i % 7), "20 1"});
+  const std::vector<std::string> old_polyline = {"0 POLYLINE", "8 0", "66 1", "0 VERTEX", "8 0", "10 0", "20 0",
+                                                 "0 VERTEX",   "8 0", "10 1", "20 0", "0 SEQEND"};
+  const std::vector<Case> cases = {
+      {"200,000 lines: the budget's floor", repeated(line, 200000), 1, 200000, 0},
+      {"one line more: refused at that line", repeated(line, 200001), 0, 0, 5 + 4 * 200000},
+      {"40,000 texts of five records each", repeated(text, 40000), 1, 40000, 0},
+      {"then a line", with(repeated(text, 40000), line), 0, 0, 5 + 6 * 40000},
+      {"a light polyline after an old-style one, counted as one kind", with(old_polyline, long_polyline), 0, 0,
+       5 + 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    const std::string path = write("sparse.dxf", entities(c.items));
+    sheets::PartDrawing d;
+    EXPECT_EQ(sheets::import_dxf_file(d, path), c.result);
+    std::size_t drawn = 0;
+    for (const auto* e = d.first; e; e = e->next) ++drawn;
+    EXPECT_EQ(drawn, c.drawn);
+    if (c.refused_at == 0) {
+      EXPECT_TRUE(ui_.boxes.empty());
+    } else {
+      ASSERT_EQ(ui_.boxes.size(), 1u);
+      EXPECT_EQ(ui_.boxes[0].text, refused(path, budget_passed(200000, c.refused_at)));
+    }
+  }
+}
+
 TEST_F(DxfImportTest, ADrawingBeyondTheSizeLimitIsRefusedWithTheLimit) {
   // A file of zeros one byte beyond 64 MB, made without writing them (a sparse file): read, its
   // NUL bytes would be refused for another reason.
@@ -972,7 +1024,7 @@ TEST_F(DxfImportTest, ReaderCallsAndFailures) {
       {"nesting, at the insert's line", sheets::dxf_read_result(12, sheets::kDxfBlockNestingTooDeep),
        "圖塊「圖框」的巢狀插入超過 32 層 (第 12 行)", {"read", "free"}, "圖框"},
       {"expansion", sheets::dxf_read_result(0, sheets::kDxfExpansionTooLarge),
-       "圖塊插入展開後的資料量超過此檔的上限，相當於 250000 個簡單圖元", {"read", "free"}, "250000"},
+       "圖檔要繪製的資料量超過此檔大小所容許的上限，相當於 250000 個簡單圖元", {"read", "free"}, "250000"},
       {"nothing to draw, kinds named", sheets::dxf_read_result(0, sheets::kDxfNothingDrawable),
        "圖檔中沒有可繪製的圖元 (未支援的圖元種類: HATCH、MTEXT)", {"read", "free"}, "HATCH、MTEXT"},
       {"no entity list", 0, "", {"read", "entities", "free"}},
