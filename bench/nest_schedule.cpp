@@ -69,7 +69,10 @@ RunFigures run_job(const std::vector<PartType>& types) {
   double area = 0;
   for (const PartType& t : types) {
     nest::PartRecord templ;
-    templ.name = "R" + std::to_string(t.w) + "x" + std::to_string(t.h);
+    templ.name = "R";
+    templ.name += std::to_string(t.w);
+    templ.name += 'x';
+    templ.name += std::to_string(t.h);
     templ.quantity = t.quantity;
     nest::insert_part(nest::plan().tail, templ);
     area += t.w * t.h * t.quantity;
@@ -89,7 +92,10 @@ RunFigures run_job(const std::vector<PartType>& types) {
     char fill[32];
     std::snprintf(fill, sizeof fill, " %.1f", 100 * sh->part_area_sum / (kSheetX * kSheetY));
     f.fills += fill;
-    if (sh->copies > 1) f.fills += "x" + std::to_string(sh->copies);
+    if (sh->copies > 1) {
+      f.fills += 'x';
+      f.fills += std::to_string(sh->copies);
+    }
     for (const nest::NestRecord* a = sh->nests.head; a; a = a->next) {
       f.nested += sh->copies;
       if (a->xmin < -1e-6 || a->ymin < -1e-6 || a->xmax > kSheetX + 1e-6 || a->ymax > kSheetY + 1e-6) f.sound = false;

@@ -13,14 +13,23 @@
 namespace sim {
 namespace {
 
-// The path in a message: cut so a box stays readable.
-std::string shown_path(const std::string& path) {
+// The path in a message, cut so a box stays readable. Appended in place: g++ 12 takes the copy of
+// a returned string for a write out of bounds.
+void append_shown_path(std::string& text, const std::string& path) {
   constexpr std::size_t kShown = 200;
-  return path.size() <= kShown ? path : path.substr(0, kShown) + "...";
+  if (path.size() <= kShown) {
+    text += path;
+    return;
+  }
+  text.append(path, 0, kShown);
+  text += "...";
 }
 
 std::string folder_message(const char* before, const std::string& path, const char* after) {
-  return std::string(before) + shown_path(path) + after;
+  std::string text = before;
+  append_shown_path(text, path);
+  text += after;
+  return text;
 }
 
 void warn_folder(int code, const std::string& path) {

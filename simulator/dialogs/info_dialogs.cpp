@@ -15,7 +15,11 @@ std::vector<std::string> function_key_lines() {
           "F9  : ",         "F10: ",              "F11: 加快模擬速度", "F12: 減慢模擬速度"};
 }
 
-std::string version_line() { return std::string("Simulation Version ") + kVersionText; }
+std::string version_line() {
+  std::string line = "Simulation Version ";
+  line += kVersionText;
+  return line;
+}
 
 CFunctionKeyDlg::CFunctionKeyDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("功能鍵"));

@@ -45,7 +45,10 @@ std::string DrawingReport::text() const {
   if (count_ == 0) return {};
   if (count_ == 1) return line_of(first_.front());
   std::string text = kHeading;
-  for (const DrawingProblem& p : first_) text += "\n" + line_of(p);
+  for (const DrawingProblem& p : first_) {
+    text += '\n';
+    text += line_of(p);
+  }
   if (count_ > first_.size())
     text += "\n" + std::string(kOthersBefore) + std::to_string(count_ - first_.size()) + kOthersAfter;
   return text;

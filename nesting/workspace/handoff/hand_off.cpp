@@ -12,7 +12,12 @@ namespace {
 
 bool can_quote(std::string_view value) { return value.find_first_of("\"\r\n") == std::string_view::npos; }
 
-std::string in_quotes(std::string_view value) { return "\"" + std::string(value) + "\""; }
+std::string in_quotes(std::string_view value) {
+  std::string quoted = "\"";
+  quoted += value;
+  quoted += '"';
+  return quoted;
+}
 
 }  // namespace
 
