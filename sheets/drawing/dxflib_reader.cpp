@@ -29,24 +29,21 @@
 namespace sheets {
 namespace {
 
-// A fault found while converting: the read ends with it. The entity is named by its kind and its
-// place among the entities of that kind dxflib handed over, since dxflib's stream read tells no
-// line; a fault of the blocks names the insert from the drawing and says what it is about.
-struct ConvertFault {
-  int kind;
-  const char* entity;
-  int index;
-  std::string detail;
-  int named_by = 0;  // dxflib hands over only the entities of that name holding a value of this code
-};
-
 // An entity as dxflib hands it over: its kind and its place among those of its kind, which name
-// its line should it be refused. Light and old-style polylines reach the reader alike and are
-// counted together.
+// its line should it be refused, since dxflib's stream read tells no line. Light and old-style
+// polylines reach the reader alike and are counted together.
 struct EntityPlace {
   const char* kind = nullptr;
   int index = 0;
-  int named_by = 0;
+  int named_by = 0;  // dxflib hands over only the entities of that kind holding a value of this code
+};
+
+// A fault found while converting: the read ends with it, at the entity it was found in (for a
+// fault of the blocks, the insert from the drawing), with what it is about.
+struct ConvertFault {
+  int kind;
+  EntityPlace at;
+  std::string detail;
 };
 
 // The group code of an insert's block name: dxflib hands over no insert without one.
@@ -194,7 +191,7 @@ class Adapter : public DL_CreationAdapter {
   }
 
   void refuse(int kind, std::string detail, const EntityPlace& at) {
-    fault = ConvertFault{kind, at.kind, at.index, std::move(detail), at.named_by};
+    fault = ConvertFault{kind, at, std::move(detail)};
   }
   void refuse(int kind, std::string detail) { refuse(kind, std::move(detail), head_.place); }
 
@@ -326,7 +323,8 @@ class DxflibReader : public DxfReader {
       adapter->end_read();
       if (const auto& f = adapter->fault) {
         detail_ = f->detail;
-        return dxf_read_result(f->entity ? dxf_entity_line(bytes, f->entity, f->index, f->named_by) : 0, f->kind);
+        const EntityPlace& at = f->at;
+        return dxf_read_result(at.kind ? dxf_entity_line(bytes, at.kind, at.index, at.named_by) : 0, f->kind);
       }
       adapter->builder.finish(extents, adapter->encoding());
       if (adapter->builder.entities().count == 0) {

@@ -126,8 +126,12 @@ class KlomaJobFileTest : public ::testing::Test {
   void start(const std::vector<std::string>& args) {
     app_ = std::make_unique<COvrinApp>(COvrinApp::Options{});
     ASSERT_TRUE(app_->InitInstance(args));
-    for (int i = 0; i < kRoundsToStart && !app_state().first_idle_done; ++i) test_support::process_events(1);
+    run_to_first_idle();
     ASSERT_EQ(app_state().first_idle_done, 1);
+  }
+  // Events until the program's first idle moment has run, then those it queued.
+  static void run_to_first_idle() {
+    for (int i = 0; i < kRoundsToStart && !app_state().first_idle_done; ++i) test_support::process_events(1);
     test_support::process_events();
   }
   void restart_state() {
@@ -312,8 +316,7 @@ TEST_F(KlomaJobFileTest, AfterAReadStoppedByEscTheWindowShowsTheJobAsItIs) {
     EscapeAtThirdPump pump(*frame());
     plat::EventPump* qt_pump = nullptr;
     if (at_start) qt_pump = plat::set_event_pump(&pump);
-    for (int i = 0; i < kRoundsToStart && !app_state().first_idle_done; ++i) test_support::process_events(1);
-    test_support::process_events();
+    run_to_first_idle();
     if (!at_start) {
       answers.files = {job_path.string()};
       qt_pump = plat::set_event_pump(&pump);
