@@ -477,8 +477,9 @@ void read_settings(const std::string& folder) {
 }
 
 // Two windows on one settings file, in turn: the other window read it, changed it and closed; this
-// window read the same file before that, and closes after. What this window did not change stays as
-// the other wrote it, the password above all; what it changed is written onto that, value by value.
+// window read the same file before that, and closes after. The file ends as if the two had run one
+// after the other: what this window did not change stays as the other wrote it, the password above
+// all; what it changed is written onto that, value by value.
 TEST_F(SettingsFileTest, TheCloseWritesOnlyWhatThisRunChangedOntoTheFileAsItIsNow) {
   using Change = std::function<void(sheets::SheetSettings&, sheets::SheetState&)>;
   const Change nothing = [](sheets::SheetSettings&, sheets::SheetState&) {};
@@ -488,16 +489,14 @@ TEST_F(SettingsFileTest, TheCloseWritesOnlyWhatThisRunChangedOntoTheFileAsItIsNo
   struct Case {
     const char* caption;
     Change other, mine;
-    // What the file holds at the end, changed from the sample's values.
-    Change expected;
     const char* password;  // one that opens the settings at the end ("" for none)
   };
   const Case cases[] = {
-      {"the other sets a password, this one changes nothing", password_abc, nothing, nothing, "abc"},
+      {"the other sets a password, this one changes nothing", password_abc, nothing, "abc"},
       {"the other sets a password, this one the company", password_abc,
-       [](auto& c, auto&) { c.company = "Mine Co"; }, [](auto& c, auto&) { c.company = "Mine Co"; }, "abc"},
+       [](auto& c, auto&) { c.company = "Mine Co"; }, "abc"},
       {"the other sets a password, this one removes it", password_abc,
-       [](auto&, auto&) { sheets::reset_settings_password(""); }, nothing, ""},
+       [](auto&, auto&) { sheets::reset_settings_password(""); }, ""},
       {"each changes other settings",
        [](auto& c, auto& s) {
          c.margin_top = 5;
@@ -510,27 +509,13 @@ TEST_F(SettingsFileTest, TheCloseWritesOnlyWhatThisRunChangedOntoTheFileAsItIsNo
          s.sheet_folder = "hrf";
          c.tool_widths[0] = 40;
        },
-       [](auto& c, auto& s) {
-         c.margin_top = 5;
-         s.folder_nc = "nc";
-         c.process_widths[2] = 99;
-         c.margin_left = 7;
-         c.print_2d = 1;
-         s.sheet_folder = "hrf";
-         c.tool_widths[0] = 40;
-       },
        ""},
       {"both change one value: this one's stands, the other's others stay",
        [](auto& c, auto&) {
          c.margin_top = 5;
          c.company = "Theirs";
        },
-       [](auto& c, auto&) { c.margin_top = 6; },
-       [](auto& c, auto&) {
-         c.margin_top = 6;
-         c.company = "Theirs";
-       },
-       ""},
+       [](auto& c, auto&) { c.margin_top = 6; }, ""},
       {"the other opens a sheet, this one changes the header's customer",
        [](auto& c, auto& s) {
          s.sheet_name = "P200";
@@ -539,16 +524,7 @@ TEST_F(SettingsFileTest, TheCloseWritesOnlyWhatThisRunChangedOntoTheFileAsItIsNo
          c.last_quantity = 12;
          c.last_date = "2027/1/2";
        },
-       [](auto&, auto& s) { s.header.customer = "Mine"; },
-       [](auto& c, auto& s) {
-         s.sheet_name = "P200";
-         s.header.customer_part = "P200-A";
-         s.header.order_quantity = 7;
-         c.last_quantity = 12;
-         c.last_date = "2027/1/2";
-         s.header.customer = "Mine";
-       },
-       ""},
+       [](auto&, auto& s) { s.header.customer = "Mine"; }, ""},
   };
   const std::string original = fixtures::cfg_file(fixtures::sample_cfg());
   const std::string path = in_dir("VexlorHR.cfg");
@@ -568,11 +544,12 @@ TEST_F(SettingsFileTest, TheCloseWritesOnlyWhatThisRunChangedOntoTheFileAsItIsNo
     if (&c == &cases[0]) {
       EXPECT_EQ(written, theirs) << "nothing changed: left as the other wrote it";
     }
-    read_settings(dir_.path());
     sheets::SheetSettings expected_c;
     sheets::SheetState expected_s;
     fill_sample(expected_c, expected_s);
-    c.expected(expected_c, expected_s);
+    c.other(expected_c, expected_s);
+    c.mine(expected_c, expected_s);
+    read_settings(dir_.path());
     expected_c.password = sheets::sheet_settings().password;
     EXPECT_EQ(sheets::config_file_bytes(sheets::sheet_settings(), sheets::sheet_state()),
               sheets::config_file_bytes(expected_c, expected_s));
