@@ -184,7 +184,8 @@ std::vector<ProcessNameRecord> library_records() {
 struct LibraryChanges {
   std::vector<ProcessNameRecord> removed, added;
 };
-LibraryChanges library_changes(const std::vector<ProcessNameRecord>& read, const std::vector<ProcessNameRecord>& now) {
+LibraryChanges library_changes(const std::vector<ProcessNameRecord>& at_start,
+                               const std::vector<ProcessNameRecord>& now) {
   using Key = std::tuple<std::string, std::string, std::string, std::string>;
   const auto key = [](const ProcessNameRecord& r) {
     return Key{r.name, r.description, r.subcontractor, r.operator_name};
@@ -199,7 +200,7 @@ LibraryChanges library_changes(const std::vector<ProcessNameRecord>& read, const
       else out.push_back(r);
     return out;
   };
-  return {unmatched(read, now), unmatched(now, read)};
+  return {unmatched(at_start, now), unmatched(now, at_start)};
 }
 
 // The changes onto the live library, which holds the file as it is now.

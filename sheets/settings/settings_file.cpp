@@ -153,7 +153,7 @@ void copy_config_fields(const SheetState& from, SheetState& to) {
 // The stored values as this run found them at start-up: the file's, or the defaults the run started
 // on when there was none. The close writes back only what differs from them.
 struct ConfigAtStart {
-  bool found = false;  // the file was there (and read whole: a kept file is never written)
+  bool found = false;  // the file was there at start-up
   SheetSettings settings;
   SheetState sheet;
 };
@@ -180,7 +180,8 @@ bool take_changes(SheetSettings& base_c, SheetState& base_s, SheetSettings& now_
   take(base_c.margin_right, now_c.margin_right, onto_c.margin_right);
   const auto base_texts = config_texts(base_c, base_s), now_texts = config_texts(now_c, now_s),
              onto_texts = config_texts(onto_c, onto_s);
-  for (std::size_t i = 0; i < base_texts.size(); ++i) take(*base_texts[i].text, *now_texts[i].text, *onto_texts[i].text);
+  for (std::size_t i = 0; i < base_texts.size(); ++i)
+    take(*base_texts[i].text, *now_texts[i].text, *onto_texts[i].text);
   for (const HeaderField& f : kHeaderFields) {
     if (f.text) take(base_s.header.*f.text, now_s.header.*f.text, onto_s.header.*f.text);
     else take(base_s.header.*f.quantity, now_s.header.*f.quantity, onto_s.header.*f.quantity);

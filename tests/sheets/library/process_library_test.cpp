@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -313,9 +314,11 @@ TEST_F(LibraryRunTest, ALibraryNotReadWholeIsLeftAsItIsAndNamedAtTheClose) {
     std::string caption, bytes;
     std::size_t names_read;
   };
+  const std::map<std::string, std::size_t> names_read = {
+      {"magic_first_byte", 0}, {"fourth_name_length_ffff", 3}, {"cut_inside_the_last_entry", 10}};
   std::vector<Case> cases;
   for (const auto& [caption, bytes] : fixtures::damaged_psl_files())
-    cases.push_back({caption, bytes, caption == "magic_first_byte" ? 0u : caption == "cut_inside_the_last_entry" ? 10u : 3u});
+    cases.push_back({caption, bytes, names_read.at(caption)});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     ASSERT_TRUE(fixtures::write_file(library(), c.bytes));

@@ -578,8 +578,8 @@ TEST_F(SettingsFileTest, AFileDamagedSinceTheStartIsLeftAsItIs) {
       EXPECT_EQ(test_support::read_bytes(path), bytes);
       ASSERT_EQ(ui_.boxes.size(), changed ? 1u : 0u);
       if (changed) {
-        EXPECT_EQ(ui_.boxes[0].text,
-                  "設定檔損壞或無法讀取:\n" + path + "\n此檔案保持不變，本次對參數設定的變更未儲存。");
+        EXPECT_EQ(ui_.boxes[0].text, "設定檔損壞或無法讀取:\n" + path +
+                                         "\n此檔案保持不變，本次對參數設定的變更未儲存。");
         EXPECT_EQ(ui_.boxes[0].icon, plat::Icon::Error);
       }
     }
