@@ -88,9 +88,10 @@ int on_sheet_processes();                  // 31002: 1 when the dialog was confi
 // The window title: the main title alone, or "%s - %s%s" with the sheet name and extension.
 std::string sheet_window_title();
 
-// The close, once no print preview is open: the save prompt (0: the program stays), then the
-// settings and, when changed, the library are written (a failed write is reported and the close
-// goes on) and the sheet's data is freed. 1 when the program may close.
+// The close, once no print preview is open: the save prompt (0: the program stays), then what this
+// run changed in the settings and, when changed, in the library is written onto the files as they
+// are then (a failed write is reported and the close goes on) and the sheet's data is freed. 1 when
+// the program may close.
 int close_sheet_program();
 
 }  // namespace sheets

@@ -3,7 +3,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <new>
+#include <tuple>
+#include <utility>
 
 #include "core/support/ascii_text.h"
 #include "core/support/byte_reader.h"
@@ -50,6 +53,13 @@ void write_text(core::ByteWriter& w, LibraryTag tag, std::string_view text) {
 std::string library_path() {
   const std::string& start = sheet_settings().start_folder;
   return plat::map_path(kLibraryFileName, start.empty() ? plat::current_dir() : start);
+}
+
+// Asked before a read, so that a huge file is not read at all.
+bool library_too_large(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return !error && size > kMaxLibraryBytes;
 }
 
 }  // namespace
@@ -116,52 +126,140 @@ std::string process_library_bytes(const ProcessNameLibrary& library) {
   return std::move(w.bytes());
 }
 
-int read_process_library_bytes(std::string_view bytes) {
-  ProcessNameLibrary& lib = process_library();
-  free_process_names();
-  lib.changed = 0;
+namespace {
+
+// The entries of the bytes, each handed to take in file order: 1, 0, or -1 past
+// kMaxLibraryEntries, as read_process_name_records says; *whole as it says too.
+template <class Take>
+int read_entries(std::string_view bytes, bool* whole, Take take) {
+  if (whole) *whole = false;
   if (bytes.size() < kLibraryHeaderSize || bytes.substr(0, kLibraryMagic.size()) != kLibraryMagic) return 0;
   core::ByteReader r(bytes.substr(kLibraryHeaderSize));
   ProcessNameRecord work;
+  int count = 0;
+  bool open = false, cut = false;
   std::uint8_t tag = 0;
   while (r.read_u8(tag)) {
     if (tag == kTagEntryStart) {
       work = ProcessNameRecord{};
+      open = true;
     } else if (tag == kTagEntryEnd) {
+      open = false;
       if (work.name.empty()) continue;
-      if (lib.count >= kMaxLibraryEntries) {
-        free_process_names();
-        return -1;
-      }
-      insert_process_name(work, false);
+      if (count >= kMaxLibraryEntries) return -1;
+      ++count;
+      take(work);
     } else {
       std::uint16_t length = 0;
-      if (!r.read_u16(length) || length > r.left()) break;
+      if (!r.read_u16(length) || length > r.left()) {
+        cut = true;
+        break;
+      }
       std::string body(length, '\0');
       r.read_bytes(body.data(), length);
       if (std::string* text = library_text(work, tag))
         *text = field_text(std::string_view(body.data(), ::strnlen(body.data(), body.size())), kSheetTextField);
     }
   }
+  if (whole) *whole = !cut && !open;
   return 1;
+}
+
+void show_names_not_kept(const std::string& path) {
+  show_sheet_error(sheet_text(kMsgLibraryDamaged) + "\n" + path + "\n" + sheet_text(kMsgLibraryNamesLost));
+}
+
+// The live library's entries as records, in list order.
+std::vector<ProcessNameRecord> library_records() {
+  std::vector<ProcessNameRecord> records;
+  for (const ProcessNameEntry* e = process_library().head; e; e = e->next) {
+    records.push_back(*e);
+    records.back().flags = 0;
+  }
+  return records;
+}
+
+// What the run changed between the library it read and the one it has: the entries gone from it
+// and the entries new in it, same texts counted as often as they occur.
+struct LibraryChanges {
+  std::vector<ProcessNameRecord> removed, added;
+};
+LibraryChanges library_changes(const std::vector<ProcessNameRecord>& at_start,
+                               const std::vector<ProcessNameRecord>& now) {
+  using Key = std::tuple<std::string, std::string, std::string, std::string>;
+  const auto key = [](const ProcessNameRecord& r) {
+    return Key{r.name, r.description, r.subcontractor, r.operator_name};
+  };
+  // Entries in one list not matched by one in the other, in their list's order.
+  const auto unmatched = [&key](const std::vector<ProcessNameRecord>& from, const std::vector<ProcessNameRecord>& in) {
+    std::map<Key, int> left;
+    for (const ProcessNameRecord& r : in) ++left[key(r)];
+    std::vector<ProcessNameRecord> out;
+    for (const ProcessNameRecord& r : from)
+      if (int& n = left[key(r)]; n > 0) --n;
+      else out.push_back(r);
+    return out;
+  };
+  return {unmatched(at_start, now), unmatched(now, at_start)};
+}
+
+// The changes onto the live library, which holds the file as it is now.
+void apply_library_changes(const LibraryChanges& changes) {
+  for (const ProcessNameRecord& r : changes.removed)
+    for (ProcessNameEntry* e = process_library().head; e; e = e->next)
+      if (e->name == r.name && e->description == r.description && e->subcontractor == r.subcontractor &&
+          e->operator_name == r.operator_name) {
+        unlink_process_name(e);
+        break;
+      }
+  // As the process dialog adds a name: only when none has it.
+  for (const ProcessNameRecord& r : changes.added)
+    if (!find_process_name(r.name)) insert_process_name(r, true);
+}
+
+}  // namespace
+
+int read_process_name_records(std::string_view bytes, std::vector<ProcessNameRecord>& records, bool* whole) {
+  records.clear();
+  const int result = read_entries(bytes, whole, [&records](const ProcessNameRecord& r) { records.push_back(r); });
+  if (result != 1) records.clear();
+  return result;
+}
+
+int read_process_library_bytes(std::string_view bytes, bool* whole) {
+  ProcessNameLibrary& lib = process_library();
+  free_process_names();
+  lib.changed = 0;
+  const int result = read_entries(bytes, whole, [](const ProcessNameRecord& r) { insert_process_name(r, false); });
+  if (result != 1) free_process_names();
+  return result;
 }
 
 int read_process_library() {
   ProcessNameLibrary& lib = process_library();
   lib.kept_file.clear();
+  lib.read_found = false;
+  lib.read_bytes.clear();
+  free_process_names();
+  lib.changed = 0;
   const std::string path = library_path();
-  // The size is asked first so that a huge file is not read at all.
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size <= kMaxLibraryBytes) {
+  if (!plat::file_exists(path)) return 0;
+  lib.read_found = true;
+  if (!library_too_large(path)) {
     std::string bytes;
+    bool whole = false;
+    // A file that cannot be read, or is not read whole, is kept without a word: the close names it
+    // only when this run's names would be lost.
     if (!plat::read_file(path, bytes)) {
-      free_process_names();
-      lib.changed = 0;
+      lib.kept_file = path;
       return 0;
     }
-    const int result = read_process_library_bytes(bytes);
-    if (result >= 0) return result;
+    const int result = read_process_library_bytes(bytes, &whole);
+    if (result >= 0) {
+      if (result == 1 && whole) lib.read_bytes = std::move(bytes);
+      else lib.kept_file = path;
+      return result;
+    }
   }
   free_process_names();
   lib.changed = 0;
@@ -175,8 +273,35 @@ int read_process_library() {
 }
 
 int write_process_library() {
-  if (!process_library().kept_file.empty()) return 1;
-  return plat::write_file_atomic(library_path(), process_library_bytes(process_library())) ? 1 : 0;
+  ProcessNameLibrary& lib = process_library();
+  if (!lib.kept_file.empty()) {
+    show_names_not_kept(lib.kept_file);
+    return 1;
+  }
+  const std::string path = library_path();
+  // The file as it is now: another window may have written it since this one read it.
+  std::string disk;
+  const bool found = plat::file_exists(path);
+  if (found && (library_too_large(path) || !plat::read_file(path, disk))) {
+    show_names_not_kept(path);
+    return 1;
+  }
+  if (found != lib.read_found || disk != lib.read_bytes) {
+    std::vector<ProcessNameRecord> now_on_disk, read_at_start;
+    bool whole = false;
+    if (found && (read_process_name_records(disk, now_on_disk, &whole) != 1 || !whole)) {
+      show_names_not_kept(path);
+      return 1;
+    }
+    read_process_name_records(lib.read_bytes, read_at_start);
+    const LibraryChanges changes = library_changes(read_at_start, library_records());
+    free_process_names();
+    for (const ProcessNameRecord& r : now_on_disk) insert_process_name(r, false);
+    apply_library_changes(changes);
+  }
+  const std::string bytes = process_library_bytes(lib);
+  if (found && bytes == disk) return 1;
+  return plat::write_file_atomic(path, bytes) ? 1 : 0;
 }
 
 }  // namespace sheets

@@ -1,10 +1,12 @@
 // The process-name library: the process names users entered before, each with its usual
 // description, subcontractor and operator, for the process dialog to offer. It is read from
-// "vexlor.psl" in the start folder at start-up and written back at exit when it changed.
+// "vexlor.psl" in the start folder at start-up and, when it changed, what changed is written back
+// at exit onto the file as it is then.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sheets {
 
@@ -46,8 +48,13 @@ struct ProcessNameLibrary {
   ProcessNameEntry* head = nullptr;
   ProcessNameEntry* tail = nullptr;
   int changed = 0;  // 1 when the library differs from the file
-  // A library file refused at start-up: never written over. Empty otherwise.
+  // A library file that is there but was not read whole at start-up (refused, foreign, cut or
+  // damaged inside, unreadable): never written over. Empty otherwise.
   std::string kept_file;
+  // The file as it was read at start-up: the close finds out from it whether another window wrote
+  // the file since, and what this run changed.
+  bool read_found = false;
+  std::string read_bytes;
 
   ProcessNameLibrary() = default;
   ~ProcessNameLibrary();
@@ -70,21 +77,33 @@ void free_process_names();
 // when not empty, 22 description, 23 subcontractor, 24 operator, each a u16 length and the bytes)
 // and tag 11.
 std::string process_library_bytes(const ProcessNameLibrary& library);
-// Empties the library and reads the bytes into it in file order: 1, or 0 when they are no library
-// file, or -1 when they hold more than kMaxLibraryEntries entries (the library then empty). Texts
-// longer than their field are cut at a character; an entry without a name (which the writer never
-// writes) or cut by the end of the bytes is left out, and an unknown tag whose length runs past the
-// end ends the reading.
-int read_process_library_bytes(std::string_view bytes);
+// The entries of a library file's bytes in file order, as records (flags 0): 1, or 0 when they are
+// no library file (a header shorter than 16 bytes or another magic), or -1 when they hold more than
+// kMaxLibraryEntries entries. Texts longer than their field are cut at a character; an entry
+// without a name (which the writer never writes) or cut by the end of the bytes is left out, and a
+// tag whose length runs past the end ends the reading. *whole (when given) tells whether the bytes
+// were read whole: a library file whose every tag lies within the bytes and whose last entry is
+// closed. The header alone is a whole, empty library.
+int read_process_name_records(std::string_view bytes, std::vector<ProcessNameRecord>& records, bool* whole = nullptr);
+// Empties the library and reads the bytes into it in file order, as read_process_name_records
+// reads them (the library empty unless 1). The changed flag is 0 afterwards.
+int read_process_library_bytes(std::string_view bytes, bool* whole = nullptr);
 
 // Reads "vexlor.psl" of the start folder (found whatever its letter case), opened for reading only;
 // 0 when it is missing or no library file, the library then empty. The changed flag starts at 0.
 // A file over kMaxLibraryBytes, or of more than kMaxLibraryEntries entries, is refused: 0, the
-// library empty, a box naming the file and the limit, and the file kept (kept_file).
+// library empty, a box naming the file and the limit, and the file kept (kept_file). A file that is
+// there but is no library, cannot be read, or is not read whole is kept too, without a word at
+// start-up: what could be read is offered (1 when that is a library's beginning).
 int read_process_library();
-// Writes the library into the start folder, atomically, under the name an existing file has there:
-// 1, or 0 with the old file kept; no message either way. A kept file is not written over: 1 with
-// nothing written.
+// The close's write, when the library changed: into the start folder, atomically, under the name an
+// existing file has there. When the file is as this run read it (or missing then and now), the
+// library is written as it is. When another window wrote it since, the names this run added and
+// removed go onto the file as it is now: a removed entry leaves it (the first of the same texts), an
+// added one goes in sorted unless the file has its name (ignoring case); the library then holds what
+// was written. Nothing is written when that gives the file's own bytes. 1, or 0 with the old file
+// kept (no message). A kept file, or one that is there and cannot be read whole now, is not written
+// over: 1, with one box naming it that says this run's names are not kept.
 int write_process_library();
 
 }  // namespace sheets

@@ -75,7 +75,9 @@ bool browse_settings_folder(std::string& field) {
 }
 
 void reset_settings_password(const std::string& entry) {
-  sheet_settings().password = stored_password(plat::utf8_to_cp950(entry));
+  SheetSettings& c = sheet_settings();
+  c.password = stored_password(plat::utf8_to_cp950(entry));
+  c.password_set = true;
 }
 
 int on_sheet_settings(SheetSettingsDialogs& dialogs) {

@@ -150,6 +150,50 @@ void copy_config_fields(const SheetState& from, SheetState& to) {
   to.header = from.header;
 }
 
+// The stored values as this run found them at start-up: the file's, or the defaults the run started
+// on when there was none. The close writes back only what differs from them.
+struct ConfigAtStart {
+  bool found = false;  // the file was there at start-up
+  SheetSettings settings;
+  SheetState sheet;
+};
+ConfigAtStart& config_at_start() { return plat::state<ConfigAtStart>(); }
+
+// Onto `onto`, every stored value in which `now` differs from `base`, and the password when it was
+// set in this run; true when there was any. Values left alone keep what `onto` holds, so what
+// another window wrote since stays.
+bool take_changes(SheetSettings& base_c, SheetState& base_s, SheetSettings& now_c, SheetState& now_s,
+                  SheetSettings& onto_c, SheetState& onto_s) {
+  bool any = false;
+  const auto take = [&any](const auto& base, const auto& now, auto& onto) {
+    if (now == base) return;
+    onto = now;
+    any = true;
+  };
+  take(base_c.process_widths, now_c.process_widths, onto_c.process_widths);
+  take(base_c.tool_widths, now_c.tool_widths, onto_c.tool_widths);
+  take(base_c.last_quantity, now_c.last_quantity, onto_c.last_quantity);
+  take(base_c.print_2d, now_c.print_2d, onto_c.print_2d);
+  take(base_c.margin_top, now_c.margin_top, onto_c.margin_top);
+  take(base_c.margin_bottom, now_c.margin_bottom, onto_c.margin_bottom);
+  take(base_c.margin_left, now_c.margin_left, onto_c.margin_left);
+  take(base_c.margin_right, now_c.margin_right, onto_c.margin_right);
+  const auto base_texts = config_texts(base_c, base_s), now_texts = config_texts(now_c, now_s),
+             onto_texts = config_texts(onto_c, onto_s);
+  for (std::size_t i = 0; i < base_texts.size(); ++i)
+    take(*base_texts[i].text, *now_texts[i].text, *onto_texts[i].text);
+  for (const HeaderField& f : kHeaderFields) {
+    if (f.text) take(base_s.header.*f.text, now_s.header.*f.text, onto_s.header.*f.text);
+    else take(base_s.header.*f.quantity, now_s.header.*f.quantity, onto_s.header.*f.quantity);
+  }
+  // Setting the password again, even to none, is a change of its own.
+  if (now_c.password_set || now_c.password != base_c.password) {
+    onto_c.password = now_c.password;
+    any = true;
+  }
+  return any;
+}
+
 }  // namespace
 
 SheetSettings& sheet_settings() { return plat::state<SheetSettings>(); }
@@ -214,8 +258,13 @@ int read_sheet_config() {
     text->clear();
   s.current = nullptr;
   c.kept_file.clear();
+  ConfigAtStart& start = config_at_start();
+  start.found = false;
+  start.settings = c;
+  copy_config_fields(s, start.sheet);
   const std::string path = settings_file_path(plat::current_dir());
   if (!plat::file_exists(path)) return 0;
+  start.found = true;
   // Read into copies, so that a file that cannot be used leaves none of its values behind.
   SheetSettings read = c;
   SheetState read_sheet;
@@ -227,16 +276,45 @@ int read_sheet_config() {
     show_sheet_error(settings_damaged_text(path));
     return 0;
   }
+  start.settings = read;
+  copy_config_fields(read_sheet, start.sheet);
   c = std::move(read);
   copy_config_fields(read_sheet, s);
   return 1;
 }
 
+std::string settings_not_kept_text(const std::string& host_path) {
+  return sheet_text(kMsgSettingsDamaged) + "\n" + host_path + "\n" + sheet_text(kMsgSettingsChangesLost);
+}
+
 int write_sheet_config() {
   SheetSettings& c = sheet_settings();
   if (!c.kept_file.empty()) return 1;
-  c.password = password_record_body(c.password);
-  return plat::write_file_atomic(settings_file_path(c.start_folder), config_file_bytes(c, sheet_state())) ? 1 : 0;
+  ConfigAtStart& start = config_at_start();
+  const std::string path = settings_file_path(c.start_folder);
+  // The file as it is now, read again: another window may have written it since this one read it.
+  SheetSettings disk;
+  SheetState disk_sheet;
+  std::string bytes;
+  const bool found = plat::file_exists(path);
+  if (found) {
+    if (!plat::read_file(path, bytes) || read_config_bytes(bytes, disk, disk_sheet) != 1) {
+      SheetSettings unused;
+      SheetState unused_sheet;
+      if (take_changes(start.settings, start.sheet, c, sheet_state(), unused, unused_sheet))
+        show_sheet_error(settings_not_kept_text(path));
+      return 1;
+    }
+  } else if (!start.found) {
+    // Missing then and now: the defaults this run started on.
+    disk = start.settings;
+    copy_config_fields(start.sheet, disk_sheet);
+  }
+  take_changes(start.settings, start.sheet, c, sheet_state(), disk, disk_sheet);
+  disk.password = password_record_body(disk.password);
+  const std::string written = config_file_bytes(disk, disk_sheet);
+  if (found && written == bytes) return 1;
+  return plat::write_file_atomic(path, written) ? 1 : 0;
 }
 
 std::string folder_host_path(std::string_view folder) {

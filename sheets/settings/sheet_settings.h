@@ -48,6 +48,9 @@ struct SheetSettings {
   // The password record's body: empty for none, the stored form, or the clear text an earlier
   // version wrote (see settings_password.h).
   std::string password;
+  // Set when the password was set (or removed) in this run: the close then stores this run's
+  // password over whatever another window stored. Not stored.
+  bool password_set = false;
   // The host path of a settings file that is there but could not be used (unreadable, foreign, or
   // damaged anywhere): the program runs on defaults, the settings stay closed (what the file's
   // password is, is not known) and the exit leaves the file as it is. Empty otherwise. Not stored.
@@ -77,9 +80,18 @@ int read_sheet_config();
 // The box's text for a settings file that cannot be used: the file, the defaults run, it stays as
 // it is, and the settings stay closed until it is repaired or removed.
 std::string settings_damaged_text(const std::string& host_path);
-// Writes "VexlorHR.cfg" into the start folder, atomically, under the name an existing file has
-// there; a password kept in the clear is stored digested from then on. 1, or 0 with the old file
-// kept; no message either way. A kept file is not written over: 1 with nothing written.
+// The box's text for a settings file that cannot be read whole at the close, when this run changed
+// settings: the file, and that it stays as it is without this run's changes.
+std::string settings_not_kept_text(const std::string& host_path);
+// Writes "VexlorHR.cfg" into the start folder at the close, atomically, under the name an existing
+// file has there. Another window may have written the file since this run read it: the file is read
+// again, and only the values this run changed (those that differ from what it read at start-up, and
+// the password when it was set in this run) go onto what the file holds now; the file is written
+// when that differs from its bytes (a file of the program's own form that this run did not change
+// stays as it is; a missing one is written). A password kept in the clear is stored digested. 1, or
+// 0 with the old file kept (no message). A kept file is not written over: 1 with nothing written. A
+// file that cannot be read whole now is left as it is too: 1, with one box naming it
+// (settings_not_kept_text) when this run changed anything.
 int write_sheet_config();
 
 // Folders are kept as the files store them (CP950 bytes, maybe written on the shop's old machines

@@ -18,6 +18,10 @@ constexpr int kMsgAppTitle = 57344;            // "Harlen": the message boxes' c
 constexpr int kMsgSettingsDamaged = 32160;  // "設定檔損壞或無法讀取:", the file's path follows
 constexpr int kMsgSettingsKept = 32161;     // the defaults run, the file stays as it is
 constexpr int kMsgSettingsClosed = 32162;   // the settings stay closed until the file is mended
+// At the close, for a settings file or process-name library that cannot be read whole.
+constexpr int kMsgSettingsChangesLost = 32170;  // the file stays as it is, this run's changes are not kept
+constexpr int kMsgLibraryDamaged = 32171;       // "製程名稱庫損壞或無法讀取:", the file's path follows
+constexpr int kMsgLibraryNamesLost = 32172;     // the file stays as it is, this run's names are not kept
 constexpr int kMsgSheetCut = 32163;         // "作業指示書檔案不完整:", the file's path follows
 constexpr int kMsgSheetCutShown = 32164;    // what was read is shown
 constexpr int kMsgSheetCutSave = 32165;     // why a save asks: the sheet was read from a cut file

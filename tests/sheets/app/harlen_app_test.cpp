@@ -40,6 +40,7 @@
 #include "sheets/dialogs/qt_sheet_dialogs.h"
 #include "sheets/library/process_library.h"
 #include "sheets/settings/settings_dialogs.h"
+#include "sheets/settings/settings_password.h"
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/sheet_file.h"
 #include "sheets/sheet/sheet_state.h"
@@ -564,6 +565,219 @@ TEST_F(HarlenAppTest, ADamagedSettingsFileKeepsTheSettingsClosedAndIsLeftAsItIs)
     frame()->set_settings_dialogs(nullptr);
     app_.reset();
   }
+}
+
+// Command 31003's windows as a user sets a new password with 重設密碼 and leaves with Cancel: the
+// new password stands.
+struct NewPasswordDialogs : SheetSettingsDialogs {
+  std::optional<std::string> run_password_dialog(PasswordMode) override { return std::string(); }
+  bool run_settings_dialog(SettingsDialogValues&) override {
+    reset_settings_password("abc");
+    return false;
+  }
+};
+
+// Two windows on the settings, in turn through the real window and its close: the other window (B)
+// sets the password "abc" and closes; this window (A), started on the file as it was before, closes
+// after. A that changed nothing leaves B's file as it is; A that changed the company name of the
+// page header, or the sheet's header, writes that onto B's file. The password stays either way, and
+// the next start asks for it.
+TEST_F(HarlenAppTest, TheCloseKeepsThePasswordAnotherWindowSetAndWritesThisWindowsChanges) {
+  const fs::path cfg = home() / "VexlorHR.cfg";
+  const std::string original = bytes_of(cfg);
+  const struct {
+    const char* caption;
+    std::function<void(CMainFrame&)> change;
+    const char* company;
+    const char* customer;  // the header's customer, CP950
+  } kCases[] = {
+      {"A changes nothing", [](CMainFrame&) {}, "", ""},
+      {"A changes the company name", [](CMainFrame& f) {
+         CompanySettingsDialogs dialogs;
+         f.set_settings_dialogs(&dialogs);
+         f.OnCommand(kCmdSheetSettings);
+         f.set_settings_dialogs(nullptr);
+       },
+       "Close Test Co", ""},
+      {"A changes the sheet's header and saves", [](CMainFrame& f) {
+         sheet_state().header.customer = "A-customer";
+         sheet_state().modified = 1;
+         f.OnCommand(cmd::kFileSave);
+       },
+       "", "A-customer"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    ASSERT_TRUE(fixtures::write_file(cfg.string(), original));
+    plat::reset_all_state();
+    start({"harlen", "-LNAME:P100"});
+    NewPasswordDialogs new_password;
+    frame()->set_settings_dialogs(&new_password);
+    frame()->OnCommand(kCmdSheetSettings);
+    frame()->set_settings_dialogs(nullptr);
+    frame()->close();
+    ASSERT_FALSE(frame()->isVisible());
+    const std::string theirs = bytes_of(cfg);
+    ASSERT_EQ(theirs.size(), original.size() + 4 + 49) << "B stored its password";
+
+    ASSERT_TRUE(fixtures::write_file(cfg.string(), original));
+    plat::reset_all_state();
+    start({"harlen", "-LNAME:P100"});
+    ASSERT_TRUE(fixtures::write_file(cfg.string(), theirs));
+    c.change(*frame());
+    frame()->close();
+    ASSERT_FALSE(frame()->isVisible());
+    EXPECT_TRUE(ui_.boxes.empty());
+    const std::string written = bytes_of(cfg);
+    if (!*c.company && !*c.customer) {
+      EXPECT_EQ(written, theirs);
+    }
+    SheetSettings their_settings, mine;
+    SheetState their_sheet, mine_sheet;
+    ASSERT_EQ(read_config_bytes(theirs, their_settings, their_sheet), 1);
+    ASSERT_EQ(read_config_bytes(written, mine, mine_sheet), 1);
+    EXPECT_EQ(mine.password, their_settings.password) << "B's stored password, as B stored it";
+    EXPECT_EQ(check_settings_password(mine.password, "abc"), 1);
+    EXPECT_EQ(mine.company, *c.company ? std::string(c.company) : fixtures::big5("宏達精密鈑金有限公司"));
+    EXPECT_EQ(mine_sheet.header.customer, *c.customer ? std::string(c.customer) : fixtures::big5("東昇機械"));
+    app_.reset();
+  }
+  // The next start wants the password: the empty entry is refused.
+  plat::reset_all_state();
+  start({"harlen"});
+  CompanySettingsDialogs dialogs;
+  frame()->set_settings_dialogs(&dialogs);
+  frame()->OnCommand(kCmdSheetSettings);
+  frame()->set_settings_dialogs(nullptr);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "密碼錯誤!");
+  EXPECT_FALSE(dialogs.shown);
+}
+
+// Two windows on the process-name library, in turn through the real windows: each adds a process of
+// a new name in 生產工序 and closes (leaving the sheet unsaved). Both names are in the file.
+TEST_F(HarlenAppTest, TheCloseKeepsTheNamesAnotherWindowAdded) {
+  const fs::path psl = home() / "vexlor.psl";
+  const std::string original = bytes_of(psl);
+  const auto run = [&](const char* name) {
+    plat::reset_all_state();
+    start({"harlen", "-LNAME:P100"});
+    add_process(name);
+    ASSERT_EQ(process_library().changed, 1);
+  };
+  const auto close = [&] {
+    ui_.box_answers = {plat::IDNO};
+    frame()->close();
+    ASSERT_FALSE(frame()->isVisible());
+    app_.reset();
+  };
+  run("ZZ-theirs");
+  close();
+  const std::string theirs = bytes_of(psl);
+  ASSERT_TRUE(fixtures::write_file(psl.string(), original));
+  run("ZZ-mine");
+  ASSERT_TRUE(fixtures::write_file(psl.string(), theirs));
+  close();
+  std::vector<ProcessNameRecord> records;
+  bool whole = false;
+  ASSERT_EQ(read_process_name_records(bytes_of(psl), records, &whole), 1);
+  EXPECT_TRUE(whole);
+  std::vector<std::string> names;
+  for (const ProcessNameRecord& r : records) names.push_back(r.name);
+  std::vector<std::string> expected;
+  for (const fixtures::PslEntry& e : fixtures::sample_psl_entries()) expected.push_back(e.name);
+  expected.insert(expected.begin(), {"ZZ-mine", "ZZ-theirs"});  // sorted before the Big5 names
+  EXPECT_EQ(names, expected);
+  // Only the two save prompts came.
+  EXPECT_EQ(ui_.boxes.size(), 2u);
+}
+
+// A process-name library that cannot be read whole (a foreign magic, a name running past the end,
+// a cut entry): harlen starts without a word, and a run that adds a name leaves the file byte for
+// byte at the close, with one box naming it; a run that adds none says nothing. A whole library
+// gains the name.
+TEST_F(HarlenAppTest, ALibraryNotReadWholeIsLeftAsItIsAtTheClose) {
+  const fs::path psl = home() / "vexlor.psl";
+  const std::string whole = bytes_of(psl);
+  std::vector<std::pair<std::string, std::string>> forms = fixtures::damaged_psl_files();
+  forms.emplace_back("whole", whole);
+  for (const auto& [caption, bytes] : forms) {
+    for (const bool adds : {false, true}) {
+      SCOPED_TRACE(caption + (adds ? ", a name added" : ", nothing added"));
+      ASSERT_TRUE(fixtures::write_file(psl.string(), bytes));
+      plat::reset_all_state();
+      ui_.boxes.clear();
+      start({"harlen", "-LNAME:P100"});
+      EXPECT_TRUE(ui_.boxes.empty());
+      if (adds) add_process("ZZ-new");
+      ui_.box_answers = {plat::IDNO};
+      frame()->close();
+      ASSERT_FALSE(frame()->isVisible());
+      if (caption == "whole") {
+        EXPECT_EQ(bytes_of(psl).find("ZZ-new") != std::string::npos, adds);
+        EXPECT_EQ(ui_.boxes.size(), adds ? 1u : 0u) << "the save prompt alone";
+      } else {
+        EXPECT_EQ(bytes_of(psl), bytes);
+        ASSERT_EQ(ui_.boxes.size(), adds ? 2u : 0u);
+        if (adds) {
+          EXPECT_EQ(ui_.boxes[0].text, "儲存修改至: P100.hrf?");
+          EXPECT_EQ(ui_.boxes[1].text, "製程名稱庫損壞或無法讀取:\n" + psl.string() +
+                                           "\n此檔案保持不變，本次新增或刪除的製程名稱未儲存。");
+          EXPECT_EQ(ui_.boxes[1].icon, plat::Icon::Error);
+        }
+      }
+      app_.reset();
+    }
+  }
+}
+
+// The same box as Qt shows it at the close, answered with Enter on the box.
+TEST_F(HarlenAppTest, TheBoxOfALibraryNotKeptIsAnsweredOnTheBox) {
+  const fs::path psl = home() / "vexlor.psl";
+  const std::string damaged = fixtures::damaged_psl_files().front().second;
+  ASSERT_TRUE(fixtures::write_file(psl.string(), damaged));
+  start({"harlen", "-LNAME:P100"});
+  add_process("ZZ-new");
+  frame()->OnCommand(cmd::kFileSave);
+  ASSERT_TRUE(ui_.boxes.empty());
+  use_qt_boxes();
+  answer_next_box([](QMessageBox& box) {
+    if (const char* dir = std::getenv("SUITE_SCREENSHOTS"))
+      box.grab().save(QString::fromUtf8(dir) + QStringLiteral("/harlen_library_not_kept.png"));
+    QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+  });
+  frame()->close();
+  EXPECT_FALSE(frame()->isVisible());
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0].title, QStringLiteral("錯誤"));
+  EXPECT_EQ(seen_[0].icon, QMessageBox::Critical);
+  EXPECT_TRUE(seen_[0].text.contains(QString::fromStdString(psl.string())));
+  EXPECT_EQ(bytes_of(psl), damaged);
+}
+
+// The settings damaged on disk after this window read them, and changed in this window: the close
+// leaves the file as it is and says so in one box, as Qt shows it, answered by a click on its OK.
+TEST_F(HarlenAppTest, TheBoxOfSettingsNotKeptIsAnsweredOnTheBox) {
+  const fs::path cfg = home() / "VexlorHR.cfg";
+  start({"harlen"});
+  CompanySettingsDialogs dialogs;
+  frame()->set_settings_dialogs(&dialogs);
+  frame()->OnCommand(kCmdSheetSettings);
+  frame()->set_settings_dialogs(nullptr);
+  const std::string damaged = fixtures::password_lost_cfgs().front().second;
+  ASSERT_TRUE(fixtures::write_file(cfg.string(), damaged));
+  use_qt_boxes();
+  answer_next_box([](QMessageBox& box) {
+    if (const char* dir = std::getenv("SUITE_SCREENSHOTS"))
+      box.grab().save(QString::fromUtf8(dir) + QStringLiteral("/harlen_settings_not_kept.png"));
+    QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  frame()->close();
+  EXPECT_FALSE(frame()->isVisible());
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(seen_[0].text.toStdString(), settings_not_kept_text(cfg.string()));
+  EXPECT_EQ(bytes_of(cfg), damaged);
 }
 
 // A settings file of its name alone holds nothing that could be lost: the defaults without a box,

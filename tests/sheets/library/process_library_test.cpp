@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -252,6 +254,7 @@ TEST_F(ProcessLibraryTest, DamagedFiles) {
   EXPECT_EQ(sheets::read_process_library(), 1);  // found whatever its letter case
   EXPECT_EQ(names(), std::vector<std::string>{"RO"});
   // The write goes to the name found, and a failed one keeps the old file.
+  sheets::insert_process_name(entry("added"), true);
   EXPECT_EQ(sheets::write_process_library(), 0);
   EXPECT_EQ(test_support::read_bytes(in_dir("VEXLOR.PSL")), header + "\x0a" + text(21, "RO") + "\x0b");
   ASSERT_EQ(::chmod(in_dir("VEXLOR.PSL").c_str(), 0644), 0);
@@ -262,6 +265,148 @@ TEST_F(ProcessLibraryTest, DamagedFiles) {
   EXPECT_EQ(sheets::read_process_library(), 0);
   EXPECT_EQ(names(), std::vector<std::string>{});
   EXPECT_TRUE(ui_.boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// One run of the program on the library of the folder, as the close sees it: the library read at
+// start-up, the run's changes, then the write of the close (the program writes only when the
+// library changed).
+class LibraryRunTest : public ProcessLibraryTest {
+ protected:
+  void read() {
+    plat::reset_all_state();
+    sheets::sheet_settings().start_folder = dir_.path();
+    sheets::read_process_library();
+  }
+  void add(const std::string& name, const std::string& description = "") {
+    ASSERT_EQ(sheets::find_process_name(name), nullptr);
+    ASSERT_EQ(sheets::insert_process_name(entry(name, description), true), 1);
+    sheets::process_library().changed = 1;
+  }
+  void remove(const std::string& name) {
+    sheets::ProcessNameEntry* e = sheets::find_process_name(name);
+    ASSERT_NE(e, nullptr) << name;
+    sheets::unlink_process_name(e);
+    sheets::process_library().changed = 1;
+  }
+  std::string library() const { return in_dir("vexlor.psl"); }
+  // The file's entries as "name" or "name:description".
+  std::vector<std::string> file_entries() {
+    std::vector<sheets::ProcessNameRecord> records;
+    bool whole = false;
+    EXPECT_EQ(sheets::read_process_name_records(test_support::read_bytes(library()), records, &whole), 1);
+    EXPECT_TRUE(whole);
+    std::vector<std::string> out;
+    for (const auto& r : records) out.push_back(r.description.empty() ? r.name : r.name + ":" + r.description);
+    return out;
+  }
+};
+
+// A library that was not read whole at start-up (a foreign magic, a name running past the end of
+// the file, a file cut inside an entry): what could be read is offered without a word, and the
+// close leaves the file byte for byte, saying once, naming it, that the run's names are not kept.
+// The same library whole gains the name.
+TEST_F(LibraryRunTest, ALibraryNotReadWholeIsLeftAsItIsAndNamedAtTheClose) {
+  struct Case {
+    std::string caption, bytes;
+    std::size_t names_read;
+  };
+  const std::map<std::string, std::size_t> names_read = {
+      {"magic_first_byte", 0}, {"fourth_name_length_ffff", 3}, {"cut_inside_the_last_entry", 10}};
+  std::vector<Case> cases;
+  for (const auto& [caption, bytes] : fixtures::damaged_psl_files())
+    cases.push_back({caption, bytes, names_read.at(caption)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ASSERT_TRUE(fixtures::write_file(library(), c.bytes));
+    ui_.boxes.clear();
+    read();
+    EXPECT_EQ(names().size(), c.names_read);
+    EXPECT_EQ(sheets::process_library().kept_file, library());
+    EXPECT_TRUE(ui_.boxes.empty()) << "nothing is lost by reading";
+    add("ZZ-new");
+    EXPECT_EQ(sheets::write_process_library(), 1);
+    EXPECT_EQ(test_support::read_bytes(library()), c.bytes);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, "製程名稱庫損壞或無法讀取:\n" + library() +
+                                     "\n此檔案保持不變，本次新增或刪除的製程名稱未儲存。");
+    EXPECT_EQ(ui_.boxes[0].icon, plat::Icon::Error);
+  }
+  // Whole, the library gains the name, sorted.
+  const std::vector<fixtures::PslEntry> sample = fixtures::sample_psl_entries();
+  ASSERT_TRUE(fixtures::write_file(library(), fixtures::psl_file(sample)));
+  ui_.boxes.clear();
+  read();
+  EXPECT_EQ(sheets::process_library().kept_file, "");
+  add("ZZ-new");
+  EXPECT_EQ(sheets::write_process_library(), 1);
+  std::vector<fixtures::PslEntry> expected = sample;
+  expected.insert(expected.begin(), {"ZZ-new", "", "", ""});  // before the first Big5 name
+  EXPECT_EQ(test_support::read_bytes(library()), fixtures::psl_file(expected));
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+// Two windows on one library, in turn: the other window read it, changed it and closed; this
+// window read the same file before that, and closes after: what each added and removed is in the
+// file, and what the other added or removed is not undone.
+TEST_F(LibraryRunTest, TheCloseWritesThisRunsNamesOntoWhatAnotherWindowWrote) {
+  const std::string original = fixtures::psl_file({{"Bend", "", "", ""}, {"Cut", "", "", ""}, {"Deburr", "", "", ""},
+                                                   {"Weld", "", "", ""}});
+  struct Case {
+    const char* caption;
+    std::function<void()> other, mine;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"both add a name", [&] { add("Assemble"); }, [&] { add("Punch"); },
+       {"Assemble", "Bend", "Cut", "Deburr", "Punch", "Weld"}},
+      {"the other removes one, this one adds one", [&] { remove("Cut"); }, [&] { add("Zinc"); },
+       {"Bend", "Deburr", "Weld", "Zinc"}},
+      {"this one removes one the other kept", [&] { add("Paint"); }, [&] { remove("Weld"); },
+       {"Bend", "Cut", "Deburr", "Paint"}},
+      {"both add the same name in another case: once, the other's", [&] { add("Laser", "theirs"); },
+       [&] { add("LASER", "mine"); }, {"Bend", "Cut", "Deburr", "Laser:theirs", "Weld"}},
+      {"both remove the same name", [&] { remove("Bend"); }, [&] { remove("Bend"); }, {"Cut", "Deburr", "Weld"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ui_.boxes.clear();
+    ASSERT_TRUE(fixtures::write_file(library(), original));
+    read();
+    c.other();
+    ASSERT_EQ(sheets::write_process_library(), 1);
+    const std::string theirs = test_support::read_bytes(library());
+    ASSERT_TRUE(fixtures::write_file(library(), original));
+    read();
+    ASSERT_TRUE(fixtures::write_file(library(), theirs));
+    c.mine();
+    EXPECT_EQ(sheets::write_process_library(), 1);
+    EXPECT_EQ(file_entries(), c.expected);
+    EXPECT_EQ(sheets::process_library_bytes(sheets::process_library()), test_support::read_bytes(library()))
+        << "the library holds what was written";
+    EXPECT_TRUE(ui_.boxes.empty());
+  }
+}
+
+// The file changed since the start-up and cannot be read whole now (damaged, or replaced by
+// another program's file): it is left as it is, named once when the run has names to keep.
+TEST_F(LibraryRunTest, ALibraryDamagedSinceTheStartIsLeftAsItIs) {
+  const std::string whole = fixtures::psl_file(fixtures::sample_psl_entries());
+  for (const auto& [caption, damaged] : fixtures::damaged_psl_files()) {
+    SCOPED_TRACE(caption);
+    ui_.boxes.clear();
+    ASSERT_TRUE(fixtures::write_file(library(), whole));
+    read();
+    add("ZZ-new");
+    ASSERT_TRUE(fixtures::write_file(library(), damaged));
+    EXPECT_EQ(sheets::write_process_library(), 1);
+    EXPECT_EQ(test_support::read_bytes(library()), damaged);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_NE(ui_.boxes[0].text.find(library()), std::string::npos) << ui_.boxes[0].text;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -465,6 +466,132 @@ TEST_F(SettingsFileTest, ClearTextPasswordOfAnOldFileOpensAndIsStoredDigested) {
   ASSERT_TRUE(fixtures::write_file(in_dir("VexlorHR.cfg"), fixtures::cfg_file(v)));
   ASSERT_EQ(sheets::read_sheet_config(), 1);
   EXPECT_EQ(sheets::check_settings_password(sheets::sheet_settings().password, std::string(79, 'k')), 1);
+}
+
+// One run on the settings file of the folder, as the close sees it: read at start-up, the run's
+// changes, the write of the close.
+void read_settings(const std::string& folder) {
+  plat::reset_all_state();
+  ASSERT_EQ(sheets::read_sheet_config(), 1);
+  sheets::sheet_settings().start_folder = folder;
+}
+
+// Two windows on one settings file, in turn: the other window read it, changed it and closed; this
+// window read the same file before that, and closes after. The file ends as if the two had run one
+// after the other: what this window did not change stays as the other wrote it, the password above
+// all; what it changed is written onto that, value by value.
+TEST_F(SettingsFileTest, TheCloseWritesOnlyWhatThisRunChangedOntoTheFileAsItIsNow) {
+  using Change = std::function<void(sheets::SheetSettings&, sheets::SheetState&)>;
+  const Change nothing = [](sheets::SheetSettings&, sheets::SheetState&) {};
+  const Change password_abc = [](sheets::SheetSettings&, sheets::SheetState&) {
+    sheets::reset_settings_password("abc");
+  };
+  struct Case {
+    const char* caption;
+    Change other, mine;
+    const char* password;  // one that opens the settings at the end ("" for none)
+  };
+  const Case cases[] = {
+      {"the other sets a password, this one changes nothing", password_abc, nothing, "abc"},
+      {"the other sets a password, this one the company", password_abc,
+       [](auto& c, auto&) { c.company = "Mine Co"; }, "abc"},
+      {"the other sets a password, this one removes it", password_abc,
+       [](auto&, auto&) { sheets::reset_settings_password(""); }, ""},
+      {"each changes other settings",
+       [](auto& c, auto& s) {
+         c.margin_top = 5;
+         s.folder_nc = "nc";
+         c.process_widths[2] = 99;
+       },
+       [](auto& c, auto& s) {
+         c.margin_left = 7;
+         c.print_2d = 1;
+         s.sheet_folder = "hrf";
+         c.tool_widths[0] = 40;
+       },
+       ""},
+      {"both change one value: this one's stands, the other's others stay",
+       [](auto& c, auto&) {
+         c.margin_top = 5;
+         c.company = "Theirs";
+       },
+       [](auto& c, auto&) { c.margin_top = 6; }, ""},
+      {"the other opens a sheet, this one changes the header's customer",
+       [](auto& c, auto& s) {
+         s.sheet_name = "P200";
+         s.header.customer_part = "P200-A";
+         s.header.order_quantity = 7;
+         c.last_quantity = 12;
+         c.last_date = "2027/1/2";
+       },
+       [](auto&, auto& s) { s.header.customer = "Mine"; }, ""},
+  };
+  const std::string original = fixtures::cfg_file(fixtures::sample_cfg());
+  const std::string path = in_dir("VexlorHR.cfg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ASSERT_TRUE(fixtures::write_file(path, original));
+    read_settings(dir_.path());
+    c.other(sheets::sheet_settings(), sheets::sheet_state());
+    ASSERT_EQ(sheets::write_sheet_config(), 1);
+    const std::string theirs = test_support::read_bytes(path);
+    ASSERT_TRUE(fixtures::write_file(path, original));
+    read_settings(dir_.path());
+    ASSERT_TRUE(fixtures::write_file(path, theirs));
+    c.mine(sheets::sheet_settings(), sheets::sheet_state());
+    ASSERT_EQ(sheets::write_sheet_config(), 1);
+    const std::string written = test_support::read_bytes(path);
+    if (&c == &cases[0]) {
+      EXPECT_EQ(written, theirs) << "nothing changed: left as the other wrote it";
+    }
+    sheets::SheetSettings expected_c;
+    sheets::SheetState expected_s;
+    fill_sample(expected_c, expected_s);
+    c.other(expected_c, expected_s);
+    c.mine(expected_c, expected_s);
+    read_settings(dir_.path());
+    expected_c.password = sheets::sheet_settings().password;
+    EXPECT_EQ(sheets::config_file_bytes(sheets::sheet_settings(), sheets::sheet_state()),
+              sheets::config_file_bytes(expected_c, expected_s));
+    EXPECT_EQ(sheets::check_settings_password(sheets::sheet_settings().password, c.password), 1);
+    EXPECT_TRUE(ui_.boxes.empty());
+  }
+}
+
+// A file that changed since the start-up and cannot be read whole now is left as it is; one box
+// names it when this run changed a setting, none when it did not. A file removed since is written
+// anew with this run's changes on the defaults.
+TEST_F(SettingsFileTest, AFileDamagedSinceTheStartIsLeftAsItIs) {
+  const std::string original = fixtures::cfg_file(fixtures::sample_cfg());
+  const std::string path = in_dir("VexlorHR.cfg");
+  std::vector<std::pair<std::string, std::string>> damaged = fixtures::password_lost_cfgs();
+  damaged.emplace_back("another program's file", "KLoma.cfg" + std::string(40, 'x'));
+  for (const auto& [caption, bytes] : damaged) {
+    for (const bool changed : {false, true}) {
+      SCOPED_TRACE(caption + (changed ? ", changed" : ", unchanged"));
+      ui_.boxes.clear();
+      ASSERT_TRUE(fixtures::write_file(path, original));
+      read_settings(dir_.path());
+      ASSERT_TRUE(fixtures::write_file(path, bytes));
+      if (changed) sheets::sheet_settings().company = "Mine";
+      EXPECT_EQ(sheets::write_sheet_config(), 1);
+      EXPECT_EQ(test_support::read_bytes(path), bytes);
+      ASSERT_EQ(ui_.boxes.size(), changed ? 1u : 0u);
+      if (changed) {
+        EXPECT_EQ(ui_.boxes[0].text, "設定檔損壞或無法讀取:\n" + path +
+                                         "\n此檔案保持不變，本次對參數設定的變更未儲存。");
+        EXPECT_EQ(ui_.boxes[0].icon, plat::Icon::Error);
+      }
+    }
+  }
+  ASSERT_TRUE(fixtures::write_file(path, original));
+  read_settings(dir_.path());
+  ASSERT_TRUE(plat::remove_file(path));
+  sheets::sheet_settings().company = "Mine";
+  ASSERT_EQ(sheets::write_sheet_config(), 1);
+  fixtures::CfgValues expected;
+  expected.company = "Mine";
+  EXPECT_EQ(test_support::read_bytes(path), fixtures::cfg_file(expected));
 }
 
 TEST_F(SettingsFileTest, StoredFoldersReachTheDiskThroughTheStartFolder) {
