@@ -18,7 +18,8 @@
 namespace plat {
 namespace {
 
-constexpr auto kStampDigest = QCryptographicHash::Sha256;
+// BLAKE2b: as sure as any against an accidental match, and several times faster than SHA-256 here.
+constexpr auto kStampDigest = QCryptographicHash::Blake2b_256;
 
 std::int64_t stamp_time_ns(const struct timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;

@@ -68,9 +68,9 @@ int confirm_save_sheet(int command_id);
 // Writes the sheet into the sheet folder under its own name and extension. A sheet read from a file
 // cut short, one that would replace a file it was not read from, or one whose file another program
 // or window changed since it was read or written, is written only after Yes to one question that
-// says why and names the file written; No writes nothing: 0. A failed write
-// shows an error naming the file and keeps the modified flag: 0. Else the modified flag is cleared
-// and, when asked, the path enters the recent files: 1.
+// says why and names the file written; No writes nothing: 0. A failed write shows an error naming
+// the file and keeps the modified flag: 0. Else the modified flag is cleared and, when asked, the
+// path enters the recent files: 1.
 int save_sheet(bool add_recent);
 // Opens a sheet file in place of the sheet: a file that is no sheet shows an error and leaves the
 // sheet as it was (0). Else the sheet's drawings are loaded and it starts unmodified (1); a file that
