@@ -186,13 +186,15 @@ namespace {
 
 // The question before a save into path, or empty when the save writes at once. What lay beyond the
 // cut of a sheet read from a file cut short would be gone for good; a file the sheet was not read
-// from holds another sheet of its name, which would be replaced.
+// from holds another sheet of its name, and the sheet's own file what another window saved there
+// since, either of which would be replaced.
 std::string save_question(const std::string& path) {
   const HarlenState& st = harlen_state();
   std::string why;
   if (st.read_cut) why += sheet_text(kMsgSheetCutSave) + "\n";
+  if (plat::changed_since_stamp(st.read_from, path)) return why + plat::changed_file_question(path);
   std::error_code ec;
-  if (std::filesystem::exists(path, ec) && !std::filesystem::equivalent(st.read_from, path, ec))
+  if (std::filesystem::exists(path, ec) && !plat::names_stamped_file(st.read_from, path))
     why += sheet_text(kMsgSheetReplaceSave) + "\n";
   if (why.empty()) return why;
   return why + sheet_text(kMsgSaveAnywayTo) + "\n" + path;
@@ -208,14 +210,13 @@ int save_sheet(bool add_recent_entry) {
   if (!question.empty() && plat::message_box(question, sheet_text(kMsgAppTitle), plat::Buttons::YesNo,
                                              plat::Icon::Warning) != plat::IDYES)
     return 0;
-  if (!write_sheet_file(path)) {
+  if (!write_sheet_file(path, &st.read_from)) {
     show_sheet_error(format(kSaveFailedFormat, path));
     return 0;
   }
   if (add_recent_entry) add_recent(path);
   s.modified = 0;
   st.new_sheet = 0;
-  st.read_from = path;
   st.read_cut = 0;
   return 1;
 }
@@ -242,7 +243,8 @@ int open_sheet_file(const std::string& host_path) {
   ProcessNode* kept_current = s.current;
   s.current = nullptr;
   bool whole = false;
-  if (!read_sheet_file(host_path, &whole)) {
+  plat::FileStamp read;
+  if (!read_sheet_file(host_path, &whole, &read)) {
     free_process_list(s.processes);
     swap_process_lists(kept_processes, s.processes);
     s.current = kept_current;
@@ -254,7 +256,7 @@ int open_sheet_file(const std::string& host_path) {
   s.modified = 0;
   HarlenState& st = harlen_state();
   st.new_sheet = 0;
-  st.read_from = host_path;
+  st.read_from = std::move(read);
   st.read_cut = whole ? 0 : 1;
   load_sheet_drawings(host_path);
   if (!whole) show_sheet_error(sheet_text(kMsgSheetCut) + "\n" + host_path + "\n" + sheet_text(kMsgSheetCutShown));
@@ -288,7 +290,7 @@ void open_drawing_as_sheet(const std::string& host_path) {
   s.modified = 0;
   HarlenState& st = harlen_state();
   st.new_sheet = 1;
-  st.read_from.clear();
+  st.read_from = {};
   st.read_cut = 0;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_stamp.h"
+
 namespace sheets {
 
 // The program's own texts (UTF-8).
@@ -25,9 +27,10 @@ struct HarlenState {
   int sheet_shown = 0;     // 1 once a sheet was opened or started: the title names it
   // 1 while the sheet started from a drawing has not been written: Save writes it unchanged too.
   int new_sheet = 0;
-  // The host path of the sheet file the sheet was read from, or last written to; empty for a sheet
-  // started from a drawing. A save that would replace any other file asks first.
-  std::string read_from{};
+  // The sheet file the sheet was read from, or last written to, as it was then; no file for a sheet
+  // started from a drawing. A save that would replace any other file, or this one after another
+  // program or window changed it, asks first.
+  plat::FileStamp read_from{};
   // 1 while the sheet read from a file cut short (no end mark) has not been written: the first save
   // asks before it writes.
   int read_cut = 0;
@@ -63,10 +66,11 @@ int sheet_first_idle();
 // (Cancel, or Yes and the write failed).
 int confirm_save_sheet(int command_id);
 // Writes the sheet into the sheet folder under its own name and extension. A sheet read from a file
-// cut short, or one that would replace a file it was not read from, is written only after Yes to
-// one question that says why and names the file written; No writes nothing: 0. A failed write
-// shows an error naming the file and keeps the modified flag: 0. Else the modified flag is cleared
-// and, when asked, the path enters the recent files: 1.
+// cut short, one that would replace a file it was not read from, or one whose file another program
+// or window changed since it was read or written, is written only after Yes to one question that
+// says why and names the file written; No writes nothing: 0. A failed write shows an error naming
+// the file and keeps the modified flag: 0. Else the modified flag is cleared and, when asked, the
+// path enters the recent files: 1.
 int save_sheet(bool add_recent);
 // Opens a sheet file in place of the sheet: a file that is no sheet shows an error and leaves the
 // sheet as it was (0). Else the sheet's drawings are loaded and it starts unmodified (1); a file that

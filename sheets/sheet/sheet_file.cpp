@@ -106,8 +106,11 @@ std::string sheet_file_bytes(const SheetState& s) {
   return std::move(w.bytes());
 }
 
-int write_sheet_file(const std::string& host_path) {
-  return plat::write_file_atomic(host_path, sheet_file_bytes(sheet_state())) ? 1 : 0;
+int write_sheet_file(const std::string& host_path, plat::FileStamp* written) {
+  const std::string bytes = sheet_file_bytes(sheet_state());
+  if (!plat::write_file_atomic(host_path, bytes)) return 0;
+  if (written) *written = plat::stamp_file(host_path, bytes);
+  return 1;
 }
 
 int read_sheet_bytes(std::string_view bytes, std::string_view file_name, bool* whole) {
@@ -135,13 +138,14 @@ int read_sheet_bytes(std::string_view bytes, std::string_view file_name, bool* w
   return 1;
 }
 
-int read_sheet_file(const std::string& host_path, bool* whole) {
+int read_sheet_file(const std::string& host_path, bool* whole, plat::FileStamp* read) {
   std::string bytes;
   if (!plat::read_file(host_path, bytes)) {
     free_process_list(sheet_state().processes);
     if (whole) *whole = false;
     return 0;
   }
+  if (read) *read = plat::stamp_file(host_path, bytes);
   std::string name = host_path.substr(host_path.rfind('/') + 1);
   if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
   return read_sheet_bytes(bytes, plat::utf8_to_cp950(name), whole);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_stamp.h"
 #include "sheets/sheet/sheet_state.h"
 
 namespace sheets {
@@ -29,8 +30,9 @@ enum SheetFileTag : int {
 
 // The whole sheet as the file holds it. The sheet folder and the processes' marks are not stored.
 std::string sheet_file_bytes(const SheetState& sheet);
-// Writes the sheet to the host path, atomically: 1, or 0 with the old file kept. Shows nothing.
-int write_sheet_file(const std::string& host_path);
+// Writes the sheet to the host path, atomically: 1 (and, when asked, the stamp of what was written),
+// or 0 with the old file kept. Shows nothing.
+int write_sheet_file(const std::string& host_path, plat::FileStamp* written = nullptr);
 
 // Reads the bytes of a sheet file into the sheet state. The process list is emptied first, also
 // when the bytes are no sheet (0, every other field as it was). A sheet's header, quantities, name
@@ -42,7 +44,8 @@ int write_sheet_file(const std::string& host_path);
 // whether the records ran up to their end mark: false for a sheet cut short (and for no sheet).
 int read_sheet_bytes(std::string_view bytes, std::string_view file_name, bool* whole = nullptr);
 // The same on a file, opened for reading only: 0 when it cannot be read. The name a sheet without a
-// name record takes is the file's name without its extension.
-int read_sheet_file(const std::string& host_path, bool* whole = nullptr);
+// name record takes is the file's name without its extension. `read`, when given, receives the
+// stamp of the file's bytes as read.
+int read_sheet_file(const std::string& host_path, bool* whole = nullptr, plat::FileStamp* read = nullptr);
 
 }  // namespace sheets

@@ -69,6 +69,7 @@ void CRundDoc::SetUntitled() {
   DocumentState& doc = document_state();
   doc.path = untitled_document_path();
   doc.has_file = false;
+  doc.file = {};
   set_document_window_title(doc.path);
 }
 
@@ -104,12 +105,15 @@ int CRundDoc::OnOpenDocument(const std::string& path) {
   DocumentState& doc = document_state();
   doc.path = path;
   doc.has_file = true;
+  doc.file = plat::stamp_file(path, bytes);
   core::read_mtf_file(path);
   set_document_window_title(path);
   return 1;
 }
 
 int CRundDoc::OnSaveDocument(const std::string& path) {
+  DocumentState& doc = document_state();
+  if (!plat::may_write_over(doc.file, path, core::message_text(core::kMsgProgramTitle))) return 0;
   const std::string bytes = text_.text_bytes();
   // The program and its companion are replaced together or not at all, so they always match. The
   // program comes first: when both fail, the box names the file the user saved.
@@ -122,9 +126,9 @@ int CRundDoc::OnSaveDocument(const std::string& path) {
     core::show_file_error(core::kErrCannotWrite, failed == 0 ? path : companion.path);
     return 0;
   }
-  DocumentState& doc = document_state();
   doc.path = path;
   doc.has_file = true;
+  doc.file = plat::stamp_file(path, bytes);
   text_.set_modified(false);
   set_document_window_title(path);
   return 1;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/file_stamp.h"
 #include "simulator/document/document_text.h"
 
 namespace sim {
@@ -15,6 +16,7 @@ constexpr const char* kUntitledName = "untitle.cnc";
 struct DocumentState {
   std::string path;      // host path; names the companion file and the file of the save prompt
   bool has_file = false; // false while the path is the untitled name
+  plat::FileStamp file{};  // the program file as it was read or last written
 };
 DocumentState& document_state();
 // The document path (host path).
@@ -72,7 +74,9 @@ class CRundDoc {
   int OnOpenDocument(const std::string& path);
   // The text and its companion file written together: both temporary files complete before either
   // is renamed, so a failure (one box, with the path of the file that failed) leaves both old files.
-  // Only a written text makes the path the document's path (and clears the modified flag).
+  // Only a written text makes the path the document's path (and clears the modified flag). The
+  // program file read or last written here, changed since by another program or window, is
+  // replaced only after Yes to one question; No writes nothing: 0.
   int OnSaveDocument(const std::string& path);
   // Writes the settings file and frees the drawing model and the path lists.
   void OnCloseDocument();

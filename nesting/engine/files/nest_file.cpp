@@ -550,7 +550,7 @@ std::string nest_file_bytes(const PartList& parts, const SheetList& sheets, cons
   return std::move(w.bytes());
 }
 
-int write_nest_file(std::string_view path) {
+int write_nest_file(std::string_view path, plat::FileStamp* written) {
   const std::string host = plat::map_path(path);
   std::error_code ec;
   const std::string folder = std::filesystem::absolute(host, ec).parent_path().string();
@@ -559,15 +559,18 @@ int write_nest_file(std::string_view path) {
     show_cannot_open(path);
     return 0;
   }
+  if (written) *written = plat::stamp_file(host, bytes);
   return 1;
 }
 
-int read_nest_file(SheetList& sheets, PartList& parts, std::string_view path) {
+int read_nest_file(SheetList& sheets, PartList& parts, std::string_view path, plat::FileStamp* read) {
   std::string bytes;
-  if (!plat::read_file(plat::map_path(path), bytes)) {
+  const std::string host = plat::map_path(path);
+  if (!plat::read_file(host, bytes)) {
     show_cannot_open(path);
     return 0;
   }
+  if (read) *read = plat::stamp_file(host, bytes);
   return read_nest_bytes(sheets, parts, bytes, path);
 }
 

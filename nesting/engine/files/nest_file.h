@@ -6,6 +6,7 @@
 
 #include "nesting/engine/model/plan.h"
 #include "nesting/engine/model/sheets.h"
+#include "platform/file_stamp.h"
 #include "platform/files.h"
 
 namespace nest {
@@ -18,15 +19,17 @@ constexpr std::size_t kNestFileHeaderSize = 256;
 std::string nest_file_bytes(const PartList& parts, const SheetList& sheets, const SheetRecord* current,
                             std::string_view folder = {});
 // Writes the program's job; 1, or 0 after "無法打開檔案" and the path (the old file stays). Each
-// part's name finds its drawing from the file's folder.
-int write_nest_file(std::string_view path);
+// part's name finds its drawing from the file's folder. `written`, when given, receives the stamp
+// of what was written.
+int write_nest_file(std::string_view path, plat::FileStamp* written = nullptr);
 
 // Appends the file's parts and sheets to the lists; 1 at the end of the file, 0 after the message.
 // Records read before a failure stay in the lists. A part whose drawing cannot be used keeps its
 // placed parts (marked unusable, they are drawn as their boxes and written back as read); the
 // drawings that could not be used are named in one box at the end. A read that runs over a second
-// shows its progress on the prompt line, and Esc stops it (0, without a box).
-int read_nest_file(SheetList& sheets, PartList& parts, std::string_view path);
+// shows its progress on the prompt line, and Esc stops it (0, without a box). `read`, when given,
+// receives the stamp of the file's bytes as read.
+int read_nest_file(SheetList& sheets, PartList& parts, std::string_view path, plat::FileStamp* read = nullptr);
 // The same on bytes already read; the path gives the extension and the messages.
 int read_nest_bytes(SheetList& sheets, PartList& parts, std::string_view bytes, std::string_view path);
 

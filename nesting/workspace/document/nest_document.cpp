@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "core/support/path_helpers.h"
 #include "nesting/engine/autonest/block_nesting.h"
@@ -28,6 +29,7 @@
 #include "nesting/workspace/settings/cfg_file.h"
 #include "nesting/workspace/settings/work_folders.h"
 #include "nesting/workspace/status/status_line.h"
+#include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "platform/frame.h"
 #include "platform/global_state.h"
@@ -75,6 +77,18 @@ std::string absolute_path(const std::string& path) {
   return ec ? path : p.lexically_normal().string();
 }
 
+// Writes the job into path; when path is the job's file and another program or window changed it
+// since the job was read from it or written to it, only after Yes to one question. The job's file
+// is stamped again when path is that file or becomes it. false after No or a failed write.
+bool write_job_file(const std::string& path, bool becomes_document = false) {
+  DocumentNames& names = document_names();
+  if (!plat::may_write_over(names.file, plat::map_path(path), names.app_title)) return false;
+  plat::FileStamp written;
+  if (write_nest_file(path, &written) != 1) return false;
+  if (becomes_document || plat::names_stamped_file(written, names.path)) names.file = std::move(written);
+  return true;
+}
+
 // Parts in the plan or nests on any sheet: work that a file read into the job is added to.
 bool job_has_work() {
   if (plan().count > 0) return true;
@@ -115,7 +129,8 @@ int merge_nest_file(const std::string& path) {
   SheetRecord* noted = list.tail;
   if (noted && noted->nest_count() == 0) noted = noted->prev;
   const NestSettings before = settings();
-  const int result = read_nest_file(list, plan(), path);
+  plat::FileStamp read;
+  const int result = read_nest_file(list, plan(), path, &read);
   if (result != 1) {
     settings() = before;
     sum_sheet_envelope_areas();
@@ -130,6 +145,7 @@ int merge_nest_file(const std::string& path) {
   workspace_host().show_whole_sheet();
   sum_sheet_envelope_areas();
   set_document_title(path);
+  document_names().file = std::move(read);
   nest_host().repaint_view();
   workspace_host().add_recent_file(path);
   mark_plan_changed();
@@ -159,7 +175,7 @@ bool save_before_close() {
     core::change_dir(work_folder());
     if (run_save_file_dialog(path, kNestExtension) != 2) return false;
   }
-  if (write_nest_file(path) != 1) return false;
+  if (!write_job_file(path)) return false;
   job().modified = false;
   return true;
 }
@@ -268,7 +284,7 @@ int ask_save_nest() {
   std::string path = document_names().path.empty() ? "*" + std::string(kNestExtension) : document_names().path;
   if (run_save_file_dialog(path, kNestExtension) == 2) {
     // The command that asked would go on over work that is in no file: it stops instead.
-    if (write_nest_file(path) != 1) return -1;
+    if (!write_job_file(path)) return -1;
     job().modified = false;
   }
   return 1;
@@ -345,7 +361,7 @@ void file_save_command() {
     return;
   }
   core::change_dir(work_folder());
-  if (write_nest_file(path) == 1) job().modified = false;
+  if (write_job_file(path)) job().modified = false;
 }
 
 void file_save_as_command() {
@@ -356,7 +372,7 @@ void file_save_as_command() {
   core::change_dir(work_folder());
   std::string path = proposed_nest_name();
   if (run_save_file_dialog(path, kNestExtension) != 2) return;
-  if (write_nest_file(path) != 1) return;
+  if (!write_job_file(path, true)) return;
   set_document_title(path);
   workspace_host().add_recent_file(document_names().path);
   job().modified = false;
@@ -391,9 +407,11 @@ int load_startup_nest(const std::vector<std::string>& args) {
   if (arg.empty()) return 0;
   const std::string path = absolute_path(plat::map_path(arg));
   core::change_dir(plat::parent_folder(path));
-  if (read_nest_file(sheet_list(), plan(), path) != 1) return 0;
+  plat::FileStamp read;
+  if (read_nest_file(sheet_list(), plan(), path, &read) != 1) return 0;
   const std::filesystem::path p(path);
   names.path = core::change_extension(path, kNestExtension);
+  names.file = std::move(read);
   names.folder = p.parent_path().string();
   names.name = p.stem().string();
   return 1;

@@ -53,6 +53,7 @@ void set_document_title(std::string_view path) {
     d.path.clear();
     d.folder.clear();
     d.name.clear();
+    d.file = {};
     plat::frame().set_window_title(d.app_title);
     return;
   }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_stamp.h"
+
 namespace nest {
 
 // The command's text for prompts and messages (UTF-8): its menu item's text, else its string, cut
@@ -19,11 +21,12 @@ struct DocumentNames {
   std::string path;    // the document's path with the nest extension ".kpf"
   std::string folder;  // its folder
   std::string name;    // its file name without folder and extension
+  plat::FileStamp file{};  // the job's file as it was read or last written
 };
 DocumentNames& document_names();
 
-// An empty path empties the names and titles the window with the application title alone; any
-// other path becomes the document path with ".kpf" as its extension and the title
+// An empty path empties the names (and forgets the file) and titles the window with the application
+// title alone; any other path becomes the document path with ".kpf" as its extension and the title
 // "<application title> - <document path>".
 void set_document_title(std::string_view path);
 

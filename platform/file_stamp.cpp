@@ -1,0 +1,130 @@
+// Stamps of documents' files and the question before a save replaces what another window saved.
+#include "platform/file_stamp.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QByteArrayView>
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/ui.h"
+
+namespace plat {
+namespace {
+
+// BLAKE2b: as sure as any against an accidental match, and several times faster than SHA-256 here.
+constexpr auto kStampDigest = QCryptographicHash::Blake2b_256;
+
+std::int64_t stamp_time_ns(const struct timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+std::int64_t stamp_clock_ns() {
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return stamp_time_ns(now);
+}
+
+std::string digest_text(const QByteArray& d) { return std::string(d.constData(), static_cast<std::size_t>(d.size())); }
+
+std::string digest_of_bytes(std::string_view bytes) {
+  return digest_text(QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                              kStampDigest));
+}
+
+// The digest of the file as it is now, read in pieces; empty when it cannot be read.
+std::string digest_of_file(const std::string& host_path) {
+  const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};
+  QCryptographicHash hash(kStampDigest);
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return {};
+    }
+    hash.addData(QByteArrayView(buffer, n));
+  }
+  ::close(fd);
+  return digest_text(hash.result());
+}
+
+// The stamp's facts of the file as it is now, without its digest; a path that names no plain file
+// (a folder) counts as there, so that it is never taken for a removed file.
+FileStamp stat_stamp(const std::string& host_path) {
+  FileStamp s;
+  s.path = host_path;
+  struct stat st;
+  if (::stat(host_path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.size = static_cast<std::uint64_t>(st.st_size);
+  s.modified_ns = stamp_time_ns(st.st_mtim);
+  s.changed_ns = stamp_time_ns(st.st_ctim);
+  s.device = static_cast<std::uint64_t>(st.st_dev);
+  s.inode = static_cast<std::uint64_t>(st.st_ino);
+  return s;
+}
+
+// A write right after the stamp, within one tick of the file system's clock, leaves the times as
+// they were: only a stamp taken well after its file's times proves that equal times mean equal bytes.
+bool stamp_settled(const FileStamp& s) {
+  return s.taken_ns - std::max(s.modified_ns, s.changed_ns) >= kFileTimeSlackNs;
+}
+
+}  // namespace
+
+FileStamp stamp_file(const std::string& host_path, std::string_view bytes) {
+  // The clock first: a write that lands between it and the file's times makes the stamp unsettled.
+  const std::int64_t taken = stamp_clock_ns();
+  FileStamp s = stat_stamp(host_path);
+  s.taken_ns = taken;
+  if (s.exists) s.digest = digest_of_bytes(bytes);
+  return s;
+}
+
+FileChange file_change(const FileStamp& stamp) {
+  const FileStamp now = stat_stamp(stamp.path);
+  if (!now.exists) return stamp.exists ? FileChange::Removed : FileChange::Unchanged;
+  if (!stamp.exists || now.size != stamp.size) return FileChange::Changed;
+  const bool same_facts = now.modified_ns == stamp.modified_ns && now.changed_ns == stamp.changed_ns &&
+                          now.device == stamp.device && now.inode == stamp.inode;
+  if (same_facts && stamp_settled(stamp)) return FileChange::Unchanged;
+  const std::string digest = digest_of_file(stamp.path);
+  return !digest.empty() && digest == stamp.digest ? FileChange::Unchanged : FileChange::Changed;
+}
+
+bool names_stamped_file(const FileStamp& stamp, const std::string& host_path) {
+  if (stamp.path.empty() || host_path.empty()) return false;
+  if (stamp.path == host_path) return true;
+  std::error_code ec;
+  const auto a = std::filesystem::weakly_canonical(stamp.path, ec);
+  if (!ec) {
+    const auto b = std::filesystem::weakly_canonical(host_path, ec);
+    if (!ec && a == b) return true;
+  }
+  return std::filesystem::equivalent(stamp.path, host_path, ec);
+}
+
+bool changed_since_stamp(const FileStamp& stamp, const std::string& host_path) {
+  return names_stamped_file(stamp, host_path) && file_change(stamp) == FileChange::Changed;
+}
+
+std::string changed_file_question(const std::string& host_path) {
+  return "檔案 " + host_path + " 已被其他程式或視窗修改。仍要儲存並取代它嗎?";
+}
+
+bool may_write_over(const FileStamp& stamp, const std::string& host_path, const std::string& title) {
+  if (!changed_since_stamp(stamp, host_path)) return true;
+  return message_box(changed_file_question(host_path), title, Buttons::YesNo, Icon::Warning) == IDYES;
+}
+
+}  // namespace plat
