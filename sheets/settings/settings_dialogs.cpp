@@ -89,7 +89,7 @@ int on_sheet_settings(SheetSettingsDialogs& dialogs) {
   }
   const std::optional<std::string> entry = dialogs.run_password_dialog(PasswordMode::Check);
   if (!entry) return 0;
-  if (!check_settings_password(c.password, plat::utf8_to_cp950(*entry))) {
+  if (!check_settings_password(settings_password_now(), plat::utf8_to_cp950(*entry))) {
     plat::message_box(sheet_text(kMsgWrongPassword), sheet_text(kMsgAppTitle), plat::Buttons::Ok, plat::Icon::Error);
     return 0;
   }

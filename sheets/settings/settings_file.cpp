@@ -283,6 +283,21 @@ int read_sheet_config() {
   return 1;
 }
 
+std::string settings_password_now() {
+  const SheetSettings& c = sheet_settings();
+  if (c.password_set) return c.password;
+  // Another window may have set a password since this run read the file: that one guards the
+  // settings now, and this run's close would keep it.
+  SheetSettings now;
+  SheetState now_sheet;
+  std::string bytes;
+  const std::string path = settings_file_path(c.start_folder);
+  if (plat::file_exists(path) && plat::read_file(path, bytes) && read_config_bytes(bytes, now, now_sheet) == 1 &&
+      now.password != config_at_start().settings.password)
+    return now.password;
+  return c.password;
+}
+
 std::string settings_not_kept_text(const std::string& host_path) {
   return sheet_text(kMsgSettingsDamaged) + "\n" + host_path + "\n" + sheet_text(kMsgSettingsChangesLost);
 }

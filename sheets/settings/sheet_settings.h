@@ -80,6 +80,9 @@ int read_sheet_config();
 // The box's text for a settings file that cannot be used: the file, the defaults run, it stays as
 // it is, and the settings stay closed until it is repaired or removed.
 std::string settings_damaged_text(const std::string& host_path);
+// The password record's body that guards the settings now: the one this run set, else the one
+// another window stored since this run read the file (the file read whole now), else the one read.
+std::string settings_password_now();
 // The box's text for a settings file that cannot be read whole at the close, when this run changed
 // settings: the file, and that it stays as it is without this run's changes.
 std::string settings_not_kept_text(const std::string& host_path);

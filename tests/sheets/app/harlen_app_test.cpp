@@ -477,9 +477,10 @@ struct CompanySettingsDialogs : SheetSettingsDialogs {
   std::vector<PasswordMode> asked;
   std::optional<SettingsDialogValues> shown;
   bool cancel = false;
+  std::string entry;
   std::optional<std::string> run_password_dialog(PasswordMode mode) override {
     asked.push_back(mode);
-    return std::string();
+    return entry;
   }
   bool run_settings_dialog(SettingsDialogValues& values) override {
     shown = values;
@@ -594,6 +595,7 @@ TEST_F(HarlenAppTest, TheCloseKeepsThePasswordAnotherWindowSetAndWritesThisWindo
       {"A changes nothing", [](CMainFrame&) {}, "", ""},
       {"A changes the company name", [](CMainFrame& f) {
          CompanySettingsDialogs dialogs;
+         dialogs.entry = "abc";  // B's password guards the settings now
          f.set_settings_dialogs(&dialogs);
          f.OnCommand(kCmdSheetSettings);
          f.set_settings_dialogs(nullptr);
@@ -652,6 +654,30 @@ TEST_F(HarlenAppTest, TheCloseKeepsThePasswordAnotherWindowSetAndWritesThisWindo
   ASSERT_EQ(ui_.boxes.size(), 1u);
   EXPECT_EQ(ui_.boxes[0].text, "密碼錯誤!");
   EXPECT_FALSE(dialogs.shown);
+}
+
+// A window started before another set the settings password asks for that password: the empty
+// entry that opened the settings at its start is refused, and its close keeps the other's password.
+TEST_F(HarlenAppTest, APasswordAnotherWindowSetGuardsTheSettingsOfAWindowStartedBefore) {
+  const fs::path cfg = home() / "VexlorHR.cfg";
+  plat::reset_all_state();
+  start({"harlen", "-LNAME:P100"});  // A, on the file without a password
+  SheetSettings theirs;
+  SheetState their_sheet;
+  ASSERT_EQ(read_config_bytes(bytes_of(cfg), theirs, their_sheet), 1);
+  theirs.password = stored_password("abc");  // B sets "abc" and closes
+  ASSERT_TRUE(fixtures::write_file(cfg.string(), config_file_bytes(theirs, their_sheet)));
+  CompanySettingsDialogs dialogs;
+  frame()->set_settings_dialogs(&dialogs);
+  frame()->OnCommand(kCmdSheetSettings);
+  frame()->set_settings_dialogs(nullptr);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "密碼錯誤!");
+  EXPECT_FALSE(dialogs.shown);
+  const std::string written = bytes_of(cfg);
+  frame()->close();
+  ASSERT_FALSE(frame()->isVisible());
+  EXPECT_EQ(bytes_of(cfg), written);
 }
 
 // Two windows on the process-name library, in turn through the real windows: each adds a process of
