@@ -422,7 +422,7 @@ TEST_F(NestFileTest, PartNamesFollowTheFolderTheFileIsWrittenIn) {
       {"a folder below another", (dir / "job" / "other" / "deep").string(), "..\\..\\parts\\Square.grp",
        "..\\..\\parts\\Multi.grp"},
       {"a folder sharing only the root", "/kloma_no_such_folder", parts + "/Square.grp", parts + "/Multi.grp"},
-      {"a path too long for the field", too_deep, "..\\parts\\Square.grp", "..\\parts\\Multi.grp"},
+      {"a relative path too long for the field: the host path", too_deep, parts + "/Square.grp", parts + "/Multi.grp"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
