@@ -403,6 +403,8 @@ TEST_F(NestFileTest, PartNamesFollowTheFolderTheFileIsWrittenIn) {
   ASSERT_EQ(read(f.bytes(), (dir / "job" / "nests" / "job.kpf").string()), 1);
   ASSERT_EQ(nest::plan().count, 3);
   EXPECT_EQ(part(0)->name, "..\\parts\\Square.grp") << "kept as the file has it";
+  ASSERT_NE(part(0)->folder, nullptr);
+  EXPECT_EQ(part(0)->folder, part(2)->folder) << "one folder for the whole read";
 
   // Loaded later, from another current folder.
   fs::current_path(dir);
