@@ -128,7 +128,16 @@ bool FolderCache::has_entry(const std::string& folder, std::string_view name) {
 bool FolderCache::find_ignoring_case(const std::string& folder, std::string_view name, std::string& found) {
   std::string lower(name);
   for (char& c : lower) c = ascii_lower(c);
-  const Listing& l = listing(folder);
+  Listing& l = listing(folder);
+  if (!l.lower_case_made) {
+    l.lower_case_made = true;
+    for (const auto& [entry, kind] : l.kinds) {
+      std::string key = entry;
+      for (char& c : key) c = ascii_lower(c);
+      auto [at, added] = l.by_lower_case.emplace(std::move(key), entry);
+      if (!added && entry < at->second) at->second = entry;
+    }
+  }
   const auto it = l.by_lower_case.find(lower);
   if (it == l.by_lower_case.end()) return false;
   found = it->second;
@@ -154,20 +163,13 @@ const std::string& FolderCache::current_folder() {
   return current_;
 }
 
-const FolderCache::Listing& FolderCache::listing(const std::string& folder) {
+FolderCache::Listing& FolderCache::listing(const std::string& folder) {
   const std::string& key = folder.empty() ? current_folder() : folder;
   const auto found = listings_.find(key);
   if (found != listings_.end()) return found->second;
   Listing& l = listings_[key];
   if (DIR* d = ::opendir(key.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name(e->d_name);
-      l.kinds.emplace(name, e->d_type);
-      std::string lower = name;
-      for (char& c : lower) c = ascii_lower(c);
-      auto [at, added] = l.by_lower_case.emplace(lower, name);
-      if (!added && name < at->second) at->second = name;
-    }
+    while (const dirent* e = ::readdir(d)) l.kinds.emplace(e->d_name, e->d_type);
     ::closedir(d);
   }
   return l;

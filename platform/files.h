@@ -27,9 +27,11 @@ class FolderCache {
  private:
   struct Listing {
     std::unordered_map<std::string, unsigned char> kinds;  // name -> dirent type
-    std::unordered_map<std::string, std::string> by_lower_case;  // lower-case name -> smallest name
+    // Lower-case name -> smallest name, made at the folder's first look-up that ignores case.
+    std::unordered_map<std::string, std::string> by_lower_case;
+    bool lower_case_made = false;
   };
-  const Listing& listing(const std::string& folder);
+  Listing& listing(const std::string& folder);
   std::unordered_map<std::string, Listing> listings_;
   std::string current_;
   bool current_read_ = false;

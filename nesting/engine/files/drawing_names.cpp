@@ -78,9 +78,11 @@ const DrawingNames::Way& DrawingNames::way_for(const PartRecord& part, std::size
 
 DrawingNames::Way DrawingNames::make_way(const std::string& name, const std::string& read_folder,
                                          std::string_view file_name) {
+  // A way is made once for many parts: its look-ups go to the disk, and only the folders whose
+  // entries each part is looked for in are listed.
   Way w;
-  w.drawing_folder = plat::parent_folder(plat::map_path(name, read_folder, &folders_));
-  w.here = plat::parent_folder(plat::map_path(name, folder_, &folders_));
+  w.drawing_folder = plat::parent_folder(plat::map_path(name, read_folder));
+  w.here = plat::parent_folder(plat::map_path(name, folder_));
   w.as_read = same_place(w.here, w.drawing_folder);
   if (w.as_read) return w;
   w.here_there = plat::dir_exists(w.here);
@@ -97,7 +99,7 @@ DrawingNames::Way DrawingNames::make_way(const std::string& name, const std::str
 }
 
 bool DrawingNames::reaches(const std::string& name, const std::string& drawing_folder) {
-  return same_place(plat::parent_folder(plat::map_path(name, folder_, &folders_)), drawing_folder);
+  return same_place(plat::parent_folder(plat::map_path(name, folder_)), drawing_folder);
 }
 
 // Found as map_path finds a file name in its folder: the name itself, else the same name but for

@@ -448,6 +448,50 @@ TEST_F(NestFileTest, PartNamesFollowTheFolderTheFileIsWrittenIn) {
   fs::remove_all(dir);
 }
 
+// A name written into another folder fits the field of its part's kind: 254 bytes, 250 for a part
+// of a drawing of several parts. A drawing that is there and that no name of that size reaches
+// keeps its name and is listed once, however many parts name it; one that is not there is listed
+// not at all. The file read there finds the drawing its name reaches.
+TEST_F(NestFileTest, ANameFitsTheFieldOfItsPartsKind) {
+  namespace fs = std::filesystem;
+  const fs::path before = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() / "nest_file_field_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "job" / "nests");
+  fs::create_directories(dir / "job" / "a" / "b");
+  fs::create_directories(dir / "job" / "parts");
+  // 249 bytes as read from nests/, 252 from a/b/.
+  const std::string there = std::string(236, 't') + ".grp", gone = std::string(236, 'g') + ".grp";
+  ASSERT_TRUE(fixtures::write_file((dir / "job" / "parts" / there).string(), fixtures::part_rect_holes()));
+  nest::PartSource* const source_before = nest::install_grp_part_source();
+  fs::current_path(dir / "job" / "nests");
+  NestFileBytes f;
+  f.part("..\\parts\\" + there, 1, 0).multi_part(1, 1, "..\\parts\\" + there, 1, 0);
+  f.multi_part(1, 2, "..\\parts\\" + there, 1, 0).multi_part(2, 1, "..\\parts\\" + gone, 1, 0);
+  f.new_sheet().sheet_data(1, "SPCC", "", 1.6, 1000, 500);
+  ASSERT_EQ(read(f.bytes(), (dir / "job" / "nests" / "job.kpf").string()), 1);
+  ASSERT_EQ(nest::plan().count, 4);
+  ui_.boxes.clear();  // the box of the drawing that is gone
+
+  const fs::path saved = dir / "job" / "a" / "b" / "job.kpf";
+  std::vector<std::string> lost;
+  const std::string bytes =
+      nest::nest_file_bytes(nest::plan(), nest::sheet_list(), nullptr, saved.parent_path().string(), &lost);
+  EXPECT_NE(bytes.find("..\\..\\parts\\" + there + '\0'), std::string::npos) << "the whole drawing, from a/b/";
+  EXPECT_EQ(lost, std::vector<std::string>{"..\\parts\\" + there}) << "its parts, once";
+  ASSERT_TRUE(fixtures::write_file(saved.string(), bytes));
+  nest::free_part_list(nest::plan());
+  nest::reset_sheet_list();
+  fs::current_path(saved.parent_path());
+  ASSERT_EQ(read(bytes, saved.string()), 1);
+  EXPECT_EQ(nest::ensure_part_geometry(*part(0)), 1);
+  EXPECT_EQ(part(1)->name, "..\\parts\\" + there) << "kept as it was read";
+
+  nest::set_part_source(source_before);
+  fs::current_path(before);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 
 namespace {

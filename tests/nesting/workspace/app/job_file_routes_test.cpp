@@ -1,10 +1,14 @@
 // kloma's job files through the real program in a copy of data/, with Qt's own dialogs and boxes
 // answered through the window system's queue: a plan not yet nested opened by 開啟舊檔 and by a
 // recent-file entry nests as it does when the program starts with it; a job saved into another
-// folder finds its drawings from there; a damaged file opened into a saved job leaves it to be asked
+// folder finds its drawings from there (far below them, in a project renamed or copied while open,
+// out of a folder with a Chinese name), or a box says which it will not, and one whose drawings
+// came through the schedule finds them after its home moved; a damaged file opened into a saved job leaves it to be asked
 // about; after a read stopped by Esc the window shows the job as it is; the main window has the
 // keyboard at start.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -255,6 +259,11 @@ TEST_F(KlomaJobFileTest, AJobSavedInAnotherFolderFindsItsDrawingsFromThere) {
   EXPECT_EQ(answers.boxes, std::vector<std::string>{});
 }
 
+ino_t inode_of(const fs::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
 // Each part whose drawing loads; the boxes of those that do not come while the job is read.
 int parts_found() {
   int found = 0;
@@ -379,6 +388,20 @@ TEST_F(KlomaJobFileTest, ASavedJobNamesEachDrawingSoThatItFindsItThere) {
     }
     restart_state();
     fs::remove_all(root / "proj2");
+  }
+
+  // Each shipped job saved by 儲存檔案 in its own folder keeps its bytes.
+  for (const char* job : {"nests/sample.kpf", "nests/report.kpf"}) {
+    SCOPED_TRACE(job);
+    const std::string shipped = test_support::bytes_of(fs::path(SUITE_DATA) / job);
+    ModalAnswers answers;
+    start({"kloma", job});
+    const ino_t read_from = inode_of(home() / job);
+    frame()->OnCommand(plat::cmd::kFileSave);
+    EXPECT_EQ(answers.boxes, std::vector<std::string>{});
+    EXPECT_NE(inode_of(home() / job), read_from) << "written again, through a new file";
+    EXPECT_EQ(test_support::bytes_of(home() / job), shipped);
+    restart_state();
   }
 }
 
