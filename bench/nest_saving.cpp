@@ -18,6 +18,7 @@
 
 #include "bench/heap_peak.h"
 #include "bench/measure_time.h"
+#include "bench/numbered_parts_job.h"
 #include "nesting/engine/files/nest_file.h"
 #include "nesting/engine/model/plan.h"
 #include "nesting/engine/model/sheets.h"
@@ -25,7 +26,6 @@
 #include "platform/global_state.h"
 #include "platform/ui.h"
 #include "tests/fixtures/fixture_files.h"
-#include "tests/fixtures/nest_file_bytes.h"
 
 namespace {
 
@@ -33,17 +33,7 @@ namespace fs = std::filesystem;
 using clock_type = std::chrono::steady_clock;
 
 // A plan of n parts, each named by its own drawing "..\parts\p<i>.grp", one empty sheet.
-std::string plan_of(int n) {
-  fixtures::NestFileBytes f(122);
-  f.sheet_settings(0, 0, 2400, 1200).margins(0, 0, 0, 0).gaps(0, 0, 0, 0);
-  char name[40];
-  for (int i = 0; i < n; ++i) {
-    std::snprintf(name, sizeof name, "..\\parts\\p%07d.grp", i);
-    f.part(name, 1, 0);
-  }
-  f.new_sheet().sheet_data(1, "", "", 1, 2400, 1200);
-  return f.bytes();
-}
+std::string plan_of(int n) { return bench_support::numbered_parts_job(n, "..\\parts\\p%07d.grp").bytes(); }
 
 // Reads the job into the program's lists from the folder, its parts' names taken from there.
 bool read_job(const std::string& bytes, const fs::path& folder) {
