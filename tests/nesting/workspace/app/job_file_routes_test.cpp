@@ -371,7 +371,9 @@ TEST_F(KlomaJobFileTest, ASavedJobNamesEachDrawingSoThatItFindsItThere) {
       EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the click closed the box";
       const std::string bytes = test_support::bytes_of(row.saved);
       for (const std::string& name : row.written) EXPECT_NE(bytes.find(name + '\0'), std::string::npos) << name;
-      if (row.as_read) EXPECT_EQ(bytes, report_bytes);
+      if (row.as_read) {
+        EXPECT_EQ(bytes, report_bytes);
+      }
       restart_state();
     }
     // Only the copy is left to be found.

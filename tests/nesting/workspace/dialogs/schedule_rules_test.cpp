@@ -154,7 +154,9 @@ TEST_F(ScheduleRules, PartNamesShowAsTheReaderTakesThem) {
     EXPECT_EQ(v_.rows[i].cells[nest::kColName], cases[i].cell);
     EXPECT_EQ(added.rows[i].cells[1], cases[i].cell);
     nest::schedule_select_row(v_, static_cast<int>(i));
-    if (!cases[i].line.empty()) EXPECT_EQ(v_.file_line, "檔案名稱: " + cases[i].line);
+    if (!cases[i].line.empty()) {
+      EXPECT_EQ(v_.file_line, "檔案名稱: " + cases[i].line);
+    }
   }
 }
 
