@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/measure_time.h"
+#include "bench/numbered_parts_job.h"
 #include "bench/rectangle_part.h"
 #include "nesting/engine/files/nest_file.h"
 #include "nesting/engine/model/nest_settings.h"
@@ -43,14 +44,7 @@ int read_square(nest::PartRecord& part, std::string_view) {
 
 // 65,535 parts, one sheet, 10^4 nests of the part at the index.
 std::string job_with_nests_of(int index) {
-  fixtures::NestFileBytes f(122);
-  f.sheet_settings(0, 0, 2400, 1200).margins(0, 0, 0, 0).gaps(0, 0, 0, 0);
-  char name[32];
-  for (int i = 0; i < kParts; ++i) {
-    std::snprintf(name, sizeof name, "p%05d.grp", i);
-    f.part(name, 1, 0);
-  }
-  f.new_sheet().sheet_data(1, "", "", 1, 2400, 1200);
+  fixtures::NestFileBytes f = bench_support::numbered_parts_job(kParts, "p%05d.grp");
   for (int i = 0; i < kNests; ++i) f.nest(index, 0, 0, 0, 0, 0, 10, 10);
   return f.bytes();
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -75,18 +76,31 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-// Backslashes become '/'. In a CP950 path a backslash can be the second byte of a two-byte
-// character, which stays; a path that is valid UTF-8 (a host name) has no such bytes.
-void separators_to_slashes(std::string& path) {
-  if (is_valid_utf8(path)) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return;
-  }
+// Calls at(i) for each byte of a suite path that separates two of its elements: every '/', and
+// every backslash but one that is the second byte of a two-byte CP950 character. A path that is
+// valid UTF-8 (a host name) has no such bytes, so each of its backslashes separates.
+template <class At>
+void for_each_separator(std::string_view path, At at) {
+  const bool utf8 = is_valid_utf8(path);
   for (std::size_t i = 0; i < path.size();) {
-    const std::size_t n = cp950_char_len(path, i);
-    if (n == 1 && path[i] == '\\') path[i] = '/';
+    const std::size_t n = utf8 ? 1 : cp950_char_len(path, i);
+    if (n == 1 && (path[i] == '\\' || path[i] == '/')) at(i);
     i += n;
   }
+}
+
+void separators_to_slashes(std::string& path) {
+  for_each_separator(path, [&path](std::size_t i) { path[i] = '/'; });
+}
+
+// Whether a backslash right after the element would be read as the second byte of its last
+// character: a CP950 lead byte left alone at its end (a UTF-8 folder name can end so).
+bool takes_the_next_backslash(std::string_view element) {
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < element.size(); i += cp950_char_len(element, i)) last = i;
+  if (last + 1 != element.size()) return false;
+  const char pair[2] = {element[last], '\\'};
+  return cp950_char_len(std::string_view(pair, 2), 0) == 2;
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -114,7 +128,16 @@ bool FolderCache::has_entry(const std::string& folder, std::string_view name) {
 bool FolderCache::find_ignoring_case(const std::string& folder, std::string_view name, std::string& found) {
   std::string lower(name);
   for (char& c : lower) c = ascii_lower(c);
-  const Listing& l = listing(folder);
+  Listing& l = listing(folder);
+  if (!l.lower_case_made) {
+    l.lower_case_made = true;
+    for (const auto& [entry, kind] : l.kinds) {
+      std::string key = entry;
+      for (char& c : key) c = ascii_lower(c);
+      auto [at, added] = l.by_lower_case.emplace(std::move(key), entry);
+      if (!added && entry < at->second) at->second = entry;
+    }
+  }
   const auto it = l.by_lower_case.find(lower);
   if (it == l.by_lower_case.end()) return false;
   found = it->second;
@@ -140,20 +163,13 @@ const std::string& FolderCache::current_folder() {
   return current_;
 }
 
-const FolderCache::Listing& FolderCache::listing(const std::string& folder) {
+FolderCache::Listing& FolderCache::listing(const std::string& folder) {
   const std::string& key = folder.empty() ? current_folder() : folder;
   const auto found = listings_.find(key);
   if (found != listings_.end()) return found->second;
   Listing& l = listings_[key];
   if (DIR* d = ::opendir(key.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name(e->d_name);
-      l.kinds.emplace(name, e->d_type);
-      std::string lower = name;
-      for (char& c : lower) c = ascii_lower(c);
-      auto [at, added] = l.by_lower_case.emplace(lower, name);
-      if (!added && name < at->second) at->second = name;
-    }
+    while (const dirent* e = ::readdir(d)) l.kinds.emplace(e->d_name, e->d_type);
     ::closedir(d);
   }
   return l;
@@ -204,6 +220,26 @@ std::string map_path(std::string_view suite_path, std::string_view base_dir, Fol
   return result;
 }
 
+std::size_t file_name_start(std::string_view suite_path) {
+  std::size_t start = suite_path.size() >= 2 && suite_path[1] == ':' && std::isalpha(static_cast<unsigned char>(suite_path[0])) ? 2 : 0;
+  for_each_separator(suite_path, [&start](std::size_t i) { start = i + 1; });
+  return start;
+}
+
+std::string suite_path(std::string_view host_path) {
+  if (host_path.starts_with('/')) return std::string(host_path);
+  std::string out;
+  out.reserve(host_path.size());
+  for (std::size_t pos = 0;;) {
+    const std::size_t slash = host_path.find('/', pos);
+    const std::string_view element = host_path.substr(pos, slash == std::string_view::npos ? slash : slash - pos);
+    out += element;
+    if (slash == std::string_view::npos) return out;
+    out += takes_the_next_backslash(element) ? '/' : '\\';
+    pos = slash + 1;
+  }
+}
+
 std::string join_path(std::string_view dir, std::string_view name) {
   while (!name.empty() && name.front() == '/') name.remove_prefix(1);
   if (dir.empty()) return std::string(name);
@@ -217,6 +253,11 @@ std::string join_path(std::string_view dir, std::string_view name) {
 bool file_exists(const std::string& host_path) {
   struct stat st;
   return ::stat(host_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool dir_exists(const std::string& host_path) {

@@ -27,9 +27,11 @@ class FolderCache {
  private:
   struct Listing {
     std::unordered_map<std::string, unsigned char> kinds;  // name -> dirent type
-    std::unordered_map<std::string, std::string> by_lower_case;  // lower-case name -> smallest name
+    // Lower-case name -> smallest name, made at the folder's first look-up that ignores case.
+    std::unordered_map<std::string, std::string> by_lower_case;
+    bool lower_case_made = false;
   };
-  const Listing& listing(const std::string& folder);
+  Listing& listing(const std::string& folder);
   std::unordered_map<std::string, Listing> listings_;
   std::string current_;
   bool current_read_ = false;
@@ -40,6 +42,17 @@ class FolderCache {
 // A relative path stays relative to base_dir (the current folder when empty). With a cache the
 // folders are looked up through it.
 std::string map_path(std::string_view suite_path, std::string_view base_dir = {}, FolderCache* cache = nullptr);
+
+// Where the last element of a suite path starts, as map_path reads it: after its last separator
+// (every '/', and a backslash that is no second byte of a CP950 character in a name that is not
+// valid UTF-8), or after a leading drive "X:"; 0 when it has neither.
+std::size_t file_name_start(std::string_view suite_path);
+// A host path in the form the suite's files write it, which map_path reads back to the same
+// elements whatever the code page of the rest of a name joined to it: a relative path with a
+// backslash between elements ("..\\parts\\a.grp"), or a '/' where the element before ends in a
+// byte that a backslash would pair with (a UTF-8 folder name followed by a CP950 file name); an
+// absolute path as the host writes it.
+std::string suite_path(std::string_view host_path);
 
 // Joins a folder and a name with one '/'.
 std::string join_path(std::string_view dir, std::string_view name);
@@ -56,6 +69,9 @@ std::string path_in_home(const std::string& host_folder, const std::string& home
 std::string path_from_folder(const std::string& host_path, const std::string& folder);
 
 bool file_exists(const std::string& host_path);
+// Whether the two host paths name one file or folder (the same device and inode); false when
+// either is not there.
+bool same_file(const std::string& a, const std::string& b);
 bool dir_exists(const std::string& host_path);
 // A folder the process could make its current folder (it exists and may be entered), found out
 // without changing the current folder.

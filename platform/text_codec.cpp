@@ -215,6 +215,10 @@ std::size_t cp950_char_len(std::string_view text, std::size_t i) {
   return 1;
 }
 
+std::string path_to_utf8(std::string_view path) {
+  return is_valid_utf8(path) ? std::string(path) : cp950_to_utf8(path);
+}
+
 std::string_view cp950_cut(std::string_view text, std::size_t max_bytes) {
   std::size_t end = 0;
   while (end < text.size()) {

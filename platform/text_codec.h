@@ -30,6 +30,10 @@ constexpr std::size_t lead_byte_char_len(std::string_view text, std::size_t i) {
 // Whether the bytes are well-formed UTF-8 (a host path or name), rather than CP950.
 bool is_valid_utf8(std::string_view text);
 
+// A name or path the suite keeps as bytes, shown: one that is valid UTF-8 (a host path, picked or
+// typed) as it stands, any other as CP950, the rule by which map_path reads its separators.
+std::string path_to_utf8(std::string_view path);
+
 // The longest prefix of at most max_bytes bytes that does not split a two-byte character.
 std::string_view cp950_cut(std::string_view text, std::size_t max_bytes);
 

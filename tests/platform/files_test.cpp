@@ -99,6 +99,59 @@ TEST_F(FilesTest, MapPathKeepsABackslashInsideATwoByteCharacter) {
   for (const auto& c : cases) EXPECT_EQ(map_path(c.suite_path, root_), c.expected) << c.caption;
 }
 
+// A host path written in the files' form reads back through map_path to the same file, whatever
+// the code pages of its folders and its file name: a UTF-8 folder whose last byte a backslash would
+// pair with (a CP950 reading of "中文" ends in a lone 0x87) is followed by a '/'. The file name
+// starts where map_path's last element does.
+TEST_F(FilesTest, SuitePathReadsBackToTheSameFile) {
+  const std::string zhongwen = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文 in UTF-8
+  const std::string tuhua = "\xE5\x9C\x96\xE9\x9D\xA2";     // 圖面 in UTF-8, ending in a whole pair
+  const std::string xuke = "\xB3\x5C\xA5\x69.grp";             // 許可.grp in CP950, 許 ending in 0x5C
+  for (const std::string& dir : {zhongwen, tuhua, std::string("parts"), xuke + "d"}) make_dir(dir);
+  make_dir(zhongwen + "/" + tuhua);
+  struct Case {
+    const char* caption;
+    std::string host;           // from root_
+    std::string files_form;     // as written
+    std::size_t name_start;     // of the files' form
+  } cases[] = {
+      {"ASCII", "parts/a.grp", "parts\\a.grp", 6},
+      {"a UTF-8 folder, a CP950 file name", zhongwen + "/" + xuke, zhongwen + "/" + xuke, 7},
+      {"a UTF-8 folder, an ASCII file name", zhongwen + "/a.grp", zhongwen + "/a.grp", 7},
+      {"a UTF-8 folder ending in a whole pair", tuhua + "/" + xuke, tuhua + "\\" + xuke, 7},
+      {"two UTF-8 folders", zhongwen + "/" + tuhua + "/" + xuke, zhongwen + "/" + tuhua + "\\" + xuke, 14},
+      {"a CP950 folder ending in 0x5C", xuke + "d/" + xuke, xuke + "d\\" + xuke, 10},
+      {"climbing first", "parts/../parts/a.grp", "parts\\..\\parts\\a.grp", 15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    make_file(c.host, "x");
+    const std::string written = suite_path(c.host);
+    EXPECT_EQ(written, c.files_form);
+    EXPECT_EQ(file_name_start(written), c.name_start);
+    EXPECT_EQ(map_path(written, root_), path(c.host));
+    EXPECT_TRUE(file_exists(map_path(written, root_)));
+  }
+  // Joined with a backslash, the UTF-8 folder's last byte takes it and the file is not found.
+  EXPECT_FALSE(file_exists(map_path(zhongwen + "\\" + xuke, root_)));
+  EXPECT_EQ(suite_path("/shop/" + zhongwen + "/a.grp"), "/shop/" + zhongwen + "/a.grp") << "a host path stays";
+  const std::pair<std::string, std::size_t> starts[] = {{"C:a.grp", 2}, {"a.grp", 0}, {"C:\\x\\a.grp", 5}, {"", 0}};
+  for (const auto& [name, start] : starts) EXPECT_EQ(file_name_start(name), start) << name;
+}
+
+// Identity by device and inode: a link or another spelling of a folder is the same, a copy is not.
+TEST_F(FilesTest, SameFileByIdentity) {
+  make_dir("d");
+  make_file("d/a", "x");
+  make_file("d/b", "x");
+  ASSERT_EQ(::symlink(path("d").c_str(), path("link").c_str()), 0);
+  EXPECT_TRUE(same_file(path("d/a"), path("link/a")));
+  EXPECT_TRUE(same_file(path("d"), path("d/../d/.")));
+  EXPECT_FALSE(same_file(path("d/a"), path("d/b")));
+  EXPECT_FALSE(same_file(path("d/a"), path("d/none")));
+  EXPECT_FALSE(same_file(path("none"), path("none")));
+}
+
 TEST_F(FilesTest, JoinPathPutsOneSlash) {
   struct Case {
     const char* dir;

@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <initializer_list>
+#include <limits>
+#include <memory>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/support/byte_reader.h"
 #include "core/support/byte_writer.h"
 #include "core/support/linked_list.h"
+#include "nesting/engine/files/drawing_names.h"
 #include "nesting/engine/model/material_list.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/nest_host.h"
@@ -61,19 +63,6 @@ bool absolute_part_name(std::string_view name) {
 
 // ---- writing ----
 
-// The name a part is written with into a file in the folder (host path): as it stands wherever it
-// finds the same drawing from there (an absolute name, one read in that folder, one whose folder is
-// not known); else the drawing's path from that folder in the files' own form ("..\parts\a.grp"),
-// or its host path where no relative path reaches it. One that would not fit the field keeps the name.
-std::string name_written_in(const PartRecord& p, std::string_view folder, std::size_t room) {
-  const std::string into(folder);
-  if (into.empty() || p.folder.empty() || absolute_part_name(p.name)) return p.name;
-  if (plat::path_from_folder(p.folder, into) == ".") return p.name;
-  std::string from = plat::path_from_folder(plat::map_path(p.name, p.folder), into);
-  if (!from.empty() && from[0] != '/') std::replace(from.begin(), from.end(), '/', '\\');
-  return from.size() <= room ? from : p.name;
-}
-
 void write_header(core::ByteWriter& w) {
   char text[32];
   std::snprintf(text, sizeof text, "%s%d-GRP", kSignature, kNestFileVersion);
@@ -94,7 +83,7 @@ void write_settings(core::ByteWriter& w) {
   for (double v : {s.nest_gap, s.gap_y, s.gap_x}) w.f64(v);
 }
 
-void write_part(core::ByteWriter& w, const PartRecord& p, std::string_view folder) {
+void write_part(core::ByteWriter& w, const PartRecord& p, DrawingNames& names) {
   w.u8(kTagPart);
   w.u16(283);
   const int kind = part_kind(p);
@@ -102,9 +91,9 @@ void write_part(core::ByteWriter& w, const PartRecord& p, std::string_view folde
   if (kind == kPartOfMultiPartFile) {
     w.u16(p.file_index);
     w.u16(p.part_number);
-    w.field(name_written_in(p, folder, kNameFieldBytes - 5), kNameFieldBytes - 4);
+    w.field(names.name_of(p, kNameFieldBytes - 5), kNameFieldBytes - 4);
   } else {
-    w.field(name_written_in(p, folder, kNameFieldBytes - 1), kNameFieldBytes);
+    w.field(names.name_of(p, kNameFieldBytes - 1), kNameFieldBytes);
   }
   w.i32(p.quantity);
   w.i32(p.nested);
@@ -188,7 +177,8 @@ struct ReadState {
   PartList& parts;
   std::string_view path;
   std::string folder = {};  // the file's own folder, where relative part paths may start
-  std::string names_from = {};  // the current folder of the read, where a part's relative name starts
+  // The current folder of the read, where a part's relative name starts: one string for all its parts.
+  std::shared_ptr<const std::string> names_from = {};
   bool kpf = false;
   int version = 0;
   int file_index = 1;
@@ -531,7 +521,8 @@ bool nest_file_preview() { return part_reader_state().preview_mode; }
 void set_nest_file_preview(bool on) { part_reader_state().preview_mode = on; }
 
 std::string nest_file_bytes(const PartList& parts, const SheetList& sheets, const SheetRecord* current,
-                            std::string_view folder) {
+                            std::string_view folder, std::vector<std::string>* lost) {
+  DrawingNames names{std::string(folder)};
   core::ByteWriter w;
   write_header(w);
   write_settings(w);
@@ -545,21 +536,27 @@ std::string nest_file_bytes(const PartList& parts, const SheetList& sheets, cons
     w.u16(4);
     w.i32(k);
   }
-  for (const PartRecord* p = parts.head; p; p = p->next) write_part(w, *p, folder);
+  for (const PartRecord* p = parts.head; p; p = p->next) write_part(w, *p, names);
   for (const SheetRecord* s = sheets.head; s; s = s->next) write_sheet(w, *s, index);
+  if (lost) *lost = names.lost();
   return std::move(w.bytes());
 }
 
 int write_nest_file(std::string_view path, plat::FileStamp* written) {
   const std::string host = plat::map_path(path);
+  // The folder as the reader will find it current (links resolved), so that a save in place
+  // recognises the folder its parts were read in.
   std::error_code ec;
-  const std::string folder = std::filesystem::absolute(host, ec).parent_path().string();
-  const std::string bytes = nest_file_bytes(plan(), sheet_list(), current_sheet(), ec ? std::string() : folder);
+  std::filesystem::path folder = std::filesystem::absolute(host, ec).parent_path();
+  if (!ec) folder = std::filesystem::weakly_canonical(folder, ec);
+  std::vector<std::string> lost;
+  const std::string bytes = nest_file_bytes(plan(), sheet_list(), current_sheet(), ec ? std::string() : folder.string(), &lost);
   if (!plat::write_file_atomic(host, bytes)) {
     show_cannot_open(path);
     return 0;
   }
   if (written) *written = plat::stamp_file(host, bytes);
+  show_lost_drawings(lost);
   return 1;
 }
 
@@ -581,7 +578,7 @@ int read_nest_bytes(SheetList& sheets, PartList& parts, std::string_view bytes, 
     std::error_code ec;
     st.folder = std::filesystem::absolute(plat::map_path(path), ec).parent_path().string();
   }
-  st.names_from = plat::current_dir();
+  st.names_from = std::make_shared<const std::string>(plat::current_dir());
   const int version = header_version(bytes.substr(0, std::min(bytes.size(), kNestFileHeaderSize)));
   if (version == kWrongHeader) {
     show_wrong_file(path);
@@ -638,14 +635,8 @@ int resolve_part_path(std::string& path, std::size_t max_bytes, std::string_view
       return 1;
     }
   }
-  // The name and extension: after the last separator of either kind, read character by character.
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < path.size();) {
-    const std::size_t len = plat::cp950_char_len(path, i);
-    if (len == 1 && (path[i] == '\\' || path[i] == '/' || path[i] == ':')) start = i + 1;
-    i += len;
-  }
-  const std::string name = path.substr(start);
+  // The name and extension: after the last separator, as the path is read.
+  const std::string name = path.substr(plat::file_name_start(path));
   if (name.empty()) return 0;
   // Read once per job, not once per part.
   const std::string folder = folders ? folders->current_folder() : plat::current_dir();

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "nesting/engine/model/plan.h"
 #include "nesting/engine/model/sheets.h"
@@ -14,13 +15,15 @@ namespace nest {
 constexpr int kNestFileVersion = 122;
 constexpr std::size_t kNestFileHeaderSize = 256;
 
-// The bytes of the program's job: header, settings, plan and sheets. For a file in another folder
-// (host path) than the one a part's name was read in, the name is its drawing's path from there.
+// The bytes of the program's job: header, settings, plan and sheets. For a file in a folder (host
+// path) the parts' drawings are named as DrawingNames names them from there; into lost (when
+// given) the names of drawings that are there but that the file will not find.
 std::string nest_file_bytes(const PartList& parts, const SheetList& sheets, const SheetRecord* current,
-                            std::string_view folder = {});
+                            std::string_view folder = {}, std::vector<std::string>* lost = nullptr);
 // Writes the program's job; 1, or 0 after "無法打開檔案" and the path (the old file stays). Each
-// part's name finds its drawing from the file's folder. `written`, when given, receives the stamp
-// of what was written.
+// part's name finds its drawing from the file's folder wherever a name that fits does; after the
+// write one box names the drawings the file will not find. `written`, when given, receives the
+// stamp of what was written.
 int write_nest_file(std::string_view path, plat::FileStamp* written = nullptr);
 
 // Appends the file's parts and sheets to the lists; 1 at the end of the file, 0 after the message.

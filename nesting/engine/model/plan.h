@@ -2,6 +2,7 @@
 // operations that create, find, load and free them.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -78,7 +79,9 @@ constexpr std::size_t kPartNameField = 256;
 struct PartRecord {
   std::uint32_t flags = 0;
   std::string name;                // the GRP file's path, CP950 bytes
-  std::string folder;              // host folder a relative name starts from; empty: the current one
+  // The host folder a relative name starts from, one string shared by the parts of one read or
+  // one add; none: the current folder.
+  std::shared_ptr<const std::string> folder;
   std::uint16_t file_index = 0;    // kind 1 only
   std::uint16_t part_number = 0;   // kind 1 only: 1-based among the file's part records
   std::int32_t quantity = 0;
@@ -113,6 +116,10 @@ struct PartRecord {
 std::uint64_t part_free_count();
 
 int part_kind(const PartRecord& part);
+// The folder a part's relative name starts from; empty for the current one.
+inline std::string_view part_folder(const PartRecord& part) {
+  return part.folder ? std::string_view(*part.folder) : std::string_view();
+}
 // Sets the path, cut at a character boundary to what the name field holds for the part's kind.
 void set_part_name(PartRecord& part, std::string_view path);
 // Deletes the part's contours and leaves it with none.

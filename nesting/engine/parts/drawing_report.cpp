@@ -1,6 +1,8 @@
 // Gathering the drawings a read could not use into one box.
 #include "nesting/engine/parts/drawing_report.h"
 
+#include <algorithm>
+
 #include "nesting/engine/support/nest_messages.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
@@ -19,7 +21,7 @@ struct ReportState {
 
 ReportState& report_state() { return plat::state<ReportState>(); }
 
-std::string line_of(const DrawingProblem& p) { return p.reason + plat::cp950_to_utf8(p.path); }
+std::string line_of(const DrawingProblem& p) { return p.reason + plat::path_to_utf8(p.path); }
 
 // The message and what stands between it and the path.
 std::string reason_of(int message_id) {
@@ -42,15 +44,22 @@ void DrawingReport::add(std::string_view path, std::string reason) {
 }
 
 std::string DrawingReport::text() const {
-  if (count_ == 0) return {};
-  if (count_ == 1) return line_of(first_.front());
-  std::string text = kHeading;
-  for (const DrawingProblem& p : first_) {
+  std::vector<std::string> lines;
+  for (const DrawingProblem& p : first_) lines.push_back(line_of(p));
+  return drawing_list_text(kHeading, lines, count_, kOthersAfter);
+}
+
+std::string drawing_list_text(std::string_view heading, const std::vector<std::string>& lines, std::size_t count,
+                              std::string_view others) {
+  if (count == 0 || lines.empty()) return {};
+  if (count == 1) return lines.front();
+  std::string text(heading);
+  const std::size_t named = std::min(lines.size(), kDrawingsNamedInTheBox);
+  for (std::size_t i = 0; i < named; ++i) {
     text += '\n';
-    text += line_of(p);
+    text += lines[i];
   }
-  if (count_ > first_.size())
-    text += "\n" + std::string(kOthersBefore) + std::to_string(count_ - first_.size()) + kOthersAfter;
+  if (count > named) text += "\n" + std::string(kOthersBefore) + std::to_string(count - named) + std::string(others);
   return text;
 }
 
@@ -67,7 +76,7 @@ void report_with_reason(std::string reason, std::string_view path) {
     open->add(path, std::move(reason));
     return;
   }
-  show_error(reason + plat::cp950_to_utf8(path));
+  show_error(reason + plat::path_to_utf8(path));
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ class DrawingReport {
   DrawingReport* outer_ = nullptr;
 };
 
+// The text of a box naming drawings: one line alone as it stands; several under the heading, the
+// first kDrawingsNamedInTheBox of them, and then "另有 <the others' number><others>".
+std::string drawing_list_text(std::string_view heading, const std::vector<std::string>& lines, std::size_t count,
+                              std::string_view others);
+
 // A reader's message about a drawing: its text and the drawing's path. Gathered when a report is
 // open, else shown at once in the error box "<message> <path>" ("<message>: <path>" for the empty
 // drawing's "不能輸入空檔案", as the readers have always written it).

@@ -281,7 +281,7 @@ int read_grp_part_entities(PartRecord& part, core::GrpCursor& in, int version) {
 
 int read_grp_part(PartRecord& part, std::string_view name) {
   std::string bytes;
-  if (!load_drawing(name, bytes, part.folder)) return 0;
+  if (!load_drawing(name, bytes, part_folder(part))) return 0;
   return read_grp_part_bytes(part, bytes, name);
 }
 
@@ -438,7 +438,7 @@ int GrpPartSource::read_part_file(PartList& list, std::string_view path, int fil
 
 bool GrpPartSource::drawing_missing(const PartRecord& part) {
   plat::FolderCache* folders = drawing_folders();
-  const std::string host = plat::map_path(part.name, part.folder, folders);
+  const std::string host = plat::map_path(part.name, part_folder(part), folders);
   return !(folders ? folders->file_exists(host) : plat::file_exists(host));
 }
 

@@ -29,7 +29,7 @@ struct CursorState {
 CursorState& cursor_state() { return plat::state<CursorState>(); }
 
 int show_file_message(int id, std::string_view path) {
-  return show_error(nest_text(id) + " " + plat::cp950_to_utf8(path));
+  return show_error(nest_text(id) + " " + plat::path_to_utf8(path));
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ int ask_ok_cancel(const std::string& caption, const std::string& text);
 int show_error(const std::string& text);
 int show_out_of_memory();
 int show_no_nest();
-// "%s %s" of the message and the path (CP950 bytes as the files name it), any length.
+// "%s %s" of the message and the path (a host path, or CP950 bytes as the files name it), any length.
 int show_cannot_open(std::string_view path);
 int show_file_not_found(std::string_view path);
 int show_wrong_file(std::string_view path);

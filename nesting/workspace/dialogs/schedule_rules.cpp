@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
 #include "core/support/linked_list.h"
 #include "core/support/path_helpers.h"
+#include "nesting/engine/files/drawing_names.h"
 #include "nesting/engine/model/nest_settings.h"
 #include "nesting/engine/model/sheets.h"
 #include "nesting/engine/parts/contour_analysis.h"
@@ -75,17 +78,6 @@ bool gap_number(const std::string& text, double& out) {
   return true;
 }
 
-// Where a path's file name starts: after the last separator, read character by character.
-std::size_t name_start(const std::string& path) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < path.size();) {
-    const std::size_t len = plat::cp950_char_len(path, i);
-    if (len == 1 && (path[i] == '/' || path[i] == '\\' || path[i] == ':')) start = i + 1;
-    i += len;
-  }
-  return start;
-}
-
 ScheduleRow row_of(PartRecord* part) {
   ScheduleRow row;
   row.part = part;
@@ -126,7 +118,7 @@ void move_selection(ScheduleValues& v, int row) {
 // The duplicate and refused-file boxes: "<text>: <path>" with an OK button (no beep on the systems
 // the program runs on).
 void path_box(int id, const std::string& path) {
-  plat::message_box(nest_text(id) + ": " + plat::cp950_to_utf8(path), document_names().app_title, plat::Buttons::Ok,
+  plat::message_box(nest_text(id) + ": " + plat::path_to_utf8(path), document_names().app_title, plat::Buttons::Ok,
                     plat::Icon::Warning);
 }
 
@@ -134,45 +126,70 @@ bool contains(const std::vector<PartRecord*>& list, const PartRecord* part) {
   return std::find(list.begin(), list.end(), part) != list.end();
 }
 
-// The drawings the plan holds, by name as the duplicate test compares them (letters without case):
-// gathered once per Add, so a folder of many files is not compared with the whole plan file by file.
+// The drawings the plan holds, by the host path each part's name finds (letters compared without
+// case), whatever folder it is named from: gathered once per Add, so a folder of many files is not
+// compared with the whole plan file by file.
 class PlannedDrawings {
  public:
   PlannedDrawings() {
+    plat::FolderCache folders;
     for (const PartRecord* p = plan().head; p; p = p->next) {
       if (p->flags & kPartUnusable) continue;
-      names_.insert(name_key_nocase(p->name));
+      add(plat::map_path(p->name, part_folder(*p), &folders));
       if (part_kind(*p) == kPartOfMultiPartFile) last_file_index_ = std::max<int>(last_file_index_, p->file_index);
     }
   }
-  bool contains(const std::string& path) const { return names_.count(name_key_nocase(path)) > 0; }
-  void add(const std::string& path) { names_.insert(name_key_nocase(path)); }
+  bool contains(const std::string& host) const { return places_.count(key_of(host)) > 0; }
+  void add(const std::string& host) { places_.insert(key_of(host)); }
   // A file index for the parts of another multi-part drawing.
   int next_file_index() { return ++last_file_index_; }
 
  private:
-  std::unordered_set<std::string> names_;
+  static std::string key_of(const std::string& host) {
+    const std::filesystem::path path(host);
+    return name_key_nocase((path.is_absolute() ? path : std::filesystem::absolute(path)).lexically_normal().string());
+  }
+  std::unordered_set<std::string> places_;
   int last_file_index_ = 0;
 };
 
+// The folder the job's parts are named from: the job file's, or the work folder where an untitled
+// job is proposed to be saved; one string shared by the parts of one Add.
+std::shared_ptr<const std::string> job_folder() {
+  const std::string& document = document_names().folder;
+  std::error_code ec;
+  const std::filesystem::path folder =
+      std::filesystem::weakly_canonical(document.empty() ? work_folder() : plat::map_path(document), ec);
+  return std::make_shared<const std::string>(ec ? plat::current_dir() : folder.string());
+}
+
+// Room in the name field for a part of a drawing of several parts.
+constexpr std::size_t kMultiPartNameRoom = kPartNameField - 1 - 4;
+
 // Adds one drawing's parts after `after`, their rows from `row` on: a drawing of several parts
-// gives one part each. The number of parts added; 0 when the drawing cannot be used (its reason goes
-// to the open report). A path longer than the part's name field would name another file: refused.
+// gives one part each, each named as the shipped jobs name theirs from the job's folder. The number
+// of parts added; 0 when the drawing cannot be used (its reason goes to the open report). A drawing
+// no name of which fits the part's name field would name another file: refused.
 int add_drawing(ScheduleValues& v, PartRecord*& after, int row, bool keep_after, const PartRecord& templ,
-                const std::string& path, PlannedDrawings& planned, DrawingReport& unusable) {
+                const std::string& path, const std::string& host, std::string name,
+                const std::shared_ptr<const std::string>& folder, PlannedDrawings& planned, DrawingReport& unusable) {
   const std::size_t reasons_before = unusable.count();
   PartList read;
-  if (path.size() >= kPartNameField || read_drawing_parts(read, path, planned.next_file_index()) != 1) {
+  const bool read_whole = !name.empty() && read_drawing_parts(read, path, planned.next_file_index()) == 1;
+  if (read_whole && read.head && part_kind(*read.head) == kPartOfMultiPartFile && name.size() > kMultiPartNameRoom)
+    name = drawing_name_from(host, *folder, kMultiPartNameRoom);
+  if (!read_whole || name.empty()) {
     // Said once for the drawing: the reader's reason, else the one the dialog has always given.
     if (unusable.count() == reasons_before) report_drawing_problem(kMsgEmptyPartFile, path);
     return 0;
   }
-  planned.add(path);
+  planned.add(host);
   int added = 0;
   PartRecord* last = after;
   while (PartRecord* part = read.head) {
     core::unlink_from(read, part);
-    set_part_name(*part, path);
+    set_part_name(*part, name);
+    part->folder = folder;
     // Read before its byte is set: turning allowed finds its principal axis now.
     set_part_rotate(*part, templ.rotate);
     insert_read_part(last, part, templ);
@@ -198,16 +215,10 @@ std::string schedule_number_text(double value) {
 }
 
 std::string part_file_name(const PartRecord& part) {
-  std::string name = part.name.substr(name_start(part.name));
-  // The extension: from the name's last '.' (a one-byte character).
-  std::size_t dot = std::string::npos;
-  for (std::size_t i = 0; i < name.size();) {
-    const std::size_t len = plat::cp950_char_len(name, i);
-    if (len == 1 && name[i] == '.') dot = i;
-    i += len;
-  }
-  if (dot != std::string::npos) name.resize(dot);
-  return plat::cp950_to_utf8(name);
+  const std::string shown = plat::path_to_utf8(part.name);
+  std::string name = shown.substr(plat::file_name_start(shown));
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+  return name;
 }
 
 std::string schedule_part_name(const PartRecord& part) {
@@ -217,7 +228,7 @@ std::string schedule_part_name(const PartRecord& part) {
 }
 
 std::string schedule_part_path(const PartRecord& part) {
-  std::string text = plat::cp950_to_utf8(part.name);
+  std::string text = plat::path_to_utf8(part.name);
   if (part_kind(part) == kPartOfMultiPartFile) text += "(" + std::to_string(part.part_number) + ")";
   return text;
 }
@@ -337,28 +348,32 @@ int schedule_add(ScheduleValues& v, const GrpOpenChoice& choice) {
   const auto row_position = [&] { return with_row ? v.selected + 1 : static_cast<int>(v.rows.size()); };
   int attempts = 0;
 
-  // The files chosen, or every GRP file of the add-all folder in the order the folder lists them.
+  // The files chosen (host paths, or paths from the current folder), or every GRP file of the
+  // add-all folder in the order the folder lists them.
   std::vector<std::string> paths = choice.paths;
   if (choice.add_all) {
-    std::string folder = choice.add_all_folder;
-    core::change_dir(plat::map_path(folder));
-    core::append_backslash(folder);
+    const std::string folder = plat::map_path(choice.add_all_folder);
+    core::change_dir(folder);
     paths.clear();
-    for (const std::string& name : plat::list_dir(plat::map_path(choice.add_all_folder), "*.grp"))
-      paths.push_back(folder + name);
+    for (const std::string& name : plat::list_dir(folder, "*.grp")) paths.push_back(plat::join_path(folder, name));
   }
   // A drawing that cannot be added is passed over and the others go on; the ones passed over are
   // named in one box after the last.
   DrawingReport unusable;
   PlannedDrawings planned;
+  const std::shared_ptr<const std::string> folder = job_folder();
   for (const std::string& path : paths) {
-    if (planned.contains(path)) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(plat::map_path(path), ec);
+    const std::string host = ec ? path : absolute.lexically_normal().string();
+    const std::string name = drawing_name_from(host, *folder, kPartNameField - 1);
+    if (planned.contains(host)) {
       // A folder's files already planned are passed over without a word; a file chosen is told of.
       if (!choice.add_all) path_box(kMsgDuplicatePart, path);
       continue;
     }
     ++attempts;
-    add_drawing(v, after, row_position(), with_row, templ, path, planned, unusable);
+    add_drawing(v, after, row_position(), with_row, templ, path, host, name, folder, planned, unusable);
   }
   unusable.show();
   renumber(v);

@@ -66,14 +66,15 @@ struct ScheduleValues {
 // What the GRP open dialog left: the chosen files (OK), or "全部加入" with its folder; a cancel is
 // neither.
 struct GrpOpenChoice {
-  std::vector<std::string> paths;  // CP950 bytes, in the dialog's order
+  std::vector<std::string> paths;  // host paths (or paths from the current folder), in the dialog's order
   bool add_all = false;
-  std::string add_all_folder;      // CP950 bytes
+  std::string add_all_folder;      // a host path
 };
 
 // A gap as the list shows it: "%.3f" with trailing zeros and point cut.
 std::string schedule_number_text(double value);
-// The file name of a part's drawing without folder and extension (UTF-8).
+// The file name of a part's drawing without folder and extension (UTF-8: a name that is valid UTF-8
+// as it stands, any other read as CP950, as the reader takes it).
 std::string part_file_name(const PartRecord& part);
 // The name cell of a part: base name without folder and extension, "(n)" for a part of a
 // multi-part file (UTF-8).
@@ -96,8 +97,9 @@ void schedule_toggle_preview(ScheduleValues& v);
 // Delete: refused with a box for a part already nested; else the part is marked deleted and its
 // row removed. 1 when deleted.
 int schedule_delete(ScheduleValues& v);
-// Add: the chosen files (or the add-all folder's GRP files) become parts and rows. Returns the
-// number of attempts (files that were not duplicates).
+// Add: the chosen files (or the add-all folder's GRP files) become parts and rows, each named from
+// the job's folder as the shipped jobs name theirs (relative where the two share more than the
+// root). Returns the number of attempts (files that were not duplicates).
 int schedule_add(ScheduleValues& v, const GrpOpenChoice& choice);
 // The size label of the selected row's part ("%s x %s"), empty without one.
 std::string schedule_size_line(const ScheduleValues& v);

@@ -382,20 +382,34 @@ TEST_F(NestFileTest, RelativePartPathFromTheNestFolder) {
   std::filesystem::remove_all(dir);
 }
 
+// A job's folders in a fresh temporary folder, dir/job/nests (made current) and dir/job/parts, with
+// the GRP reader installed; all put back and removed at the end.
+struct JobFolders {
+  explicit JobFolders(const char* name) : dir(std::filesystem::temp_directory_path() / name) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "job" / "nests");
+    std::filesystem::create_directories(dir / "job" / "parts");
+    std::filesystem::current_path(dir / "job" / "nests");
+  }
+  ~JobFolders() {
+    nest::set_part_source(source_before);
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(dir);
+  }
+  const std::filesystem::path before = std::filesystem::current_path();
+  nest::PartSource* const source_before = nest::install_grp_part_source();
+  const std::filesystem::path dir;
+};
+
 // A part keeps the name its file gives it and the folder it was read in: its drawing is found from
 // there whichever folder is current later, and a file written in another folder names the drawing
 // from that one (relative where the two share a folder below the root), the file's own way.
 TEST_F(NestFileTest, PartNamesFollowTheFolderTheFileIsWrittenIn) {
   namespace fs = std::filesystem;
-  const fs::path before = fs::current_path();
-  const fs::path dir = fs::temp_directory_path() / "nest_file_names_test";
-  fs::remove_all(dir);
-  fs::create_directories(dir / "job" / "nests");
-  fs::create_directories(dir / "job" / "parts");
+  const JobFolders folders("nest_file_names_test");
+  const fs::path& dir = folders.dir;
   fs::create_directories(dir / "job" / "other" / "deep");
   ASSERT_TRUE(fixtures::write_file((dir / "job" / "parts" / "Square.grp").string(), fixtures::part_rect_holes()));
-  nest::PartSource* const source_before = nest::install_grp_part_source();
-  fs::current_path(dir / "job" / "nests");
 
   NestFileBytes f;
   f.part("..\\parts\\Square.grp", 2, 0).part("D:\\OLD\\Round.grp", 1, 0).multi_part(1, 2, "..\\parts\\Multi.grp", 1, 0);
@@ -403,6 +417,8 @@ TEST_F(NestFileTest, PartNamesFollowTheFolderTheFileIsWrittenIn) {
   ASSERT_EQ(read(f.bytes(), (dir / "job" / "nests" / "job.kpf").string()), 1);
   ASSERT_EQ(nest::plan().count, 3);
   EXPECT_EQ(part(0)->name, "..\\parts\\Square.grp") << "kept as the file has it";
+  ASSERT_NE(part(0)->folder, nullptr);
+  EXPECT_EQ(part(0)->folder, part(2)->folder) << "one folder for the whole read";
 
   // Loaded later, from another current folder.
   fs::current_path(dir);
@@ -422,7 +438,7 @@ TEST_F(NestFileTest, PartNamesFollowTheFolderTheFileIsWrittenIn) {
       {"a folder below another", (dir / "job" / "other" / "deep").string(), "..\\..\\parts\\Square.grp",
        "..\\..\\parts\\Multi.grp"},
       {"a folder sharing only the root", "/kloma_no_such_folder", parts + "/Square.grp", parts + "/Multi.grp"},
-      {"a path too long for the field", too_deep, "..\\parts\\Square.grp", "..\\parts\\Multi.grp"},
+      {"a relative path too long for the field: the host path", too_deep, parts + "/Square.grp", parts + "/Multi.grp"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -440,10 +456,41 @@ TEST_F(NestFileTest, PartNamesFollowTheFolderTheFileIsWrittenIn) {
   EXPECT_EQ(nest::nest_file_bytes(nest::plan(), nest::sheet_list(), nullptr, (dir / "job" / "nests").string()),
             nest::nest_file_bytes(nest::plan(), nest::sheet_list(), nullptr))
       << "written in its own folder, the job is written as before";
+}
 
-  nest::set_part_source(source_before);
-  fs::current_path(before);
-  fs::remove_all(dir);
+// A name written into another folder fits the field of its part's kind: 254 bytes, 250 for a part
+// of a drawing of several parts. A drawing that is there and that no name of that size reaches
+// keeps its name and is listed once, however many parts name it; one that is not there is listed
+// not at all. The file read there finds the drawing its name reaches.
+TEST_F(NestFileTest, ANameFitsTheFieldOfItsPartsKind) {
+  namespace fs = std::filesystem;
+  const JobFolders folders("nest_file_field_test");
+  const fs::path& dir = folders.dir;
+  fs::create_directories(dir / "job" / "a" / "b");
+  // 249 bytes as read from nests/, 252 from a/b/.
+  const std::string there = std::string(236, 't') + ".grp", gone = std::string(236, 'g') + ".grp";
+  ASSERT_TRUE(fixtures::write_file((dir / "job" / "parts" / there).string(), fixtures::part_rect_holes()));
+  NestFileBytes f;
+  f.part("..\\parts\\" + there, 1, 0).multi_part(1, 1, "..\\parts\\" + there, 1, 0);
+  f.multi_part(1, 2, "..\\parts\\" + there, 1, 0).multi_part(2, 1, "..\\parts\\" + gone, 1, 0);
+  f.new_sheet().sheet_data(1, "SPCC", "", 1.6, 1000, 500);
+  ASSERT_EQ(read(f.bytes(), (dir / "job" / "nests" / "job.kpf").string()), 1);
+  ASSERT_EQ(nest::plan().count, 4);
+  ui_.boxes.clear();  // the box of the drawing that is gone
+
+  const fs::path saved = dir / "job" / "a" / "b" / "job.kpf";
+  std::vector<std::string> lost;
+  const std::string bytes =
+      nest::nest_file_bytes(nest::plan(), nest::sheet_list(), nullptr, saved.parent_path().string(), &lost);
+  EXPECT_NE(bytes.find("..\\..\\parts\\" + there + '\0'), std::string::npos) << "the whole drawing, from a/b/";
+  EXPECT_EQ(lost, std::vector<std::string>{"..\\parts\\" + there}) << "its parts, once";
+  ASSERT_TRUE(fixtures::write_file(saved.string(), bytes));
+  nest::free_part_list(nest::plan());
+  nest::reset_sheet_list();
+  fs::current_path(saved.parent_path());
+  ASSERT_EQ(read(bytes, saved.string()), 1);
+  EXPECT_EQ(nest::ensure_part_geometry(*part(0)), 1);
+  EXPECT_EQ(part(1)->name, "..\\parts\\" + there) << "kept as it was read";
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // kloma's job files through the real program in a copy of data/, with Qt's own dialogs and boxes
 // answered through the window system's queue: a plan not yet nested opened by 開啟舊檔 and by a
 // recent-file entry nests as it does when the program starts with it; a job saved into another
-// folder finds its drawings from there; a damaged file opened into a saved job leaves it to be asked
+// folder finds its drawings from there (far below them, in a project renamed or copied while open,
+// out of a folder with a Chinese name), or a box says which it will not, and one whose drawings
+// came through the schedule finds them after its home moved; a damaged file opened into a saved job leaves it to be asked
 // about; after a read stopped by Esc the window shows the job as it is; the main window has the
 // keyboard at start.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,7 +56,8 @@ constexpr int kRoundsToStart = 200;
 // Answers every modal window the program opens, from a zero timer that fires in whichever loop
 // runs, with real keys through the window system's queue: a file dialog takes the next of `files`
 // (a path chosen with Enter, "" Enter on what it proposes, none Esc), a message box is read and
-// takes the next of `keys` (Enter once they run out), the nesting start dialog takes Enter.
+// takes the next of `keys` (Enter once they run out, or a click on its default button with
+// `click`), the nesting start dialog takes Enter, and any other window is handed to `other`.
 class ModalAnswers {
  public:
   ModalAnswers() {
@@ -66,6 +71,8 @@ class ModalAnswers {
   std::vector<std::string> boxes;           // the boxes' texts, in order
   std::vector<std::string> proposed_files;  // what each file dialog proposed, as a host path
   int start_dialogs = 0;
+  bool click = false;
+  std::function<void(QWidget*)> other;
 
  private:
   void round() {
@@ -75,6 +82,10 @@ class ModalAnswers {
     QWindow* window = modal->windowHandle();
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       boxes.push_back(box->text().toStdString());
+      if (click && keys.empty() && box->defaultButton()) {
+        QTest::mouseClick(box->defaultButton(), Qt::LeftButton);
+        return;
+      }
       const Qt::Key key = keys.empty() ? Qt::Key_Return : keys.front();
       if (!keys.empty()) keys.pop_front();
       QTest::keyClick(window, key);
@@ -88,6 +99,8 @@ class ModalAnswers {
     } else if (dynamic_cast<CNestStartDlg*>(modal)) {
       ++start_dialogs;
       QTest::keyClick(window, Qt::Key_Return);
+    } else if (other) {
+      other(modal);
     }
   }
 
@@ -244,6 +257,212 @@ TEST_F(KlomaJobFileTest, AJobSavedInAnotherFolderFindsItsDrawingsFromThere) {
   frame()->OnCommand(plat::cmd::kFileSave);
   EXPECT_EQ(test_support::bytes_of(shipped), shipped_bytes);
   EXPECT_EQ(answers.boxes, std::vector<std::string>{});
+}
+
+ino_t inode_of(const fs::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Each part whose drawing loads; the boxes of those that do not come while the job is read.
+int parts_found() {
+  int found = 0;
+  for (PartRecord* p = plan().head; p; p = p->next) found += ensure_part_geometry(*p);
+  return found;
+}
+
+// A plan of two parts not yet nested on one empty sheet, as the shipped jobs name theirs but for
+// the first, named as given.
+std::string plan_naming(const std::string& first) {
+  fixtures::NestFileBytes f(122);
+  f.sheet_settings(0, 0, 2400, 1200).margins(0, 0, 0, 0).gaps(0, 3, 3, 3);
+  f.part(first, 2, 0).part("..\\parts\\l_shape.grp", 2, 0);
+  f.new_sheet().sheet_data(1, "SPCC", "", 1.0, 2400, 1200);
+  return f.bytes();
+}
+
+// A job saved by 另存新檔 into another folder, then started there: each drawing keeps the name it
+// was read with where that finds a drawing of its name from there (a project renamed or copied
+// while the job was open), else takes its path from there or its host path, whichever fits the
+// field (a job saved far below its drawings); a UTF-8 folder name and a CP950 file name are joined
+// so that the reader splits them. Where no name fits, one box says so after the save, closed by a
+// click, and the drawing is the one the saved job cannot open.
+TEST_F(KlomaJobFileTest, ASavedJobNamesEachDrawingSoThatItFindsItThere) {
+  const fs::path root = copy_.root();
+  const std::string rect_holes = test_support::bytes_of(home() / "parts" / "rect_holes.grp");
+  const std::string report_bytes = test_support::bytes_of(home() / "nests" / "report.kpf");
+  // 254 bytes from nests/: "..\", 23 folders d12345678, eeeeee and rect_holes.grp.
+  std::string deep_folder, deep_name = "..\\";
+  for (int i = 0; i < 23; ++i) deep_folder += "d12345678/", deep_name += "d12345678\\";
+  deep_folder += "eeeeee";
+  deep_name += "eeeeee\\rect_holes.grp";
+  ASSERT_EQ(deep_name.size(), 254u);
+  // 75 folders below far/: 76 folders up to the copy's root.
+  fs::path far = root / "far";
+  std::string up_from_far = "..\\";
+  for (int i = 0; i < 75; ++i) far /= "x", up_from_far += "..\\";
+  const std::string zhongwen = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文, a folder name in UTF-8
+  const std::string xuke = "\xB3\x5C\xA5\x69.grp";         // 許可.grp, a drawing name in CP950
+  const auto project = [&] {
+    fs::create_directories(root / "proj" / "nests");
+    fs::copy(home() / "parts", root / "proj" / "parts");
+    fs::copy_file(home() / "nests" / "report.kpf", root / "proj" / "nests" / "report.kpf");
+    return root / "proj" / "nests" / "report.kpf";
+  };
+  struct Row {
+    const char* caption;
+    std::function<fs::path()> make;     // the job started, and what it needs
+    std::function<void()> before_save;  // while the job is open
+    fs::path saved;
+    std::vector<std::string> written;   // names the saved file holds
+    std::string box;                    // the box after the save, naming a drawing it will not find
+    bool as_read;                       // the saved file is the one read, byte for byte
+  };
+  const std::vector<Row> rows = {
+      {"a name of 254 bytes saved one folder deeper: nothing fits",
+       [&] {
+         fs::create_directories(home() / deep_folder);
+         fs::create_directories(home() / "nests" / "sub");
+         fixtures::write_file((home() / deep_folder / "rect_holes.grp").string(), rect_holes);
+         fixtures::write_file((home() / "nests" / "deep.kpf").string(), plan_naming(deep_name));
+         return home() / "nests" / "deep.kpf";
+       },
+       nullptr, home() / "nests" / "sub" / "deep.kpf", {deep_name, "..\\..\\parts\\l_shape.grp"},
+       "存檔之排版開啟時將找不到零件圖檔(其路徑無法寫入名稱欄位) " + deep_name, false},
+      {"the sample job 75 folders further down: relative where it fits, else the host path",
+       [&] {
+         fs::create_directories(far);
+         return home() / "nests" / "sample.kpf";
+       },
+       nullptr, far / "sample.kpf",
+       {up_from_far + "data\\parts\\rect_holes.grp",
+        (home() / "parts" / "long_diagonal.grp").string(), (home() / "parts" / "multi_part.grp").string()},
+       "", false},
+      {"the project renamed while the job is open", project,
+       [&] { fs::rename(root / "proj", root / "proj2"); }, root / "proj2" / "nests" / "renamed.kpf",
+       {"..\\parts\\rect_holes.grp"}, "", true},
+      {"the project copied while the job is open, the original then removed", project,
+       [&] { fs::copy(root / "proj", root / "proj2", fs::copy_options::recursive); },
+       root / "proj2" / "nests" / "copied.kpf", {"..\\parts\\rect_holes.grp"}, "", true},
+      {"a CP950 drawing in a folder with a UTF-8 name, saved out of it",
+       [&] {
+         fs::create_directories(root / zhongwen);
+         fixtures::write_file((root / zhongwen / xuke).string(), rect_holes);
+         fixtures::write_file((root / zhongwen / "l_shape.grp").string(), rect_holes);
+         fixtures::NestFileBytes f(122);
+         f.part(xuke, 2, 0).part("l_shape.grp", 2, 0).new_sheet().sheet_data(1, "SPCC", "", 1.0, 2400, 1200);
+         fixtures::write_file((root / zhongwen / "job.kpf").string(), f.bytes());
+         return root / zhongwen / "job.kpf";
+       },
+       nullptr, root / "out.kpf", {zhongwen + "/" + xuke, zhongwen + "/l_shape.grp"}, "", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.caption);
+    {
+      ModalAnswers answers;
+      answers.click = true;
+      start({"kloma", row.make().string()});
+      ASSERT_EQ(answers.boxes, std::vector<std::string>{}) << "the job opens with every drawing";
+      if (row.before_save) row.before_save();
+      answers.files = {row.saved.string()};
+      frame()->OnCommand(plat::cmd::kFileSaveAs);
+      test_support::process_events();
+      EXPECT_EQ(answers.boxes, row.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.box});
+      EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the click closed the box";
+      const std::string bytes = test_support::bytes_of(row.saved);
+      for (const std::string& name : row.written) EXPECT_NE(bytes.find(name + '\0'), std::string::npos) << name;
+      if (row.as_read) {
+        EXPECT_EQ(bytes, report_bytes);
+      }
+      restart_state();
+    }
+    // Only the copy is left to be found.
+    fs::remove_all(root / "proj");
+    ModalAnswers answers;
+    start({"kloma", row.saved.string()});
+    const int parts = plan().count;
+    if (row.box.empty()) {
+      EXPECT_EQ(answers.boxes, std::vector<std::string>{});
+      EXPECT_EQ(parts_found(), parts);
+    } else {
+      EXPECT_EQ(answers.boxes, std::vector<std::string>{"無法打開檔案 " + deep_name});
+      EXPECT_EQ(parts_found(), parts - 1);
+    }
+    restart_state();
+    fs::remove_all(root / "proj2");
+  }
+
+  // Each shipped job saved by 儲存檔案 in its own folder keeps its bytes.
+  for (const char* job : {"nests/sample.kpf", "nests/report.kpf"}) {
+    SCOPED_TRACE(job);
+    const std::string shipped = test_support::bytes_of(fs::path(SUITE_DATA) / job);
+    ModalAnswers answers;
+    start({"kloma", job});
+    const ino_t read_from = inode_of(home() / job);
+    frame()->OnCommand(plat::cmd::kFileSave);
+    EXPECT_EQ(answers.boxes, std::vector<std::string>{});
+    EXPECT_NE(inode_of(home() / job), read_from) << "written again, through a new file";
+    EXPECT_EQ(test_support::bytes_of(home() / job), shipped);
+    restart_state();
+  }
+}
+
+// Drawings added through 排程計劃 are named from the job's folder as the shipped jobs name theirs:
+// added to an untitled job and saved by 另存新檔 into nests/, or added to the sample job and saved
+// by 儲存檔案, the job still finds them after its home folder moved.
+TEST_F(KlomaJobFileTest, DrawingsAddedThroughTheScheduleAreFoundAfterTheHomeMoves) {
+  const fs::path root = copy_.root();
+  struct Row {
+    const char* caption;
+    std::vector<std::string> args;
+    const char* drawing;
+    int command;
+    const char* saved;  // from the home folder
+  } rows[] = {
+      {"an untitled job saved into nests/", {"kloma"}, "l_shape.grp", plat::cmd::kFileSaveAs, "nests/plan.kpf"},
+      {"the sample job saved in place", {"kloma", "nests/sample.kpf"}, "text_bezier.grp", plat::cmd::kFileSave,
+       "nests/sample.kpf"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.caption);
+    int parts = 0;
+    {
+      ModalAnswers answers;
+      start(row.args);
+      // The schedule's 加入 opens the file dialog, which takes the drawing; then 確定. The clicks are
+      // queued: each button's handler runs a loop of its own.
+      int shown = 0;
+      answers.other = [&shown](QWidget* modal) {
+        const QString text = QString::fromUtf8(shown++ == 0 ? "加入(&A)" : "確定");
+        for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+          if (b->text() == text) QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+      };
+      answers.files = {(home() / "parts" / row.drawing).string(), (home() / row.saved).string()};
+      frame()->OnCommand(ID_NEST_BUILD);
+      test_support::process_events();
+      EXPECT_EQ(shown, 2);
+      parts = plan().count;
+      frame()->OnCommand(row.command);
+      test_support::process_events();
+      EXPECT_EQ(answers.boxes, std::vector<std::string>{});
+      EXPECT_NE(test_support::bytes_of(home() / row.saved).find("..\\parts\\" + std::string(row.drawing) + '\0'),
+                std::string::npos);
+      restart_state();
+    }
+    app_.reset();
+    fs::rename(home(), root / "moved");
+    ASSERT_TRUE(plat::change_dir((root / "moved").string()));
+    {
+      ModalAnswers answers;
+      start({"kloma", row.saved});
+      EXPECT_EQ(answers.boxes, std::vector<std::string>{});
+      EXPECT_EQ(plan().count, parts);
+      EXPECT_EQ(parts_found(), parts);
+      app_.reset();
+    }
+    fs::rename(root / "moved", home());
+    restart_state();
+  }
 }
 
 // The sample job cut short, opened into the sample job: the box names the damaged file, and the

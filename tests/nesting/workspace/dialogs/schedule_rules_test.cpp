@@ -1,6 +1,7 @@
 // The schedule dialog through its values: rows of the plan, Add, Delete, Disable, the Update walk,
 // and OK and Cancel settling the provisional marks.
 #include "nesting/workspace/dialogs/schedule_rules.h"
+#include "nesting/workspace/dialogs/add_parts_rules.h"
 #include "nesting/workspace/framework/part_view_marks.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,38 @@ TEST_F(ScheduleRules, SelectingARowFillsTheEditsAndLabels) {
   EXPECT_TRUE(v_.row_buttons);
   EXPECT_EQ(v_.disable_text, "致能(&E)");
   EXPECT_EQ(v_.size_line, "12.5 x 40");
+}
+
+// A part's name shows as the reader takes it: a host path (UTF-8, as 排程計劃 picks it) as it
+// stands, a name of the files (CP950) as CP950, in the list, its path line and dialog 加入's list.
+TEST_F(ScheduleRules, PartNamesShowAsTheReaderTakesThem) {
+  const std::string xuke = "\xB3\x5C\xA5\x69";                              // 許可 in CP950
+  const std::string folder = "/shop/\xE9\x9B\xB6\xE4\xBB\xB6/";              // /shop/零件/ in UTF-8
+  struct Case {
+    const char* caption;
+    std::string name;
+    std::string cell;
+    std::string line;  // "" where the name's folder reads as CP950 too
+  } cases[] = {
+      {"a host path in Chinese", folder + "\xE6\x96\xB9\xE6\x9D\xBF.grp", "方板", "/shop/零件/方板.grp"},
+      {"a CP950 name whose first character ends in a backslash byte", "..\\parts\\" + xuke + ".grp", "許可",
+       "..\\parts\\許可.grp"},
+      {"a UTF-8 folder and a CP950 file name", folder + xuke + ".grp", "許可", ""},
+  };
+  nest::free_part_list(nest::plan());
+  for (const Case& c : cases) plan_part(c.name);
+  nest::schedule_open(v_, {});
+  nest::AddPartsValues added;
+  nest::add_parts_open(added, false);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].caption);
+    EXPECT_EQ(v_.rows[i].cells[nest::kColName], cases[i].cell);
+    EXPECT_EQ(added.rows[i].cells[1], cases[i].cell);
+    nest::schedule_select_row(v_, static_cast<int>(i));
+    if (!cases[i].line.empty()) {
+      EXPECT_EQ(v_.file_line, "檔案名稱: " + cases[i].line);
+    }
+  }
 }
 
 TEST_F(ScheduleRules, AddPlacesFilesAfterTheSelectionOrAtTheEnd) {
