@@ -82,7 +82,7 @@ TEST_F(FilesTest, MapPathFollowsBackslashesDrivesAndLetterCase) {
 }
 
 TEST_F(FilesTest, MapPathKeepsABackslashInsideATwoByteCharacter) {
-  // "許" is A5 5C in CP950: its second byte is a backslash and belongs to the character.
+  // "功" is A5 5C in CP950: its second byte is a backslash and belongs to the character.
   const std::string xu = "\xA5\x5C";
   make_dir(xu + "dir");
   make_file(xu + "dir/a.cnc", "x");
