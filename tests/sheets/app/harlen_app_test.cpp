@@ -490,6 +490,17 @@ struct CompanySettingsDialogs : SheetSettingsDialogs {
   }
 };
 
+// 31003 with an empty entry where a password is set: "密碼錯誤!" the only box, dialog 131 not shown.
+void expect_empty_password_refused(CMainFrame& frame, const plat::ScriptedUi& ui) {
+  CompanySettingsDialogs dialogs;
+  frame.set_settings_dialogs(&dialogs);
+  frame.OnCommand(kCmdSheetSettings);
+  frame.set_settings_dialogs(nullptr);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "密碼錯誤!");
+  EXPECT_FALSE(dialogs.shown);
+}
+
 TEST_F(HarlenAppTest, CloseWritesSettingsAndLibraryAndAFailedWriteIsReported) {
   start({"harlen", "-LNAME:P100"});
   CompanySettingsDialogs dialogs;
@@ -647,13 +658,7 @@ TEST_F(HarlenAppTest, TheCloseKeepsThePasswordAnotherWindowSetAndWritesThisWindo
   // The next start wants the password: the empty entry is refused.
   plat::reset_all_state();
   start({"harlen"});
-  CompanySettingsDialogs dialogs;
-  frame()->set_settings_dialogs(&dialogs);
-  frame()->OnCommand(kCmdSheetSettings);
-  frame()->set_settings_dialogs(nullptr);
-  ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_EQ(ui_.boxes[0].text, "密碼錯誤!");
-  EXPECT_FALSE(dialogs.shown);
+  expect_empty_password_refused(*frame(), ui_);
 }
 
 // A window started before another set the settings password asks for that password: the empty
@@ -667,13 +672,7 @@ TEST_F(HarlenAppTest, APasswordAnotherWindowSetGuardsTheSettingsOfAWindowStarted
   ASSERT_EQ(read_config_bytes(bytes_of(cfg), theirs, their_sheet), 1);
   theirs.password = stored_password("abc");  // B sets "abc" and closes
   ASSERT_TRUE(fixtures::write_file(cfg.string(), config_file_bytes(theirs, their_sheet)));
-  CompanySettingsDialogs dialogs;
-  frame()->set_settings_dialogs(&dialogs);
-  frame()->OnCommand(kCmdSheetSettings);
-  frame()->set_settings_dialogs(nullptr);
-  ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_EQ(ui_.boxes[0].text, "密碼錯誤!");
-  EXPECT_FALSE(dialogs.shown);
+  expect_empty_password_refused(*frame(), ui_);
   const std::string written = bytes_of(cfg);
   frame()->close();
   ASSERT_FALSE(frame()->isVisible());
