@@ -89,9 +89,7 @@ long long DxfBlockTable::kept_bytes(const DxfShape& shape) {
 }
 
 void DxfBlockTable::add(DxfShape shape) {
-  if (current_ == kNone) return;
-  const std::array<long long, 2> records = dxf_shape_records(shape);
-  blocks_[current_].shapes.push_back({std::move(shape), records});
+  if (current_ != kNone) blocks_[current_].shapes.push_back({std::move(shape)});
 }
 
 void DxfBlockTable::end() {
@@ -126,7 +124,8 @@ DxfInsertFault DxfBlockTable::count(Block& b, bool similar, int depth, long long
   b.visiting = true;
   long long total = 1;
   int height = 1;
-  for (const auto& [shape, shape_records] : b.shapes) {
+  for (auto& [shape, shape_records] : b.shapes) {
+    if (shape_records[0] < 0) shape_records = dxf_shape_records(shape);
     const auto* ins = std::get_if<DxfInsertShape>(&shape.geometry);
     total = capped_sum(total, shape_records[similar]);
     if (!ins) continue;

@@ -46,10 +46,11 @@ class DxfBlockTable {
   DxfInsertFault draw_insert(const DxfShape& insert, DxfShapeWriter& out, long long& budget_left);
 
  private:
-  // A shape of a block and the records it makes in a frame that keeps circles round or not.
+  // A shape of a block and the records it makes in a frame that keeps circles round or not, counted
+  // when an insert first draws it (a spline's pieces take as long to count as to draw).
   struct KeptShape {
     DxfShape shape;
-    std::array<long long, 2> records;
+    std::array<long long, 2> records = {-1, -1};
   };
   struct Block {
     std::string name;  // as the file writes it
