@@ -619,7 +619,8 @@ TEST_F(DxfImportTest, DrawingsOfTheDensityCadProgramsWriteAreDrawnAndBareEntitie
   // Drawings of a few MB whose entities are compact for what they draw, written as CAD exporters
   // write them: each drawn whole. Beside them what only a hostile file holds: the long text of
   // 1.5 KB arrayed 316 x 316 is refused by the inserts' budget, and 3 MB of bare TEXT pairs
-  // (428,571 texts that keep some 600 bytes each) are drawn within the floor of what a read keeps.
+  // (428,571 texts that keep some 600 bytes each) are drawn within the floor of what a read keeps,
+  // 512 MB, as on any machine of 2 GB or more (here one of 8 GB, whatever the test runs on).
   struct Case {
     const char* caption;
     std::string text;
@@ -644,8 +645,9 @@ TEST_F(DxfImportTest, DrawingsOfTheDensityCadProgramsWriteAreDrawnAndBareEntitie
     plat::reset_all_state();
     ui_.boxes.clear();
     const std::string path = write("dense.dxf", c.text);
+    const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(8LL << 30);
     sheets::PartDrawing d;
-    EXPECT_EQ(sheets::import_dxf_file(d, path), c.result);
+    EXPECT_EQ(sheets::import_dxf_file(d, path, *reader), c.result);
     EXPECT_EQ(entity_count(d), c.drawn);
     if (c.box.empty()) {
       EXPECT_TRUE(ui_.boxes.empty()) << (ui_.boxes.empty() ? "" : ui_.boxes[0].text);
