@@ -19,9 +19,10 @@ constexpr long long kDxfLeastInsertedRecords = 200000;
 constexpr long long kDxfRecordsPerText = 5;
 long long dxf_inserted_record_budget(std::size_t file_bytes);
 
-// The bytes one read may keep: this many times its file's size, or the floor when that is more
-// (drawings take 5 to 20 times their file: a text some 600 bytes for its 70, a polyline's vertex
-// some 260 bytes for its 14), never more than this share of the machine's memory.
+// The bytes one read may keep: this many times its file's size, or the floor when that is more,
+// never more than this share of the machine's memory. Drawings keep 4 to 17 times their file: a
+// text some 600 bytes for its 70 in the file, a polyline's vertex some 180 for its 14, a NURBS
+// hole's 8 pieces some 2,100 for its 565.
 constexpr long long kDxfHeldBytesPerFileByte = 64;
 constexpr long long kDxfLeastHeldBytes = 512LL << 20;
 constexpr long long kDxfMachineMemoryShare = 4;
