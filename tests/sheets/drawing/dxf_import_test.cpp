@@ -158,18 +158,23 @@ struct FileCase {
   std::string extents = {};              // "min max" of the drawing; empty: not checked
 };
 
+// No box when the reason is empty, else one box naming the file and the reason.
+void expect_box(const plat::ScopedScriptedUi& ui, const std::string& path, const std::string& reason) {
+  if (reason.empty()) {
+    EXPECT_TRUE(ui.boxes.empty()) << (ui.boxes.empty() ? "" : ui.boxes[0].text);
+  } else {
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, refused(path, reason));
+  }
+}
+
 // The outcome of one case: the result, the entities, the box, the layers and extents when asked.
 void check_case(const FileCase& c, int result, const sheets::PartDrawing& d, const plat::ScopedScriptedUi& ui,
                 const std::string& path) {
   SCOPED_TRACE(c.caption);
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(dump(d), c.entities);
-  if (c.box.empty()) {
-    EXPECT_TRUE(ui.boxes.empty()) << (ui.boxes.empty() ? "" : ui.boxes[0].text);
-  } else {
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, refused(path, c.box));
-  }
+  expect_box(ui, path, c.box);
   if (!c.layers.empty()) {
     EXPECT_EQ(layer_dump(), c.layers);
   }
@@ -649,12 +654,7 @@ TEST_F(DxfImportTest, DrawingsOfTheDensityCadProgramsWriteAreDrawnAndBareEntitie
     sheets::PartDrawing d;
     EXPECT_EQ(sheets::import_dxf_file(d, path, *reader), c.result);
     EXPECT_EQ(entity_count(d), c.drawn);
-    if (c.box.empty()) {
-      EXPECT_TRUE(ui_.boxes.empty()) << (ui_.boxes.empty() ? "" : ui_.boxes[0].text);
-    } else {
-      ASSERT_EQ(ui_.boxes.size(), 1u);
-      EXPECT_EQ(ui_.boxes[0].text, refused(path, c.box));
-    }
+    expect_box(ui_, path, c.box);
   }
 }
 
@@ -977,12 +977,7 @@ TEST_F(DxfImportTest, SplinesDrawnAsTheirCurve) {
     std::size_t pieces = 0;
     for (const sheets::DrawingEntity* e = arrayed.first; e; e = e->next) pieces += e->as<core::BezierData>() ? 1 : 0;
     EXPECT_EQ(pieces, a.pieces);
-    if (a.pieces > 0) {
-      EXPECT_TRUE(ui_.boxes.empty());
-    } else {
-      ASSERT_EQ(ui_.boxes.size(), 1u);
-      EXPECT_EQ(ui_.boxes[0].text, refused(path, budget_passed(200000, a.insert_line)));
-    }
+    expect_box(ui_, path, a.pieces > 0 ? "" : budget_passed(200000, a.insert_line));
   }
 }
 
