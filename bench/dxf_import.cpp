@@ -11,7 +11,9 @@
 // circles, cubic holes whose inner knots repeat 4 times, degree 5 and degree 11 curves), and one
 // cubic spline of 250,000 control points whose weights, near zero, 1 and huge in turn, bend it
 // more sharply than its spans' pieces can follow. "entities" counts what the import drew;
-// "entities_per_control" = entities / control points (at most 4, the pieces' bound).
+// "entities_per_control" = entities / control points (at most 4, the pieces' bound). The smoke run
+// reads them once at sizes where a budget of records that counted each rational spline's bound of
+// pieces (200,000 at least) refused them: 5,000 splines and 60,000 control points.
 //
 // A drawing of 100,000 layers imported twice, as a sheet's 2D and 3D drawing are: the second import
 // finds the 32,767 layers of the full table again. "second_ratio" = second / first import (the goal:
@@ -189,7 +191,8 @@ void time_three_ways(benchmark::State& state, const std::string& bytes) {
     {
       const auto reader = sheets::make_dxflib_reader();
       double extents[4];
-      if (reader->read(path, extents) != 0) state.SkipWithError("read failed");
+      const long long result = reader->read(path, extents);
+      if (result != 0) state.SkipWithError(sheets::dxf_read_message(result, path, reader->refusal_detail()).c_str());
     }
     read_s += bench_support::thread_cpu_seconds() - t;
     read_faults += faults_now() - f;
@@ -226,18 +229,18 @@ void BM_DxfImport(benchmark::State& state) {
 BENCHMARK(BM_DxfImport)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DxfSplineImport(benchmark::State& state) {
-  time_three_ways(state, splines_dxf(bench_support::smoke_run() ? 200 : 20000));
+  time_three_ways(state, splines_dxf(bench_support::smoke_run() ? 5000 : 20000));
 }
 
-BENCHMARK(BM_DxfSplineImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DxfSplineImport)->Unit(benchmark::kMillisecond)->Iterations(bench_support::smoke_run() ? 1 : 3);
 
 void BM_DxfSharpSplineImport(benchmark::State& state) {
-  const int points = bench_support::smoke_run() ? 10000 : 250000;
+  const int points = bench_support::smoke_run() ? 60000 : 250000;
   time_three_ways(state, sharp_spline_dxf(points));
   state.counters["entities_per_control"] = state.counters["entities"] / points;
 }
 
-BENCHMARK(BM_DxfSharpSplineImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DxfSharpSplineImport)->Unit(benchmark::kMillisecond)->Iterations(bench_support::smoke_run() ? 1 : 3);
 
 void BM_DxfSecondImportOfManyLayers(benchmark::State& state) {
   const bench_support::DrawingFile file("drawing.dxf", many_layers_dxf(bench_support::smoke_run() ? 2000 : 100000));

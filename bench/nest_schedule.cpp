@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/rectangle_part.h"
+#include "bench/support/run_benchmarks.h"
 #include "nesting/engine/autonest/auto_bump.h"
 #include "nesting/engine/autonest/nest_driver.h"
 #include "nesting/engine/model/nest_settings.h"
@@ -238,9 +239,5 @@ int main(int argc, char** argv) {
     argv[kept++] = argv[i];
   }
   argc = kept;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench_support::run_benchmarks(argc, argv);
 }

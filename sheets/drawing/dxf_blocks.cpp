@@ -68,10 +68,6 @@ DxfPlacement instance_placement(const DxfShape& shape, const DxfInsertShape& ins
 
 }  // namespace
 
-long long dxf_record_budget(std::size_t file_bytes) {
-  return std::max(kDxfLeastRecords, static_cast<long long>(file_bytes) / kDxfFileBytesPerRecord);
-}
-
 void DxfBlockTable::begin(const std::string& name, const DxfPoint3& base) {
   defining_ = true;
   current_ = kNone;
@@ -88,8 +84,12 @@ void DxfBlockTable::begin(const std::string& name, const DxfPoint3& base) {
   b.base = base;
 }
 
+long long DxfBlockTable::kept_bytes(const DxfShape& shape) {
+  return static_cast<long long>(sizeof(KeptShape)) + dxf_shape_heap_bytes(shape);
+}
+
 void DxfBlockTable::add(DxfShape shape) {
-  if (current_ != kNone) blocks_[current_].shapes.push_back(std::move(shape));
+  if (current_ != kNone) blocks_[current_].shapes.push_back({std::move(shape)});
 }
 
 void DxfBlockTable::end() {
@@ -124,9 +124,10 @@ DxfInsertFault DxfBlockTable::count(Block& b, bool similar, int depth, long long
   b.visiting = true;
   long long total = 1;
   int height = 1;
-  for (const DxfShape& shape : b.shapes) {
+  for (auto& [shape, shape_records] : b.shapes) {
+    if (shape_records[0] < 0) shape_records = dxf_shape_records(shape);
     const auto* ins = std::get_if<DxfInsertShape>(&shape.geometry);
-    total = capped_sum(total, dxf_shape_records(shape, similar));
+    total = capped_sum(total, shape_records[similar]);
     if (!ins) continue;
     Block* child = find(ins->block);
     if (!child || !draws_its_block(*ins)) continue;
@@ -158,8 +159,18 @@ DxfInsertFault DxfBlockTable::draw_insert(const DxfShape& insert, DxfShapeWriter
   const long long instances = static_cast<long long>(at_least_one(ins.columns)) * at_least_one(ins.rows);
   const long long total = capped_sum(1, capped_product(instances, records));
   if (total > budget_left) return {kDxfExpansionTooLarge, {}};
-  budget_left -= total;
+  // Counted in their own plane, splines may make more pieces where the insert puts them: what is
+  // drawn is held to what is left.
+  DxfRecordBuilder& builder = out.builder();
+  struct RecordLimit {
+    DxfRecordBuilder& b;
+    long long was;
+    ~RecordLimit() { b.limit_records(was); }
+  } limit{builder, builder.most_records()};
+  const long long before = builder.records();
+  builder.limit_records(before + budget_left);
   draw_instances(insert, DxfFrame{}, {&insert.layer, insert.aci, &insert.layer}, out);
+  budget_left -= std::max(total, builder.records() - before);
   return {};
 }
 
@@ -175,7 +186,8 @@ void DxfBlockTable::draw_instances(const DxfShape& insert, const DxfFrame& f, co
 }
 
 void DxfBlockTable::draw_block(const Block& b, const DxfFrame& f, const Inherited& from, DxfShapeWriter& out) const {
-  for (const DxfShape& shape : b.shapes) {
+  for (const KeptShape& kept : b.shapes) {
+    const DxfShape& shape = kept.shape;
     const std::string* layer = shape.layer == "0" ? from.layer : &shape.layer;
     if (std::holds_alternative<DxfInsertShape>(shape.geometry)) {
       const Inherited inside = shape.aci == 0 ? Inherited{layer, from.aci, from.colour_layer}

@@ -1,7 +1,9 @@
 // A DXF drawing's blocks: their shapes kept as defined, and an insert drawn as its block's shapes
 // moved, scaled, turned, repeated in rows and columns and nested as it says. What an insert draws
-// is counted before it is drawn, against a budget in proportion to the file.
+// is counted before it is drawn, against the inserts' budget (dxf_budget.h), and its records are
+// held to what is left of it as they are drawn.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -13,13 +15,6 @@ namespace sheets {
 
 // The deepest chain of inserts drawn: a block inserted from the drawing is at depth 1.
 constexpr int kDxfMostNestedInserts = 32;
-// The records (entity and vertex nodes) one drawing may keep, its own entities, its blocks' and
-// what its inserts add alike: one per this many bytes of its file, never fewer than the floor. A
-// record and the drawing entity made of it take some 170 bytes, and a text counts as the records
-// its size makes (kDxfRecordsPerText), so the drawing stays about ten times the file's size.
-constexpr long long kDxfFileBytesPerRecord = 16;
-constexpr long long kDxfLeastRecords = 200000;
-long long dxf_record_budget(std::size_t file_bytes);
 
 // Why an insert was not drawn: kind 0 when it was, else kDxfBlockInsertsItself (the detail names
 // the block), kDxfBlockNestingTooDeep (the block inserted from the drawing) or
@@ -37,21 +32,30 @@ class DxfBlockTable {
   // Whether a block's definition is open, and whether its shapes are kept.
   bool defining() const { return defining_; }
   bool keeping() const { return current_ != kNone; }
+  // The bytes a shape kept in a block holds, to be weighed before it is added.
+  static long long kept_bytes(const DxfShape& shape);
   void add(DxfShape shape);
   void end();
   bool has(const std::string& name) const { return find(name) != nullptr; }
 
   // Draws an insert of the drawing (its shape as the file gives it) through the writer, when what
-  // it draws fits what is left of the budget, which it then takes. An insert of a block the file
-  // does not define draws nothing, nor does one (at any depth) whose X or Y scale is 0 or whose
-  // scale is not a finite number.
+  // it draws fits what is left of the inserts' budget, which it then takes: the records counted,
+  // or those drawn when they are more. The writer's builder passes no more records than are left
+  // (DxfBudgetPassed). An insert of a block the file does not define draws nothing, nor does one
+  // (at any depth) whose X or Y scale is 0 or whose scale is not a finite number.
   DxfInsertFault draw_insert(const DxfShape& insert, DxfShapeWriter& out, long long& budget_left);
 
  private:
+  // A shape of a block and the records it makes in a frame that keeps circles round or not, counted
+  // when an insert first draws it (a spline's pieces take as long to count as to draw).
+  struct KeptShape {
+    DxfShape shape;
+    std::array<long long, 2> records = {-1, -1};
+  };
   struct Block {
     std::string name;  // as the file writes it
     DxfPoint3 base{};
-    std::vector<DxfShape> shapes;
+    std::vector<KeptShape> shapes;
     long long records[2] = {-1, -1};  // counted in a frame that keeps circles round or not
     int height = 0;                   // the levels of blocks it draws, itself included
     unsigned counted_in = 0;          // the table's generation the counts hold for

@@ -243,9 +243,24 @@ int DxfRecordBuilder::layer_index(const std::string& name) {
   const auto it = layer_by_name_.find(name);
   if (it != layer_by_name_.end()) return it->second;
   const int index = static_cast<int>(layers_.entries.size());
+  weigh_layer(name);
   layers_.entries.push_back({name, 0, aci_to_palette(7)});
   layer_by_name_.emplace(name, index);
   return index;
+}
+
+void DxfRecordBuilder::take(long long records, long long bytes) {
+  if (held_bytes_ + bytes > most_bytes_) throw DxfBudgetPassed{true};
+  if (records_ + records > most_records_) throw DxfBudgetPassed{false};
+  records_ += records;
+  held_bytes_ += bytes;
+}
+
+// A layer keeps its entry and its name twice, in the table and as the key of the lookup's node.
+void DxfRecordBuilder::weigh_layer(const std::string& name) {
+  const long long node = dxf_heap_bytes(sizeof(std::pair<const std::string, int>) + 2 * sizeof(void*));
+  held_bytes_ += static_cast<long long>(sizeof(DxfLayerEntry) + sizeof(void*)) + node +
+                 2 * dxf_string_heap_bytes(name.size());
 }
 
 void DxfRecordBuilder::add_layer(const std::string& name, int flags, int aci) {
@@ -256,6 +271,7 @@ void DxfRecordBuilder::add_layer(const std::string& name, int flags, int aci) {
     layers_.entries[static_cast<std::size_t>(it->second)].colour = aci_to_palette(aci);
     return;
   }
+  weigh_layer(name);
   layer_by_name_.emplace(name, static_cast<int>(layers_.entries.size()));
   layers_.entries.push_back({name, static_cast<std::int8_t>(flags), aci_to_palette(aci)});
 }
@@ -267,7 +283,10 @@ void DxfRecordBuilder::set_attributes(const std::string& layer, int aci, const s
   else colour_ = aci_to_palette(aci);
 }
 
-DxfEntityNode& DxfRecordBuilder::new_entity(int kind) {
+DxfEntityNode& DxfRecordBuilder::new_entity(int kind, long long more_records, long long more_bytes) {
+  // A polyline's node makes no drawing entity: its vertices do.
+  const long long drawn = kind == kDxfPolyline ? 0 : kDxfDrawnEntityBytes;
+  take(1 + more_records, static_cast<long long>(sizeof(DxfEntityNode)) + drawn + more_bytes);
   DxfEntityNode& e = nodes_.emplace_back();
   e.kind = static_cast<std::int8_t>(kind);
   e.layer = layer_;
@@ -276,6 +295,8 @@ DxfEntityNode& DxfRecordBuilder::new_entity(int kind) {
 }
 
 DxfVertexNode& DxfRecordBuilder::new_vertex(DxfEntityNode& polyline, int kind) {
+  take(1, static_cast<long long>(sizeof(DxfVertexNode)) + kDxfDrawnEntityBytes +
+              (kind == kDxfVertexBezier ? kDxfDrawnBezierBytes : 0));
   DxfVertexNode& v = vertices_.emplace_back();
   v.kind = static_cast<std::int8_t>(kind);
   ++polyline.vertex_count;
@@ -427,7 +448,9 @@ void DxfRecordBuilder::add_text(DxfTextData text) {
       !std::isfinite(text.width_factor) || !std::isfinite(text.angle))
     return;
   const DxfPoint at = text.insertion;
-  new_entity(kDxfText).text = &texts_.emplace_back(std::move(text));
+  const long long kept = static_cast<long long>(sizeof(DxfTextData)) + dxf_heap_bytes(2 * text.codes.capacity()) +
+                         dxf_string_heap_bytes(text.font.capacity()) + kDxfDrawnTextBytes;
+  new_entity(kDxfText, kDxfRecordsPerText - 1, kept).text = &texts_.emplace_back(std::move(text));
   widen(at);
 }
 

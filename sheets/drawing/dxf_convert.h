@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sheets/drawing/dxf_budget.h"
 #include "sheets/drawing/dxf_reader.h"
 
 namespace sheets {
@@ -54,8 +55,21 @@ std::vector<std::uint16_t> cp950_codes(std::string_view cp950);
 
 // The records of one read, built entity by entity. Layers are named as the file names them; an
 // entity on a layer the table does not have adds it (colour 7).
+//
+// The builder weighs what it keeps: its records (an entity or vertex node one each, a text
+// kDxfRecordsPerText) and the bytes they hold with what the import makes of them. A record that
+// would pass a limit throws DxfBudgetPassed and is not added; a new layer's bytes are weighed with
+// the next record.
 class DxfRecordBuilder {
  public:
+  static constexpr long long kNoLimit = 1LL << 62;
+  void limit_records(long long most) { most_records_ = most; }
+  void limit_bytes(long long most) { most_bytes_ = most; }
+  long long most_records() const { return most_records_; }
+  long long records() const { return records_; }
+  // Bytes kept beside the records (a block's shapes), weighed against the limit as records are.
+  void hold(long long bytes) { take(0, bytes); }
+
   // aci: the layer's colour (negative when the layer is off; 0 and 256 are taken as 7).
   void add_layer(const std::string& name, int flags, int aci);
   // The entity's layer and colour (256 by layer, 0 by block) for the entities that follow; a colour
@@ -90,7 +104,8 @@ class DxfRecordBuilder {
   const DxfLayerTable& layers() const { return layers_; }
 
  private:
-  DxfEntityNode& new_entity(int kind);
+  // A node of the kind, with the records and bytes it keeps beyond its own.
+  DxfEntityNode& new_entity(int kind, long long more_records = 0, long long more_bytes = 0);
   // A vertex of the polyline node just made (a node's vertices are made before the next node).
   DxfVertexNode& new_vertex(DxfEntityNode& polyline, int kind);
   void widen(const DxfPoint& p);
@@ -98,7 +113,11 @@ class DxfRecordBuilder {
   // By the curve, not its control points, which may lie well off it.
   void widen_bezier(const DxfBezier& b);
   int layer_index(const std::string& name);
+  void take(long long records, long long bytes);
+  void weigh_layer(const std::string& name);
 
+  long long records_ = 0, held_bytes_ = 0;
+  long long most_records_ = kNoLimit, most_bytes_ = kNoLimit;
   // Kept in arrays and linked when the read is done.
   std::vector<DxfEntityNode> nodes_;
   std::vector<DxfVertexNode> vertices_;
@@ -111,5 +130,9 @@ class DxfRecordBuilder {
   double box_[4] = {1e300, 1e300, -1e300, -1e300};
   bool any_ = false;
 };
+
+// The bytes a line keeps, its node and its drawing entity: the simple entity a limit of bytes is
+// told in.
+constexpr long long kDxfLineBytes = static_cast<long long>(sizeof(DxfEntityNode)) + kDxfDrawnEntityBytes;
 
 }  // namespace sheets

@@ -10,6 +10,7 @@
 #include "platform/text_codec.h"
 #include "platform/ui.h"
 #include "sheets/drawing/dxf_blocks.h"
+#include "sheets/drawing/dxf_budget.h"
 #include "sheets/drawing/dxf_guard.h"
 #include "sheets/support/sheet_messages.h"
 
@@ -20,6 +21,11 @@ constexpr std::size_t kLayerNameBytes = 9;
 constexpr std::size_t kTextBytes = sizeof(TextRecord::text) - 1;
 constexpr std::size_t kFaceBytes = sizeof(TextRecord::face) - 1;
 static_assert(kDxfTextBytes == kTextBytes && kDxfFontBytes == kFaceBytes, "the reader keeps what the record holds");
+// The reader weighs what the import makes of its records by these sizes.
+static_assert(dxf_heap_bytes(sizeof(DrawingEntity)) <= kDxfDrawnEntityBytes &&
+                  dxf_heap_bytes(sizeof(core::BezierData)) <= kDxfDrawnBezierBytes &&
+                  dxf_heap_bytes(sizeof(TextRecord)) <= kDxfDrawnTextBytes,
+              "the reader weighs the drawing's entities as the heap gives them");
 constexpr std::size_t kMaxLayers = 32767;  // an entity's layer is a 16-bit index
 
 // The texts of a refused drawing in the message table (texts/dxf.inc).

@@ -28,7 +28,7 @@ enum DxfReadError : int {
   kDxfBulgeBeforeVertex = 16,    // a light polyline's bulge before its first vertex, at its line
   kDxfBlockInsertsItself = 17,   // the detail names the block
   kDxfBlockNestingTooDeep = 18,  // the detail names the block inserted from the drawing
-  kDxfExpansionTooLarge = 19,    // the detail is the file's limit of expanded records
+  kDxfExpansionTooLarge = 19,    // the detail is the limit passed, in records or as many lines
   kDxfNothingDrawable = 20,      // the detail names the entity kinds left out (may be empty)
   kDxfUnknown = 0xFF,            // any other fault
 };
@@ -124,7 +124,10 @@ class DxfReader {
   virtual std::string refusal_detail() const { return {}; }
 };
 
-// The reader the program uses: dxflib behind the guard.
+// The reader the program uses: dxflib behind the guard, keeping no more than this machine's memory
+// allows (dxf_budget.h).
 std::unique_ptr<DxfReader> make_dxflib_reader();
+// The same as on a machine of this much memory in bytes (0: not known).
+std::unique_ptr<DxfReader> make_dxflib_reader(long long machine_memory);
 
 }  // namespace sheets

@@ -68,6 +68,24 @@ DxfVertexNode bezier_piece(const DxfBezier& b) {
   return v;
 }
 
+// The points a spline that makes no curve is drawn through: its fit points when it has them, else
+// its control points.
+const std::vector<DxfPoint3>& spline_line_points(const DxfSplineShape& s) {
+  return s.fit.size() >= 2 ? s.fit : s.control;
+}
+
+// The pieces a spline is drawn in when its coordinates are taken as they stand: its cubic pieces,
+// else the segments through the points it is drawn through.
+std::size_t spline_pieces_in_plan(const DxfSplineShape& s) {
+  std::vector<DxfPoint> points;
+  points.reserve(s.control.size());
+  for (const auto& p : s.control) points.push_back(plan(p));
+  const std::size_t pieces = spline_beziers(s.degree, s.knots, points, s.weights).size();
+  if (pieces > 0) return pieces;
+  const std::size_t through = spline_line_points(s).size();
+  return through >= 2 ? through - 1 : 0;
+}
+
 // The bulge arc from a to b as cubic pieces in its own plane, in the order it runs.
 std::vector<DxfBezier> bulge_beziers(const DxfPoint& a, const DxfPoint& b, double bulge) {
   const DxfPoint c = bulge_centre(a, b, bulge);
@@ -120,25 +138,43 @@ bool dxf_extrusion_is_plan(const DxfPoint3& extrusion) {
   return std::fabs(n[0]) < kPlanTolerance && std::fabs(n[1]) < kPlanTolerance;
 }
 
-long long dxf_shape_records(const DxfShape& shape, bool similar) {
-  similar = similar && dxf_extrusion_is_plan(shape.extrusion);
+std::array<long long, 2> dxf_shape_records(const DxfShape& shape) {
   // An arc drawn out of round takes up to four cubic pieces, as a whole circle does.
   constexpr long long kPiecesPerArc = 4;
+  const bool plan_view = dxf_extrusion_is_plan(shape.extrusion);
   const auto& g = shape.geometry;
-  // A text weighs what it keeps: its node, its characters and font name in the reader, its 256-byte
-  // record in the drawing, some five times a line's node and entity.
-  if (std::holds_alternative<DxfTextShape>(g)) return kDxfRecordsPerText;
-  if (const auto* a = std::get_if<DxfArcShape>(&g)) return similar || !(a->radius > 0) ? 1 : 1 + kPiecesPerArc;
-  if (std::holds_alternative<DxfEllipseShape>(g)) return 1 + kPiecesPerArc;
+  if (std::holds_alternative<DxfTextShape>(g)) return {kDxfRecordsPerText, kDxfRecordsPerText};
+  if (const auto* a = std::get_if<DxfArcShape>(&g)) {
+    const long long out_of_round = a->radius > 0 ? 1 + kPiecesPerArc : 1;
+    return {out_of_round, plan_view ? 1 : out_of_round};
+  }
+  if (std::holds_alternative<DxfEllipseShape>(g)) return {1 + kPiecesPerArc, 1 + kPiecesPerArc};
   if (const auto* p = std::get_if<DxfPolylineShape>(&g)) {
     const auto n = static_cast<long long>(p->points.size());
-    return 1 + (p->world || similar ? n : kPiecesPerArc * n);
+    const long long out_of_round = 1 + (p->world ? n : kPiecesPerArc * n);
+    return {out_of_round, plan_view ? 1 + n : out_of_round};
   }
   if (const auto* s = std::get_if<DxfSplineShape>(&g)) {
-    const std::size_t pieces = spline_most_pieces(s->degree, s->weights, s->control.size());
-    return 1 + static_cast<long long>(std::max(pieces, s->fit.size()));
+    const long long made = 1 + static_cast<long long>(spline_pieces_in_plan(*s));
+    return {made, made};
   }
-  return 1;
+  return {1, 1};
+}
+
+long long dxf_shape_heap_bytes(const DxfShape& shape) {
+  const auto vector_bytes = [](const auto& v) { return dxf_heap_bytes(v.capacity() * sizeof(v[0])); };
+  long long bytes = dxf_string_heap_bytes(shape.layer.capacity());
+  const auto& g = shape.geometry;
+  if (const auto* p = std::get_if<DxfPolylineShape>(&g)) {
+    bytes += vector_bytes(p->points) + vector_bytes(p->bulges);
+  } else if (const auto* s = std::get_if<DxfSplineShape>(&g)) {
+    bytes += vector_bytes(s->knots) + vector_bytes(s->control) + vector_bytes(s->fit) + vector_bytes(s->weights);
+  } else if (const auto* t = std::get_if<DxfTextShape>(&g)) {
+    bytes += vector_bytes(t->text.codes) + dxf_string_heap_bytes(t->text.font.capacity());
+  } else if (const auto* i = std::get_if<DxfInsertShape>(&g)) {
+    bytes += dxf_string_heap_bytes(i->block.capacity());
+  }
+  return bytes;
 }
 
 void DxfShapeWriter::draw(const DxfLineShape& s, const DxfPoint3&, const DxfFrame& f) {
@@ -247,13 +283,11 @@ void DxfShapeWriter::draw(const DxfSplineShape& s, const DxfPoint3&, const DxfFr
   const std::vector<DxfBezier> pieces = spline_beziers(s.degree, s.knots, points_, s.weights);
   if (!pieces.empty()) {
     builder_.add_bezier_polyline(pieces);
-  } else if (s.fit.size() >= 2) {
-    points_.clear();
-    for (const auto& p : s.fit) points_.push_back(plan(place(f.placement, p)));
-    builder_.add_point_polyline(points_);
-  } else {
-    builder_.add_point_polyline(points_);
+    return;
   }
+  points_.clear();
+  for (const auto& p : spline_line_points(s)) points_.push_back(plan(place(f.placement, p)));
+  builder_.add_point_polyline(points_);
 }
 
 void DxfShapeWriter::draw(DxfTextShape s, const DxfPoint3& extrusion, const DxfFrame& f) {

@@ -97,12 +97,14 @@ struct DxfShape {
       geometry;
 };
 
-// The records (entity and vertex nodes) a text counts as.
-constexpr long long kDxfRecordsPerText = 5;
-// The most records (entity and vertex nodes) a shape makes, in a frame that keeps circles round
-// or not, a text by its weight; an insert counts 1 here, what it draws is counted by the block
-// table.
-long long dxf_shape_records(const DxfShape& shape, bool similar);
+// The records (entity and vertex nodes) a shape makes, in a frame that keeps circles round ([1]) or
+// not ([0]): the most it may make, but a spline those it makes in its own plane (a bound per
+// control point would be far above them) and a text kDxfRecordsPerText. An insert counts 1 here:
+// what it draws is counted by the block table.
+std::array<long long, 2> dxf_shape_records(const DxfShape& shape);
+// The heap a shape holds beyond its own size: its layer's name and its geometry's points, knots,
+// weights and characters.
+long long dxf_shape_heap_bytes(const DxfShape& shape);
 
 // Draws shapes into the record builder in plan view through a frame. The attributes are the
 // caller's to set first.

@@ -228,9 +228,4 @@ std::vector<DxfBezier> spline_beziers(int p, const std::vector<double>& U, const
   return out;
 }
 
-std::size_t spline_most_pieces(int degree, const std::vector<double>& weights, std::size_t controls) {
-  if (degree < 1 || degree > kDxfMostSplineDegree || drawn_exactly(degree, weights)) return controls;
-  return kDxfSplinePiecesPerControlPoint * controls;
-}
-
 }  // namespace sheets

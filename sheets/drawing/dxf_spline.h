@@ -13,7 +13,8 @@ namespace sheets {
 // work per span grows with the square of the degree, and a file may hold millions of spans.
 constexpr int kDxfMostSplineDegree = 11;
 // A rational spline, or one above degree 3, is drawn in at most this many pieces per control
-// point (as an arc out of round is), so that its records stay in proportion to the file.
+// point (as an arc out of round is), so that its records and the time it takes stay in proportion
+// to the file.
 constexpr std::size_t kDxfSplinePiecesPerControlPoint = 4;
 // How far an approximated piece may stray from the curve: this many mm, or this part of the
 // spline's size when that is more.
@@ -27,9 +28,5 @@ constexpr double kDxfSplineToleranceOfSize = 0.001;
 // beyond kDxfMostSplineDegree.
 std::vector<DxfBezier> spline_beziers(int degree, const std::vector<double>& knots,
                                       const std::vector<DxfPoint>& control, const std::vector<double>& weights);
-
-// The most pieces spline_beziers makes of a spline of this degree, weights and number of control
-// points, counted before it is drawn.
-std::size_t spline_most_pieces(int degree, const std::vector<double>& weights, std::size_t controls);
 
 }  // namespace sheets

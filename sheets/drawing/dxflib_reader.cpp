@@ -16,12 +16,12 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/text_codec.h"
 #include "sheets/drawing/dxf_blocks.h"
+#include "sheets/drawing/dxf_budget.h"
 #include "sheets/drawing/dxf_convert.h"
 #include "sheets/drawing/dxf_guard.h"
 #include "sheets/drawing/dxf_reader.h"
@@ -62,8 +62,9 @@ class Adapter : public DL_CreationAdapter {
   DxfBlockTable blocks;
   std::optional<ConvertFault> fault;
   std::string acadver, codepage;
-  long long budget = 0, budget_left = 0;  // records the drawing, its blocks and its inserts may keep
-  std::vector<int> attribute_flags;       // of every ATTRIB in the file, in order
+  long long inserted_budget = 0, inserted_left = 0;  // records the inserts may add
+  long long held_budget = 0;                         // bytes the read may keep
+  std::vector<int> attribute_flags;                  // of every ATTRIB in the file, in order
 
   void setVariableString(const std::string& key, const std::string& value, int) override {
     if (key == "$ACADVER") acadver = value;
@@ -158,8 +159,16 @@ class Adapter : public DL_CreationAdapter {
     }
     DxfShape shape{head_.layer, head_.aci, head_.extrusion, std::move(insert)};
     // A block the file defines only after its insert is drawn when the file has been read.
-    if (blocks.has(d.name)) draw_insert(shape, head_.place);
-    else later_.push_back({std::move(shape), head_.place});
+    if (blocks.has(d.name)) {
+      draw_insert(shape, head_.place);
+      return;
+    }
+    try {
+      builder.hold(static_cast<long long>(sizeof(LaterInsert)) + dxf_shape_heap_bytes(shape));
+      later_.push_back({std::move(shape), head_.place});
+    } catch (const DxfBudgetPassed& passed) {
+      refuse_beyond(passed, head_.place);
+    }
   }
 
   DxfTextEncoding encoding() const { return dxf_text_encoding(acadver, codepage); }
@@ -194,28 +203,38 @@ class Adapter : public DL_CreationAdapter {
     fault = ConvertFault{kind, at, std::move(detail)};
   }
   void refuse(int kind, std::string detail) { refuse(kind, std::move(detail), head_.place); }
+  // A budget passed: the inserts' in its records, the bytes kept in as many lines as they hold.
+  void refuse_beyond(const DxfBudgetPassed& passed, const EntityPlace& at) {
+    refuse(kDxfExpansionTooLarge, std::to_string(passed.held ? held_budget / kDxfLineBytes : inserted_budget), at);
+  }
 
-  // The entity into the block being defined, or drawn now, when what it keeps fits what is left
-  // of the budget: a file of many entities that each say next to nothing keeps memory in
-  // proportion to its size as one of inserts does.
+  // The entity into the block being defined, or drawn now, when what it keeps fits the bytes the
+  // read may keep.
   template <class Geometry>
   void put(Geometry&& g) {
-    DxfShape shape{head_.layer, head_.aci, head_.extrusion, std::forward<Geometry>(g)};
-    const long long records = dxf_shape_records(shape, true);
-    if (records > budget_left) {
-      refuse(kDxfExpansionTooLarge, std::to_string(budget));
-      return;
+    try {
+      if (!blocks.defining()) {
+        writer.draw(std::forward<Geometry>(g), head_.extrusion, DxfFrame{});
+        return;
+      }
+      DxfShape shape{head_.layer, head_.aci, head_.extrusion, std::forward<Geometry>(g)};
+      builder.hold(DxfBlockTable::kept_bytes(shape));
+      blocks.add(std::move(shape));
+    } catch (const DxfBudgetPassed& passed) {
+      refuse_beyond(passed, head_.place);
     }
-    budget_left -= records;
-    if (blocks.defining()) blocks.add(std::move(shape));
-    else std::visit([&](auto& geometry) { writer.draw(std::move(geometry), shape.extrusion, DxfFrame{}); },
-                    shape.geometry);
   }
 
   // at: the insert's place among the inserts dxflib handed over.
   void draw_insert(const DxfShape& insert, const EntityPlace& at) {
-    DxfInsertFault f = blocks.draw_insert(insert, writer, budget_left);
-    if (f.kind == kDxfExpansionTooLarge) f.detail = std::to_string(budget);
+    DxfInsertFault f;
+    try {
+      f = blocks.draw_insert(insert, writer, inserted_left);
+    } catch (const DxfBudgetPassed& passed) {
+      refuse_beyond(passed, at);
+      return;
+    }
+    if (f.kind == kDxfExpansionTooLarge) f.detail = std::to_string(inserted_budget);
     else if (f.kind != 0) f.detail = plat::cp950_to_utf8(plat::cp950_cut(decode_dxf_name(f.detail, encoding()), kShownName));
     if (f.kind != 0) refuse(f.kind, std::move(f.detail), at);
   }
@@ -299,6 +318,8 @@ long long file_size(const std::string& host) {
 
 class DxflibReader : public DxfReader {
  public:
+  explicit DxflibReader(long long machine_memory) : machine_memory_(machine_memory) {}
+
   long long read(const std::string& path, double extents[4]) override {
     free();
     detail_.clear();
@@ -313,7 +334,9 @@ class DxflibReader : public DxfReader {
     try {
       auto adapter = std::make_unique<Adapter>();
       adapter->builder.reserve(static_cast<std::size_t>(guard.zero_pairs), static_cast<std::size_t>(guard.point_pairs));
-      adapter->budget = adapter->budget_left = dxf_record_budget(bytes.size());
+      adapter->inserted_budget = adapter->inserted_left = dxf_inserted_record_budget(bytes.size());
+      adapter->held_budget = dxf_held_byte_budget(bytes.size(), machine_memory_);
+      adapter->builder.limit_bytes(adapter->held_budget);
       // dxflib's stream read hands over no attribute's flags: they are read from the bytes first.
       if (bytes.find("ATTRIB") != std::string::npos) adapter->attribute_flags = dxf_attribute_flags(bytes);
       ByteStream buffer(bytes);
@@ -346,12 +369,16 @@ class DxflibReader : public DxfReader {
   std::string refusal_detail() const override { return detail_; }
 
  private:
+  long long machine_memory_;
   std::unique_ptr<Adapter> adapter_;
   std::string detail_;
 };
 
 }  // namespace
 
-std::unique_ptr<DxfReader> make_dxflib_reader() { return std::make_unique<DxflibReader>(); }
+std::unique_ptr<DxfReader> make_dxflib_reader() { return make_dxflib_reader(dxf_machine_memory()); }
+std::unique_ptr<DxfReader> make_dxflib_reader(long long machine_memory) {
+  return std::make_unique<DxflibReader>(machine_memory);
+}
 
 }  // namespace sheets

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,18 +158,23 @@ struct FileCase {
   std::string extents = {};              // "min max" of the drawing; empty: not checked
 };
 
+// No box when the reason is empty, else one box naming the file and the reason.
+void expect_box(const plat::ScopedScriptedUi& ui, const std::string& path, const std::string& reason) {
+  if (reason.empty()) {
+    EXPECT_TRUE(ui.boxes.empty()) << (ui.boxes.empty() ? "" : ui.boxes[0].text);
+  } else {
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, refused(path, reason));
+  }
+}
+
 // The outcome of one case: the result, the entities, the box, the layers and extents when asked.
 void check_case(const FileCase& c, int result, const sheets::PartDrawing& d, const plat::ScopedScriptedUi& ui,
                 const std::string& path) {
   SCOPED_TRACE(c.caption);
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(dump(d), c.entities);
-  if (c.box.empty()) {
-    EXPECT_TRUE(ui.boxes.empty()) << (ui.boxes.empty() ? "" : ui.boxes[0].text);
-  } else {
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, refused(path, c.box));
-  }
+  expect_box(ui, path, c.box);
   if (!c.layers.empty()) {
     EXPECT_EQ(layer_dump(), c.layers);
   }
@@ -587,55 +593,128 @@ TEST_F(DxfImportTest, TextsOfArrayedBlocksWeighInTheBudget) {
   }
 }
 
-TEST_F(DxfImportTest, TheDrawingsOwnEntitiesWeighInTheBudget) {
-  // Entities that say next to nothing (7 bytes a line) would keep some hundred times their file:
-  // they take from the budget as inserts do, and the one beyond it is named by its line.
+// The entities of a drawing.
+std::size_t entity_count(const sheets::PartDrawing& d) {
+  std::size_t n = 0;
+  for (const auto* e = d.first; e; e = e->next) ++n;
+  return n;
+}
+
+// The line a refusal names, 0 when it names none.
+long long named_line(const std::string& box) {
+  const std::size_t at = box.rfind("(第 ");
+  return at == std::string::npos ? 0 : std::stoll(box.substr(at + std::string("(第 ").size()));
+}
+
+// The sanitizers' allocator takes some ten times as long: under them the dense drawings below are a
+// tenth of their size, read the same ways.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDenseShare = 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kDenseShare = 10;
+#else
+constexpr int kDenseShare = 1;
+#endif
+#else
+constexpr int kDenseShare = 1;
+#endif
+
+TEST_F(DxfImportTest, DrawingsOfTheDensityCadProgramsWriteAreDrawnAndBareEntitiesStayBounded) {
+  // Drawings of a few MB whose entities are compact for what they draw, written as CAD exporters
+  // write them: each drawn whole. Beside them what only a hostile file holds: the long text of
+  // 1.5 KB arrayed 316 x 316 is refused by the inserts' budget, and 3 MB of bare TEXT pairs
+  // (428,571 texts that keep some 600 bytes each) are drawn within the floor of what a read keeps,
+  // 512 MB, as on any machine of 2 GB or more (here one of 8 GB, whatever the test runs on).
   struct Case {
     const char* caption;
-    std::vector<std::string> items;
+    std::string text;
     int result;
     std::size_t drawn;
-    int refused_at;  // the line named, 0 when drawn
+    std::string box;
   };
-  const auto repeated = [](std::vector<std::string> one, int times) {
-    std::vector<std::string> out;
-    for (int i = 0; i < times; ++i) out.insert(out.end(), one.begin(), one.end());
-    return out;
-  };
-  const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
-  const std::vector<std::string> line = {"0 LINE", "8 0"}, text = {"0 TEXT", "8 0", "1 A"};
-  // A light polyline of 199,998 vertices after one old-style polyline of two: 200,001 records.
-  std::vector<std::string> long_polyline = {"0 LWPOLYLINE", "8 0", "90 199998"};
-  for (int i = 0; i < 199998; ++i) long_polyline.insert(long_polyline.end(), {"10 " + std::to_string(i % 7), "20 1"});
-  const std::vector<std::string> old_polyline = {"0 POLYLINE", "8 0", "66 1", "0 VERTEX", "8 0", "10 0", "20 0",
-                                                 "0 VERTEX",   "8 0", "10 1", "20 0", "0 SEQEND"};
+  const int n = kDenseShare;
   const std::vector<Case> cases = {
-      {"200,000 lines: the budget's floor", repeated(line, 200000), 1, 200000, 0},
-      {"one line more: refused at that line", repeated(line, 200001), 0, 0, 5 + 4 * 200000},
-      {"40,000 texts of five records each", repeated(text, 40000), 1, 40000, 0},
-      {"then a line", with(repeated(text, 40000), line), 0, 0, 5 + 6 * 40000},
-      {"a light polyline after an old-style one, counted as one kind", with(old_polyline, long_polyline), 0, 0,
-       5 + 24},
+      {"a perforated panel of 20,000 NURBS-circle holes, 11 MB: 8 pieces a hole and the outline",
+       fixtures::dxf_nurbs_panel(20000 / n), 1, 20000 / n * 8 + 4, ""},
+      {"100,000 compact R12 labels and 1,000 lines, 7 MB", fixtures::dxf_r12_labels(100000 / n, 1000), 1,
+       100000 / n + 1000, ""},
+      {"one light polyline of 250,000 whole-millimetre vertices, 3.4 MB", fixtures::dxf_whole_mm_polyline(250000 / n),
+       1, 250000 / n - 1, ""},
+      {"a text of 1,000 bytes arrayed 316 x 316 in a file of 1.5 KB", fixtures::dxf_arrayed_text_block(316, 316), 0, 0,
+       budget_passed(200000, 101)},
+      {"3 MB of bare TEXT pairs", fixtures::dxf_bare_texts(3000000 / n), 1, 3000000 / n / 7, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     plat::reset_all_state();
     ui_.boxes.clear();
-    const std::string path = write("sparse.dxf", entities(c.items));
+    const std::string path = write("dense.dxf", c.text);
+    const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(8LL << 30);
     sheets::PartDrawing d;
-    EXPECT_EQ(sheets::import_dxf_file(d, path), c.result);
-    std::size_t drawn = 0;
-    for (const auto* e = d.first; e; e = e->next) ++drawn;
-    EXPECT_EQ(drawn, c.drawn);
-    if (c.refused_at == 0) {
+    EXPECT_EQ(sheets::import_dxf_file(d, path, *reader), c.result);
+    EXPECT_EQ(entity_count(d), c.drawn);
+    expect_box(ui_, path, c.box);
+  }
+}
+
+TEST_F(DxfImportTest, WhatAReadKeepsIsWeighedAgainstTheMachinesMemory) {
+  // On a machine of little memory a read keeps no more than a quarter of it, each entity weighed
+  // by what it and its drawing entity hold: the one that passes is named by its line, and the box
+  // tells the limit in lines of some 180 bytes.
+  struct Case {
+    const char* caption;
+    std::string text;
+    long long machine_mb;
+    std::size_t drawn;
+    long long first_line, last_line;  // where the refusal may fall (0: drawn)
+    long long line_step;              // the lines of one entity from the first
+  };
+  // An old-style polyline of two vertices, then a light one of 50,000 on line 29: some 8.8 MB.
+  std::string polylines = pairs({"0 SECTION", "2 ENTITIES", "0 POLYLINE", "8 0", "66 1", "0 VERTEX", "8 0", "10 0",
+                                 "20 0", "0 VERTEX", "8 0", "10 1", "20 0", "0 SEQEND", "0 LWPOLYLINE", "8 0",
+                                 "90 50000"});
+  for (int i = 0; i < 50000; ++i) polylines += "10\n" + std::to_string(i % 7) + "\n20\n1\n";
+  polylines += pairs({"0 ENDSEC", "0 EOF"});
+  // A block of 50,000 texts, the first on line 17, and its insert.
+  std::string block_texts = pairs({"0 SECTION", "2 BLOCKS", "0 BLOCK", "8 0", "2 T", "70 0", "10 0", "20 0"});
+  for (int i = 0; i < 50000; ++i) block_texts += "0\nTEXT\n8\n0\n1\nA\n";
+  block_texts += pairs({"0 ENDBLK", "8 0", "0 ENDSEC", "0 SECTION", "2 ENTITIES", "0 INSERT", "8 0", "2 T",
+                        "0 ENDSEC", "0 EOF"});
+  // A quarter of 128 MB is 32 MB: a text keeps more than its drawing entity's 368 bytes and less
+  // than 1,000. A quarter of 32 MB is 8 MB: a block's text keeps its shape, some 250 bytes.
+  const long long texts_from = (32LL << 20) / 1000, texts_to = (32LL << 20) / 368;
+  const long long kept_from = (8LL << 20) / 1000, kept_to = (8LL << 20) / 200;
+  const std::vector<Case> cases = {
+      {"0.5 MB of bare TEXT pairs on a machine of 128 MB: refused at the text that passes 32 MB",
+       fixtures::dxf_bare_texts(500000), 128, 0, 5 + 2 * texts_from, 5 + 2 * texts_to, 2},
+      {"a light polyline of 50,000 vertices after an old-style one on a machine of 32 MB: refused at the light "
+       "polyline, the two counted as one kind",
+       polylines, 32, 0, 29, 29, 1},
+      {"the same on a machine of 64 MB: drawn", polylines, 64, 50000, 0, 0, 1},
+      {"a block of 50,000 texts on a machine of 32 MB: refused inside the block", block_texts, 32, 0,
+       17 + 6 * kept_from, 17 + 6 * kept_to, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    const std::string path = write("kept.dxf", c.text);
+    const long long machine = c.machine_mb << 20;
+    const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(machine);
+    sheets::PartDrawing d;
+    EXPECT_EQ(sheets::import_dxf_file(d, path, *reader), c.first_line == 0 ? 1 : 0);
+    EXPECT_EQ(entity_count(d), c.drawn);
+    if (c.first_line == 0) {
       EXPECT_TRUE(ui_.boxes.empty());
-    } else {
-      ASSERT_EQ(ui_.boxes.size(), 1u);
-      EXPECT_EQ(ui_.boxes[0].text, refused(path, budget_passed(200000, c.refused_at)));
+      continue;
     }
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    const long long line = named_line(ui_.boxes[0].text);
+    EXPECT_GE(line, c.first_line);
+    EXPECT_LE(line, c.last_line);
+    EXPECT_EQ((line - c.first_line) % c.line_step, 0);
+    EXPECT_EQ(ui_.boxes[0].text, refused(path, budget_passed(machine / 4 / sheets::kDxfLineBytes, line)));
   }
 }
 
@@ -859,15 +938,47 @@ TEST_F(DxfImportTest, SplinesDrawnAsTheirCurve) {
   EXPECT_LE(d.max_x, 60);
   EXPECT_LE(d.max_y, 10);
 
-  // Arrayed in a block, a spline drawn in approximate pieces counts them all against the budget.
-  plat::reset_all_state();
-  ui_.boxes.clear();
-  sheets::PartDrawing arrayed;
-  const std::string path = write("rings.dxf", with_blocks({block("RING", 0, 0, spline_items(circle))},
-                                                          {"0 INSERT", "8 0", "2 RING", "70 100", "71 100"}));
-  EXPECT_EQ(sheets::import_dxf_file(arrayed, path), 0);
-  ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_EQ(ui_.boxes[0].text, refused(path, budget_passed(200000, 117)));
+  // Arrayed in a block, a spline counts the pieces it is drawn in against the inserts' budget of
+  // 200,000 records: the ring of radius 10 its 16 (each instance 18 with its node and the block's
+  // one), where a bound of 4 pieces a control point would count 37. A ring of radius 0.1, 4 pieces
+  // in its own plane, scaled by 100 is drawn in 16: what is drawn is held to what is left, here
+  // after an empty block inserted 95 x 2,000 times took 190,001 records.
+  SplineCase small_ring = circle;
+  for (auto& p : small_ring.control) p = {(p[0] - 30) / 100, (p[1] - 20) / 100};
+  struct ArrayCase {
+    const char* caption;
+    const SplineCase& ring;
+    std::string columns, rows, scale;
+    bool after_empty_block;
+    std::size_t pieces;  // drawn; 0 when refused at the rings' insert
+    int insert_line;
+  };
+  const std::vector<ArrayCase> arrays = {
+      {"75 x 75 rings, 101,251 records", circle, "75", "75", "1", false, 75 * 75 * 16, 0},
+      {"106 x 106 rings, 202,249 records", circle, "106", "106", "1", false, 0, 117},
+      {"20 x 10 small rings, 1,201 records counted, 3,400 drawn", small_ring, "20", "10", "100", true, 200 * 16, 0},
+      {"50 x 20 small rings, 6,001 records counted, 17,000 to be drawn", small_ring, "50", "20", "100", true, 0, 143},
+  };
+  for (const ArrayCase& a : arrays) {
+    SCOPED_TRACE(a.caption);
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    std::vector<std::vector<std::string>> blocks = {block("RING", 0, 0, spline_items(a.ring))};
+    std::vector<std::string> inserts;
+    if (a.after_empty_block) {
+      blocks.push_back(block("EMPTY", 0, 0, {}));
+      inserts = {"0 INSERT", "8 0", "2 EMPTY", "70 95", "71 2000"};
+    }
+    inserts.insert(inserts.end(), {"0 INSERT", "8 0", "2 RING", "41 " + a.scale, "42 " + a.scale, "70 " + a.columns,
+                                   "71 " + a.rows});
+    const std::string path = write("rings.dxf", with_blocks(blocks, inserts));
+    sheets::PartDrawing arrayed;
+    EXPECT_EQ(sheets::import_dxf_file(arrayed, path), a.pieces > 0 ? 1 : 0);
+    std::size_t pieces = 0;
+    for (const sheets::DrawingEntity* e = arrayed.first; e; e = e->next) pieces += e->as<core::BezierData>() ? 1 : 0;
+    EXPECT_EQ(pieces, a.pieces);
+    expect_box(ui_, path, a.pieces > 0 ? "" : budget_passed(200000, a.insert_line));
+  }
 }
 
 TEST_F(DxfImportTest, ExtentsComeFromTheConvertedEntities) {

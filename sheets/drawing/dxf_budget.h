@@ -1,0 +1,58 @@
+// What one DXF read may keep. What inserts add (copies of block entities) is counted in records
+// against a budget in proportion to the file, since a few bytes of array insert can ask for any
+// number of copies. Everything the read keeps (the drawing's own entities, the blocks' shapes and
+// the inserts' copies, with what the import makes of them in the drawing) is weighed in bytes
+// against a bound that CAD programs' drawings stay far below and only entities of a few bytes
+// each, which no exporter writes, reach. The buffers one entity is gathered and drawn in are not
+// weighed: they hold the largest entity's points (some 100 bytes a vertex), whatever the count.
+#pragma once
+#include <cstddef>
+
+namespace sheets {
+
+// The records (entity and vertex nodes) that inserts may add to one drawing: one per this many
+// bytes of its file, never fewer than the floor. A record and the drawing entity made of it take
+// some 180 bytes, and a text counts as the records its size makes (kDxfRecordsPerText), so what
+// inserts add stays about ten times the file's size.
+constexpr long long kDxfFileBytesPerInsertedRecord = 16;
+constexpr long long kDxfLeastInsertedRecords = 200000;
+constexpr long long kDxfRecordsPerText = 5;
+long long dxf_inserted_record_budget(std::size_t file_bytes);
+
+// The bytes one read may keep: this many times its file's size, or the floor when that is more,
+// never more than this share of the machine's memory. Drawings keep 4 to 17 times their file: a
+// text some 600 bytes for its 70 in the file, a polyline's vertex some 180 for its 14, a NURBS
+// hole's 8 pieces some 2,100 for its 565.
+constexpr long long kDxfHeldBytesPerFileByte = 64;
+constexpr long long kDxfLeastHeldBytes = 512LL << 20;
+constexpr long long kDxfMachineMemoryShare = 4;
+// machine_bytes: the machine's memory, 0 when it is not known (no share is taken then).
+long long dxf_held_byte_budget(std::size_t file_bytes, long long machine_bytes);
+// This machine's physical memory in bytes; 0 when it cannot be had.
+long long dxf_machine_memory();
+
+// What the import makes of a reader's record in the drawing, as the heap gives it: a drawing
+// entity with its block in place, and the block of a Bezier piece or a text held through a pointer.
+constexpr long long kDxfDrawnEntityBytes = 96;
+constexpr long long kDxfDrawnBezierBytes = 80;
+constexpr long long kDxfDrawnTextBytes = 272;
+
+// What the heap gives for a block of n bytes: glibc's chunks of 8 bytes of header in 16-byte steps,
+// 32 at least; 0 for none.
+constexpr long long dxf_heap_bytes(std::size_t n) {
+  if (n == 0) return 0;
+  const long long chunk = (static_cast<long long>(n) + 8 + 15) / 16 * 16;
+  return chunk < 32 ? 32 : chunk;
+}
+// The heap a string of this capacity takes: none while it fits in the string itself (15 bytes in
+// libstdc++).
+constexpr long long dxf_string_heap_bytes(std::size_t capacity) {
+  return capacity <= 15 ? 0 : dxf_heap_bytes(capacity + 1);
+}
+
+// Thrown by the record builder when an addition would pass a limit; nothing of it was added.
+struct DxfBudgetPassed {
+  bool held;  // the bytes kept; else the records inserts add
+};
+
+}  // namespace sheets
