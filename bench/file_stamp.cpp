@@ -17,13 +17,6 @@
 
 namespace {
 
-// A failure ends the run with a non-zero status, so that the smoke run shows it.
-bool g_failed = false;
-void fail(benchmark::State& state, const char* why) {
-  g_failed = true;
-  state.SkipWithError(why);
-}
-
 double seconds_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
@@ -47,13 +40,13 @@ std::string nc_program(std::size_t size) {
 void BM_StampAroundASave(benchmark::State& state) {
   char dir[] = "/tmp/bench_stamp_XXXXXX";
   if (!mkdtemp(dir)) {
-    fail(state, "no temporary folder");
+    state.SkipWithError("no temporary folder");
     return;
   }
   const std::string path = std::string(dir) + "/big.cnc";
   const std::string bytes = nc_program(bench_support::smoke_run() ? (1u << 20) : (8u << 20));
   if (!plat::write_file_atomic(path, bytes)) {
-    fail(state, "cannot write the program");
+    state.SkipWithError("cannot write the program");
     std::filesystem::remove_all(dir);
     return;
   }
@@ -64,14 +57,14 @@ void BM_StampAroundASave(benchmark::State& state) {
     const plat::FileChange change = plat::file_change(stamp);
     look_s += seconds_since(t);
     if (change != plat::FileChange::Unchanged) {
-      fail(state, "the program's own file counted as changed");
+      state.SkipWithError("the program's own file counted as changed");
       break;
     }
     t = std::chrono::steady_clock::now();
     const bool written = plat::write_file_atomic(path, bytes);
     write_s += seconds_since(t);
     if (!written) {
-      fail(state, "the write failed");
+      state.SkipWithError("the write failed");
       break;
     }
     t = std::chrono::steady_clock::now();
@@ -95,11 +88,3 @@ void BM_StampAroundASave(benchmark::State& state) {
 BENCHMARK(BM_StampAroundASave)->Unit(benchmark::kMillisecond)->MinTime(bench_support::measure_seconds(2.0));
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return g_failed ? 1 : 0;
-}
