@@ -47,7 +47,11 @@ void RecentFileList::store(const std::vector<std::string>& list) {
 }
 
 std::string recent_file_menu_text(int index, const std::string& path) {
-  return "&" + std::to_string(index + 1) + " " + path;
+  std::string text = "&";
+  text += std::to_string(index + 1);
+  text += ' ';
+  text += path;
+  return text;
 }
 
 }  // namespace plat::bars

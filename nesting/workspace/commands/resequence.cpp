@@ -66,27 +66,35 @@ void prompt() {
   bool typed = false;
   switch (cs.step) {
     case kReseqChooseMode:
-      line += " " + text(kTextManual) + "(M)/" + auto_text + "(A)<" + (automatic() ? "A" : "M") + ">: ";
+      line += ' ';
+      line += text(kTextManual) + "(M)/" + auto_text + "(A)<" + (automatic() ? "A" : "M") + ">: ";
       typed = true;
       break;
     case kReseqPick:
       if (automatic()) {
-        line += "(" + auto_text + ") " + text(kMsgPickLine) + ": ";
+        line += '(';
+        line += auto_text + ") " + text(kMsgPickLine) + ": ";
       } else if (selection_set().count > 0) {
-        line += " " + text(kMsgSelectNests) + "/(Esc=" + text(kTextTakeBack) + "): ";
+        line += ' ';
+        line += text(kMsgSelectNests) + "/(Esc=" + text(kTextTakeBack) + "): ";
       } else {
-        line += " " + text(kMsgSelectNests) + ": ";
+        line += ' ';
+        line += text(kMsgSelectNests) + ": ";
       }
       cursor = kCursorNestedSquares;
       break;
     case kReseqDrag:
-      if (automatic())
-        line += "(" + auto_text + ") " + text(kMsgMoveTo) + "/(Del=" + text(kTextDelete) + "): ";
-      else
-        line += " " + text(kMsgSecondPoint) + ": ";
+      if (automatic()) {
+        line += '(';
+        line += auto_text + ") " + text(kMsgMoveTo) + "/(Del=" + text(kTextDelete) + "): ";
+      } else {
+        line += ' ';
+        line += text(kMsgSecondPoint) + ": ";
+      }
       break;
     default:
-      line += " " + text(kTextBase) + "<L>: ";
+      line += ' ';
+      line += text(kTextBase) + "<L>: ";
       cursor = kCursorNestedSquares;
       typed = true;
       break;

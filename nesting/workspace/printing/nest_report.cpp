@@ -50,6 +50,15 @@ std::string size_text(double value) { return schedule_number_text(value); }
 
 std::string format_int(int value) { return std::to_string(value); }
 
+// "[n]", the sheet's number as the report heads its section. Appended piece by piece: g++ 12 warns
+// falsely of a write out of bounds for a literal followed by a temporary string.
+std::string bracketed(int n) {
+  std::string text = "[";
+  text += format_int(n);
+  text += ']';
+  return text;
+}
+
 std::string page_text(int page, int total) {
   return nest_text(kTextPage) + " " + std::to_string(page) + "/" + std::to_string(total);
 }
@@ -289,7 +298,7 @@ class ListingLayout {
       next_page();
       if (past()) return;
       if (drawing()) {
-        cell("[" + format_int(n) + "]", 2, kLeftTop);
+        cell(bracketed(n), 2, kLeftTop);
         auto line = [&](int label, const std::string& value, double y) {
           w_->text(nest_text(label), label_x, y, kLeftTop);
           w_->text(":", colon_x, y, kLeftTop);
@@ -363,7 +372,7 @@ void print_full_page_sheet(int n, int page, int total, PageWriter& w, const Fram
   const int escapement = turned ? kTurned : 0;
   w.frame_rectangle();
   w.title_font(escapement);
-  const std::string info = "[" + format_int(n) + "] " + nest_text(kTextMaterial) + ": " + utf8(sheet->material) +
+  const std::string info = bracketed(n) + " " + nest_text(kTextMaterial) + ": " + utf8(sheet->material) +
                            "   " + nest_text(kTextSheetSize) + ": " +
                            print_material_text(sheet->thickness, sheet->size_x, sheet->size_y) + "....." +
                            format_int(sheet->copies) + "   " + nest_text(kTextProgram) + ": " + program_text(*sheet);
