@@ -81,6 +81,29 @@ class MouseGrabPause {
   QPointer<QWidget> grabber_;
 };
 
+// A path holds no space where a box could wrap it, and the box's label cuts a line it cannot wrap
+// at its edge, the file name with it: a zero-width space after each separator of a long run of
+// characters without a space lets the line break there.
+QString wrappable_text(const QString& text) {
+  constexpr int kLongRun = 48;
+  QString out;
+  out.reserve(text.size() + text.size() / 8);
+  qsizetype start = 0;
+  while (start < text.size()) {
+    qsizetype end = start;
+    while (end < text.size() && !text[end].isSpace()) ++end;
+    const bool long_run = end - start >= kLongRun;
+    for (qsizetype i = start; i < end; ++i) {
+      out += text[i];
+      if (long_run && i + 1 < end && (text[i] == QLatin1Char('/') || text[i] == QLatin1Char('\\')))
+        out += QChar(0x200B);
+    }
+    while (end < text.size() && text[end].isSpace()) out += text[end++];
+    start = end;
+  }
+  return out;
+}
+
 }  // namespace
 
 QString qt_filter_text(const FileFilter& filter) {
@@ -91,7 +114,8 @@ QString qt_filter_text(const FileFilter& filter) {
 
 int QtUi::message_box(const MessageBoxRequest& request) {
   const BoxButtons b = to_qbuttons(request.buttons);
-  QMessageBox box(to_qicon(request.icon), q(request.title), q(request.text), b.buttons, QApplication::activeWindow());
+  QMessageBox box(to_qicon(request.icon), q(request.title), wrappable_text(q(request.text)), b.buttons,
+                  QApplication::activeWindow());
   box.setDefaultButton(b.first);
   if (b.escape != QMessageBox::NoButton) box.setEscapeButton(b.escape);
   if (request.system_modal) {

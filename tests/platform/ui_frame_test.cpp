@@ -5,15 +5,22 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "platform/events.h"
 #include "platform/frame.h"
 #include "platform/qt_access.h"
 #include "platform/ui.h"
+#include "tests/support/box_text.h"
 
 namespace plat {
 namespace {
@@ -160,7 +167,7 @@ TEST(QtUi, MessageBoxShowsTheRequestAndReturnsThePressedButton) {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr) << c.caption;
       seen_title = box->windowTitle();
-      seen_text = box->text();
+      seen_text = test_support::box_text(*box);
       seen_icon = box->icon();
       seen_modality = box->windowModality();
       if (c.press == QMessageBox::NoButton) box->reject();
@@ -175,6 +182,51 @@ TEST(QtUi, MessageBoxShowsTheRequestAndReturnsThePressedButton) {
     const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Critical, QMessageBox::Warning,
                                        QMessageBox::Information, QMessageBox::Question};
     EXPECT_EQ(seen_icon, icons[static_cast<int>(c.icon)]) << c.caption;
+  }
+}
+
+// A box naming a long path without a space (a drawing far down a project, in Windows or host form)
+// shows the whole path: its lines break after separators, and none is wider than the label, which
+// would cut the file name off at its edge. Short texts are shown as they are.
+TEST(QtUi, MessageBoxShowsALongPathWhole) {
+  const std::string deep = "..\\" + [] {
+    std::string folders;
+    for (int i = 0; i < 23; ++i) folders += "d12345678\\";
+    return folders;
+  }() + "eeeeee\\rect_holes.grp";
+  std::string host = "/home/shop";
+  for (int i = 0; i < 12; ++i) host += "/project_" + std::to_string(2014 + i);
+  host += "/parts/rect_holes.grp";
+  for (const std::string& path : {deep, host}) {
+    const std::string text = "無法打開檔案 " + path;
+    QString shown;
+    int label_width = 0, widest_line = 0, lines = 0;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      ASSERT_NE(label, nullptr);
+      shown = test_support::box_text(*box);
+      label_width = label->contentsRect().width();
+      // The label's text laid out at its width, as it paints it.
+      QTextLayout layout(label->text(), label->font());
+      QTextOption option;
+      option.setWrapMode(QTextOption::WordWrap);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label_width);
+        widest_line = std::max(widest_line, static_cast<int>(std::ceil(line.naturalTextWidth())));
+        ++lines;
+      }
+      layout.endLayout();
+      box->accept();
+    });
+    QtUi qt;
+    qt.message_box(MessageBoxRequest{text, "kloma", Buttons::Ok, Icon::Error, false});
+    EXPECT_EQ(shown, QString::fromStdString(text)) << path;
+    EXPECT_GT(lines, 1) << path;
+    EXPECT_LE(widest_line, label_width) << path;
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/qt_access.h"
 #include "platform/ui.h"
+#include "tests/support/box_text.h"
 #include "tests/support/modal_window.h"
 
 namespace test_support {
@@ -51,7 +52,7 @@ class QtBoxAnswers {
     when_shown<QMessageBox>(
         [seen, act](QMessageBox* box) {
           seen->title = box->windowTitle();
-          seen->text = box->text();
+          seen->text = box_text(*box);
           seen->icon = box->icon();
           act(*box);
         },

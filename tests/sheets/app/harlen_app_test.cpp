@@ -46,6 +46,7 @@
 #include "sheets/sheet/sheet_state.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/harlen_files.h"
+#include "tests/support/box_text.h"
 #include "tests/support/data_home.h"
 #include "tests/support/launcher_run.h"
 #include "tests/support/pdf_pages.h"
@@ -134,7 +135,7 @@ class HarlenAppTest : public ::testing::Test {
     QTimer::singleShot(0, frame(), [this, answer] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
-      seen_.push_back({box->windowTitle(), box->text(), box->icon()});
+      seen_.push_back({box->windowTitle(), test_support::box_text(*box), box->icon()});
       answer(*box);
     });
   }

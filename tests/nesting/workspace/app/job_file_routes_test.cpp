@@ -3,12 +3,14 @@
 // recent-file entry nests as it does when the program starts with it; a job saved into another
 // folder finds its drawings from there (far below them, in a project renamed or copied while open,
 // out of a folder with a Chinese name), or a box says which it will not, and one whose drawings
-// came through the schedule finds them after its home moved; a damaged file opened into a saved job leaves it to be asked
-// about; after a read stopped by Esc the window shows the job as it is; the main window has the
-// keyboard at start.
+// came through the schedule finds them after its home moved; a damaged file opened into a saved job
+// leaves it to be asked about; after a read stopped by Esc the window shows the job as it is; the
+// main window has the keyboard at start.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,6 +46,7 @@
 #include "platform/global_state.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/nest_file_bytes.h"
+#include "tests/support/box_text.h"
 #include "tests/support/data_home.h"
 
 namespace nest {
@@ -81,7 +84,10 @@ class ModalAnswers {
     answered_ = modal;
     QWindow* window = modal->windowHandle();
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      boxes.push_back(box->text().toStdString());
+      boxes.push_back(test_support::box_text(*box).toStdString());
+      // SUITE_SCREENSHOTS names a folder for the boxes' pictures, to look at them as a user sees them.
+      if (const char* dir = std::getenv("SUITE_SCREENSHOTS"))
+        box->grab().save(QString("%1/kloma_box_%2.png").arg(dir).arg(++pictures_));
       if (click && keys.empty() && box->defaultButton()) {
         QTest::mouseClick(box->defaultButton(), Qt::LeftButton);
         return;
@@ -106,6 +112,7 @@ class ModalAnswers {
 
   QTimer timer_;
   QPointer<QWidget> answered_;
+  static inline int pictures_ = 0;
 };
 
 // A plan not yet nested, as the shipped jobs name their parts: two parts of quantity 2 each on one

@@ -28,6 +28,7 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "tests/fixtures/fixture_files.h"
+#include "tests/support/box_text.h"
 #include "tests/support/data_home.h"
 
 namespace nest {
@@ -145,7 +146,7 @@ class ReadRunDriver {
     }
     answered_ = &box;
     answered_at_ = rounds_;
-    boxes.push_back(box.text().toStdString());
+    boxes.push_back(test_support::box_text(box).toStdString());
     QWindow* window = box.windowHandle();
     if (answer_ == BoxAnswer::kEnter) {
       QTest::keyClick(window, Qt::Key_Return);
