@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 
+#include "platform/files.h"
 #include "platform/ui.h"
 
 namespace plat {
@@ -103,15 +103,7 @@ FileChange file_change(const FileStamp& stamp) {
 }
 
 bool names_stamped_file(const FileStamp& stamp, const std::string& host_path) {
-  if (stamp.path.empty() || host_path.empty()) return false;
-  if (stamp.path == host_path) return true;
-  std::error_code ec;
-  const auto a = std::filesystem::weakly_canonical(stamp.path, ec);
-  if (!ec) {
-    const auto b = std::filesystem::weakly_canonical(host_path, ec);
-    if (!ec && a == b) return true;
-  }
-  return std::filesystem::equivalent(stamp.path, host_path, ec);
+  return !stamp.path.empty() && !host_path.empty() && same_place(stamp.path, host_path);
 }
 
 bool changed_since_stamp(const FileStamp& stamp, const std::string& host_path) {

@@ -260,6 +260,22 @@ bool same_file(const std::string& a, const std::string& b) {
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+std::string resolved_path(const std::string& host_path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::weakly_canonical(host_path, ec);
+  return ec ? host_path : p.string();
+}
+
+bool same_place(const std::string& a, const std::string& b) {
+  if (a == b || same_file(a, b)) return true;
+  std::error_code ec;
+  if (std::filesystem::exists(a, ec) || std::filesystem::exists(b, ec)) return false;
+  std::error_code ea, eb;
+  const std::filesystem::path ra = std::filesystem::weakly_canonical(a, ea);
+  const std::filesystem::path rb = std::filesystem::weakly_canonical(b, eb);
+  return !ea && !eb && ra == rb;
+}
+
 bool dir_exists(const std::string& host_path) {
   struct stat st;
   return ::stat(host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

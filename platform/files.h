@@ -72,6 +72,11 @@ bool file_exists(const std::string& host_path);
 // Whether the two host paths name one file or folder (the same device and inode); false when
 // either is not there.
 bool same_file(const std::string& a, const std::string& b);
+// The host path with links, "." and ".." resolved (as far as it exists); as it is when that fails.
+std::string resolved_path(const std::string& host_path);
+// Whether two host paths are one place: one file or folder on disk, or, where neither is there,
+// the same path once resolved.
+bool same_place(const std::string& a, const std::string& b);
 bool dir_exists(const std::string& host_path);
 // A folder the process could make its current folder (it exists and may be entered), found out
 // without changing the current folder.

@@ -207,8 +207,7 @@ LibraryChanges library_changes(const std::vector<ProcessNameRecord>& at_start,
 void apply_library_changes(const LibraryChanges& changes) {
   for (const ProcessNameRecord& r : changes.removed)
     for (ProcessNameEntry* e = process_library().head; e; e = e->next)
-      if (e->name == r.name && e->description == r.description && e->subcontractor == r.subcontractor &&
-          e->operator_name == r.operator_name) {
+      if (static_cast<const ProcessNameRecord&>(*e) == r) {
         unlink_process_name(e);
         break;
       }

@@ -1,7 +1,6 @@
 // Names of the parts' drawings as a job in a folder writes them.
 #include "nesting/engine/files/drawing_names.h"
 
-#include <filesystem>
 #include <initializer_list>
 #include <utility>
 
@@ -15,25 +14,6 @@ namespace {
 constexpr const char* kLostOne = "存檔之排版開啟時將找不到零件圖檔(其路徑無法寫入名稱欄位) ";
 constexpr const char* kLostHeading = "存檔之排版開啟時將找不到下列零件圖檔(其路徑無法寫入名稱欄位):";
 constexpr const char* kLostOthers = " 個零件圖檔將找不到";
-
-// Whether two host paths are one place: one file or folder on disk, or, where neither is there,
-// the same path once links, "." and ".." are resolved.
-bool same_place(const std::string& a, const std::string& b) {
-  if (a == b || plat::same_file(a, b)) return true;
-  std::error_code ec;
-  if (std::filesystem::exists(a, ec) || std::filesystem::exists(b, ec)) return false;
-  std::error_code ea, eb;
-  const std::filesystem::path ra = std::filesystem::weakly_canonical(a, ea);
-  const std::filesystem::path rb = std::filesystem::weakly_canonical(b, eb);
-  return !ea && !eb && ra == rb;
-}
-
-// The host path with links, "." and ".." resolved; as it is when that fails.
-std::string resolved(const std::string& host_path) {
-  std::error_code ec;
-  const std::filesystem::path p = std::filesystem::weakly_canonical(host_path, ec);
-  return ec ? host_path : p.string();
-}
 
 }  // namespace
 
@@ -83,7 +63,7 @@ DrawingNames::Way DrawingNames::make_way(const std::string& name, const std::str
   Way w;
   w.drawing_folder = plat::parent_folder(plat::map_path(name, read_folder));
   w.here = plat::parent_folder(plat::map_path(name, folder_));
-  w.as_read = same_place(w.here, w.drawing_folder);
+  w.as_read = plat::same_place(w.here, w.drawing_folder);
   if (w.as_read) return w;
   w.here_there = plat::dir_exists(w.here);
   w.drawing_folder_there = plat::dir_exists(w.drawing_folder);
@@ -92,14 +72,14 @@ DrawingNames::Way DrawingNames::make_way(const std::string& name, const std::str
     w.relative = from == "." ? std::string() : plat::suite_path(from + "/");
     w.has_relative = reaches(w.relative + std::string(file_name), w.drawing_folder);
   }
-  const std::string whole = resolved(w.drawing_folder);
+  const std::string whole = plat::resolved_path(w.drawing_folder);
   w.absolute = whole == "/" ? whole : whole + "/";
   w.has_absolute = reaches(w.absolute + std::string(file_name), w.drawing_folder);
   return w;
 }
 
 bool DrawingNames::reaches(const std::string& name, const std::string& drawing_folder) {
-  return same_place(plat::parent_folder(plat::map_path(name, folder_)), drawing_folder);
+  return plat::same_place(plat::parent_folder(plat::map_path(name, folder_)), drawing_folder);
 }
 
 // Found as map_path finds a file name in its folder: the name itself, else the same name but for
@@ -111,10 +91,10 @@ bool DrawingNames::drawing_in(const std::string& folder, std::string_view file_n
 }
 
 std::string drawing_name_from(const std::string& host_path, const std::string& folder, std::size_t room) {
-  const std::string drawing = resolved(host_path);
+  const std::string drawing = plat::resolved_path(host_path);
   const std::string from = plat::path_from_folder(drawing, folder);
   for (const std::string& name : {from.starts_with('/') ? std::string() : plat::suite_path(from), drawing}) {
-    if (!name.empty() && name.size() <= room && same_place(plat::map_path(name, folder), drawing)) return name;
+    if (!name.empty() && name.size() <= room && plat::same_place(plat::map_path(name, folder), drawing)) return name;
   }
   return {};
 }
