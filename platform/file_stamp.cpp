@@ -13,6 +13,7 @@
 #include <cerrno>
 
 #include "platform/files.h"
+#include "platform/installed_host.h"
 #include "platform/ui.h"
 
 namespace plat {
@@ -111,12 +112,38 @@ bool changed_since_stamp(const FileStamp& stamp, const std::string& host_path) {
 }
 
 std::string changed_file_question(const std::string& host_path) {
-  return "檔案 " + host_path + " 已被其他程式或視窗修改。仍要儲存並取代它嗎?";
+  return changed_file_question(std::vector<std::string>{host_path});
+}
+
+std::string changed_file_question(const std::vector<std::string>& host_paths) {
+  std::string text = "檔案 ";
+  for (std::size_t i = 0; i < host_paths.size(); ++i) {
+    if (i > 0) text += "、";
+    text += host_paths[i];
+  }
+  return text + " 已被其他程式或視窗修改。仍要儲存並取代它嗎?";
 }
 
 bool may_write_over(const FileStamp& stamp, const std::string& host_path, const std::string& title) {
-  if (!changed_since_stamp(stamp, host_path)) return true;
-  return message_box(changed_file_question(host_path), title, Buttons::YesNo, Icon::Warning) == IDYES;
+  return may_write_over({{stamp, host_path}}, title);
 }
+
+bool may_write_over(std::initializer_list<StampedPath> files, const std::string& title) {
+  std::vector<std::string> changed;
+  for (const StampedPath& f : files)
+    if (changed_since_stamp(f.stamp, f.host_path)) changed.push_back(f.host_path);
+  return changed.empty() || ask_before_replacing(changed_file_question(changed), title);
+}
+
+namespace {
+InstalledHost<SaveObserver>& save_observer() {
+  static InstalledHost<SaveObserver> observer;
+  return observer;
+}
+}  // namespace
+
+void save_bytes_ready() { save_observer().get().bytes_ready(); }
+
+SaveObserver* set_save_observer(SaveObserver* observer) { return save_observer().install(observer); }
 
 }  // namespace plat

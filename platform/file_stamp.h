@@ -2,8 +2,10 @@
 // save writes over that file once another program or window has changed it.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -43,11 +45,32 @@ bool names_stamped_file(const FileStamp& stamp, const std::string& host_path);
 // there would be lost).
 bool changed_since_stamp(const FileStamp& stamp, const std::string& host_path);
 
-// "檔案 <path> 已被其他程式或視窗修改。仍要儲存並取代它嗎?"
+// "檔案 <path> 已被其他程式或視窗修改。仍要儲存並取代它嗎?"; several files are named one after the
+// other ("檔案 <a>、<b> 已被...").
 std::string changed_file_question(const std::string& host_path);
+std::string changed_file_question(const std::vector<std::string>& host_paths);
 
-// Before a save writes host_path: when changed_since_stamp, one question (Yes/No, warning) in a box
-// titled title. True when the save may write: nothing changed, or Yes.
+// A file a save is about to write, with the stamp of what the document last read or wrote there.
+struct StampedPath {
+  const FileStamp& stamp;
+  const std::string& host_path;
+};
+
+// Just before a save writes, with its bytes ready: the files that changed since their stamps are
+// named in one question (Yes/No, warning, No the default: ask_before_replacing) in a box titled
+// title. True when the save may write: nothing changed, or Yes.
 bool may_write_over(const FileStamp& stamp, const std::string& host_path, const std::string& title);
+bool may_write_over(std::initializer_list<StampedPath> files, const std::string& title);
+
+// What a save tells when the bytes it will write are built, right before it checks its files. The
+// programs install none; a test installs one that changes a file there, as another program could
+// while a long save builds its bytes.
+class SaveObserver {
+ public:
+  virtual ~SaveObserver() = default;
+  virtual void bytes_ready() {}
+};
+void save_bytes_ready();
+SaveObserver* set_save_observer(SaveObserver* observer);  // not owned; returns the previous one
 
 }  // namespace plat

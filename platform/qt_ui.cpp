@@ -33,7 +33,7 @@ QMessageBox::Icon to_qicon(Icon icon) {
 
 struct BoxButtons {
   QMessageBox::StandardButtons buttons;
-  QMessageBox::StandardButton first;
+  QMessageBox::StandardButton first;   // the default button
   QMessageBox::StandardButton escape;  // NoButton: Esc does nothing, as on a Yes/No box
 };
 
@@ -113,7 +113,11 @@ QString qt_filter_text(const FileFilter& filter) {
 }
 
 int QtUi::message_box(const MessageBoxRequest& request) {
-  const BoxButtons b = to_qbuttons(request.buttons);
+  BoxButtons b = to_qbuttons(request.buttons);
+  if (request.default_no && (b.buttons & QMessageBox::No)) {
+    b.first = QMessageBox::No;
+    if (b.escape == QMessageBox::NoButton) b.escape = QMessageBox::No;
+  }
   QMessageBox box(to_qicon(request.icon), q(request.title), wrappable_text(q(request.text)), b.buttons,
                   QApplication::activeWindow());
   box.setDefaultButton(b.first);

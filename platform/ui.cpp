@@ -6,8 +6,10 @@
 namespace plat {
 namespace {
 
-int first_button(Buttons buttons) {
-  switch (buttons) {
+int default_button(const MessageBoxRequest& request) {
+  if (request.default_no && (request.buttons == Buttons::YesNo || request.buttons == Buttons::YesNoCancel))
+    return IDNO;
+  switch (request.buttons) {
     case Buttons::Ok:
     case Buttons::OkCancel:
       return IDOK;
@@ -21,10 +23,10 @@ int first_button(Buttons buttons) {
 }
 
 // Runs without a window (command-line tools, a program before its frame exists): boxes take their
-// first button, dialogs are cancelled, nothing blocks.
+// default button, dialogs are cancelled, nothing blocks.
 class SilentUi : public UiHandler {
  public:
-  int message_box(const MessageBoxRequest& request) override { return first_button(request.buttons); }
+  int message_box(const MessageBoxRequest& request) override { return default_button(request); }
   void beep(int, int) override {}
   std::optional<FileDialogResult> file_dialog(const FileDialogRequest&) override { return std::nullopt; }
   std::optional<std::string> folder_dialog(const std::string&, const std::string&) override {
@@ -67,9 +69,19 @@ int message_box(const std::string& text, const std::string& title, Buttons butto
 
 void beep(int frequency_hz, int duration_ms) { ui().beep(frequency_hz, duration_ms); }
 
+bool ask_before_replacing(const std::string& text, const std::string& title) {
+  MessageBoxRequest request;
+  request.text = text;
+  request.title = title;
+  request.buttons = Buttons::YesNo;
+  request.icon = Icon::Warning;
+  request.default_no = true;
+  return ui().message_box(request) == IDYES;
+}
+
 int ScriptedUi::message_box(const MessageBoxRequest& request) {
   boxes.push_back(request);
-  return take_front(box_answers, first_button(request.buttons));
+  return take_front(box_answers, default_button(request));
 }
 
 void ScriptedUi::beep(int frequency_hz, int duration_ms) { beeps.emplace_back(frequency_hz, duration_ms); }

@@ -22,6 +22,9 @@ struct MessageBoxRequest {
   Buttons buttons = Buttons::Ok;
   Icon icon = Icon::None;
   bool system_modal = false;
+  // Yes would replace what another program, window or document wrote: No is the default button,
+  // and Enter, Esc and the box's close all answer No.
+  bool default_no = false;
 };
 
 struct FileFilter {
@@ -76,8 +79,12 @@ int message_box(const std::string& text, const std::string& title, Buttons butto
                 bool system_modal = false);
 void beep(int frequency_hz, int duration_ms);
 
+// A Yes/No warning before something replaces a file that another program, window or document wrote:
+// true only when Yes is chosen; Enter, Esc and the box's close keep the file.
+bool ask_before_replacing(const std::string& text, const std::string& title);
+
 // Records every box, beep and dialog, and answers from queues the test fills; an empty queue gives
-// the default answer (a box's first button, a cancelled dialog).
+// the default answer (a box's default button, a cancelled dialog).
 class ScriptedUi : public UiHandler {
  public:
   std::vector<MessageBoxRequest> boxes;

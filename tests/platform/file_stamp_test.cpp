@@ -184,13 +184,28 @@ TEST_F(FileStampTest, OnlyAChangedStampedFileIsAskedAboutAndNoKeepsIt) {
   EXPECT_EQ(ui.boxes[0].title, "自動排版");
   EXPECT_EQ(ui.boxes[0].buttons, Buttons::YesNo);
   EXPECT_EQ(ui.boxes[0].icon, Icon::Warning);
+  EXPECT_TRUE(ui.boxes[0].default_no);
+  // A save of two files: one question names those that changed, in the save's order.
+  const std::string companion = path("P100.mtf");
+  put(companion, "T1");
+  const FileStamp companion_stamp = stamp_file(companion, "T1");
+  EXPECT_FALSE(may_write_over({{stamp, at}, {companion_stamp, companion}}, "自動排版"));
+  EXPECT_EQ(ui.boxes.back().text, changed_file_question(at));
+  put(companion, "T2");
+  EXPECT_FALSE(may_write_over({{stamp, at}, {companion_stamp, companion}}, "自動排版"));
+  EXPECT_EQ(ui.boxes.back().text, "檔案 " + at + "、" + companion + " 已被其他程式或視窗修改。仍要儲存並取代它嗎?");
+  put(at, kRead);
+  EXPECT_FALSE(may_write_over({{stamp, at}, {companion_stamp, companion}}, "自動排版"));
+  EXPECT_EQ(ui.boxes.back().text, changed_file_question(companion));
   // Removed: nothing another window saved is lost, so no question.
+  const std::size_t asked = ui.boxes.size();
   ASSERT_TRUE(remove_file(at));
   EXPECT_TRUE(may_write_over(stamp, at, "自動排版"));
-  EXPECT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes.size(), asked);
 }
 
-// The question as Qt shows it, answered on the box itself: a click on No, then Enter for Yes.
+// The question as Qt shows it, answered on the box itself: a click on No and Enter keep the other
+// bytes, a click on Yes replaces them.
 TEST_F(FileStampTest, TheQuestionIsAnsweredOnQtsBox) {
   const std::string at = path("P100.hrf");
   put(at, kRead);
@@ -205,7 +220,10 @@ TEST_F(FileStampTest, TheQuestionIsAnsweredOnQtsBox) {
   EXPECT_EQ(no.title, QStringLiteral("Harlen"));
   EXPECT_EQ(no.icon, QMessageBox::Warning);
   EXPECT_EQ(no.text.toStdString(), changed_file_question(at));
+  may = true;
   EXPECT_TRUE(boxes.type_enter([&] { may = may_write_over(stamp, at, "Harlen"); }).seen);
+  EXPECT_FALSE(may);
+  EXPECT_TRUE(boxes.click_yes([&] { may = may_write_over(stamp, at, "Harlen"); }).seen);
   EXPECT_TRUE(may);
 }
 

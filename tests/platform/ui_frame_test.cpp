@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "platform/events.h"
@@ -21,11 +22,12 @@
 #include "platform/qt_access.h"
 #include "platform/ui.h"
 #include "tests/support/box_text.h"
+#include "tests/support/qt_box_answers.h"
 
 namespace plat {
 namespace {
 
-TEST(SilentUi, BoxesTakeTheirFirstButtonAndDialogsAreCancelled) {
+TEST(SilentUi, BoxesTakeTheirDefaultButtonAndDialogsAreCancelled) {
   ASSERT_EQ(set_ui_handler(nullptr), nullptr);  // nothing installed in this test binary
   struct Case {
     Buttons buttons;
@@ -33,6 +35,7 @@ TEST(SilentUi, BoxesTakeTheirFirstButtonAndDialogsAreCancelled) {
   } cases[] = {{Buttons::Ok, IDOK}, {Buttons::OkCancel, IDOK}, {Buttons::YesNo, IDYES},
                {Buttons::YesNoCancel, IDYES}, {Buttons::RetryCancel, IDRETRY}};
   for (const auto& c : cases) EXPECT_EQ(message_box("t", "x", c.buttons, Icon::Error), c.expected);
+  EXPECT_FALSE(ask_before_replacing("replace?", "x"));
   beep(440, 150);
   EXPECT_FALSE(ui().file_dialog(FileDialogRequest{}).has_value());
   EXPECT_FALSE(ui().folder_dialog("t", "/").has_value());
@@ -52,6 +55,9 @@ TEST(ScriptedUi, AnswersFromItsQueuesAndLogsEverything) {
   EXPECT_EQ(message_box("Save changes?", "CNC模擬器", Buttons::YesNoCancel, Icon::Warning, true), IDNO);
   EXPECT_EQ(message_box("second", "t", Buttons::OkCancel, Icon::Question), IDCANCEL);
   EXPECT_EQ(message_box("queue empty", "t", Buttons::YesNo, Icon::None), IDYES);  // default: first button
+  // A question before replacing another's file: its default is No.
+  EXPECT_FALSE(ask_before_replacing("replace?", "t"));
+  EXPECT_TRUE(script.boxes.back().default_no);
 
   FileDialogRequest request;
   request.save = true;
@@ -67,7 +73,7 @@ TEST(ScriptedUi, AnswersFromItsQueuesAndLogsEverything) {
   EXPECT_EQ(ui().font_dialog(FontChoice{})->point_tenths, 120);
   EXPECT_FALSE(ui().font_dialog(FontChoice{}).has_value());
 
-  ASSERT_EQ(script.boxes.size(), 3u);
+  ASSERT_EQ(script.boxes.size(), 4u);
   EXPECT_EQ(script.boxes[0].text, "Save changes?");
   EXPECT_EQ(script.boxes[0].title, "CNC模擬器");
   EXPECT_EQ(script.boxes[0].buttons, Buttons::YesNoCancel);
@@ -183,6 +189,38 @@ TEST(QtUi, MessageBoxShowsTheRequestAndReturnsThePressedButton) {
                                        QMessageBox::Information, QMessageBox::Question};
     EXPECT_EQ(seen_icon, icons[static_cast<int>(c.icon)]) << c.caption;
   }
+}
+
+// The question before replacing a file another window wrote, as Qt shows it: Enter, Esc and the
+// close button keep the file; only a click on Yes replaces it.
+TEST(QtUi, AQuestionBeforeReplacingTakesNoUnlessYesIsChosen) {
+  test_support::QtBoxAnswers boxes;
+  bool replace = true;
+  const auto ask = [&] { replace = ask_before_replacing("檔案 /tmp/P100.hrf 已被其他程式或視窗修改。", "Harlen"); };
+  const struct {
+    const char* how;
+    std::function<test_support::SeenQtBox(const std::function<void()>&)> answer;
+    bool replaces;
+  } kCases[] = {
+      {"Return", [&](const std::function<void()>& c) { return boxes.type_enter(c); }, false},
+      {"Enter on the keypad", [&](const std::function<void()>& c) { return boxes.type_key(c, Qt::Key_Enter); }, false},
+      {"Esc", [&](const std::function<void()>& c) { return boxes.type_key(c, Qt::Key_Escape); }, false},
+      {"the close button", [&](const std::function<void()>& c) { return boxes.close_box(c); }, false},
+      {"a click on No", [&](const std::function<void()>& c) { return boxes.click_no(c); }, false},
+      {"a click on Yes", [&](const std::function<void()>& c) { return boxes.click_yes(c); }, true},
+  };
+  for (const auto& c : kCases) {
+    replace = !c.replaces;
+    const test_support::SeenQtBox seen = c.answer(ask);
+    ASSERT_TRUE(seen.seen) << c.how;
+    EXPECT_EQ(seen.icon, QMessageBox::Warning) << c.how;
+    EXPECT_EQ(replace, c.replaces) << c.how;
+  }
+  // Other Yes/No questions keep Yes as their default.
+  MessageBoxRequest plain{"再做一次?", "t", Buttons::YesNo, Icon::Question, false};
+  int answer = 0;
+  EXPECT_TRUE(boxes.type_enter([&] { answer = ui().message_box(plain); }).seen);
+  EXPECT_EQ(answer, IDYES);
 }
 
 // A box naming a long path without a space (a drawing far down a project, in Windows or host form)

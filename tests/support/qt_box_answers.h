@@ -1,5 +1,5 @@
 // Qt's own message boxes for a while, each answered on the box itself as a user would, through the
-// window system's queue once it is up: a click on its No button, or Enter for its default button.
+// window system's queue once it is up: a click on one of its buttons, a key, or its close button.
 #pragma once
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -40,9 +40,19 @@ class QtBoxAnswers {
       QTest::mouseClick(box.button(QMessageBox::No), Qt::LeftButton);
     });
   }
+  // Runs the command; the box it opens is clicked on Yes.
+  SeenQtBox click_yes(const std::function<void()>& command) {
+    return answer(command, [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton); });
+  }
   // Runs the command; Enter is typed into the box it opens.
-  SeenQtBox type_enter(const std::function<void()>& command) {
-    return answer(command, [](QMessageBox& box) { QTest::keyClick(box.windowHandle(), Qt::Key_Return); });
+  SeenQtBox type_enter(const std::function<void()>& command) { return type_key(command, Qt::Key_Return); }
+  // Runs the command; key is typed into the box it opens.
+  SeenQtBox type_key(const std::function<void()>& command, Qt::Key key) {
+    return answer(command, [key](QMessageBox& box) { QTest::keyClick(box.windowHandle(), key); });
+  }
+  // Runs the command; the box it opens is closed as its title bar's close button does.
+  SeenQtBox close_box(const std::function<void()>& command) {
+    return answer(command, [](QMessageBox& box) { box.close(); });
   }
 
  private:

@@ -127,7 +127,11 @@ TEST_F(ChangedProgramFileTest, TheQuestionIsAnsweredOnTheBox) {
   EXPECT_EQ(no.icon, QMessageBox::Warning);
   EXPECT_EQ(on_disk(), other);
   EXPECT_TRUE(editor()->is_modified());
+  // Enter takes the default, No: the other bytes stay.
   EXPECT_TRUE(boxes.type_enter(save).seen);
+  EXPECT_EQ(on_disk(), other);
+  EXPECT_TRUE(editor()->is_modified());
+  EXPECT_TRUE(boxes.click_yes(save).seen);
   EXPECT_EQ(on_disk(), editor()->text_bytes());
   EXPECT_FALSE(editor()->is_modified());
 }

@@ -160,7 +160,11 @@ TEST_F(ChangedJobFileTest, TheQuestionIsAnsweredOnTheBox) {
   EXPECT_EQ(no.text.toStdString(), plat::changed_file_question(job_file()));
   EXPECT_EQ(on_disk(), other);
   EXPECT_TRUE(job().modified);
+  // Enter takes the default, No: the other bytes stay.
   EXPECT_TRUE(boxes.type_enter(save).seen);
+  EXPECT_EQ(on_disk(), other);
+  EXPECT_TRUE(job().modified);
+  EXPECT_TRUE(boxes.click_yes(save).seen);
   EXPECT_EQ(on_disk(), read);
   EXPECT_FALSE(job().modified);
 }
