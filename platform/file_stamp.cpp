@@ -121,7 +121,8 @@ std::string changed_file_question(const std::vector<std::string>& host_paths) {
     if (i > 0) text += "、";
     text += host_paths[i];
   }
-  return text + " 已被其他程式或視窗修改。仍要儲存並取代它嗎?";
+  return text + (host_paths.size() > 1 ? " 已被其他程式或視窗修改。仍要儲存並取代它們嗎?"
+                                       : " 已被其他程式或視窗修改。仍要儲存並取代它嗎?");
 }
 
 bool may_write_over(const FileStamp& stamp, const std::string& host_path, const std::string& title) {

@@ -46,7 +46,7 @@ bool names_stamped_file(const FileStamp& stamp, const std::string& host_path);
 bool changed_since_stamp(const FileStamp& stamp, const std::string& host_path);
 
 // "檔案 <path> 已被其他程式或視窗修改。仍要儲存並取代它嗎?"; several files are named one after the
-// other ("檔案 <a>、<b> 已被...").
+// other ("檔案 <a>、<b> 已被其他程式或視窗修改。仍要儲存並取代它們嗎?").
 std::string changed_file_question(const std::string& host_path);
 std::string changed_file_question(const std::vector<std::string>& host_paths);
 

@@ -193,7 +193,7 @@ TEST_F(FileStampTest, OnlyAChangedStampedFileIsAskedAboutAndNoKeepsIt) {
   EXPECT_EQ(ui.boxes.back().text, changed_file_question(at));
   put(companion, "T2");
   EXPECT_FALSE(may_write_over({{stamp, at}, {companion_stamp, companion}}, "自動排版"));
-  EXPECT_EQ(ui.boxes.back().text, "檔案 " + at + "、" + companion + " 已被其他程式或視窗修改。仍要儲存並取代它嗎?");
+  EXPECT_EQ(ui.boxes.back().text, "檔案 " + at + "、" + companion + " 已被其他程式或視窗修改。仍要儲存並取代它們嗎?");
   put(at, kRead);
   EXPECT_FALSE(may_write_over({{stamp, at}, {companion_stamp, companion}}, "自動排版"));
   EXPECT_EQ(ui.boxes.back().text, changed_file_question(companion));
