@@ -26,7 +26,7 @@ namespace {
 
 constexpr std::size_t kLibraryHeaderSize = 16;
 // How often the close reads and merges the file again when another window writes it meanwhile.
-constexpr int kCloseMerges = 3;
+constexpr int kLibraryMerges = 3;
 
 enum LibraryTag : std::uint8_t {
   kTagEntryStart = 10,
@@ -312,7 +312,7 @@ int write_process_library() {
     // Another window's write while the bytes were built is merged too: only the write itself is
     // left open to it (a file rewritten without pause gets the last merge).
     plat::save_bytes_ready();
-    if (merge < kCloseMerges && plat::file_change(read) != plat::FileChange::Unchanged) continue;
+    if (merge < kLibraryMerges && plat::file_change(read) != plat::FileChange::Unchanged) continue;
     if (found && bytes == disk) return 1;
     return plat::write_file_atomic(path, bytes) ? 1 : 0;
   }

@@ -19,7 +19,7 @@ namespace sheets {
 namespace {
 
 // How often the close reads and merges the file again when another window writes it meanwhile.
-constexpr int kCloseMerges = 3;
+constexpr int kConfigMerges = 3;
 
 // The longest clear-text password an earlier version kept (an 80-byte field).
 constexpr std::size_t kClearPasswordField = 80;
@@ -337,7 +337,7 @@ int write_sheet_config() {
     // Another window's write while the bytes were built is merged too: only the write itself is
     // left open to it (a file rewritten without pause gets the last merge).
     plat::save_bytes_ready();
-    if (merge < kCloseMerges && plat::file_change(read) != plat::FileChange::Unchanged) continue;
+    if (merge < kConfigMerges && plat::file_change(read) != plat::FileChange::Unchanged) continue;
     if (found && written == bytes) return 1;
     return plat::write_file_atomic(path, written) ? 1 : 0;
   }
