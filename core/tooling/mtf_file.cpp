@@ -18,6 +18,7 @@
 #include "core/tooling/special_shapes.h"
 #include "core/tooling/tool_data.h"
 #include "core/tooling/turret_file.h"
+#include "platform/file_stamp.h"
 #include "platform/files.h"
 
 namespace core {
@@ -422,15 +423,19 @@ int apply_mtf_bytes(std::string_view bytes, const std::string& path) {
   return 1;
 }
 
-int read_mtf_file(std::string_view nc_path) {
+int read_mtf_file(std::string_view nc_path, plat::FileStamp* read) {
   const std::string path = mtf_path_of(nc_path);
   const std::string host = plat::map_path(path);
   std::string bytes;
+  // Stamped before any box: a file another program writes while a box is up is not this one's.
   if (!plat::file_exists(host)) {
+    if (read) *read = plat::stamp_file(host, {});
     show_error(" " + path + " not found !");
     return 0;
   }
-  if (!plat::read_file(host, bytes)) {
+  const bool got = plat::read_file(host, bytes);
+  if (read) *read = plat::stamp_file(host, bytes);
+  if (!got) {
     show_file_error(kErrCannotRead, path);
     return 0;
   }

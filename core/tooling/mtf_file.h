@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_stamp.h"
+
 namespace core {
 
 constexpr std::string_view kMtfMagic = "MTF Version 1.02";  // 16 characters, no terminator
@@ -55,7 +57,8 @@ int write_mtf_file(std::string_view nc_path);
 int apply_mtf_bytes(std::string_view bytes, const std::string& path);
 
 // Reads the companion of the NC file: 1 when applied; 0 when missing (" %s not found !"), unreadable
-// or bad (after its message), nothing changed.
-int read_mtf_file(std::string_view nc_path);
+// or bad (after its message), nothing changed. `read`, when given, receives the stamp of the
+// companion as found: its bytes as read, or no file when it was missing.
+int read_mtf_file(std::string_view nc_path, plat::FileStamp* read = nullptr);
 
 }  // namespace core

@@ -184,20 +184,24 @@ std::string sheet_window_title() {
 
 namespace {
 
-// The question before a save into path, or empty when the save writes at once. What lay beyond the
+// The question before a save into path: empty when the save writes at once. What lay beyond the
 // cut of a sheet read from a file cut short would be gone for good; a file the sheet was not read
 // from holds another sheet of its name, and the sheet's own file what another window saved there
-// since, either of which would be replaced.
-std::string save_question(const std::string& path) {
+// since, either of which would be replaced, so No is the default then.
+struct SaveQuestion {
+  std::string text;
+  bool replaces_another = false;
+};
+SaveQuestion save_question(const std::string& path) {
   const HarlenState& st = harlen_state();
   std::string why;
   if (st.read_cut) why += sheet_text(kMsgSheetCutSave) + "\n";
-  if (plat::changed_since_stamp(st.read_from, path)) return why + plat::changed_file_question(path);
+  if (plat::changed_since_stamp(st.read_from, path)) return {why + plat::changed_file_question(path), true};
   std::error_code ec;
-  if (std::filesystem::exists(path, ec) && !plat::names_stamped_file(st.read_from, path))
-    why += sheet_text(kMsgSheetReplaceSave) + "\n";
-  if (why.empty()) return why;
-  return why + sheet_text(kMsgSaveAnywayTo) + "\n" + path;
+  const bool another = std::filesystem::exists(path, ec) && !plat::names_stamped_file(st.read_from, path);
+  if (another) why += sheet_text(kMsgSheetReplaceSave) + "\n";
+  if (why.empty()) return {};
+  return {why + sheet_text(kMsgSaveAnywayTo) + "\n" + path, another};
 }
 
 }  // namespace
@@ -206,11 +210,17 @@ int save_sheet(bool add_recent_entry) {
   SheetState& s = sheet_state();
   HarlenState& st = harlen_state();
   const std::string path = folder_file_path(s.sheet_folder, s.sheet_name, s.sheet_ext);
-  const std::string question = save_question(path);
-  if (!question.empty() && plat::message_box(question, sheet_text(kMsgAppTitle), plat::Buttons::YesNo,
-                                             plat::Icon::Warning) != plat::IDYES)
-    return 0;
-  if (!write_sheet_file(path, &st.read_from)) {
+  // Asked with the bytes ready, right before the write, so that only the write itself is left open
+  // to another program.
+  const std::string bytes = sheet_file_bytes(s);
+  plat::save_bytes_ready();
+  const SaveQuestion question = save_question(path);
+  if (!question.text.empty()) {
+    plat::MessageBoxRequest box{question.text, sheet_text(kMsgAppTitle), plat::Buttons::YesNo, plat::Icon::Warning};
+    box.default_no = question.replaces_another;
+    if (plat::ui().message_box(box) != plat::IDYES) return 0;
+  }
+  if (!write_sheet_file(path, bytes, &st.read_from)) {
     show_sheet_error(format(kSaveFailedFormat, path));
     return 0;
   }

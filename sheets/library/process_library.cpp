@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <new>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "core/support/byte_reader.h"
 #include "core/support/byte_writer.h"
 #include "core/support/linked_list.h"
+#include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "sheets/drawing/drawing_model.h"
@@ -23,6 +25,8 @@ namespace sheets {
 namespace {
 
 constexpr std::size_t kLibraryHeaderSize = 16;
+// How often the close reads and merges the file again when another window writes it meanwhile.
+constexpr int kLibraryMerges = 3;
 
 enum LibraryTag : std::uint8_t {
   kTagEntryStart = 10,
@@ -278,29 +282,40 @@ int write_process_library() {
     return 1;
   }
   const std::string path = library_path();
-  // The file as it is now: another window may have written it since this one read it.
-  std::string disk;
-  const bool found = plat::file_exists(path);
-  if (found && (library_too_large(path) || !plat::read_file(path, disk))) {
-    show_names_not_kept(path);
-    return 1;
-  }
-  if (found != lib.read_found || disk != lib.read_bytes) {
-    std::vector<ProcessNameRecord> now_on_disk, read_at_start;
-    bool whole = false;
-    if (found && (read_process_name_records(disk, now_on_disk, &whole) != 1 || !whole)) {
+  // What this run changed, taken before a merge puts another window's names into the library.
+  std::optional<LibraryChanges> changes;
+  for (int merge = 1;; ++merge) {
+    // The file as it is now: another window may have written it since this one read it.
+    std::string disk;
+    const bool found = plat::file_exists(path);
+    if (found && (library_too_large(path) || !plat::read_file(path, disk))) {
       show_names_not_kept(path);
       return 1;
     }
-    read_process_name_records(lib.read_bytes, read_at_start);
-    const LibraryChanges changes = library_changes(read_at_start, library_records());
-    free_process_names();
-    for (const ProcessNameRecord& r : now_on_disk) insert_process_name(r, false);
-    apply_library_changes(changes);
+    const plat::FileStamp read = plat::stamp_file(path, disk);
+    if (merge > 1 || found != lib.read_found || disk != lib.read_bytes) {
+      std::vector<ProcessNameRecord> now_on_disk, read_at_start;
+      bool whole = false;
+      if (found && (read_process_name_records(disk, now_on_disk, &whole) != 1 || !whole)) {
+        show_names_not_kept(path);
+        return 1;
+      }
+      if (!changes) {
+        read_process_name_records(lib.read_bytes, read_at_start);
+        changes = library_changes(read_at_start, library_records());
+      }
+      free_process_names();
+      for (const ProcessNameRecord& r : now_on_disk) insert_process_name(r, false);
+      apply_library_changes(*changes);
+    }
+    const std::string bytes = process_library_bytes(lib);
+    // Another window's write while the bytes were built is merged too: only the write itself is
+    // left open to it (a file rewritten without pause gets the last merge).
+    plat::save_bytes_ready();
+    if (merge < kLibraryMerges && plat::file_change(read) != plat::FileChange::Unchanged) continue;
+    if (found && bytes == disk) return 1;
+    return plat::write_file_atomic(path, bytes) ? 1 : 0;
   }
-  const std::string bytes = process_library_bytes(lib);
-  if (found && bytes == disk) return 1;
-  return plat::write_file_atomic(path, bytes) ? 1 : 0;
 }
 
 }  // namespace sheets

@@ -6,6 +6,7 @@
 #include "core/support/byte_reader.h"
 #include "core/support/byte_writer.h"
 #include "core/support/path_helpers.h"
+#include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
@@ -16,6 +17,9 @@
 
 namespace sheets {
 namespace {
+
+// How often the close reads and merges the file again when another window writes it meanwhile.
+constexpr int kConfigMerges = 3;
 
 // The longest clear-text password an earlier version kept (an 80-byte field).
 constexpr std::size_t kClearPasswordField = 80;
@@ -307,29 +311,36 @@ int write_sheet_config() {
   if (!c.kept_file.empty()) return 1;
   ConfigAtStart& start = config_at_start();
   const std::string path = settings_file_path(c.start_folder);
-  // The file as it is now, read again: another window may have written it since this one read it.
-  SheetSettings disk;
-  SheetState disk_sheet;
-  std::string bytes;
-  const bool found = plat::file_exists(path);
-  if (found) {
-    if (!plat::read_file(path, bytes) || read_config_bytes(bytes, disk, disk_sheet) != 1) {
-      SheetSettings unused;
-      SheetState unused_sheet;
-      if (take_changes(start.settings, start.sheet, c, sheet_state(), unused, unused_sheet))
-        show_sheet_error(settings_not_kept_text(path));
-      return 1;
+  for (int merge = 1;; ++merge) {
+    // The file as it is now, read again: another window may have written it since this one read it.
+    SheetSettings disk;
+    SheetState disk_sheet;
+    std::string bytes;
+    const bool found = plat::file_exists(path);
+    if (found) {
+      if (!plat::read_file(path, bytes) || read_config_bytes(bytes, disk, disk_sheet) != 1) {
+        SheetSettings unused;
+        SheetState unused_sheet;
+        if (take_changes(start.settings, start.sheet, c, sheet_state(), unused, unused_sheet))
+          show_sheet_error(settings_not_kept_text(path));
+        return 1;
+      }
+    } else if (!start.found) {
+      // Missing then and now: the defaults this run started on.
+      disk = start.settings;
+      copy_config_fields(start.sheet, disk_sheet);
     }
-  } else if (!start.found) {
-    // Missing then and now: the defaults this run started on.
-    disk = start.settings;
-    copy_config_fields(start.sheet, disk_sheet);
+    const plat::FileStamp read = plat::stamp_file(path, bytes);
+    take_changes(start.settings, start.sheet, c, sheet_state(), disk, disk_sheet);
+    disk.password = password_record_body(disk.password);
+    const std::string written = config_file_bytes(disk, disk_sheet);
+    // Another window's write while the bytes were built is merged too: only the write itself is
+    // left open to it (a file rewritten without pause gets the last merge).
+    plat::save_bytes_ready();
+    if (merge < kConfigMerges && plat::file_change(read) != plat::FileChange::Unchanged) continue;
+    if (found && written == bytes) return 1;
+    return plat::write_file_atomic(path, written) ? 1 : 0;
   }
-  take_changes(start.settings, start.sheet, c, sheet_state(), disk, disk_sheet);
-  disk.password = password_record_body(disk.password);
-  const std::string written = config_file_bytes(disk, disk_sheet);
-  if (found && written == bytes) return 1;
-  return plat::write_file_atomic(path, written) ? 1 : 0;
 }
 
 std::string folder_host_path(std::string_view folder) {

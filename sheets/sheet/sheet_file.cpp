@@ -106,8 +106,7 @@ std::string sheet_file_bytes(const SheetState& s) {
   return std::move(w.bytes());
 }
 
-int write_sheet_file(const std::string& host_path, plat::FileStamp* written) {
-  const std::string bytes = sheet_file_bytes(sheet_state());
+int write_sheet_file(const std::string& host_path, std::string_view bytes, plat::FileStamp* written) {
   if (!plat::write_file_atomic(host_path, bytes)) return 0;
   if (written) *written = plat::stamp_file(host_path, bytes);
   return 1;

@@ -30,9 +30,9 @@ enum SheetFileTag : int {
 
 // The whole sheet as the file holds it. The sheet folder and the processes' marks are not stored.
 std::string sheet_file_bytes(const SheetState& sheet);
-// Writes the sheet to the host path, atomically: 1 (and, when asked, the stamp of what was written),
-// or 0 with the old file kept. Shows nothing.
-int write_sheet_file(const std::string& host_path, plat::FileStamp* written = nullptr);
+// Writes a sheet's bytes (sheet_file_bytes) to the host path, atomically: 1 (and, when asked, the
+// stamp of what was written), or 0 with the old file kept. Shows nothing.
+int write_sheet_file(const std::string& host_path, std::string_view bytes, plat::FileStamp* written = nullptr);
 
 // Reads the bytes of a sheet file into the sheet state. The process list is emptied first, also
 // when the bytes are no sheet (0, every other field as it was). A sheet's header, quantities, name

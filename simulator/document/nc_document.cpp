@@ -12,6 +12,7 @@
 #include "core/program_hooks.h"
 #include "core/tooling/mtf_file.h"
 #include "core/tooling/turret_file.h"
+#include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "platform/frame.h"
 #include "platform/global_state.h"
@@ -70,6 +71,7 @@ void CRundDoc::SetUntitled() {
   doc.path = untitled_document_path();
   doc.has_file = false;
   doc.file = {};
+  doc.companion = {};
   set_document_window_title(doc.path);
 }
 
@@ -106,21 +108,29 @@ int CRundDoc::OnOpenDocument(const std::string& path) {
   doc.path = path;
   doc.has_file = true;
   doc.file = plat::stamp_file(path, bytes);
-  core::read_mtf_file(path);
+  core::read_mtf_file(path, &doc.companion);
   set_document_window_title(path);
   return 1;
 }
 
 int CRundDoc::OnSaveDocument(const std::string& path) {
   DocumentState& doc = document_state();
-  if (!plat::may_write_over(doc.file, path, core::message_text(core::kMsgProgramTitle))) return 0;
   const std::string bytes = text_.text_bytes();
   // The program and its companion are replaced together or not at all, so they always match. The
   // program comes first: when both fail, the box names the file the user saved.
   const core::MtfWrite companion = core::prepare_mtf_write(path);
   std::vector<plat::FileWrite> files = {{path, bytes}};
   // A program saved under its companion's own name (".mtf") keeps its text, as it always has.
-  if (companion.host_path != path) files.push_back({companion.host_path, companion.bytes});
+  const bool with_companion = companion.host_path != path;
+  if (with_companion) files.push_back({companion.host_path, companion.bytes});
+  // Asked with the bytes ready, right before the write, so that only the write itself is left open
+  // to another program: one question names every file that another program or window changed.
+  plat::save_bytes_ready();
+  const std::string title = core::message_text(core::kMsgProgramTitle);
+  const bool may_write = with_companion
+                             ? plat::may_write_over({{doc.file, path}, {doc.companion, companion.host_path}}, title)
+                             : plat::may_write_over(doc.file, path, title);
+  if (!may_write) return 0;
   std::size_t failed = 0;
   if (!plat::write_files_atomic(files, nullptr, &failed)) {
     core::show_file_error(core::kErrCannotWrite, failed == 0 ? path : companion.path);
@@ -129,6 +139,7 @@ int CRundDoc::OnSaveDocument(const std::string& path) {
   doc.path = path;
   doc.has_file = true;
   doc.file = plat::stamp_file(path, bytes);
+  doc.companion = with_companion ? plat::stamp_file(companion.host_path, companion.bytes) : doc.file;
   text_.set_modified(false);
   set_document_window_title(path);
   return 1;

@@ -16,7 +16,8 @@ constexpr const char* kUntitledName = "untitle.cnc";
 struct DocumentState {
   std::string path;      // host path; names the companion file and the file of the save prompt
   bool has_file = false; // false while the path is the untitled name
-  plat::FileStamp file{};  // the program file as it was read or last written
+  plat::FileStamp file{};       // the program file as it was read or last written
+  plat::FileStamp companion{};  // its ".mtf" companion then: read or written with it, or no file
 };
 DocumentState& document_state();
 // The document path (host path).
@@ -75,8 +76,10 @@ class CRundDoc {
   // The text and its companion file written together: both temporary files complete before either
   // is renamed, so a failure (one box, with the path of the file that failed) leaves both old files.
   // Only a written text makes the path the document's path (and clears the modified flag). The
-  // program file read or last written here, changed since by another program or window, is
-  // replaced only after Yes to one question; No writes nothing: 0.
+  // program file or its companion read or last written here, changed since by another program or
+  // window (a companion that was missing then and is there now counts as changed), is replaced only
+  // after Yes to one question naming each changed file, asked with the bytes built, right before
+  // the write; No (its default) writes neither file: 0.
   int OnSaveDocument(const std::string& path);
   // Writes the settings file and frees the drawing model and the path lists.
   void OnCloseDocument();

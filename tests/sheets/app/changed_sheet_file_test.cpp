@@ -2,6 +2,8 @@
 // sheet was read or written: every save into it asks first (in one box with the question of a
 // sheet read from a file cut short), No keeps the other window's bytes and the sheet changed (and
 // stops the command that prompted), Yes writes; a file nobody changed is written without a question.
+// A question whose Yes replaces what another window or sheet wrote takes No by default, and is
+// asked with the bytes built, right before the write.
 #include <gtest/gtest.h>
 
 #include <QSettings>
@@ -25,6 +27,7 @@
 #include "tests/support/data_home.h"
 #include "tests/support/other_window_save.h"
 #include "tests/support/qt_box_answers.h"
+#include "tests/support/write_during_save.h"
 
 namespace sheets {
 namespace {
@@ -46,18 +49,31 @@ class ChangedSheetFileTest : public ::testing::Test {
   std::string on_disk() const { return test_support::bytes_of(sheet_file()); }
   CMainFrame* frame() const { return app_->main_frame(); }
 
-  // The program on -LNAME:P100 after its first idle moment, with an edit made to the sheet.
-  void start_with_edit() {
+  // The program on these arguments after its first idle moment.
+  void start(const std::vector<std::string>& args) {
     app_.reset();
     plat::reset_all_state();
     QSettings().clear();
     app_ = std::make_unique<CHarlenApp>(CHarlenApp::Options{false});
-    ASSERT_TRUE(app_->InitInstance({"harlen", "-LNAME:P100"}));
+    ASSERT_TRUE(app_->InitInstance(args));
     for (int i = 0; i < 200 && !harlen_state().first_idle_done; ++i) test_support::process_events(1);
     ASSERT_EQ(harlen_state().first_idle_done, 1);
+  }
+  void edit() {
     sheet_state().header.customer = "edited here";
     sheet_state().modified = 1;
     ui_.boxes.clear();
+  }
+  // The program on -LNAME:P100 after its first idle moment, with an edit made to the sheet.
+  void start_with_edit() {
+    start({"harlen", "-LNAME:P100"});
+    edit();
+  }
+  // The sheet file cut short in its middle; the whole bytes.
+  std::string cut_sheet_file(const fs::path& at) const {
+    const std::string whole = on_disk();
+    EXPECT_TRUE(fixtures::write_file(at.string(), whole.substr(0, whole.size() / 2)));
+    return whole;
   }
 
   plat::ScopedScriptedUi ui_;
@@ -96,6 +112,7 @@ TEST_F(ChangedSheetFileTest, EveryRoadToASaveAsksAndNoKeepsWhatTheOtherWindowSav
       EXPECT_EQ(box.title, "Harlen");
       EXPECT_EQ(box.buttons, plat::Buttons::YesNo);
       EXPECT_EQ(box.icon, plat::Icon::Warning);
+      EXPECT_TRUE(box.default_no);
       EXPECT_EQ(on_disk(), other);
       EXPECT_EQ(sheet_state().modified, 1);
       EXPECT_TRUE(ui_.file_requests.empty());
@@ -117,8 +134,7 @@ TEST_F(ChangedSheetFileTest, EveryRoadToASaveAsksAndNoKeepsWhatTheOtherWindowSav
 
 // A sheet read from a file cut short whose file another window then saved whole: one box says both.
 TEST_F(ChangedSheetFileTest, ACutSheetWhoseFileChangedAsksOnceForBoth) {
-  const std::string whole = on_disk();
-  ASSERT_TRUE(fixtures::write_file(sheet_file().string(), whole.substr(0, whole.size() / 2)));
+  const std::string whole = cut_sheet_file(sheet_file());
   start_with_edit();
   ASSERT_EQ(harlen_state().read_cut, 1);
   ASSERT_TRUE(plat::write_file_atomic(sheet_file().string(), whole));
@@ -129,6 +145,58 @@ TEST_F(ChangedSheetFileTest, ACutSheetWhoseFileChangedAsksOnceForBoth) {
                                    plat::changed_file_question(sheet_file().string()));
   EXPECT_EQ(on_disk(), whole);
   EXPECT_EQ(sheet_state().modified, 1);
+}
+
+// Each reason of the save's question alone and together, answered with the box's default (the
+// scripted boxes' empty queue): a question whose Yes replaces what another window or sheet wrote
+// keeps the file; the cut sheet's own file alone is written.
+TEST_F(ChangedSheetFileTest, AQuestionThatReplacesAnothersFileTakesNoByDefault) {
+  const std::string cut_note = "此作業指示書讀自不完整的檔案，缺少中斷後的內容。";
+  const std::string other_sheet_note = "已有同名的作業指示書檔案，但此作業指示書並非讀自該檔案";
+  const fs::path elsewhere = copy_.home() / "elsewhere/P100.hrf";
+  fs::create_directories(elsewhere.parent_path());
+  const struct {
+    const char* caption;
+    fs::path read;        // the file the sheet is read from
+    bool cut;             // that file cut short
+    bool changed_since;   // the sheet's file saved whole by another window after the read
+    std::vector<std::string> notes;
+    bool default_no;
+  } kCases[] = {
+      {"cut, its own file", sheet_file(), true, false, {cut_note}, false},
+      {"cut, its file changed since", sheet_file(), true, true, {cut_note}, true},
+      {"cut, read from another file of its name", elsewhere, true, false, {cut_note, other_sheet_note}, true},
+      {"whole, read from another file of its name", elsewhere, false, false, {other_sheet_note}, true},
+  };
+  const std::string whole = on_disk();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    ASSERT_TRUE(plat::write_file_atomic(sheet_file().string(), whole));
+    ASSERT_TRUE(plat::write_file_atomic(c.read.string(), c.cut ? whole.substr(0, whole.size() / 2) : whole));
+    start({"harlen"});
+    ui_.file_answers = {plat::FileDialogResult{c.read.string(), 0}};
+    frame()->OnCommand(cmd::kFileOpen);
+    ASSERT_EQ(harlen_state().read_cut, c.cut ? 1 : 0);
+    if (c.changed_since) {
+      ASSERT_TRUE(plat::write_file_atomic(sheet_file().string(), whole));
+    }
+    edit();
+    const std::string before = on_disk();
+    ui_.box_answers.clear();
+    frame()->OnCommand(cmd::kFileSave);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    for (const std::string& note : c.notes) {
+      EXPECT_NE(ui_.boxes[0].text.find(note), std::string::npos) << note;
+    }
+    EXPECT_EQ(ui_.boxes[0].default_no, c.default_no);
+    if (c.default_no) {
+      EXPECT_EQ(on_disk(), before);
+      EXPECT_EQ(sheet_state().modified, 1);
+    } else {
+      EXPECT_EQ(on_disk(), sheet_file_bytes(sheet_state()));
+      EXPECT_EQ(sheet_state().modified, 0);
+    }
+  }
 }
 
 // A file as it was read, touched, written again with its own bytes, or removed: the save writes
@@ -149,7 +217,8 @@ TEST_F(ChangedSheetFileTest, AFileNobodyChangedIsSavedWithoutAQuestion) {
   }
 }
 
-// The question as Qt shows it at 儲存檔案, answered on the box: a click on No, then Enter for Yes.
+// The question as Qt shows it at 儲存檔案, answered on the box: a click on No and Return keep the
+// other window's bytes, a click on 是 writes.
 TEST_F(ChangedSheetFileTest, TheQuestionIsAnsweredOnTheBox) {
   start_with_edit();
   const std::string other = test_support::save_from_other_window(sheet_file(), OtherSave::NewBytes);
@@ -162,8 +231,63 @@ TEST_F(ChangedSheetFileTest, TheQuestionIsAnsweredOnTheBox) {
   EXPECT_EQ(on_disk(), other);
   EXPECT_EQ(sheet_state().modified, 1);
   EXPECT_TRUE(boxes.type_enter(save).seen);
+  EXPECT_EQ(on_disk(), other);
+  EXPECT_EQ(sheet_state().modified, 1);
+  EXPECT_TRUE(boxes.click_yes(save).seen);
   EXPECT_EQ(on_disk(), sheet_file_bytes(sheet_state()));
   EXPECT_EQ(sheet_state().modified, 0);
+}
+
+// The cut sheet's question and the changed file's in one box, as Qt shows it: Return keeps the
+// other window's bytes.
+TEST_F(ChangedSheetFileTest, TheCombinedQuestionTakesNoOnReturn) {
+  const std::string whole = cut_sheet_file(sheet_file());
+  start_with_edit();
+  ASSERT_EQ(harlen_state().read_cut, 1);
+  ASSERT_TRUE(plat::write_file_atomic(sheet_file().string(), whole));
+  test_support::QtBoxAnswers boxes;
+  const auto save = [this] { frame()->OnCommand(cmd::kFileSave); };
+  const test_support::SeenQtBox no = boxes.click_no(save, "harlen_cut_and_changed_question.png");
+  ASSERT_TRUE(no.seen);
+  EXPECT_TRUE(no.text.contains(QStringLiteral("不完整")));
+  EXPECT_TRUE(boxes.type_enter(save).seen);
+  EXPECT_EQ(on_disk(), whole);
+  EXPECT_EQ(sheet_state().modified, 1);
+}
+
+// Another program writes the sheet's file, or a sheet file where a new sheet will be saved, while
+// the save builds its bytes: the question still comes, and No keeps what it wrote.
+TEST_F(ChangedSheetFileTest, AWriteWhileTheSaveBuildsItsBytesIsAskedAbout) {
+  // The sheet's own file.
+  start_with_edit();
+  std::string other;
+  {
+    test_support::WriteDuringSave meanwhile(
+        [&] { other = test_support::save_from_other_window(sheet_file(), OtherSave::NewBytes); });
+    ui_.box_answers = {plat::IDNO};
+    frame()->OnCommand(cmd::kFileSave);
+    EXPECT_EQ(meanwhile.saves(), 1);
+  }
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(sheet_file().string()));
+  EXPECT_EQ(on_disk(), other);
+  EXPECT_EQ(sheet_state().modified, 1);
+  // A new sheet from a drawing whose sheet file another window makes meanwhile.
+  const fs::path made = copy_.home() / "sheets/plate_holes.hrf";
+  ASSERT_FALSE(fs::exists(made));
+  start({"harlen", "-LNAME:plate_holes"});
+  ASSERT_EQ(harlen_state().new_sheet, 1);
+  ui_.boxes.clear();
+  {
+    test_support::WriteDuringSave meanwhile([&] { ASSERT_TRUE(fixtures::write_file(made.string(), other)); });
+    ui_.box_answers = {plat::IDNO};
+    frame()->OnCommand(cmd::kFileSave);
+  }
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_NE(ui_.boxes[0].text.find(made.string()), std::string::npos);
+  EXPECT_TRUE(ui_.boxes[0].default_no);
+  EXPECT_EQ(test_support::bytes_of(made), other);
+  EXPECT_EQ(harlen_state().new_sheet, 1);
 }
 
 }  // namespace

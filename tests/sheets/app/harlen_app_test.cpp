@@ -898,6 +898,7 @@ TEST_F(HarlenAppTest, ASheetFileCutShortIsNamedAndNotWrittenWithoutTheQuestion) 
                                    sheet_file().string());
   EXPECT_EQ(ui_.boxes[1].buttons, plat::Buttons::YesNo);
   EXPECT_EQ(ui_.boxes[1].icon, plat::Icon::Warning);
+  EXPECT_FALSE(ui_.boxes[1].default_no);  // the file is the sheet's own: nobody else's work is replaced
   EXPECT_EQ(sheet_state().modified, 1);
   // The close: Yes to the save prompt, then No to the question: nothing written, the program stays.
   ui_.box_answers = {plat::IDYES, plat::IDNO};
@@ -986,6 +987,7 @@ TEST_F(HarlenAppTest, ASaveAsksBeforeItReplacesASheetFileItWasNotReadFrom) {
   EXPECT_EQ(ui_.boxes[0].title, "Harlen");
   EXPECT_EQ(ui_.boxes[0].buttons, plat::Buttons::YesNo);
   EXPECT_EQ(ui_.boxes[0].icon, plat::Icon::Warning);
+  EXPECT_TRUE(ui_.boxes[0].default_no);
   EXPECT_EQ(bytes_of(sheet_file()), before);
   EXPECT_EQ(harlen_state().new_sheet, 1);
   // Changed: the same.
@@ -1098,7 +1100,8 @@ TEST_F(HarlenAppTest, ASheetOpenedFromAnotherFileAsksBeforeItReplacesTheSheetOfI
   EXPECT_NE(bytes_of(sheet_file()), before);
 }
 
-// The question as Qt shows it, answered on the box: a click on No writes nothing, Enter takes Yes.
+// The question as Qt shows it, answered on the box: a click on No and Return write nothing, a click
+// on 是 writes.
 TEST_F(HarlenAppTest, TheQuestionBeforeAFileIsReplacedIsAnsweredOnTheBox) {
   const std::string before = bytes_of(sheet_file());
   start({"harlen", "-LNAME:P100"});
@@ -1122,6 +1125,11 @@ TEST_F(HarlenAppTest, TheQuestionBeforeAFileIsReplacedIsAnsweredOnTheBox) {
   frame()->OnCommand(cmd::kFileSave);
   ASSERT_EQ(seen_.size(), 2u);
   EXPECT_EQ(seen_[1].text, seen_[0].text);
+  EXPECT_EQ(bytes_of(sheet_file()), before);
+  EXPECT_EQ(harlen_state().new_sheet, 1);
+  answer_next_box([](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton); });
+  frame()->OnCommand(cmd::kFileSave);
+  ASSERT_EQ(seen_.size(), 3u);
   EXPECT_EQ(bytes_of(sheet_file()), sheet_file_bytes(sheet_state()));
   EXPECT_EQ(harlen_state().new_sheet, 0);
 }

@@ -18,6 +18,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/harlen_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_during_save.h"
 
 namespace {
 
@@ -389,6 +390,55 @@ TEST_F(LibraryRunTest, TheCloseWritesThisRunsNamesOntoWhatAnotherWindowWrote) {
         << "the library holds what was written";
     EXPECT_TRUE(ui_.boxes.empty());
   }
+}
+
+// Another window writes the library while the close builds its bytes: its write is read and this
+// run's changes go onto it, so neither window's names are lost.
+TEST_F(LibraryRunTest, AWriteWhileTheCloseBuildsItsBytesIsMergedToo) {
+  const std::vector<fixtures::PslEntry> original = {{"Bend", "", "", ""}, {"Cut", "", "", ""}, {"Weld", "", "", ""}};
+  const struct {
+    const char* caption;
+    std::vector<fixtures::PslEntry> theirs;
+    std::vector<std::string> expected;
+  } kCases[] = {
+      {"the other adds a name", {{"Assemble", "", "", ""}, {"Bend", "", "", ""}, {"Cut", "", "", ""},
+                                 {"Weld", "", "", ""}},
+       {"Assemble", "Bend", "Cut", "Punch", "Weld"}},
+      {"the other removes one", {{"Bend", "", "", ""}, {"Weld", "", "", ""}}, {"Bend", "Punch", "Weld"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    ASSERT_TRUE(fixtures::write_file(library(), fixtures::psl_file(original)));
+    read();
+    add("Punch");
+    test_support::WriteDuringSave meanwhile(
+        [&] { ASSERT_TRUE(fixtures::write_file(library(), fixtures::psl_file(c.theirs))); });
+    EXPECT_EQ(sheets::write_process_library(), 1);
+    EXPECT_EQ(meanwhile.saves(), 2);
+    EXPECT_EQ(file_entries(), c.expected);
+    EXPECT_TRUE(ui_.boxes.empty());
+  }
+  // A window that rewrites the file at every build does not hold the close: the third merge is
+  // written.
+  struct Rewriter : plat::SaveObserver {
+    std::function<void()> write;
+    int saves = 0;
+    void bytes_ready() override {
+      ++saves;
+      write();
+    }
+  } rewriter;
+  rewriter.write = [&] {
+    ASSERT_TRUE(fixtures::write_file(library(), fixtures::psl_file(kCases[rewriter.saves % 2].theirs)));
+  };
+  ASSERT_TRUE(fixtures::write_file(library(), fixtures::psl_file(original)));
+  read();
+  add("Punch");
+  plat::SaveObserver* previous = plat::set_save_observer(&rewriter);
+  EXPECT_EQ(sheets::write_process_library(), 1);
+  plat::set_save_observer(previous);
+  EXPECT_EQ(rewriter.saves, 3);
+  EXPECT_EQ(file_entries(), kCases[0].expected);
 }
 
 // The file changed since the start-up and cannot be read whole now (damaged, or replaced by

@@ -22,6 +22,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/harlen_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_during_save.h"
 
 namespace {
 
@@ -556,6 +557,24 @@ TEST_F(SettingsFileTest, TheCloseWritesOnlyWhatThisRunChangedOntoTheFileAsItIsNo
     EXPECT_EQ(sheets::check_settings_password(sheets::sheet_settings().password, c.password), 1);
     EXPECT_TRUE(ui_.boxes.empty());
   }
+}
+
+// Another window writes the file while the close builds its bytes: its write is read and this run's
+// change goes onto it, so neither window's change is lost.
+TEST_F(SettingsFileTest, AWriteWhileTheCloseBuildsItsBytesIsMergedToo) {
+  const std::string path = in_dir("VexlorHR.cfg");
+  ASSERT_TRUE(fixtures::write_file(path, fixtures::cfg_file(fixtures::sample_cfg())));
+  read_settings(dir_.path());
+  sheets::sheet_settings().margin_left = 7;
+  fixtures::CfgValues theirs = fixtures::sample_cfg();
+  theirs.company = "Theirs";
+  test_support::WriteDuringSave meanwhile([&] { ASSERT_TRUE(fixtures::write_file(path, fixtures::cfg_file(theirs))); });
+  ASSERT_EQ(sheets::write_sheet_config(), 1);
+  EXPECT_EQ(meanwhile.saves(), 2);
+  read_settings(dir_.path());
+  EXPECT_EQ(sheets::sheet_settings().company, "Theirs");
+  EXPECT_EQ(sheets::sheet_settings().margin_left, 7);
+  EXPECT_TRUE(ui_.boxes.empty());
 }
 
 // A file that changed since the start-up and cannot be read whole now is left as it is; one box

@@ -130,14 +130,14 @@ TEST_F(SheetFileTest, WriterGivesTheFileByteForByte) {
   // The empty process's group: only its name record (length 0) and its quantity.
   EXPECT_NE(expected.find(std::string("\x10\x20\x0C\x00\x21\x20\x00\x00", 8)), std::string::npos);
 
-  ASSERT_EQ(sheets::write_sheet_file(in_dir("P100.hrf")), 1);
+  ASSERT_EQ(sheets::write_sheet_file(in_dir("P100.hrf"), sheets::sheet_file_bytes(sheets::sheet_state())), 1);
   EXPECT_EQ(test_support::read_bytes(in_dir("P100.hrf")), expected);
 }
 
 TEST_F(SheetFileTest, WrittenSheetReadsBackWithTheFirstProcessCurrent) {
   sheets::SheetState& s = sheets::sheet_state();
   fill_rich_sheet(s);
-  ASSERT_EQ(sheets::write_sheet_file(in_dir("P100.hrf")), 1);
+  ASSERT_EQ(sheets::write_sheet_file(in_dir("P100.hrf"), sheets::sheet_file_bytes(sheets::sheet_state())), 1);
   std::vector<sheets::ProcessRecord> written;
   for (const sheets::ProcessNode* n = s.processes.head; n; n = n->next) {
     written.push_back(*n);
@@ -316,9 +316,9 @@ TEST_F(SheetFileTest, FilesThatCannotBeReadOrWritten) {
 
   // A write that fails keeps the old file.
   sheets::sheet_state().sheet_name = "NEW";
-  EXPECT_EQ(sheets::write_sheet_file(in_dir("ro.hrf")), 0);
+  EXPECT_EQ(sheets::write_sheet_file(in_dir("ro.hrf"), sheets::sheet_file_bytes(sheets::sheet_state())), 0);
   EXPECT_EQ(test_support::read_bytes(in_dir("ro.hrf")), fixtures::hrf_file(v));
-  EXPECT_EQ(sheets::write_sheet_file(in_dir("no folder/x.hrf")), 0);
+  EXPECT_EQ(sheets::write_sheet_file(in_dir("no folder/x.hrf"), sheets::sheet_file_bytes(sheets::sheet_state())), 0);
   EXPECT_TRUE(ui_.boxes.empty());
 }
 

@@ -1,7 +1,9 @@
-// rund through its real main window when the open program's file was saved by another window since
-// it was read: every save into that file asks first, No keeps the other window's bytes and the
-// text modified (and stops the command that prompted), Yes writes; an unchanged file, or one that
-// was removed, is written without a question.
+// rund through its real main window when the open program's file or its ".mtf" companion was saved
+// by another window since it was read: every save into them asks first, in one question naming
+// each changed file, No (the default) keeps the other window's bytes in both files and the text
+// modified (and stops the command that prompted), Yes writes; an unchanged file, or one that was
+// removed, is written without a question. The question is asked with the bytes built, right
+// before the write.
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "tests/simulator/app/main_window_fixture.h"
 #include "tests/support/other_window_save.h"
 #include "tests/support/qt_box_answers.h"
+#include "tests/support/write_during_save.h"
 
 namespace sim::testing {
 namespace {
@@ -35,6 +38,27 @@ class ChangedProgramFileTest : public MainWindowTest {
     ui_.boxes.clear();
   }
   std::string question() const { return plat::changed_file_question(work()); }
+
+  // A sample program with its companion, opened, with an edit typed.
+  std::string sample() const { return path_in_home("samples/plate_hits.cnc"); }
+  std::string companion() const { return path_in_home("samples/plate_hits.mtf"); }
+  void open_sample_with_edit() {
+    start();
+    open_program(sample());
+    ASSERT_EQ(document_path(), sample());
+    editor()->appendPlainText(QStringLiteral("M30"));
+    ASSERT_TRUE(editor()->is_modified());
+    ASSERT_TRUE(ui_.boxes.empty());
+  }
+  // Ends the program and goes back to the home folder (opening a sample made its folder current).
+  void restart() {
+    stop();
+    plat::reset_all_state();
+    plat::change_dir(home());
+    ui_.boxes.clear();
+  }
+  // The companion rund writes for the text it holds: a whole ".mtf" of the setting in force.
+  static bool written_companion(const std::string& bytes) { return bytes.rfind("MTF Version 1.02", 0) == 0; }
 };
 
 // Each road to a save of the program's own file, the file saved by another window in between.
@@ -78,6 +102,7 @@ TEST_F(ChangedProgramFileTest, EveryRoadToASaveAsksAndNoKeepsWhatTheOtherWindowS
       EXPECT_EQ(box.title, core::message_text(core::kMsgProgramTitle));
       EXPECT_EQ(box.buttons, plat::Buttons::YesNo);
       EXPECT_EQ(box.icon, plat::Icon::Warning);
+      EXPECT_TRUE(box.default_no);
       EXPECT_EQ(on_disk(), other);
       EXPECT_TRUE(editor()->is_modified());
       EXPECT_EQ(document_path(), work());
@@ -134,6 +159,120 @@ TEST_F(ChangedProgramFileTest, TheQuestionIsAnsweredOnTheBox) {
   EXPECT_TRUE(boxes.click_yes(save).seen);
   EXPECT_EQ(on_disk(), editor()->text_bytes());
   EXPECT_FALSE(editor()->is_modified());
+}
+
+// The companion alone, or with its program, saved by another program since rund read them: the save
+// asks in one question naming what changed; No keeps both files byte for byte and the text
+// modified; Yes writes both, and the next save asks nothing.
+TEST_F(ChangedProgramFileTest, ACompanionChangedOnDiskIsAskedAboutWithItsProgram) {
+  const struct {
+    const char* caption;
+    bool program_too;
+    OtherSave how;
+  } kCases[] = {
+      {"the .mtf alone, new bytes", false, OtherSave::NewBytes},
+      {"the .mtf alone, the same size and time", false, OtherSave::SameSizeAndTime},
+      {"the program and its .mtf", true, OtherSave::NewBytes},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    open_sample_with_edit();
+    if (c.program_too) test_support::save_from_other_window(sample(), c.how);
+    test_support::save_from_other_window(companion(), c.how);
+    const std::string program_before = test_support::read_bytes(sample());
+    const std::string companion_before = test_support::read_bytes(companion());
+    ui_.box_answers = {plat::IDNO};
+    frame()->OnCommand(57603);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, c.program_too ? plat::changed_file_question({sample(), companion()})
+                                               : plat::changed_file_question(companion()));
+    EXPECT_EQ(ui_.boxes[0].buttons, plat::Buttons::YesNo);
+    EXPECT_TRUE(ui_.boxes[0].default_no);
+    EXPECT_EQ(test_support::read_bytes(sample()), program_before);
+    EXPECT_EQ(test_support::read_bytes(companion()), companion_before);
+    EXPECT_TRUE(editor()->is_modified());
+    ui_.box_answers = {plat::IDYES};
+    frame()->OnCommand(57603);
+    EXPECT_EQ(ui_.boxes.size(), 2u);
+    EXPECT_EQ(test_support::read_bytes(sample()), editor()->text_bytes());
+    EXPECT_NE(test_support::read_bytes(companion()), companion_before);
+    EXPECT_TRUE(written_companion(test_support::read_bytes(companion())));
+    EXPECT_FALSE(editor()->is_modified());
+    editor()->appendPlainText(QStringLiteral("M02"));
+    frame()->OnCommand(57603);
+    EXPECT_EQ(ui_.boxes.size(), 2u);
+    EXPECT_EQ(test_support::read_bytes(sample()), editor()->text_bytes());
+    restart();
+  }
+}
+
+// A program opened without its companion: one that another program made since counts as changed;
+// one that was there and is removed writes without a question.
+TEST_F(ChangedProgramFileTest, ACompanionMadeSinceTheReadIsAskedAboutARemovedOneIsNot) {
+  start_with_edit();
+  const std::string made = path_in_home("work.mtf");
+  ASSERT_FALSE(fs::exists(made));
+  const std::string other = "made by another program";
+  write_file("work.mtf", other);
+  ui_.box_answers = {plat::IDNO};
+  frame()->OnCommand(57603);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(made));
+  EXPECT_EQ(test_support::read_bytes(made), other);
+  EXPECT_EQ(on_disk(), kProgram);
+  EXPECT_TRUE(editor()->is_modified());
+  restart();
+
+  open_sample_with_edit();
+  ASSERT_TRUE(fs::remove(companion()));
+  frame()->OnCommand(57603);
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(test_support::read_bytes(sample()), editor()->text_bytes());
+  EXPECT_TRUE(written_companion(test_support::read_bytes(companion())));
+  EXPECT_FALSE(editor()->is_modified());
+}
+
+// The question naming both files as Qt shows it: Return and a click on No keep both, a click on 是
+// writes both.
+TEST_F(ChangedProgramFileTest, TheQuestionNamingBothFilesIsAnsweredOnTheBox) {
+  open_sample_with_edit();
+  const std::string program_other = test_support::save_from_other_window(sample(), OtherSave::NewBytes);
+  const std::string companion_other = test_support::save_from_other_window(companion(), OtherSave::NewBytes);
+  test_support::QtBoxAnswers boxes;
+  const auto save = [this] { frame()->OnCommand(57603); };
+  const test_support::SeenQtBox no = boxes.click_no(save, "rund_changed_files_question.png");
+  ASSERT_TRUE(no.seen);
+  EXPECT_EQ(no.text.toStdString(), plat::changed_file_question({sample(), companion()}));
+  EXPECT_EQ(no.icon, QMessageBox::Warning);
+  EXPECT_TRUE(boxes.type_enter(save).seen);
+  EXPECT_EQ(test_support::read_bytes(sample()), program_other);
+  EXPECT_EQ(test_support::read_bytes(companion()), companion_other);
+  EXPECT_TRUE(editor()->is_modified());
+  EXPECT_TRUE(boxes.click_yes(save).seen);
+  EXPECT_EQ(test_support::read_bytes(sample()), editor()->text_bytes());
+  EXPECT_TRUE(written_companion(test_support::read_bytes(companion())));
+  EXPECT_FALSE(editor()->is_modified());
+}
+
+// Another program writes the program or its companion while the save builds its bytes: the
+// question still comes, and No keeps what it wrote.
+TEST_F(ChangedProgramFileTest, AWriteWhileTheSaveBuildsItsBytesIsAskedAbout) {
+  for (const bool program : {true, false}) {
+    const std::string target = program ? sample() : companion();
+    SCOPED_TRACE(target);
+    open_sample_with_edit();
+    std::string other;
+    test_support::WriteDuringSave meanwhile(
+        [&] { other = test_support::save_from_other_window(target, OtherSave::NewBytes); });
+    ui_.box_answers = {plat::IDNO};
+    frame()->OnCommand(57603);
+    EXPECT_EQ(meanwhile.saves(), 1);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(target));
+    EXPECT_EQ(test_support::read_bytes(target), other);
+    EXPECT_TRUE(editor()->is_modified());
+    restart();
+  }
 }
 
 }  // namespace
