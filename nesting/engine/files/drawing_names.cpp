@@ -1,10 +1,7 @@
 // Names of the parts' drawings as a job in a folder writes them.
 #include "nesting/engine/files/drawing_names.h"
 
-#include <cstdint>
-#include <filesystem>
 #include <initializer_list>
-#include <system_error>
 #include <utility>
 
 #include "nesting/engine/parts/drawing_report.h"
@@ -17,17 +14,6 @@ namespace {
 constexpr const char* kLostOne = "存檔之排版開啟時將找不到零件圖檔(其路徑無法寫入名稱欄位) ";
 constexpr const char* kLostHeading = "存檔之排版開啟時將找不到下列零件圖檔(其路徑無法寫入名稱欄位):";
 constexpr const char* kLostOthers = " 個零件圖檔將找不到";
-
-// One drawing: the same file, or two files of the same bytes. The identity is asked first; the
-// bytes are read only where the sizes agree.
-bool same_drawing(const std::string& a, const std::string& b) {
-  if (plat::same_file(a, b)) return true;
-  std::error_code ea, eb;
-  const std::uintmax_t size = std::filesystem::file_size(a, ea);
-  if (ea || size != std::filesystem::file_size(b, eb) || eb) return false;
-  std::string bytes_a, bytes_b;
-  return plat::read_file(a, bytes_a) && plat::read_file(b, bytes_b) && bytes_a == bytes_b;
-}
 
 }  // namespace
 
@@ -89,6 +75,10 @@ DrawingNames::Way DrawingNames::make_way(const std::string& name, const std::str
   const std::string whole = plat::resolved_path(w.drawing_folder);
   w.absolute = whole == "/" ? whole : whole + "/";
   w.has_absolute = reaches(w.absolute + std::string(file_name), w.drawing_folder);
+  // The folders the drawings are looked for in, as short as they go: each file in them may be
+  // asked for its size.
+  if (w.here_there) w.here = plat::resolved_path(w.here);
+  if (w.drawing_folder_there) w.drawing_folder = whole;
   return w;
 }
 
@@ -106,8 +96,10 @@ bool DrawingNames::as_read_reaches_drawing(const Way& way, std::string_view file
   if (const auto found = kept_.find(key); found != kept_.end()) return found->second;
   std::string there, own;
   bool kept = false;
-  if (drawing_in(way.here, file_name, &there))
-    kept = !way.drawing_folder_there || !drawing_in(way.drawing_folder, file_name, &own) || same_drawing(there, own);
+  if (drawing_in(way.here, file_name, &there)) {
+    const bool gone = !way.drawing_folder_there || !drawing_in(way.drawing_folder, file_name, &own);
+    kept = gone || plat::same_contents(there, own);
+  }
   kept_.emplace(std::move(key), kept);
   return kept;
 }

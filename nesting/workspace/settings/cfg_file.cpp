@@ -414,9 +414,6 @@ int write_cfg_file() {
   NestSettings onto = found ? NestSettings{} : defaults();
   std::string bytes;
   if (found) {
-    // A placement is brought onto this screen as at the start-up read.
-    onto.screen_width = now.screen_width;
-    onto.screen_height = now.screen_height;
     bool whole = false;
     const bool read = plat::read_file(path, bytes);
     if (read) read_cfg_bytes(bytes, onto, &whole);

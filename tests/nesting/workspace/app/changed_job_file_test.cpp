@@ -236,7 +236,9 @@ class OtherNestFileTest : public ChangedJobFileTest {
     EXPECT_TRUE(fixtures::write_file(kpf(), other));
     return other;
   }
-  std::string question() const { return "檔案 " + kpf() + " 已存在，目前排版並非讀自此檔案。仍要儲存並取代它嗎?"; }
+  std::string question() const {
+    return "檔案 " + kpf() + " 已存在，目前排版並非讀自此檔案。仍要儲存並取代它嗎?";
+  }
   // What the job wrote into x.kpf: its own layout naming its drawing.
   void expect_written() const {
     const std::string bytes = test_support::read_bytes(kpf());
