@@ -1,10 +1,16 @@
 // Saving big jobs into another folder, and the heap their parts' folder takes, each against a
 // baseline measured in the same repetition.
 // "save_as_over_in_place": 另存新檔 of a job of 65,535 parts (each its own drawing in ../parts)
-// against a save in place of the same job, the slower of two: into a folder two below the job's,
-// beside a folder "parts" that holds none of the drawings (each named by its path from there), and
-// into a copy of the project (each keeps its name and is found in the copy). Goal at most 2: the
+// against a save in place of the same job: into a folder two below the job's, beside a folder
+// "parts" that holds none of the drawings (each named by its path from there). Goal at most 2: the
 // drawings' names were once looked up on disk part by part.
+// "other_project_over_in_place": into another project whose parts folder holds other drawings of
+// the same names, of another size (each named by its path to the job's own): the two files' sizes
+// are asked once a drawing.
+// "copy_over_in_place_and_reading": into a copy of the project (each keeps its name, its copy's
+// bytes compared with the drawing's) against a save in place plus one read of both files of every
+// drawing, which the comparison cannot do without. Goal at most 1.5: each drawing's two files are
+// read once.
 // "heap_long_over_short": the heap a read of 10^6 parts takes from a folder of 223 characters
 // against one of 9 (goal at most 1.1: each part once kept its own copy of the folder);
 // "bytes_per_part" the short folder's heap a part.
@@ -49,6 +55,31 @@ std::string bytes_saved_in_place(const fs::path& job) {
   return plat::read_file((job / "nests" / "job.kpf").string(), bytes) ? bytes : std::string();
 }
 
+// A copy of the project's folders whose drawings are others of the same names.
+void make_other_project(const fs::path& at, int parts) {
+  fs::create_directories(at / "nests");
+  fs::create_directories(at / "parts");
+  char name[40];
+  for (int i = 0; i < parts; ++i) {
+    std::snprintf(name, sizeof name, "p%07d.grp", i);
+    fixtures::write_file((at / "parts" / name).string(), "OTHER");
+  }
+}
+
+// Reads every drawing of the two parts folders once.
+double read_seconds(const fs::path& a, const fs::path& b, int parts) {
+  const auto t0 = clock_type::now();
+  char name[40];
+  std::string bytes;
+  std::size_t read = 0;
+  for (int i = 0; i < parts; ++i) {
+    std::snprintf(name, sizeof name, "p%07d.grp", i);
+    for (const fs::path* folder : {&a, &b}) read += plat::read_file((*folder / name).string(), bytes) ? 1 : 0;
+  }
+  const double seconds = std::chrono::duration<double>(clock_type::now() - t0).count();
+  return read == 2 * static_cast<std::size_t>(parts) ? seconds : -1;
+}
+
 double save_seconds(const fs::path& file) {
   const auto t0 = clock_type::now();
   const int result = nest::write_nest_file(file.string());
@@ -73,8 +104,10 @@ void BM_SaveAsOverSaveInPlace(benchmark::State& state) {
   }
   const fs::path copy = job.parent_path() / "copy";
   fs::copy(job, copy, fs::copy_options::recursive);
+  const fs::path other = job.parent_path() / "other";
+  make_other_project(other, parts);
   const std::string bytes = plan_of(parts);
-  double in_place = 0, deeper = 0, copied = 0;
+  double in_place = 0, deeper = 0, elsewhere = 0, copied = 0, reading = 0;
   bool named = true;
   for (auto _ : state) {
     if (!read_job(bytes, job / "nests")) {
@@ -84,29 +117,41 @@ void BM_SaveAsOverSaveInPlace(benchmark::State& state) {
     ui.boxes.clear();  // the job's sheet names no material of the benchmark's empty list
     const double a = save_seconds(job / "nests" / "job.kpf");
     const double b = save_seconds(job / "other" / "deep" / "job.kpf");
-    const double c = save_seconds(copy / "nests" / "job.kpf");
-    if (a < 0 || b < 0 || c < 0) {
-      state.SkipWithError("a save failed");
+    const double c = save_seconds(other / "nests" / "job.kpf");
+    const double d = save_seconds(copy / "nests" / "job.kpf");
+    const double r = read_seconds(job / "parts", copy / "parts", parts);
+    if (a < 0 || b < 0 || c < 0 || d < 0 || r < 0) {
+      state.SkipWithError("a save or a read failed");
       break;
     }
     in_place += a;
     deeper += b;
-    copied += c;
-    std::string saved, saved_in_copy;
+    elsewhere += c;
+    copied += d;
+    reading += r;
+    std::string saved, saved_elsewhere, saved_in_copy;
     named = named && ui.boxes.empty() && plat::read_file((job / "other" / "deep" / "job.kpf").string(), saved) &&
             saved.find("..\\..\\parts\\p0000000.grp") != std::string::npos &&
+            plat::read_file((other / "nests" / "job.kpf").string(), saved_elsewhere) &&
+            saved_elsewhere.find("..\\..\\job\\parts\\p0000000.grp") != std::string::npos &&
             plat::read_file((copy / "nests" / "job.kpf").string(), saved_in_copy) &&
             saved_in_copy == bytes_saved_in_place(job);
   }
   plat::change_dir(here);
   plat::reset_all_state();
   fs::remove_all(job.parent_path());
-  if (!named) state.SkipWithError("the job saved elsewhere does not name its drawings from there");
-  if (in_place > 0) state.counters["save_as_over_in_place"] = std::max(deeper, copied) / in_place;
+  if (!named) state.SkipWithError("the job saved elsewhere does not name its own drawings from there");
+  if (in_place > 0) {
+    state.counters["save_as_over_in_place"] = deeper / in_place;
+    state.counters["other_project_over_in_place"] = elsewhere / in_place;
+    state.counters["copy_over_in_place_and_reading"] = copied / (in_place + reading);
+  }
   const double n = static_cast<double>(state.iterations());
   state.counters["in_place_ms"] = 1000 * in_place / n;
   state.counters["deeper_ms"] = 1000 * deeper / n;
+  state.counters["other_project_ms"] = 1000 * elsewhere / n;
   state.counters["copy_ms"] = 1000 * copied / n;
+  state.counters["reading_ms"] = 1000 * reading / n;
 }
 BENCHMARK(BM_SaveAsOverSaveInPlace)->Unit(benchmark::kMillisecond)->Iterations(3);
 

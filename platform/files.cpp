@@ -260,6 +260,51 @@ bool same_file(const std::string& a, const std::string& b) {
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+namespace {
+
+// Up to n bytes, fewer only at the end of the file; -1 on an error.
+ssize_t read_up_to(int fd, char* into, std::size_t n) {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::read(fd, into + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+}  // namespace
+
+bool same_contents(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+  if (!S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size) return false;
+  const int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fa < 0) return false;
+  const int fb = ::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fb < 0) {
+    ::close(fa);
+    return false;
+  }
+  // As many bytes as the sizes said: the files are compared as they were when asked.
+  constexpr std::size_t kChunk = 32768;
+  char chunk_a[kChunk], chunk_b[kChunk];
+  bool same = true;
+  for (auto left = static_cast<std::size_t>(sa.st_size); same && left > 0;) {
+    const std::size_t n = std::min(left, kChunk);
+    const auto whole = static_cast<ssize_t>(n);
+    same = read_up_to(fa, chunk_a, n) == whole && read_up_to(fb, chunk_b, n) == whole &&
+           std::memcmp(chunk_a, chunk_b, n) == 0;
+    left -= n;
+  }
+  ::close(fa);
+  ::close(fb);
+  return same;
+}
+
 std::string resolved_path(const std::string& host_path) {
   std::error_code ec;
   const std::filesystem::path p = std::filesystem::weakly_canonical(host_path, ec);

@@ -72,6 +72,9 @@ bool file_exists(const std::string& host_path);
 // Whether the two host paths name one file or folder (the same device and inode); false when
 // either is not there.
 bool same_file(const std::string& a, const std::string& b);
+// Whether two host paths hold the same bytes: one file, or two plain files of one size and the same
+// bytes. The identity and the sizes are asked first; the bytes are read only where the sizes agree.
+bool same_contents(const std::string& a, const std::string& b);
 // The host path with links, "." and ".." resolved (as far as it exists); as it is when that fails.
 std::string resolved_path(const std::string& host_path);
 // Whether two host paths are one place: one file or folder on disk, or, where neither is there,

@@ -152,6 +152,36 @@ TEST_F(FilesTest, SameFileByIdentity) {
   EXPECT_FALSE(same_file(path("none"), path("none")));
 }
 
+// Contents: one file however reached, or two plain files of the same bytes, a long one compared to
+// its last byte; another size, other bytes, a folder or a missing file are not.
+TEST_F(FilesTest, SameContentsByIdentityOrBytes) {
+  make_dir("d");
+  const std::string long_bytes(100000, 'g');
+  std::string long_other = long_bytes;
+  long_other.back() = 'h';
+  make_file("d/a", "GRP drawing");
+  make_file("d/copy", "GRP drawing");
+  make_file("d/same_size", "GRP drawinG");
+  make_file("d/longer", "GRP drawing!");
+  make_file("d/long", long_bytes);
+  make_file("d/long_copy", long_bytes);
+  make_file("d/long_other", long_other);
+  make_file("d/empty", "");
+  make_file("d/empty_too", "");
+  ASSERT_EQ(::link(path("d/a").c_str(), path("d/hard").c_str()), 0);
+  ASSERT_EQ(::symlink(path("d").c_str(), path("link").c_str()), 0);
+  const struct {
+    const char *a, *b;
+    bool same;
+  } cases[] = {
+      {"d/a", "link/a", true},          {"d/a", "d/hard", true},          {"d/a", "d/copy", true},
+      {"d/long", "d/long_copy", true},  {"d/empty", "d/empty_too", true}, {"d/a", "d/same_size", false},
+      {"d/a", "d/longer", false},       {"d/long", "d/long_other", false}, {"d/a", "d/none", false},
+      {"d/none", "d/none", false},      {"d", "link/.", true},           {"d/a", "d", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(same_contents(path(c.a), path(c.b)), c.same) << c.a << " and " << c.b;
+}
+
 TEST_F(FilesTest, JoinPathPutsOneSlash) {
   struct Case {
     const char* dir;

@@ -35,8 +35,7 @@ class QtBoxAnswers {
   // $SUITE_SCREENSHOTS points.
   SeenQtBox click_no(const std::function<void()>& command, const char* png_name = nullptr) {
     return answer(command, [png_name](QMessageBox& box) {
-      if (const char* dir = std::getenv("SUITE_SCREENSHOTS"); dir && png_name)
-        box.grab().save(QString::fromUtf8(dir) + "/" + QString::fromUtf8(png_name));
+      save_picture(box, png_name);
       QTest::mouseClick(box.button(QMessageBox::No), Qt::LeftButton);
     });
   }
@@ -44,11 +43,16 @@ class QtBoxAnswers {
   SeenQtBox click_yes(const std::function<void()>& command) {
     return answer(command, [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton); });
   }
-  // Runs the command; Enter is typed into the box it opens.
-  SeenQtBox type_enter(const std::function<void()>& command) { return type_key(command, Qt::Key_Return); }
+  // Runs the command; Enter is typed into the box it opens (its picture saved as for click_no).
+  SeenQtBox type_enter(const std::function<void()>& command, const char* png_name = nullptr) {
+    return type_key(command, Qt::Key_Return, png_name);
+  }
   // Runs the command; key is typed into the box it opens.
-  SeenQtBox type_key(const std::function<void()>& command, Qt::Key key) {
-    return answer(command, [key](QMessageBox& box) { QTest::keyClick(box.windowHandle(), key); });
+  SeenQtBox type_key(const std::function<void()>& command, Qt::Key key, const char* png_name = nullptr) {
+    return answer(command, [key, png_name](QMessageBox& box) {
+      save_picture(box, png_name);
+      QTest::keyClick(box.windowHandle(), key);
+    });
   }
   // Runs the command; the box it opens is closed as its title bar's close button does.
   SeenQtBox close_box(const std::function<void()>& command) {
@@ -56,6 +60,10 @@ class QtBoxAnswers {
   }
 
  private:
+  static void save_picture(QMessageBox& box, const char* png_name) {
+    if (const char* dir = std::getenv("SUITE_SCREENSHOTS"); dir && png_name)
+      box.grab().save(QString::fromUtf8(dir) + "/" + QString::fromUtf8(png_name));
+  }
   // The box's record outlives the call: a box that never came leaves a timer that fires later.
   static SeenQtBox answer(const std::function<void()>& command, std::function<void(QMessageBox&)> act) {
     const auto seen = std::make_shared<SeenQtBox>();

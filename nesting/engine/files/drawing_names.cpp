@@ -32,7 +32,7 @@ const std::string& DrawingNames::name_of(const PartRecord& part, std::size_t roo
   const std::string_view file_name = std::string_view(name).substr(start);
   if (file_name.empty() || file_name == "." || file_name == "..") return name;
   const Way& way = way_for(part, start);
-  if (way.as_read || (way.here_there && drawing_in(way.here, file_name))) return name;
+  if (way.as_read || (way.here_there && as_read_reaches_drawing(way, file_name))) return name;
   for (const auto& [has, folder_part] : {std::pair{way.has_relative, &way.relative}, std::pair{way.has_absolute, &way.absolute}}) {
     if (!has || folder_part->size() + file_name.size() > room) continue;
     written_.assign(*folder_part).append(file_name);
@@ -75,6 +75,10 @@ DrawingNames::Way DrawingNames::make_way(const std::string& name, const std::str
   const std::string whole = plat::resolved_path(w.drawing_folder);
   w.absolute = whole == "/" ? whole : whole + "/";
   w.has_absolute = reaches(w.absolute + std::string(file_name), w.drawing_folder);
+  // The folders the drawings are looked for in, as short as they go: each file in them may be
+  // asked for its size.
+  if (w.here_there) w.here = plat::resolved_path(w.here);
+  if (w.drawing_folder_there) w.drawing_folder = whole;
   return w;
 }
 
@@ -82,12 +86,33 @@ bool DrawingNames::reaches(const std::string& name, const std::string& drawing_f
   return plat::same_place(plat::parent_folder(plat::map_path(name, folder_)), drawing_folder);
 }
 
+// Whether the name as read, which finds a file of its name from the folder, keeps the part's
+// drawing there: the drawing it was read with is gone, or that file is the drawing or holds its
+// bytes. Another project's drawing of the same name is not the job's.
+bool DrawingNames::as_read_reaches_drawing(const Way& way, std::string_view file_name) {
+  const Way* const way_at = &way;
+  std::string key(reinterpret_cast<const char*>(&way_at), sizeof way_at);
+  key.append(file_name);
+  if (const auto found = kept_.find(key); found != kept_.end()) return found->second;
+  std::string there, own;
+  bool kept = false;
+  if (drawing_in(way.here, file_name, &there)) {
+    const bool gone = !way.drawing_folder_there || !drawing_in(way.drawing_folder, file_name, &own);
+    kept = gone || plat::same_contents(there, own);
+  }
+  kept_.emplace(std::move(key), kept);
+  return kept;
+}
+
 // Found as map_path finds a file name in its folder: the name itself, else the same name but for
-// letter case.
-bool DrawingNames::drawing_in(const std::string& folder, std::string_view file_name) {
+// letter case. Its host path into path, when given.
+bool DrawingNames::drawing_in(const std::string& folder, std::string_view file_name, std::string* path) {
   std::string found(file_name);
   if (!folders_.has_entry(folder, file_name) && !folders_.find_ignoring_case(folder, file_name, found)) return false;
-  return folders_.file_exists(plat::join_path(folder, found));
+  std::string joined = plat::join_path(folder, found);
+  if (!folders_.file_exists(joined)) return false;
+  if (path) *path = std::move(joined);
+  return true;
 }
 
 std::string drawing_name_from(const std::string& host_path, const std::string& folder, std::size_t room) {

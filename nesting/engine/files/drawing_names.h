@@ -14,12 +14,15 @@
 namespace nest {
 
 // The names of the parts' drawings in a nest file written into a folder (host path). A part keeps
-// the name it was read with wherever that finds a drawing of its name from the folder (the folder
-// it was read in, a project renamed or copied since, a folder beside it); else it takes its
-// drawing's path from the folder where that fits the field, else the drawing's host path where that
-// fits; else it keeps its name, and the drawing is counted lost when it is there. Each name other
-// than the one read is checked by reading it back from the folder as the nest-file reader does, to
-// the drawing's own folder. Each folder is looked up once, however many parts name it.
+// the name it was read with where that reaches its own drawing from the folder: the folder it was
+// read in, the same file another way, or a file of the same bytes (a copied project); and where its
+// drawing is gone (a project renamed or moved while the job was open), wherever that name finds a
+// drawing of its name. Else it takes its drawing's path from the folder where that fits the field,
+// else the drawing's host path where that fits; else it keeps its name, and the drawing is counted
+// lost when it is there. Each name other than the one read is checked by reading it back from the
+// folder as the nest-file reader does, to the drawing's own folder. Each folder is looked up once,
+// however many parts name it, and two files' bytes are compared once for each drawing, only where a
+// file of its name that is not the drawing itself is found.
 class DrawingNames {
  public:
   // With no folder every name is written as it was read.
@@ -43,11 +46,14 @@ class DrawingNames {
   const Way& way_for(const PartRecord& part, std::size_t name_start);
   Way make_way(const std::string& name, const std::string& read_folder, std::string_view file_name);
   bool reaches(const std::string& name, const std::string& drawing_folder);
-  bool drawing_in(const std::string& folder, std::string_view file_name);
+  bool as_read_reaches_drawing(const Way& way, std::string_view file_name);
+  bool drawing_in(const std::string& folder, std::string_view file_name, std::string* path = nullptr);
 
   std::string folder_;
   plat::FolderCache folders_;
   std::unordered_map<std::string, Way> ways_;
+  // For each way and file name found from the folder: whether the name as read keeps its drawing.
+  std::unordered_map<std::string, bool> kept_;
   std::string key_, written_;
   const std::string* last_read_folder_ = nullptr;
   bool last_is_here_ = false;

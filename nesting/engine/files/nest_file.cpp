@@ -542,22 +542,30 @@ std::string nest_file_bytes(const PartList& parts, const SheetList& sheets, cons
   return std::move(w.bytes());
 }
 
-int write_nest_file(std::string_view path, plat::FileStamp* written) {
-  const std::string host = plat::map_path(path);
+NestFileToWrite nest_file_to_write(std::string_view path) {
+  NestFileToWrite file;
+  file.host_path = plat::map_path(path);
   // The folder as the reader will find it current (links resolved), so that a save in place
   // recognises the folder its parts were read in.
   std::error_code ec;
-  std::filesystem::path folder = std::filesystem::absolute(host, ec).parent_path();
+  std::filesystem::path folder = std::filesystem::absolute(file.host_path, ec).parent_path();
   if (!ec) folder = std::filesystem::weakly_canonical(folder, ec);
-  std::vector<std::string> lost;
-  const std::string bytes = nest_file_bytes(plan(), sheet_list(), current_sheet(), ec ? std::string() : folder.string(), &lost);
-  if (!plat::write_file_atomic(host, bytes)) {
+  file.bytes = nest_file_bytes(plan(), sheet_list(), current_sheet(), ec ? std::string() : folder.string(), &file.lost);
+  return file;
+}
+
+int write_nest_file(std::string_view path, const NestFileToWrite& file, plat::FileStamp* written) {
+  if (!plat::write_file_atomic(file.host_path, file.bytes)) {
     show_cannot_open(path);
     return 0;
   }
-  if (written) *written = plat::stamp_file(host, bytes);
-  show_lost_drawings(lost);
+  if (written) *written = plat::stamp_file(file.host_path, file.bytes);
+  show_lost_drawings(file.lost);
   return 1;
+}
+
+int write_nest_file(std::string_view path, plat::FileStamp* written) {
+  return write_nest_file(path, nest_file_to_write(path), written);
 }
 
 int read_nest_file(SheetList& sheets, PartList& parts, std::string_view path, plat::FileStamp* read) {

@@ -20,10 +20,20 @@ constexpr std::size_t kNestFileHeaderSize = 256;
 // given) the names of drawings that are there but that the file will not find.
 std::string nest_file_bytes(const PartList& parts, const SheetList& sheets, const SheetRecord* current,
                             std::string_view folder = {}, std::vector<std::string>* lost = nullptr);
-// Writes the program's job; 1, or 0 after "無法打開檔案" and the path (the old file stays). Each
-// part's name finds its drawing from the file's folder wherever a name that fits does; after the
-// write one box names the drawings the file will not find. `written`, when given, receives the
-// stamp of what was written.
+// The program's job made ready to be written into a file: the host path, the bytes with each
+// part's name finding its drawing from the file's folder wherever a name that fits does, and the
+// drawings the file will not find.
+struct NestFileToWrite {
+  std::string host_path;
+  std::string bytes;
+  std::vector<std::string> lost;
+};
+NestFileToWrite nest_file_to_write(std::string_view path);
+// Writes what was made ready for path; 1, or 0 after "無法打開檔案" and the path (the old file
+// stays). After the write one box names the drawings the file will not find. `written`, when
+// given, receives the stamp of what was written.
+int write_nest_file(std::string_view path, const NestFileToWrite& file, plat::FileStamp* written = nullptr);
+// Both in one: for a file that no question stands before.
 int write_nest_file(std::string_view path, plat::FileStamp* written = nullptr);
 
 // Appends the file's parts and sheets to the lists; 1 at the end of the file, 0 after the message.

@@ -77,14 +77,37 @@ std::string absolute_path(const std::string& path) {
   return ec ? path : p.lexically_normal().string();
 }
 
-// Writes the job into path; when path is the job's file and another program or window changed it
-// since the job was read from it or written to it, only after Yes to one question. The job's file
-// is stamped again when path is that file or becomes it. false after No or a failed write.
-bool write_job_file(const std::string& path, bool becomes_document = false) {
+// "檔案 <path> 已存在，目前排版並非讀自此檔案。仍要儲存並取代它嗎?"
+std::string other_file_question(const std::string& host_path) {
+  return "檔案 " + host_path + " 已存在，目前排版並非讀自此檔案。仍要儲存並取代它嗎?";
+}
+
+// Whether a save may replace what is at host_path, asked with the bytes ready, just before the
+// write. The job's own file (the one it was read from or last written to) is asked about once
+// another program or window changed it since; any other file that is there, once, unless the user
+// has just chosen it in a save dialog that asked already. No is the default of both questions.
+bool may_replace(const std::string& host_path, bool chosen_in_dialog) {
+  const DocumentNames& names = document_names();
+  if (!plat::names_stamped_file(names.file, host_path))
+    return chosen_in_dialog || !plat::file_exists(host_path) ||
+           plat::ask_before_replacing(other_file_question(host_path), names.app_title);
+  return plat::may_write_over(names.file, host_path, names.app_title);
+}
+
+// How a save came to its path: the document's own name, or one chosen in a save dialog, which asks
+// before it gives a file that is there.
+enum class SavePath { kDocument, kChosen };
+
+// Writes the job into path once its bytes are built and may_replace allows it; the stamp is taken
+// from the bytes written. The job's file is stamped again when path is that file or becomes it.
+// false after No or a failed write.
+bool write_job_file(const std::string& path, SavePath how, bool becomes_document = false) {
   DocumentNames& names = document_names();
-  if (!plat::may_write_over(names.file, plat::map_path(path), names.app_title)) return false;
+  const NestFileToWrite file = nest_file_to_write(path);
+  plat::save_bytes_ready();
+  if (!may_replace(file.host_path, how == SavePath::kChosen)) return false;
   plat::FileStamp written;
-  if (write_nest_file(path, &written) != 1) return false;
+  if (write_nest_file(path, file, &written) != 1) return false;
   if (becomes_document || plat::names_stamped_file(written, names.path)) names.file = std::move(written);
   return true;
 }
@@ -171,11 +194,13 @@ bool save_before_close() {
   if (answer == -1) return false;
   if (answer == 2) return true;
   // An untitled job from an earlier run is not replaced without the user's say.
+  SavePath how = SavePath::kDocument;
   if (!named && plat::file_exists(path)) {
     core::change_dir(work_folder());
     if (run_save_file_dialog(path, kNestExtension) != 2) return false;
+    how = SavePath::kChosen;
   }
-  if (!write_job_file(path)) return false;
+  if (!write_job_file(path, how)) return false;
   job().modified = false;
   return true;
 }
@@ -284,7 +309,7 @@ int ask_save_nest() {
   std::string path = document_names().path.empty() ? "*" + std::string(kNestExtension) : document_names().path;
   if (run_save_file_dialog(path, kNestExtension) == 2) {
     // The command that asked would go on over work that is in no file: it stops instead.
-    if (!write_job_file(path)) return -1;
+    if (!write_job_file(path, SavePath::kChosen)) return -1;
     job().modified = false;
   }
   return 1;
@@ -361,7 +386,7 @@ void file_save_command() {
     return;
   }
   core::change_dir(work_folder());
-  if (write_job_file(path)) job().modified = false;
+  if (write_job_file(path, SavePath::kDocument)) job().modified = false;
 }
 
 void file_save_as_command() {
@@ -372,7 +397,7 @@ void file_save_as_command() {
   core::change_dir(work_folder());
   std::string path = proposed_nest_name();
   if (run_save_file_dialog(path, kNestExtension) != 2) return;
-  if (!write_job_file(path, true)) return;
+  if (!write_job_file(path, SavePath::kChosen, true)) return;
   set_document_title(path);
   workspace_host().add_recent_file(document_names().path);
   job().modified = false;

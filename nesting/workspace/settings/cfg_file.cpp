@@ -3,16 +3,22 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "core/support/byte_reader.h"
 #include "core/support/byte_writer.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/engine/support/text_utils.h"
 #include "platform/files.h"
+#include "platform/global_state.h"
 
 namespace nest {
 namespace {
@@ -187,6 +193,70 @@ void write_text_record(CfgWriter& w, int tag, const std::string& text, std::size
   w.raw(cut);
 }
 
+// The settings of a run that found no file to read.
+NestSettings defaults() {
+  NestSettings s;
+  apply_cfg_presets(s);
+  default_settings(s);
+  return s;
+}
+
+// What this run started on: the file's bytes as read (none when it was not there or could not be
+// read) and the settings after the read. The close writes back only what changed since.
+struct CfgAtStart {
+  std::optional<std::string> bytes;
+  NestSettings values = defaults();
+};
+CfgAtStart& cfg_at_start() { return plat::state<CfgAtStart>(); }
+
+// Every value the file stores.
+constexpr auto kStoredValues = std::make_tuple(
+    &NestSettings::reserved_257, &NestSettings::grid_step, &NestSettings::snap_step, &NestSettings::sheet_size_x,
+    &NestSettings::sheet_size_y, &NestSettings::sheet_origin_x, &NestSettings::sheet_origin_y,
+    &NestSettings::nest_gap, &NestSettings::coordinate_system, &NestSettings::big_cursor,
+    &NestSettings::orthogonal_mode, &NestSettings::grid_shown, &NestSettings::snap_to_grid, &NestSettings::colours,
+    &NestSettings::work_folder, &NestSettings::rotation_step, &NestSettings::auto_bump, &NestSettings::bump_first,
+    &NestSettings::bump_second, &NestSettings::dense_angle, &NestSettings::reserved_4100, &NestSettings::auto_mode,
+    &NestSettings::auto_start, &NestSettings::time_limit, &NestSettings::start_corner, &NestSettings::torch_count,
+    &NestSettings::margin_top, &NestSettings::margin_bottom, &NestSettings::margin_left,
+    &NestSettings::margin_right, &NestSettings::reseq_ref_x, &NestSettings::reseq_ref_y, &NestSettings::reseq_mode,
+    &NestSettings::reseq_corner, &NestSettings::reseq_priority, &NestSettings::reseq_zone,
+    &NestSettings::torch_direction, &NestSettings::clamp_side, &NestSettings::clamp_size_1,
+    &NestSettings::clamp_size_2, &NestSettings::thickness, &NestSettings::material, &NestSettings::print_listing,
+    &NestSettings::print_full_pages, &NestSettings::open_dialog_preview, &NestSettings::show_progress,
+    &NestSettings::part_dialog_preview, &NestSettings::part_view_shown, &NestSettings::part_view_placement,
+    &NestSettings::separate_gaps, &NestSettings::gap_y, &NestSettings::gap_x, &NestSettings::reserved_4106,
+    &NestSettings::reserved_4106_a, &NestSettings::reserved_4106_b, &NestSettings::print_pen_width,
+    &NestSettings::customer);
+
+// Two values alike as the file stores them: a number by its bits, so that a NaN read stays itself.
+template <class T>
+bool same_stored(const T& a, const T& b) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  } else {
+    return a == b;
+  }
+}
+
+// Onto `onto`, every stored value in which `now` differs from `base`; true when there was any.
+// The values left alone keep what `onto` holds.
+bool take_changes(const NestSettings& base, const NestSettings& now, NestSettings& onto) {
+  bool any = false;
+  const auto take = [&](auto field) {
+    if (same_stored(base.*field, now.*field)) return;
+    onto.*field = now.*field;
+    any = true;
+  };
+  std::apply([&](auto... fields) { (take(fields), ...); }, kStoredValues);
+  return any;
+}
+
+// The box of a close that left the file as it is and with it this run's changes.
+std::string changes_not_kept_text(const std::string& host_path) {
+  return "設定檔損壞或無法讀取:\n" + host_path + "\n此檔案保持不變，本次對設定的變更未儲存。";
+}
+
 }  // namespace
 
 void apply_cfg_presets(NestSettings& s) {
@@ -237,13 +307,18 @@ void derive_gap_values(NestSettings& s) {
   s.quad_gap = s.nest_gap * 4;
 }
 
-int read_cfg_bytes(std::string_view bytes, NestSettings& s) {
+int read_cfg_bytes(std::string_view bytes, NestSettings& s, bool* whole) {
   apply_cfg_presets(s);
+  if (whole) *whole = false;
   if (bytes.substr(0, kCfgFileName.size()) != kCfgFileName) return 0;
   core::ByteReader r(bytes.substr(kCfgFileName.size()));
   for (;;) {
     std::uint16_t tag = 0, length = 0;
-    if (!r.read_u16(tag) || tag == kCfgEnd) break;
+    if (!r.read_u16(tag)) break;
+    if (tag == kCfgEnd) {
+      if (whole) *whole = true;
+      break;
+    }
     if (!r.read_u16(length) || length > r.left()) break;
     core::ByteReader body(bytes.substr(kCfgFileName.size() + r.position(), length));
     r.skip(length);
@@ -255,10 +330,18 @@ int read_cfg_bytes(std::string_view bytes, NestSettings& s) {
 
 int read_cfg_file() {
   NestSettings& s = settings();
+  CfgAtStart& start = cfg_at_start();
+  start.bytes.reset();
   apply_cfg_presets(s);
   std::string bytes;
-  if (!plat::read_file(plat::map_path(kCfgFileName), bytes)) return 0;
-  return read_cfg_bytes(bytes, s);
+  int result = 0;
+  if (plat::read_file(plat::map_path(kCfgFileName), bytes)) {
+    result = read_cfg_bytes(bytes, s);
+    start.bytes = std::move(bytes);
+  }
+  if (result != 1) default_settings(s);
+  start.values = s;
+  return result;
 }
 
 std::string cfg_file_bytes(const NestSettings& s) {
@@ -323,8 +406,32 @@ std::string cfg_file_bytes(const NestSettings& s) {
 }
 
 int write_cfg_file() {
-  const std::string path = plat::map_path(kCfgFileName);
-  if (!plat::write_file_atomic(path, cfg_file_bytes(settings()))) {
+  const std::string path = plat::map_path(kCfgFileName, plat::current_dir());
+  const CfgAtStart& start = cfg_at_start();
+  const NestSettings& now = settings();
+  // The file as it is now: another window may have written it since this one read it.
+  const bool found = plat::file_exists(path);
+  NestSettings onto = found ? NestSettings{} : defaults();
+  std::string bytes;
+  if (found) {
+    bool whole = false;
+    const bool read = plat::read_file(path, bytes);
+    if (read) read_cfg_bytes(bytes, onto, &whole);
+    if (!whole) {
+      // The file this run read, cut or foreign as it was then, takes the run's changes onto what
+      // was read of it; another is not this run's to replace.
+      if (!read || start.bytes != bytes) {
+        NestSettings unused;
+        if (take_changes(start.values, now, unused)) show_error(changes_not_kept_text(path));
+        return 1;
+      }
+      onto = start.values;
+    }
+  }
+  if (!take_changes(start.values, now, onto) && found) return 1;
+  const std::string written = cfg_file_bytes(onto);
+  if (found && written == bytes) return 1;
+  if (!plat::write_file_atomic(path, written)) {
     show_cannot_open(std::string(kCfgFileName));
     return 0;
   }

@@ -32,14 +32,21 @@ void default_settings(NestSettings& s);
 // Half, twice and four times the nest gap.
 void derive_gap_values(NestSettings& s);
 
-// Sets the presets and reads "KLoma.cfg" of the current folder: 1 when read, 0 when it cannot be
-// opened or is no settings file (the caller then applies default_settings).
+// The start-up read: sets the presets and reads "KLoma.cfg" of the current folder into the settings,
+// which take the defaults when it cannot be opened or is no settings file; 1 when read, else 0.
+// What the run started on (the file's bytes and the settings) is kept for the close.
 int read_cfg_file();
 // The same on the file's bytes. A record whose length runs past the end ends the read with the
-// values read so far; texts and blocks longer than their field keep what fits.
-int read_cfg_bytes(std::string_view bytes, NestSettings& s);
+// values read so far; texts and blocks longer than their field keep what fits. `whole`, when
+// given, tells whether the read came to the file's end mark.
+int read_cfg_bytes(std::string_view bytes, NestSettings& s, bool* whole = nullptr);
 
-// Writes "KLoma.cfg" into the current folder: 1, or 0 (reported, the old file kept) on failure.
+// The close: "KLoma.cfg" of the current folder is read again and only the stored values this run
+// changed since the start-up read are written onto it, so that what another window wrote since
+// stays; a run that changed none leaves the file as it is. A file that cannot be read whole and is
+// not the one the run read is left as it is, with a box when the run changed a value; a missing
+// file is written with the run's changes on the defaults. 1, or 0 (reported, the old file kept)
+// when the write fails.
 int write_cfg_file();
 std::string cfg_file_bytes(const NestSettings& s);
 

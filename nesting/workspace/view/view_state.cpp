@@ -77,7 +77,7 @@ void view_start_up(const std::vector<std::string>& args, int screen_width, int s
   t.pixel_aspect = 1.0;
   // The program's own files are those of the folder it runs in; the settings come from there.
   v.program_folder = plat::current_dir();
-  if (!read_cfg_file()) default_settings(settings());
+  read_cfg_file();
   read_command_line(args);
   v.code_switch = parse_code_switch(program_arguments().args);
   settle_view_colours();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -456,6 +457,53 @@ TEST_F(NestFileTest, PartNamesFollowTheFolderTheFileIsWrittenIn) {
   EXPECT_EQ(nest::nest_file_bytes(nest::plan(), nest::sheet_list(), nullptr, (dir / "job" / "nests").string()),
             nest::nest_file_bytes(nest::plan(), nest::sheet_list(), nullptr))
       << "written in its own folder, the job is written as before";
+}
+
+// A job saved into another project's nests/ folder, whose ../parts holds a file of the drawing's
+// name: the name as read stays where that file is the drawing (a hard link) or holds its bytes,
+// whatever the letter case of its name; where it holds another drawing, of another size or of the
+// same size, the job names its own drawing from there. Each way the saved file is read again, the
+// part's name reaches a file of its drawing's bytes.
+TEST_F(NestFileTest, ANameAsReadStaysOnlyWhereItReachesTheJobsOwnDrawing) {
+  namespace fs = std::filesystem;
+  const JobFolders folders("nest_file_own_drawing_test");
+  const fs::path& dir = folders.dir;
+  const std::string drawing = fixtures::part_rect_holes();
+  std::string same_size = drawing;
+  same_size[same_size.size() / 2] = static_cast<char>(same_size[same_size.size() / 2] ^ 1);
+  ASSERT_TRUE(fixtures::write_file((dir / "job" / "parts" / "Square.grp").string(), drawing));
+  NestFileBytes f;
+  f.part("..\\parts\\Square.grp", 2, 0).new_sheet().sheet_data(1, "SPCC", "", 1.6, 1000, 500);
+  ASSERT_EQ(read(f.bytes(), (dir / "job" / "nests" / "job.kpf").string()), 1);
+  const fs::path other = dir / "other";
+  const std::string own_name = "..\\..\\job\\parts\\Square.grp";
+  const struct {
+    const char* caption;
+    std::function<void()> put;  // into other/parts
+    std::string written;
+  } cases[] = {
+      {"a hard link to the drawing",
+       [&] { fs::create_hard_link(dir / "job" / "parts" / "Square.grp", other / "parts" / "Square.grp"); },
+       "..\\parts\\Square.grp"},
+      {"a copy, its name in other letters",
+       [&] { fixtures::write_file((other / "parts" / "SQUARE.GRP").string(), drawing); }, "..\\parts\\Square.grp"},
+      {"another drawing",
+       [&] { fixtures::write_file((other / "parts" / "Square.grp").string(), fixtures::part_l_shape()); }, own_name},
+      {"another drawing of the same size",
+       [&] { fixtures::write_file((other / "parts" / "square.grp").string(), same_size); }, own_name},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    fs::remove_all(other);
+    fs::create_directories(other / "nests");
+    fs::create_directories(other / "parts");
+    c.put();
+    const std::string bytes =
+        nest::nest_file_bytes(nest::plan(), nest::sheet_list(), nullptr, (other / "nests").string());
+    EXPECT_NE(bytes.find(c.written + '\0'), std::string::npos) << c.written;
+    const std::string reached = plat::map_path(c.written, (other / "nests").string());
+    EXPECT_EQ(test_support::read_bytes(reached), drawing) << reached;
+  }
 }
 
 // A name written into another folder fits the field of its part's kind: 254 bytes, 250 for a part

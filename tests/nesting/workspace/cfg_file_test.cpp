@@ -4,7 +4,9 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nesting/engine/model/nest_settings.h"
@@ -434,6 +436,143 @@ TEST_F(CfgFileTest, ForeignOrMissingFilesGiveTheDefaults) {
   EXPECT_EQ(nest::settings().clamp_size_1, 80);
   EXPECT_EQ(nest::settings().clamp_size_2, 30);
   EXPECT_EQ(nest::settings().auto_bump, 1);
+}
+
+// One window on the settings file of the folder: its start-up read, after which the test makes the
+// window's changes; write_cfg_file is its close.
+void start_window() {
+  plat::reset_all_state();
+  nest::read_cfg_file();
+}
+
+// The file with every byte of every record's body another: the values of a window that changed
+// every stored setting.
+std::string every_value_other(std::string bytes) {
+  for (std::size_t at = 9; at + 4 <= bytes.size();) {
+    const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const int tag = byte(at) | (byte(at + 1) << 8);
+    if (tag == 0) break;
+    const std::size_t length = byte(at + 2) | (byte(at + 3) << 8);
+    for (std::size_t i = 0; i < length && at + 4 + i < bytes.size(); ++i)
+      bytes[at + 4 + i] = static_cast<char>('A' + (i * 7 + static_cast<std::size_t>(tag)) % 26);
+    at += 4 + length;
+  }
+  return bytes;
+}
+
+// Two windows on one settings file, in turn: the other window read it, changed it and closed; this
+// window read the same file before that, and closes after. The file ends as if the two had run one
+// after the other: what this window did not change stays as the other wrote it; what it changed is
+// written onto that, value by value; a window that changed nothing leaves the file as it is.
+TEST_F(CfgFileTest, TheCloseWritesOnlyWhatThisWindowChangedOntoTheFileAsItIsNow) {
+  using Change = std::function<void(nest::NestSettings&)>;
+  const Change nothing = [](nest::NestSettings&) {};
+  const Change material = [](nest::NestSettings& s) {
+    s.material = "SPHC";
+    s.thickness = 2.5;
+  };
+  const std::string every = every_value_other(fixtures::kloma_cfg(full_values()));
+  const struct {
+    const char* caption;
+    Change other, mine;
+  } cases[] = {
+      {"the other sets the material and thickness, this one changes nothing", material, nothing},
+      {"the other the material, this one the grid, a gap and the panel's place", material,
+       [](nest::NestSettings& s) {
+         s.grid_step = 5;
+         s.gap_x = 4;
+         s.part_view_placement.left = 7;
+       }},
+      {"both change the thickness: this one's stands, the other's material stays", material,
+       [](nest::NestSettings& s) { s.thickness = 3.2; }},
+      {"the other changes the work folder and the customer, this one every other value",
+       [](nest::NestSettings& s) {
+         s.work_folder = "D:\\OTHER";
+         s.customer = "Other Co";
+       },
+       [&every](nest::NestSettings& s) {
+         const nest::NestSettings before = s;
+         ASSERT_EQ(nest::read_cfg_bytes(every, s), 1);
+         s.work_folder = before.work_folder;
+         s.customer = before.customer;
+       }},
+  };
+  const std::string original = fixtures::kloma_cfg(full_values());
+  const std::string path = plat::join_path(dir_.path(), "KLoma.cfg");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ASSERT_TRUE(fixtures::write_file(path, original));
+    start_window();
+    c.other(nest::settings());
+    ASSERT_EQ(nest::write_cfg_file(), 1);
+    const std::string theirs = test_support::read_bytes(path);
+    ASSERT_NE(theirs, original);
+    ASSERT_TRUE(fixtures::write_file(path, original));
+    start_window();
+    ASSERT_TRUE(fixtures::write_file(path, theirs));
+    c.mine(nest::settings());
+    ASSERT_EQ(nest::write_cfg_file(), 1);
+    nest::NestSettings expected;
+    ASSERT_EQ(nest::read_cfg_bytes(original, expected), 1);
+    c.other(expected);
+    c.mine(expected);
+    EXPECT_EQ(test_support::read_bytes(path), nest::cfg_file_bytes(expected));
+    if (&c == &cases[0]) {
+      EXPECT_EQ(test_support::read_bytes(path), theirs) << "left as the other wrote it";
+    }
+    EXPECT_TRUE(ui_.boxes.empty());
+  }
+}
+
+// A file that changed since the start-up and cannot be read whole now (cut, without its end mark,
+// another program's) is left as it is; one box names it when this window changed a setting, none
+// when it did not. The file this window read, cut as it was then, takes its changes and is written
+// whole; left as it is when nothing changed. A file removed since is written anew with this
+// window's changes on the defaults.
+TEST_F(CfgFileTest, AFileThatCannotBeReadWholeAtTheCloseIsLeftAsItIs) {
+  const std::string original = fixtures::kloma_cfg(full_values());
+  const std::string path = plat::join_path(dir_.path(), "KLoma.cfg");
+  const std::pair<const char*, std::string> damaged[] = {
+      {"cut inside a record", original.substr(0, 100)},
+      {"without its end mark", original.substr(0, original.size() - 2)},
+      {"another program's file", "VexlorHR.cfg" + original.substr(9)},
+  };
+  for (const auto& [caption, bytes] : damaged) {
+    for (const bool changed : {false, true}) {
+      SCOPED_TRACE(std::string(caption) + (changed ? ", changed" : ", unchanged"));
+      ui_.boxes.clear();
+      ASSERT_TRUE(fixtures::write_file(path, original));
+      start_window();
+      ASSERT_TRUE(fixtures::write_file(path, bytes));
+      if (changed) nest::settings().material = "SPHC";
+      EXPECT_EQ(nest::write_cfg_file(), 1);
+      EXPECT_EQ(test_support::read_bytes(path), bytes);
+      ASSERT_EQ(ui_.boxes.size(), changed ? 1u : 0u);
+      if (changed) {
+        EXPECT_EQ(ui_.boxes[0].text, "設定檔損壞或無法讀取:\n" + path + "\n此檔案保持不變，本次對設定的變更未儲存。");
+        EXPECT_EQ(ui_.boxes[0].icon, plat::Icon::Error);
+      }
+    }
+  }
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "cut at the start, changed" : "cut at the start, unchanged");
+    ui_.boxes.clear();
+    const std::string cut = original.substr(0, 100);
+    ASSERT_TRUE(fixtures::write_file(path, cut));
+    start_window();
+    if (changed) nest::settings().material = "SPHC";
+    EXPECT_EQ(nest::write_cfg_file(), 1);
+    EXPECT_EQ(test_support::read_bytes(path), changed ? nest::cfg_file_bytes(nest::settings()) : cut);
+    EXPECT_TRUE(ui_.boxes.empty());
+  }
+  ASSERT_TRUE(fixtures::write_file(path, original));
+  start_window();
+  ASSERT_TRUE(plat::remove_file(path));
+  nest::settings().material = "SPHC";
+  ASSERT_EQ(nest::write_cfg_file(), 1);
+  KlomaCfgValues expected;
+  expected.material = "SPHC";
+  EXPECT_EQ(test_support::read_bytes(path), fixtures::kloma_cfg(expected));
 }
 
 TEST_F(CfgFileTest, FailedWriteIsReported) {

@@ -1,12 +1,14 @@
 // kloma through its real main window when the job's file was saved by another window since the job
-// was read or written: every save into it asks first, No keeps the other window's bytes and the job
-// changed (and stops the command that asked), Yes writes; a file nobody changed is written without
-// a question.
+// was read or written, even while the save built its bytes: every save into it asks first, No keeps
+// the other window's bytes and the job changed (and stops the command that asked), Yes writes; a
+// file nobody changed is written without a question. A save into a nest file the job was not read
+// from (the .kpf of a job read from .ovf) asks the same way before it replaces another job.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nesting/engine/model/plan.h"
@@ -19,6 +21,8 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/ui.h"
+#include "tests/fixtures/fixture_files.h"
+#include "tests/fixtures/nest_file_bytes.h"
 #include "tests/support/data_home.h"
 #include "tests/support/other_window_save.h"
 #include "tests/support/qt_box_answers.h"
@@ -43,14 +47,14 @@ class ChangedJobFileTest : public ::testing::Test {
   std::string on_disk() const { return test_support::read_bytes(job_file()); }
   CMainFrame* frame() const { return app_->main_frame(); }
 
-  // The program on the sample job after its first idle moment, the job changed as any edit leaves
-  // it, and the open dialog cancelling.
-  void start_changed() {
+  // The program on the sample job (or the job given) after its first idle moment, the job changed
+  // as any edit leaves it, and the open dialog cancelling.
+  void start_changed(const char* file = "nests/sample.kpf") {
     stop();
     plat::reset_all_state();
     ASSERT_TRUE(plat::change_dir(copy_.home().string()));
     app_ = std::make_unique<COvrinApp>(COvrinApp::Options{false, {}});
-    ASSERT_TRUE(app_->InitInstance({"kloma", "nests/sample.kpf"}));
+    ASSERT_TRUE(app_->InitInstance({"kloma", file}));
     for (int i = 0; i < 200 && !app_state().first_idle_done; ++i) test_support::process_events(1);
     ASSERT_EQ(app_state().first_idle_done, 1);
     test_support::process_events();
@@ -166,6 +170,160 @@ TEST_F(ChangedJobFileTest, TheQuestionIsAnsweredOnTheBox) {
   EXPECT_TRUE(job().modified);
   EXPECT_TRUE(boxes.click_yes(save).seen);
   EXPECT_EQ(on_disk(), read);
+  EXPECT_FALSE(job().modified);
+}
+
+// Another window's save of the job's file at the moment the save has built its bytes, once.
+class SaveWhileBytesAreBuilt : public plat::SaveObserver {
+ public:
+  SaveWhileBytesAreBuilt(std::string path, OtherSave how)
+      : path_(std::move(path)), how_(how), previous_(plat::set_save_observer(this)) {}
+  ~SaveWhileBytesAreBuilt() override { plat::set_save_observer(previous_); }
+  void bytes_ready() override {
+    if (!other.empty()) return;
+    other = test_support::save_from_other_window(path_, how_);
+  }
+  std::string other;  // the bytes the other window saved
+
+ private:
+  std::string path_;
+  OtherSave how_;
+  plat::SaveObserver* previous_;
+};
+
+// The file changed by another window after 儲存檔案 was chosen, while the save built its bytes: the
+// question comes just before the write. No keeps the other window's bytes, Yes writes.
+TEST_F(ChangedJobFileTest, AFileChangedWhileTheSaveBuildsItsBytesIsAskedAbout) {
+  const std::string shipped = on_disk();
+  for (const OtherSave how : {OtherSave::NewBytes, OtherSave::SameSizeAndTime}) {
+    for (const int answer : {plat::IDNO, plat::IDYES}) {
+      SCOPED_TRACE(std::string(test_support::other_save_caption(how)) + (answer == plat::IDYES ? ", Yes" : ", No"));
+      ASSERT_TRUE(fixtures::write_file(job_file(), shipped));
+      start_changed();
+      const std::string read = on_disk();
+      SaveWhileBytesAreBuilt other(job_file(), how);
+      ui_.box_answers = {answer};
+      frame()->OnCommand(cmd::kFileSave);
+      ASSERT_FALSE(other.other.empty());
+      ASSERT_EQ(ui_.boxes.size(), 1u);
+      EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(job_file()));
+      EXPECT_EQ(on_disk(), answer == plat::IDYES ? read : other.other);
+      EXPECT_EQ(job().modified, answer == plat::IDNO);
+    }
+  }
+}
+
+// An older job, nests/x.ovf, of the parts of a drawing of the home's parts: its saves write
+// nests/x.kpf.
+std::string older_job() {
+  fixtures::NestFileBytes f(122, "GRP", false);
+  f.sheet_settings(0, 0, 2400, 1200).margins(0, 0, 0, 0).gaps(0, 3, 3, 3);
+  f.part_file("..\\parts\\multi_part.grp").old_part(2, 1, 1, 0);
+  f.new_sheet().sheet_data(1, "SPCC", "X-1", 1.0, 2400, 1200).nest(0, 0, 100, 100, 0, 0, 200, 100);
+  return f.bytes();
+}
+
+class OtherNestFileTest : public ChangedJobFileTest {
+ protected:
+  void SetUp() override {
+    ChangedJobFileTest::SetUp();
+    ASSERT_TRUE(fixtures::write_file((copy_.home() / "nests/x.ovf").string(), older_job()));
+  }
+  std::string kpf() const { return (copy_.home() / "nests/x.kpf").string(); }
+  // Another job in x.kpf: the sample job.
+  std::string put_other_job() const {
+    const std::string other = test_support::read_bytes(job_file());
+    EXPECT_TRUE(fixtures::write_file(kpf(), other));
+    return other;
+  }
+  std::string question() const {
+    return "檔案 " + kpf() + " 已存在，目前排版並非讀自此檔案。仍要儲存並取代它嗎?";
+  }
+  // What the job wrote into x.kpf: its own layout naming its drawing.
+  void expect_written() const {
+    const std::string bytes = test_support::read_bytes(kpf());
+    EXPECT_EQ(bytes.substr(0, 19), "VEXLOR OVF V122-GRP");
+    EXPECT_NE(bytes.find(std::string("..\\parts\\multi_part.grp") + '\0'), std::string::npos);
+    EXPECT_EQ(bytes.find("sample-1"), std::string::npos) << "none of the other job";
+  }
+};
+
+// 儲存檔案 and the Yes of 結束's question, with x.kpf holding another job: one question names it;
+// No writes nothing, the job stays changed and the program open; Yes writes, and the next save of
+// the job, now its own file's, asks nothing. Without x.kpf nothing is asked.
+TEST_F(OtherNestFileTest, ASaveIntoTheNestFileOfAnOlderJobsNameAsksBeforeItReplacesAnotherJob) {
+  struct Road {
+    const char* caption;
+    int command;
+    bool question_first;  // 結束's question comes first, answered Yes
+  };
+  for (const Road& road : {Road{"儲存檔案", cmd::kFileSave, false}, Road{"結束", cmd::kAppExit, true}}) {
+    SCOPED_TRACE(road.caption);
+    const std::string other = put_other_job();
+    start_changed("nests/x.ovf");
+    ASSERT_EQ(plan().count, 3);
+    const auto answer = [&](int last) {
+      ui_.boxes.clear();
+      ui_.box_answers = road.question_first ? std::vector<int>{plat::IDYES, last} : std::vector<int>{last};
+      frame()->OnCommand(road.command);
+    };
+    answer(plat::IDNO);
+    ASSERT_EQ(ui_.boxes.size(), road.question_first ? 2u : 1u);
+    if (road.question_first) {
+      EXPECT_EQ(ui_.boxes[0].text, "儲存修改到 " + kpf() + "?");
+    }
+    const plat::MessageBoxRequest& box = ui_.boxes.back();
+    EXPECT_EQ(box.text, question());
+    EXPECT_EQ(box.title, "自動排版");
+    EXPECT_EQ(box.buttons, plat::Buttons::YesNo);
+    EXPECT_EQ(box.icon, plat::Icon::Warning);
+    EXPECT_TRUE(box.default_no);
+    EXPECT_EQ(test_support::read_bytes(kpf()), other);
+    EXPECT_TRUE(job().modified);
+    EXPECT_TRUE(frame()->isVisible());
+
+    answer(plat::IDYES);
+    EXPECT_EQ(ui_.boxes.size(), road.question_first ? 2u : 1u);
+    expect_written();
+    if (road.command == cmd::kAppExit) {
+      EXPECT_FALSE(frame()->isVisible());
+      continue;
+    }
+    EXPECT_FALSE(job().modified);
+    job().modified = true;
+    ui_.boxes.clear();
+    frame()->OnCommand(cmd::kFileSave);
+    EXPECT_TRUE(ui_.boxes.empty());
+    EXPECT_FALSE(job().modified);
+  }
+
+  ASSERT_TRUE(plat::remove_file(kpf()));
+  start_changed("nests/x.ovf");
+  frame()->OnCommand(cmd::kFileSave);
+  EXPECT_TRUE(ui_.boxes.empty());
+  expect_written();
+  EXPECT_FALSE(job().modified);
+}
+
+// The question as Qt shows it: a click on No, Enter and Esc keep the other job; a click on 是 writes.
+TEST_F(OtherNestFileTest, TheQuestionIsAnsweredOnTheBox) {
+  const std::string other = put_other_job();
+  start_changed("nests/x.ovf");
+  test_support::QtBoxAnswers boxes;
+  const auto save = [this] { frame()->OnCommand(cmd::kFileSave); };
+  const test_support::SeenQtBox no = boxes.click_no(save, "kloma_other_nest_file_question.png");
+  EXPECT_TRUE(no.seen);
+  EXPECT_EQ(no.title, QStringLiteral("自動排版"));
+  EXPECT_EQ(no.text.toStdString(), question());
+  EXPECT_EQ(no.icon, QMessageBox::Warning);
+  EXPECT_EQ(test_support::read_bytes(kpf()), other);
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    EXPECT_TRUE(boxes.type_key(save, key).seen);
+    EXPECT_EQ(test_support::read_bytes(kpf()), other);
+    EXPECT_TRUE(job().modified);
+  }
+  EXPECT_TRUE(boxes.click_yes(save).seen);
+  expect_written();
   EXPECT_FALSE(job().modified);
 }
 

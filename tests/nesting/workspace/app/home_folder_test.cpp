@@ -24,6 +24,7 @@
 #include "nesting/workspace/app/ovrin_app.h"
 #include "nesting/workspace/document/nest_document.h"
 #include "nesting/workspace/view/nest_view.h"
+#include "nesting/workspace/settings/cfg_file.h"
 #include "nesting/workspace/view/qt_part_view_panel.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
@@ -32,6 +33,7 @@
 #include "tests/fixtures/nest_file_bytes.h"
 #include "tests/support/data_home.h"
 #include "tests/support/launcher_run.h"
+#include "tests/support/qt_box_answers.h"
 #include "tests/support/temp_dir.h"
 
 namespace nest {
@@ -131,6 +133,56 @@ TEST_F(KlomaHomeFolderTest, ARunFromTheHomeFolderLeavesItsSettingsFileAsShipped)
     plat::reset_all_state();
     ASSERT_TRUE(plat::change_dir(home().string()));
   }
+}
+
+// Two windows on one home: the other window set 材料 SPHC 2.5 and closed while this one ran. This
+// window's 結束 leaves the file as the other wrote it when this window changed nothing, and writes
+// its own change onto it when it made one; a file cut since is left as it is, and a box, answered
+// with Enter, says the change was not kept.
+TEST_F(KlomaHomeFolderTest, AnotherWindowsSettingsSurviveThisWindowsClose) {
+  const fs::path cfg = home() / "KLoma.cfg";
+  const std::string shipped = bytes_of(cfg);
+  NestSettings other;
+  ASSERT_EQ(read_cfg_bytes(shipped, other), 1);
+  other.material = "SPHC";
+  other.thickness = 2.5;
+  const std::string theirs = cfg_file_bytes(other);
+  NestSettings with_grid = other;
+  with_grid.grid_step = 25;
+  const struct {
+    const char* caption;
+    std::function<void()> change;
+    std::string expected;
+  } rows[] = {
+      {"this window changed nothing", nullptr, theirs},
+      {"this window changed the grid", [] { settings().grid_step = 25; }, cfg_file_bytes(with_grid)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.caption);
+    start({"kloma", "nests/sample.kpf"});
+    ASSERT_TRUE(fixtures::write_file(cfg.string(), theirs));
+    if (row.change) row.change();
+    frame()->OnCommand(plat::cmd::kAppExit);
+    EXPECT_FALSE(frame()->isVisible());
+    EXPECT_EQ(bytes_of(cfg), row.expected);
+    EXPECT_TRUE(ui_.boxes.empty());
+    app_.reset();
+    plat::reset_all_state();
+    ASSERT_TRUE(fixtures::write_file(cfg.string(), shipped));
+    ASSERT_TRUE(plat::change_dir(home().string()));
+  }
+  start({"kloma", "nests/sample.kpf"});
+  const std::string cut = theirs.substr(0, 60);
+  ASSERT_TRUE(fixtures::write_file(cfg.string(), cut));
+  settings().grid_step = 25;
+  test_support::QtBoxAnswers boxes;
+  const test_support::SeenQtBox seen =
+      boxes.type_enter([this] { frame()->OnCommand(plat::cmd::kAppExit); }, "kloma_settings_not_kept.png");
+  EXPECT_TRUE(seen.seen);
+  EXPECT_EQ(seen.text.toStdString(), "設定檔損壞或無法讀取:\n" + cfg.string() + "\n此檔案保持不變，本次對設定的變更未儲存。");
+  EXPECT_EQ(seen.icon, QMessageBox::Critical);
+  EXPECT_FALSE(frame()->isVisible());
+  EXPECT_EQ(bytes_of(cfg), cut);
 }
 
 // A work folder chosen inside the home folder is kept relative to it, so the settings file reads

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -411,6 +412,87 @@ TEST_F(KlomaJobFileTest, ASavedJobNamesEachDrawingSoThatItFindsItThere) {
     EXPECT_NE(inode_of(home() / job), read_from) << "written again, through a new file";
     EXPECT_EQ(test_support::bytes_of(home() / job), shipped);
     restart_state();
+  }
+}
+
+// The efficiency the status line shows, "效率=93.2" for the sample job's first sheet.
+std::string efficiency_shown(const std::string& status) {
+  const std::size_t at = status.find("效率=");
+  return at == std::string::npos ? std::string() : status.substr(at, status.find(' ', at) - at);
+}
+
+// The sample job in projA/nests/job.kpf saved by 另存新檔 into a folder whose ../parts holds drawings
+// of the same file names: another project's other drawings (all of them, or one), a copy of the
+// job's own, or the job's own project renamed while the job was open. The saved job names its own
+// drawings, by the name as read where that reaches them or their copy, else from the new folder;
+// started again it draws each part from a file of its drawing's bytes, at the efficiency of before.
+TEST_F(KlomaJobFileTest, ASavedJobNamesItsOwnDrawingsNotAnotherProjectsOfTheSameName) {
+  const fs::path root = copy_.root();
+  const std::vector<std::string> drawings = {"rect_holes", "l_shape", "long_diagonal", "arcs_slot", "multi_part"};
+  const std::string other_drawing = test_support::bytes_of(home() / "parts" / "text_bezier.grp");
+  // projB's parts: each drawing of the home's parts, or another drawing under the names given.
+  const auto project_b = [&](const std::vector<std::string>& replaced) {
+    fs::create_directories(root / "projB" / "nests");
+    fs::copy(home() / "parts", root / "projB" / "parts");
+    for (const std::string& name : replaced)
+      ASSERT_TRUE(fixtures::write_file((root / "projB" / "parts" / (name + ".grp")).string(), other_drawing));
+  };
+  struct Row {
+    const char* caption;
+    std::function<void()> make;         // besides projA
+    std::function<void()> before_save;  // while the job is open
+    fs::path saved;
+    std::vector<std::string> climbing;  // the drawings named from projB as ..\..\projA\parts\<name>.grp
+  };
+  const std::vector<Row> rows = {
+      {"another project's other drawings of the same names", [&] { project_b(drawings); }, nullptr,
+       root / "projB" / "nests" / "job.kpf", drawings},
+      {"another project's parts, one of them another drawing", [&] { project_b({"rect_holes"}); }, nullptr,
+       root / "projB" / "nests" / "job.kpf", {"rect_holes"}},
+      {"a copy of the job's project", [&] { project_b({}); }, nullptr, root / "projB" / "nests" / "job.kpf", {}},
+      {"the job's project renamed while the job is open", nullptr,
+       [&] { fs::rename(root / "projA", root / "projA2"); }, root / "projA2" / "nests" / "renamed.kpf", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.caption);
+    fs::create_directories(root / "projA" / "nests");
+    fs::copy(home() / "parts", root / "projA" / "parts");
+    fs::copy_file(home() / "nests" / "sample.kpf", root / "projA" / "nests" / "job.kpf");
+    if (row.make) row.make();
+    std::string efficiency;
+    {
+      ModalAnswers answers;
+      start({"kloma", (root / "projA" / "nests" / "job.kpf").string()});
+      ASSERT_EQ(answers.boxes, std::vector<std::string>{});
+      efficiency = efficiency_shown(frame()->prompt_text());
+      ASSERT_FALSE(efficiency.empty()) << frame()->prompt_text();
+      if (row.before_save) row.before_save();
+      answers.files = {row.saved.string()};
+      frame()->OnCommand(plat::cmd::kFileSaveAs);
+      test_support::process_events();
+      EXPECT_EQ(answers.boxes, std::vector<std::string>{});
+      const std::string bytes = test_support::bytes_of(row.saved);
+      for (const std::string& name : drawings) {
+        const bool climbs = std::find(row.climbing.begin(), row.climbing.end(), name) != row.climbing.end();
+        const std::string written = (climbs ? "..\\..\\projA\\parts\\" : "..\\parts\\") + name + ".grp";
+        EXPECT_NE(bytes.find(written + '\0'), std::string::npos) << written;
+      }
+      restart_state();
+    }
+    ModalAnswers answers;
+    start({"kloma", row.saved.string()});
+    EXPECT_EQ(answers.boxes, std::vector<std::string>{});
+    ASSERT_EQ(plan().count, 7);
+    for (const PartRecord* p = plan().head; p; p = p->next) {
+      ASSERT_NE(p->folder, nullptr);
+      const std::string drawing = plat::map_path(p->name, *p->folder);
+      const std::string file_name = drawing.substr(drawing.rfind('/') + 1);
+      EXPECT_EQ(test_support::bytes_of(drawing), test_support::bytes_of(home() / "parts" / file_name))
+          << p->name << " reaches " << drawing;
+    }
+    EXPECT_EQ(efficiency_shown(frame()->prompt_text()), efficiency);
+    restart_state();
+    for (const char* project : {"projA", "projA2", "projB"}) fs::remove_all(root / project);
   }
 }
 

@@ -327,7 +327,8 @@ TEST_F(DocumentTest, DocumentSaveAndOpenRoundTripByteForByte) {
 }
 
 // Save and Save As: an empty document is refused; the modified flag goes only with a written file;
-// a failed write keeps the old file.
+// a failed write keeps the old file. The job read without its file's stamp, Save asks before it
+// replaces the document's file, and is answered Yes.
 TEST_F(DocumentTest, DocumentSaveKeepsModifiedUnlessWritten) {
   struct Case {
     const char* caption;
@@ -340,8 +341,8 @@ TEST_F(DocumentTest, DocumentSaveKeepsModifiedUnlessWritten) {
   };
   const std::string kept = "old bytes";
   const Case cases[] = {
-      {"Save, written", false, true, std::nullopt, false, false, {}},
-      {"Save, the file may not be written", false, true, std::nullopt, true, true, {"無法打開檔案 "}},
+      {"Save, written", false, true, std::nullopt, false, false, {"檔案 "}},
+      {"Save, the file may not be written", false, true, std::nullopt, true, true, {"檔案 ", "無法打開檔案 "}},
       {"Save without a path asks for one; cancelled", false, false, std::nullopt, false, true, {}},
       {"Save As cancelled", true, true, std::nullopt, false, true, {}},
       {"Save As to a file that may not be written", true, true, "work/ro.kpf", true, true, {"無法打開檔案 "}},
@@ -363,6 +364,7 @@ TEST_F(DocumentTest, DocumentSaveKeepsModifiedUnlessWritten) {
     nest::job().modified = true;
     ui_.boxes.clear();
     ui_.file_requests.clear();
+    ui_.box_answers = {plat::IDYES};
     ui_.file_answers = {c.answer ? std::optional(plat::FileDialogResult{target, 0}) : std::nullopt};
     if (c.save_as)
       nest::file_save_as_command();

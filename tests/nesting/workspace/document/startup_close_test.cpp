@@ -181,9 +181,15 @@ TEST_F(DocumentTest, DocumentClose) {
     if (!c.untitled_before.empty()) put("work/Untitle.kpf", c.untitled_before);
     put("########.kpf", stale);
     if (c.doc != kEmpty) {
-      ASSERT_EQ(nest::read_nest_file(nest::sheet_list(), nest::plan(), doc), 1);
+      // Read as the program reads its document: the file stamped, so that the save writes into the
+      // file it was read from.
+      ASSERT_EQ(nest::read_nest_file(nest::sheet_list(), nest::plan(), doc, &nest::document_names().file), 1);
       nest::job().current = nest::sheet_list().head;
-      if (c.doc != kModifiedUntitled) nest::set_document_title(doc);
+      if (c.doc != kModifiedUntitled) {
+        nest::set_document_title(doc);
+      } else {
+        nest::document_names().file = {};
+      }
     }
     if (c.doc == kModifiedNoParts) {
       nest::reset_sheet_list();  // the sheets give their nests back before the parts go
