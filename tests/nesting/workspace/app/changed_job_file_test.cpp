@@ -26,6 +26,7 @@
 #include "tests/support/data_home.h"
 #include "tests/support/other_window_save.h"
 #include "tests/support/qt_box_answers.h"
+#include "tests/support/write_during_save.h"
 
 namespace nest {
 namespace {
@@ -173,24 +174,6 @@ TEST_F(ChangedJobFileTest, TheQuestionIsAnsweredOnTheBox) {
   EXPECT_FALSE(job().modified);
 }
 
-// Another window's save of the job's file at the moment the save has built its bytes, once.
-class SaveWhileBytesAreBuilt : public plat::SaveObserver {
- public:
-  SaveWhileBytesAreBuilt(std::string path, OtherSave how)
-      : path_(std::move(path)), how_(how), previous_(plat::set_save_observer(this)) {}
-  ~SaveWhileBytesAreBuilt() override { plat::set_save_observer(previous_); }
-  void bytes_ready() override {
-    if (!other.empty()) return;
-    other = test_support::save_from_other_window(path_, how_);
-  }
-  std::string other;  // the bytes the other window saved
-
- private:
-  std::string path_;
-  OtherSave how_;
-  plat::SaveObserver* previous_;
-};
-
 // The file changed by another window after 儲存檔案 was chosen, while the save built its bytes: the
 // question comes just before the write. No keeps the other window's bytes, Yes writes.
 TEST_F(ChangedJobFileTest, AFileChangedWhileTheSaveBuildsItsBytesIsAskedAbout) {
@@ -201,13 +184,14 @@ TEST_F(ChangedJobFileTest, AFileChangedWhileTheSaveBuildsItsBytesIsAskedAbout) {
       ASSERT_TRUE(fixtures::write_file(job_file(), shipped));
       start_changed();
       const std::string read = on_disk();
-      SaveWhileBytesAreBuilt other(job_file(), how);
+      std::string other;
+      test_support::WriteDuringSave meanwhile([&] { other = test_support::save_from_other_window(job_file(), how); });
       ui_.box_answers = {answer};
       frame()->OnCommand(cmd::kFileSave);
-      ASSERT_FALSE(other.other.empty());
+      ASSERT_EQ(meanwhile.saves(), 1);
       ASSERT_EQ(ui_.boxes.size(), 1u);
       EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(job_file()));
-      EXPECT_EQ(on_disk(), answer == plat::IDYES ? read : other.other);
+      EXPECT_EQ(on_disk(), answer == plat::IDYES ? read : other);
       EXPECT_EQ(job().modified, answer == plat::IDNO);
     }
   }
