@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/files.h"
 #include "platform/installed_host.h"
@@ -134,6 +135,27 @@ bool may_write_over(std::initializer_list<StampedPath> files, const std::string&
   for (const StampedPath& f : files)
     if (changed_since_stamp(f.stamp, f.host_path)) changed.push_back(f.host_path);
   return changed.empty() || ask_before_replacing(changed_file_question(changed), title);
+}
+
+int merge_into_file(const std::string& host_path, std::uint64_t max_bytes,
+                    const std::function<std::optional<std::string>(const FileNow& now, int merge)>& merge) {
+  constexpr int kMerges = 3;
+  for (int round = 1;; ++round) {
+    FileNow now;
+    now.found = file_exists(host_path);
+    if (now.found) {
+      std::error_code ec;
+      const std::uintmax_t size = std::filesystem::file_size(host_path, ec);
+      now.read = (ec || size <= max_bytes) && read_file(host_path, now.bytes);
+    }
+    const FileStamp read = stamp_file(host_path, now.bytes);
+    const std::optional<std::string> bytes = merge(now, round);
+    if (!bytes) return 1;
+    save_bytes_ready();
+    if (round < kMerges && file_change(read) != FileChange::Unchanged) continue;
+    if (now.found && *bytes == now.bytes) return 1;
+    return write_file_atomic(host_path, *bytes) ? 1 : 0;
+  }
 }
 
 namespace {

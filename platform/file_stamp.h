@@ -2,7 +2,9 @@
 // save writes over that file once another program or window has changed it.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +63,20 @@ struct StampedPath {
 // title. True when the save may write: nothing changed, or Yes.
 bool may_write_over(const FileStamp& stamp, const std::string& host_path, const std::string& title);
 bool may_write_over(std::initializer_list<StampedPath> files, const std::string& title);
+
+// A file as a close finds it before it merges its run's changes onto it.
+struct FileNow {
+  bool found = false;  // the file is there
+  bool read = false;   // and its bytes were read (not when larger than the caller allows)
+  std::string bytes;
+};
+// What `merge` makes of the file as it is now (nullopt: leave it as it is) is written over it,
+// unless that gives its own bytes. The file is read again and merged again when another program
+// or window writes it while the bytes are built, so that only the write itself is left open to
+// it; a file rewritten without pause gets the third merge. `merge` is told the how-manieth merge
+// it makes (1 first). 1 when written or left, 0 when the write failed (the old file kept).
+int merge_into_file(const std::string& host_path, std::uint64_t max_bytes,
+                    const std::function<std::optional<std::string>(const FileNow& now, int merge)>& merge);
 
 // What a save tells when the bytes it will write are built, right before it checks its files. The
 // programs install none; a test installs one that changes a file there, as another program could

@@ -25,8 +25,6 @@ namespace sheets {
 namespace {
 
 constexpr std::size_t kLibraryHeaderSize = 16;
-// How often the close reads and merges the file again when another window writes it meanwhile.
-constexpr int kLibraryMerges = 3;
 
 enum LibraryTag : std::uint8_t {
   kTagEntryStart = 10,
@@ -284,21 +282,18 @@ int write_process_library() {
   const std::string path = library_path();
   // What this run changed, taken before a merge puts another window's names into the library.
   std::optional<LibraryChanges> changes;
-  for (int merge = 1;; ++merge) {
-    // The file as it is now: another window may have written it since this one read it.
-    std::string disk;
-    const bool found = plat::file_exists(path);
-    if (found && (library_too_large(path) || !plat::read_file(path, disk))) {
+  // The file as it is now: another window may have written it since this one read it.
+  return plat::merge_into_file(path, kMaxLibraryBytes, [&](const plat::FileNow& now, int merge) -> std::optional<std::string> {
+    if (now.found && !now.read) {
       show_names_not_kept(path);
-      return 1;
+      return std::nullopt;
     }
-    const plat::FileStamp read = plat::stamp_file(path, disk);
-    if (merge > 1 || found != lib.read_found || disk != lib.read_bytes) {
+    if (merge > 1 || now.found != lib.read_found || now.bytes != lib.read_bytes) {
       std::vector<ProcessNameRecord> now_on_disk, read_at_start;
       bool whole = false;
-      if (found && (read_process_name_records(disk, now_on_disk, &whole) != 1 || !whole)) {
+      if (now.found && (read_process_name_records(now.bytes, now_on_disk, &whole) != 1 || !whole)) {
         show_names_not_kept(path);
-        return 1;
+        return std::nullopt;
       }
       if (!changes) {
         read_process_name_records(lib.read_bytes, read_at_start);
@@ -308,14 +303,8 @@ int write_process_library() {
       for (const ProcessNameRecord& r : now_on_disk) insert_process_name(r, false);
       apply_library_changes(*changes);
     }
-    const std::string bytes = process_library_bytes(lib);
-    // Another window's write while the bytes were built is merged too: only the write itself is
-    // left open to it (a file rewritten without pause gets the last merge).
-    plat::save_bytes_ready();
-    if (merge < kLibraryMerges && plat::file_change(read) != plat::FileChange::Unchanged) continue;
-    if (found && bytes == disk) return 1;
-    return plat::write_file_atomic(path, bytes) ? 1 : 0;
-  }
+    return process_library_bytes(lib);
+  });
 }
 
 }  // namespace sheets

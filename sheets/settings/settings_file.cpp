@@ -1,6 +1,8 @@
 // Reading and writing "VexlorHR.cfg", and where its folders lie on the disk.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "core/support/byte_reader.h"
@@ -17,9 +19,6 @@
 
 namespace sheets {
 namespace {
-
-// How often the close reads and merges the file again when another window writes it meanwhile.
-constexpr int kConfigMerges = 3;
 
 // The longest clear-text password an earlier version kept (an 80-byte field).
 constexpr std::size_t kClearPasswordField = 80;
@@ -311,36 +310,27 @@ int write_sheet_config() {
   if (!c.kept_file.empty()) return 1;
   ConfigAtStart& start = config_at_start();
   const std::string path = settings_file_path(c.start_folder);
-  for (int merge = 1;; ++merge) {
-    // The file as it is now, read again: another window may have written it since this one read it.
+  // The file as it is now, read again: another window may have written it since this one read it.
+  return plat::merge_into_file(path, UINT64_MAX, [&](const plat::FileNow& now, int) -> std::optional<std::string> {
     SheetSettings disk;
     SheetState disk_sheet;
-    std::string bytes;
-    const bool found = plat::file_exists(path);
-    if (found) {
-      if (!plat::read_file(path, bytes) || read_config_bytes(bytes, disk, disk_sheet) != 1) {
+    if (now.found) {
+      if (!now.read || read_config_bytes(now.bytes, disk, disk_sheet) != 1) {
         SheetSettings unused;
         SheetState unused_sheet;
         if (take_changes(start.settings, start.sheet, c, sheet_state(), unused, unused_sheet))
           show_sheet_error(settings_not_kept_text(path));
-        return 1;
+        return std::nullopt;
       }
     } else if (!start.found) {
       // Missing then and now: the defaults this run started on.
       disk = start.settings;
       copy_config_fields(start.sheet, disk_sheet);
     }
-    const plat::FileStamp read = plat::stamp_file(path, bytes);
     take_changes(start.settings, start.sheet, c, sheet_state(), disk, disk_sheet);
     disk.password = password_record_body(disk.password);
-    const std::string written = config_file_bytes(disk, disk_sheet);
-    // Another window's write while the bytes were built is merged too: only the write itself is
-    // left open to it (a file rewritten without pause gets the last merge).
-    plat::save_bytes_ready();
-    if (merge < kConfigMerges && plat::file_change(read) != plat::FileChange::Unchanged) continue;
-    if (found && written == bytes) return 1;
-    return plat::write_file_atomic(path, written) ? 1 : 0;
-  }
+    return config_file_bytes(disk, disk_sheet);
+  });
 }
 
 std::string folder_host_path(std::string_view folder) {

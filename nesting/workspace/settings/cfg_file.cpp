@@ -17,6 +17,7 @@
 #include "core/support/byte_writer.h"
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/engine/support/text_utils.h"
+#include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 
@@ -410,32 +411,28 @@ int write_cfg_file() {
   const CfgAtStart& start = cfg_at_start();
   const NestSettings& now = settings();
   // The file as it is now: another window may have written it since this one read it.
-  const bool found = plat::file_exists(path);
-  NestSettings onto = found ? NestSettings{} : defaults();
-  std::string bytes;
-  if (found) {
-    bool whole = false;
-    const bool read = plat::read_file(path, bytes);
-    if (read) read_cfg_bytes(bytes, onto, &whole);
-    if (!whole) {
-      // The file this run read, cut or foreign as it was then, takes the run's changes onto what
-      // was read of it; another is not this run's to replace.
-      if (!read || start.bytes != bytes) {
-        NestSettings unused;
-        if (take_changes(start.values, now, unused)) show_error(changes_not_kept_text(path));
-        return 1;
-      }
-      onto = start.values;
-    }
-  }
-  if (!take_changes(start.values, now, onto) && found) return 1;
-  const std::string written = cfg_file_bytes(onto);
-  if (found && written == bytes) return 1;
-  if (!plat::write_file_atomic(path, written)) {
-    show_cannot_open(std::string(kCfgFileName));
-    return 0;
-  }
-  return 1;
+  const int result =
+      plat::merge_into_file(path, UINT64_MAX, [&](const plat::FileNow& disk, int) -> std::optional<std::string> {
+        NestSettings onto = disk.found ? NestSettings{} : defaults();
+        if (disk.found) {
+          bool whole = false;
+          if (disk.read) read_cfg_bytes(disk.bytes, onto, &whole);
+          if (!whole) {
+            // The file this run read, cut or foreign as it was then, takes the run's changes onto
+            // what was read of it; another is not this run's to replace.
+            if (!disk.read || start.bytes != disk.bytes) {
+              NestSettings unused;
+              if (take_changes(start.values, now, unused)) show_error(changes_not_kept_text(path));
+              return std::nullopt;
+            }
+            onto = start.values;
+          }
+        }
+        if (!take_changes(start.values, now, onto) && disk.found) return std::nullopt;
+        return cfg_file_bytes(onto);
+      });
+  if (result != 1) show_cannot_open(std::string(kCfgFileName));
+  return result;
 }
 
 }  // namespace nest

@@ -18,6 +18,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/kloma_cfg_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_during_save.h"
 
 namespace {
 
@@ -522,6 +523,30 @@ TEST_F(CfgFileTest, TheCloseWritesOnlyWhatThisWindowChangedOntoTheFileAsItIsNow)
     }
     EXPECT_TRUE(ui_.boxes.empty());
   }
+}
+
+// Another window's settings written while this close builds its bytes are read and merged again:
+// only the write itself is left open to them.
+TEST_F(CfgFileTest, AWriteWhileTheCloseBuildsItsBytesIsMergedToo) {
+  const std::string original = fixtures::kloma_cfg(full_values());
+  const std::string path = plat::join_path(dir_.path(), "KLoma.cfg");
+  ASSERT_TRUE(fixtures::write_file(path, original));
+  start_window();
+  nest::settings().material = "SPHC";
+  ASSERT_EQ(nest::write_cfg_file(), 1);
+  const std::string theirs = test_support::read_bytes(path);
+  ASSERT_TRUE(fixtures::write_file(path, original));
+  start_window();
+  nest::settings().thickness = 3.2;
+  test_support::WriteDuringSave meanwhile([&] { ASSERT_TRUE(fixtures::write_file(path, theirs)); });
+  ASSERT_EQ(nest::write_cfg_file(), 1);
+  EXPECT_EQ(meanwhile.saves(), 2);
+  nest::NestSettings expected;
+  ASSERT_EQ(nest::read_cfg_bytes(original, expected), 1);
+  expected.material = "SPHC";
+  expected.thickness = 3.2;
+  EXPECT_EQ(test_support::read_bytes(path), nest::cfg_file_bytes(expected));
+  EXPECT_TRUE(ui_.boxes.empty());
 }
 
 // A file that changed since the start-up and cannot be read whole now (cut, without its end mark,
