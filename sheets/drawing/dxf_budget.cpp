@@ -7,10 +7,6 @@
 
 namespace sheets {
 
-long long dxf_inserted_record_budget(std::size_t file_bytes) {
-  return std::max(kDxfLeastInsertedRecords, static_cast<long long>(file_bytes) / kDxfFileBytesPerInsertedRecord);
-}
-
 long long dxf_held_byte_budget(std::size_t file_bytes, long long machine_bytes) {
   // A file the reader takes is at most 64 MB: the product stays far within range.
   const long long bound = std::max(kDxfLeastHeldBytes, static_cast<long long>(file_bytes) * kDxfHeldBytesPerFileByte);
