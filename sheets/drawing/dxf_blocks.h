@@ -40,10 +40,10 @@ class DxfBlockTable {
 
   // Draws an insert of the drawing (its shape as the file gives it) through the writer, when what
   // it draws fits the bytes the writer's builder has left, and takes its weight from them: what it
-  // weighs, or what it drew when that is more. A copy of a block's shape weighs what it keeps, and
-  // no less than a line, so that no copy is drawn for nothing: a shape that draws nothing (an
-  // insert of a block the file does not define, of scale 0, a line beyond numbers) and a copy of
-  // an empty block weigh as a line. The builder passes no more than the bytes it has left
+  // weighs, or what it drew when that is more. A copy of a block's shape weighs what it keeps and no
+  // less than a line, so that no copy is walked for nothing: a copy of an empty block, or of a
+  // shape that draws nothing (a line beyond numbers, an insert of a block the file does not
+  // define), weighs as a line. The builder passes no more than the bytes it has left
   // (DxfBudgetPassed): a spline, weighed in its own plane, may make more pieces where the insert
   // puts it. An insert of a block the file does not define draws nothing, nor does one (at any
   // depth) whose X or Y scale is 0 or whose scale is not a finite number.

@@ -1,4 +1,4 @@
-// The budgets of one DXF read.
+// The bound of what one DXF read keeps.
 #include "sheets/drawing/dxf_budget.h"
 
 #include <unistd.h>

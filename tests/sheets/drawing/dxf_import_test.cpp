@@ -670,40 +670,42 @@ TEST_F(DxfImportTest, DrawingsOfTheDensityCadProgramsWriteAreDrawnAndBareEntitie
   }
 }
 
+using Block = fixtures::DxfHoleBlock;
+using Placing = fixtures::DxfHolePlacing;
+template <Block block, Placing placing>
+std::string block_panel(int holes) {
+  return fixtures::dxf_block_panel(block, placing, holes);
+}
+
 TEST_F(DxfImportTest, PanelsAndSymbolsDrawnWithBlocksAreDrawnAtASheetsSize) {
-  // Perforated panels whose hole is a block, as CAD programs also write them, each at the size a
-  // count of the copies' records in proportion to the file refused and at a whole sheet of 3 mm
-  // perforation (210,000 holes; the NURBS panel of INSERTs is 19.6 MB), and a symbol of 30
-  // entities at 60,000 inserts: each drawn whole, as on a machine of 8 GB.
-  using Block = fixtures::DxfHoleBlock;
-  using Placing = fixtures::DxfHolePlacing;
+  // Perforated panels whose hole is a block, as CAD programs also write them, and a symbol of 30
+  // entities inserted one by one: each at the smallest size that counting the copies' records
+  // against the file's size (one per 16 bytes, at least 200,000) would refuse, and at a whole
+  // sheet of 3 mm perforation (210,000 holes; the NURBS panel of INSERTs is 19.6 MB) or 60,000
+  // symbols. Each is drawn whole, as on a machine of 8 GB.
   struct Case {
     const char* caption;
     std::string (*make)(int size);
     int per_copy;       // the entities a copy is drawn in
     int outline;        // the entities drawn besides the copies
-    int once_refused;   // the smallest size the count in records refused
+    int by_records;     // the smallest size a count of records would refuse
     int sheet;          // a sheet's size
   };
   const std::vector<Case> cases = {
-      {"NURBS-circle holes, one INSERT a hole (R2000)", [](int n) { return fixtures::dxf_block_panel(Block::nurbs, Placing::insert, n); },
-       8, 4, 18182, 210000},
+      {"NURBS-circle holes, one INSERT a hole (R2000)", block_panel<Block::nurbs, Placing::insert>, 8, 4, 18182, 210000},
       {"NURBS-circle holes as an associative array: INSERTs in an anonymous block",
-       [](int n) { return fixtures::dxf_block_panel(Block::nurbs, Placing::associative, n); }, 8, 4, 18182, 210000},
-      {"obround slots, one INSERT a hole, compact R12",
-       [](int n) { return fixtures::dxf_block_panel(Block::obround, Placing::insert_r12, n); }, 4, 4, 33334, 210000},
-      {"NURBS-circle holes in MINSERT rows", [](int n) { return fixtures::dxf_block_panel(Block::nurbs, Placing::minsert, n); },
-       8, 4, 20000, 210000},
-      {"obround slots in MINSERT rows", [](int n) { return fixtures::dxf_block_panel(Block::obround, Placing::minsert, n); },
-       4, 4, 40000, 210000},
-      {"circle holes in MINSERT rows", [](int n) { return fixtures::dxf_block_panel(Block::circle, Placing::minsert, n); },
-       1, 4, 100000, 210000},
+       block_panel<Block::nurbs, Placing::associative>, 8, 4, 18182, 210000},
+      {"obround slots, one INSERT a hole, compact R12", block_panel<Block::obround, Placing::insert_r12>, 4, 4, 33334,
+       210000},
+      {"NURBS-circle holes in MINSERT rows", block_panel<Block::nurbs, Placing::minsert>, 8, 4, 20000, 210000},
+      {"obround slots in MINSERT rows", block_panel<Block::obround, Placing::minsert>, 4, 4, 40000, 210000},
+      {"circle holes in MINSERT rows", block_panel<Block::circle, Placing::minsert>, 1, 4, 100000, 210000},
       {"a symbol of 30 entities, one INSERT each", fixtures::dxf_symbol_inserts, fixtures::kDxfSymbolEntities, 0, 6251,
        60000},
   };
   const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
   for (const Case& c : cases) {
-    for (const int size : {c.once_refused / kDenseShare, c.sheet / kDenseShare}) {
+    for (const int size : {c.by_records / kDenseShare, c.sheet / kDenseShare}) {
       SCOPED_TRACE(std::string(c.caption) + ", " + std::to_string(size));
       plat::reset_all_state();
       ui_.boxes.clear();
