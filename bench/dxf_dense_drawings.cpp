@@ -7,14 +7,23 @@
 // TEXT pairs, which no CAD program writes: 3 MB drawn within the floor of 512 MB a read may keep,
 // 10.5 MB refused when what it keeps passes 64 times the file.
 //
+// Drawings made with blocks at a sheet's size: perforated panels of 210,000 holes (a whole sheet
+// of 3 mm perforation) whose hole is a block, a NURBS circle one INSERT a hole (19.6 MB), in MINSERT
+// rows (64 KB) and as an associative array, an obround slot one INSERT a hole in compact R12 and in
+// MINSERT rows, a circle in MINSERT rows, and a symbol of 30 entities inserted 60,000 times. Beside
+// them array inserts of a few bytes, refused before they are drawn: a MINSERT of 2,147,483,647
+// columns and rows, and a block arraying a point 1,000 x 1,000 arrayed 1,000 x 1,000.
+//
 // Counters: "import_ms" and "parse_ms" (the thread's CPU time), "import_ratio" = import / parse;
 // "peak_mb", the most heap the import held at once above what was held before it (counted at the
 // allocator calls of this binary), and "peak_per_file_byte" = peak / the file's size (the goal: far
-// under 64, the bound of what a read keeps; the most here, some 24, is the long polyline's, whose
-// vertex array has just doubled); "file_mb" and the "entities" drawn. A drawing not drawn (or, for the 10.5 MB
-// of bare pairs, not refused with one box) fails the case. The smoke run imports each drawing once:
-// at the shop's size, where a budget of one record per 16 bytes refused all four kinds, the
-// ten-times cases at a tenth of it, the bare pairs as they are.
+// under 64, the bound of what a read keeps, for the drawings of entities; the most here, some 24, is
+// the long polyline's, whose vertex array has just doubled; drawings made with blocks keep far more
+// than their file, within the bound's floor of 512 MB); "file_mb" and the "entities" drawn. A
+// drawing not drawn (or, for the 10.5 MB of bare pairs and the arrays of a few bytes, not refused
+// with one box) fails the case. The smoke run imports each drawing once: at the shop's size, where
+// a budget of one record per 16 bytes refused all four kinds, the ten-times cases and the block
+// drawings at a tenth of theirs, the bare pairs and the arrays of a few bytes as they are.
 #include <benchmark/benchmark.h>
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
@@ -38,6 +47,7 @@ struct Kind {
   int shop_size;
   int most_size;  // what the reader's 64 MB hold of it
   bool drawn;
+  bool at_a_sheets_size = false;  // a drawing made with blocks: a tenth in the smoke run
 };
 
 constexpr int kAny = 1 << 30;
@@ -49,9 +59,37 @@ const Kind kR12Texts{fixtures::dxf_r12_texts, 45000, kAny, true};
 const Kind kBareTexts{bare_texts, 3000000, kAny, true};
 const Kind kMoreBareTexts{bare_texts, 10500000, kAny, false};
 
+using fixtures::DxfHoleBlock;
+using fixtures::DxfHolePlacing;
+template <DxfHoleBlock block, DxfHolePlacing placing>
+std::string panel(int holes) {
+  return fixtures::dxf_block_panel(block, placing, holes);
+}
+constexpr int kSheet = 210000;  // holes of 3 mm on a 5 mm staggered pitch in a 3,000 x 1,500 mm sheet
+const Kind kNurbsInserts{panel<DxfHoleBlock::nurbs, DxfHolePlacing::insert>, kSheet, kAny, true, true};
+const Kind kNurbsMinserts{panel<DxfHoleBlock::nurbs, DxfHolePlacing::minsert>, kSheet, kAny, true, true};
+const Kind kNurbsArray{panel<DxfHoleBlock::nurbs, DxfHolePlacing::associative>, kSheet, kAny, true, true};
+const Kind kObroundR12Inserts{panel<DxfHoleBlock::obround, DxfHolePlacing::insert_r12>, kSheet, kAny, true, true};
+const Kind kObroundMinserts{panel<DxfHoleBlock::obround, DxfHolePlacing::minsert>, kSheet, kAny, true, true};
+const Kind kCircleMinserts{panel<DxfHoleBlock::circle, DxfHolePlacing::minsert>, kSheet, kAny, true, true};
+const Kind kSymbols{fixtures::dxf_symbol_inserts, 60000, kAny, true, true};
+
+// A block of a point arrayed columns x rows by one MINSERT; with nested, that block arrayed the
+// same again by a second block.
+std::string arrayed_point(int columns, int rows, bool nested) {
+  const std::string array = "70\n" + std::to_string(columns) + "\n71\n" + std::to_string(rows) + "\n";
+  std::string s = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nDOT\n70\n0\n10\n0\n20\n0\n0\nPOINT\n8\n0\n10\n0\n20\n0\n"
+                  "0\nENDBLK\n8\n0\n";
+  if (nested) s += "0\nBLOCK\n8\n0\n2\nGRID\n70\n0\n10\n0\n20\n0\n0\nINSERT\n8\n0\n2\nDOT\n" + array + "0\nENDBLK\n8\n0\n";
+  return s + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\n" + (nested ? "GRID" : "DOT") + "\n" + array +
+         "0\nENDSEC\n0\nEOF\n";
+}
+const Kind kWidestArray{[](int) { return arrayed_point(2147483647, 2147483647, false); }, 1, kAny, false};
+const Kind kNestedArrays{[](int) { return arrayed_point(1000, 1000, true); }, 1, kAny, false};
+
 // range(0): how many times the shop's size, as far as the reader's limit lets it.
 int drawing_size(const Kind& kind, int times) {
-  if (bench_support::smoke_run()) return times == 1 ? kind.shop_size : kind.shop_size / 10;
+  if (bench_support::smoke_run()) return times == 1 && !kind.at_a_sheets_size ? kind.shop_size : kind.shop_size / 10;
   return std::min(kind.shop_size * times, kind.most_size);
 }
 
@@ -119,5 +157,18 @@ BENCHMARK_CAPTURE(BM_DxfDenseDrawing, more_bare_texts, kMoreBareTexts)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kIterations);
+
+// The drawings made with blocks at a sheet's size, and the arrays of a few bytes.
+#define ONCE(name, kind) \
+  BENCHMARK_CAPTURE(BM_DxfDenseDrawing, name, kind)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kIterations)
+ONCE(nurbs_inserts, kNurbsInserts);
+ONCE(nurbs_minserts, kNurbsMinserts);
+ONCE(nurbs_array, kNurbsArray);
+ONCE(obround_r12_inserts, kObroundR12Inserts);
+ONCE(obround_minserts, kObroundMinserts);
+ONCE(circle_minserts, kCircleMinserts);
+ONCE(symbols, kSymbols);
+ONCE(widest_array, kWidestArray);
+ONCE(nested_arrays, kNestedArrays);
 
 }  // namespace

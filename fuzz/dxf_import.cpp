@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/global_state.h"
@@ -18,7 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   plat::reset_all_state();
   plat::ScopedScriptedUi ui;
   sheets::PartDrawing d;
-  const int result = sheets::import_dxf_file(d, "/proc/self/fd/" + std::to_string(fd));
+  // Read as on a machine of 128 MB: a read keeps at most 32 MB, so that an input of a few bytes
+  // whose array inserts ask for millions of copies stays within the fuzzer's time limit under the
+  // sanitizers.
+  static const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(128LL << 20);
+  const int result = sheets::import_dxf_file(d, "/proc/self/fd/" + std::to_string(fd), *reader);
   if (result != 0 && result != 1) __builtin_trap();
   // A failed read shows one box and converts nothing.
   if (ui.boxes.size() > 1 || (!ui.boxes.empty() && d.first)) __builtin_trap();

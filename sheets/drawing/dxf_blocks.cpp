@@ -9,15 +9,15 @@
 namespace sheets {
 namespace {
 
-// Counts stop growing here: far beyond any budget, and a sum or product of two stays in range.
-constexpr long long kCountCap = 1LL << 60;
+// Weights stop growing here: far beyond any bound, and a sum or product of two stays in range.
+constexpr long long kWeightCap = 1LL << 60;
 // Scales whose sizes differ by less than this part keep circles round.
 constexpr double kUniformScale = 1e-9;
 
-long long capped_sum(long long a, long long b) { return std::min(kCountCap, a + b); }
+long long capped_sum(long long a, long long b) { return std::min(kWeightCap, a + b); }
 long long capped_product(long long a, long long b) {
   if (a == 0 || b == 0) return 0;
-  return a > kCountCap / b ? kCountCap : a * b;
+  return a > kWeightCap / b ? kWeightCap : a * b;
 }
 
 std::string upper(std::string_view name) {
@@ -73,9 +73,9 @@ void DxfBlockTable::begin(const std::string& name, const DxfPoint3& base) {
   current_ = kNone;
   std::string key = upper(name);
   if (is_layout_block(key) || by_name_.contains(key)) return;
-  if (counted_) {
+  if (weighed_) {
     ++generation_;
-    counted_ = false;
+    weighed_ = false;
   }
   current_ = blocks_.size();
   by_name_.emplace(std::move(key), current_);
@@ -106,71 +106,67 @@ DxfBlockTable::Block* DxfBlockTable::find(const std::string& name) {
   return const_cast<Block*>(std::as_const(*this).find(name));
 }
 
-// The records drawing the block makes once (1 for the block itself, so that an empty block's
-// instances count too), and the levels it nests, each block counted once per generation and frame
-// kind. The walk never goes deeper than the nesting limit.
-DxfInsertFault DxfBlockTable::count(Block& b, bool similar, int depth, long long& records) {
+// The bytes one copy of the block keeps, each copy of its shapes and of the blocks it inserts at
+// least a line, and the levels it nests, each block weighed once per generation and frame kind. The
+// walk never goes deeper than the nesting limit.
+DxfInsertFault DxfBlockTable::weigh(Block& b, bool similar, int depth, long long& weight) {
   if (b.visiting) return {kDxfBlockInsertsItself, b.name};
-  if (b.counted_in != generation_) {
-    b.records[0] = b.records[1] = -1;
-    b.counted_in = generation_;
+  if (b.weighed_in != generation_) {
+    b.weight[0] = b.weight[1] = -1;
+    b.weighed_in = generation_;
   }
-  if (b.records[similar] >= 0) {
-    records = b.records[similar];
+  if (b.weight[similar] >= 0) {
+    weight = b.weight[similar];
     return depth + b.height - 1 > kDxfMostNestedInserts ? DxfInsertFault{kDxfBlockNestingTooDeep, {}} : DxfInsertFault{};
   }
   if (depth > kDxfMostNestedInserts) return {kDxfBlockNestingTooDeep, {}};
-  counted_ = true;
+  weighed_ = true;
   b.visiting = true;
-  long long total = 1;
+  long long total = 0;
   int height = 1;
-  for (auto& [shape, shape_records] : b.shapes) {
-    if (shape_records[0] < 0) shape_records = dxf_shape_records(shape);
+  for (auto& [shape, shape_bytes] : b.shapes) {
     const auto* ins = std::get_if<DxfInsertShape>(&shape.geometry);
-    total = capped_sum(total, shape_records[similar]);
-    if (!ins) continue;
-    Block* child = find(ins->block);
-    if (!child || !draws_its_block(*ins)) continue;
-    long long child_records = 0;
-    const DxfInsertFault fault = count(*child, similar && keeps_round(shape, *ins), depth + 1, child_records);
+    Block* child = ins ? find(ins->block) : nullptr;
+    if (!child || !draws_its_block(*ins)) {
+      if (shape_bytes[0] < 0) shape_bytes = dxf_shape_drawn_bytes(shape);
+      total = capped_sum(total, std::max(kDxfLineBytes, shape_bytes[similar]));
+      continue;
+    }
+    long long child_weight = 0;
+    const DxfInsertFault fault = weigh(*child, similar && keeps_round(shape, *ins), depth + 1, child_weight);
     if (fault.kind != 0) {
       b.visiting = false;
       return fault;
     }
     const long long instances = static_cast<long long>(at_least_one(ins->columns)) * at_least_one(ins->rows);
-    total = capped_sum(total, capped_product(instances, child_records));
+    total = capped_sum(total, capped_product(instances, child_weight));
     height = std::max(height, 1 + child->height);
   }
   b.visiting = false;
-  b.records[similar] = total;
+  b.weight[similar] = std::max(kDxfLineBytes, total);
   b.height = height;
-  records = total;
+  weight = b.weight[similar];
   return {};
 }
 
-DxfInsertFault DxfBlockTable::draw_insert(const DxfShape& insert, DxfShapeWriter& out, long long& budget_left) {
+DxfInsertFault DxfBlockTable::draw_insert(const DxfShape& insert, DxfShapeWriter& out) {
   const auto& ins = std::get<DxfInsertShape>(insert.geometry);
   Block* b = find(ins.block);
   if (!b || !draws_its_block(ins)) return {};
-  long long records = 0;
-  DxfInsertFault fault = count(*b, keeps_round(insert, ins), 1, records);
+  long long weight = 0;
+  DxfInsertFault fault = weigh(*b, keeps_round(insert, ins), 1, weight);
   if (fault.kind == kDxfBlockNestingTooDeep) fault.detail = b->name;
   if (fault.kind != 0) return fault;
   const long long instances = static_cast<long long>(at_least_one(ins.columns)) * at_least_one(ins.rows);
-  const long long total = capped_sum(1, capped_product(instances, records));
-  if (total > budget_left) return {kDxfExpansionTooLarge, {}};
-  // Counted in their own plane, splines may make more pieces where the insert puts them: what is
-  // drawn is held to what is left.
+  const long long total = capped_product(instances, weight);
   DxfRecordBuilder& builder = out.builder();
-  struct RecordLimit {
-    DxfRecordBuilder& b;
-    long long was;
-    ~RecordLimit() { b.limit_records(was); }
-  } limit{builder, builder.most_records()};
-  const long long before = builder.records();
-  builder.limit_records(before + budget_left);
+  if (total > builder.bytes_left()) return {kDxfExpansionTooLarge, {}};
+  const long long before = builder.held_bytes();
   draw_instances(insert, DxfFrame{}, {&insert.layer, insert.aci, &insert.layer}, out);
-  budget_left -= std::max(total, builder.records() - before);
+  // What was weighed and not kept (copies weighed as a line, a shape that drew less) is taken too:
+  // the bytes left bound the work of the inserts still to come.
+  const long long drawn = builder.held_bytes() - before;
+  if (total > drawn) builder.hold(total - drawn);
   return {};
 }
 

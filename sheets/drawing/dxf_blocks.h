@@ -1,7 +1,7 @@
 // A DXF drawing's blocks: their shapes kept as defined, and an insert drawn as its block's shapes
 // moved, scaled, turned, repeated in rows and columns and nested as it says. What an insert draws
-// is counted before it is drawn, against the inserts' budget (dxf_budget.h), and its records are
-// held to what is left of it as they are drawn.
+// is weighed before it is drawn, against what is left of the bytes the read may keep (dxf_budget.h),
+// and taken from them.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -18,7 +18,7 @@ constexpr int kDxfMostNestedInserts = 32;
 
 // Why an insert was not drawn: kind 0 when it was, else kDxfBlockInsertsItself (the detail names
 // the block), kDxfBlockNestingTooDeep (the block inserted from the drawing) or
-// kDxfExpansionTooLarge (the detail is the file's budget).
+// kDxfExpansionTooLarge (what it draws would pass the bytes the read may keep).
 struct DxfInsertFault {
   int kind = 0;
   std::string detail;
@@ -39,26 +39,30 @@ class DxfBlockTable {
   bool has(const std::string& name) const { return find(name) != nullptr; }
 
   // Draws an insert of the drawing (its shape as the file gives it) through the writer, when what
-  // it draws fits what is left of the inserts' budget, which it then takes: the records counted,
-  // or those drawn when they are more. The writer's builder passes no more records than are left
-  // (DxfBudgetPassed). An insert of a block the file does not define draws nothing, nor does one
-  // (at any depth) whose X or Y scale is 0 or whose scale is not a finite number.
-  DxfInsertFault draw_insert(const DxfShape& insert, DxfShapeWriter& out, long long& budget_left);
+  // it draws fits the bytes the writer's builder has left, and takes its weight from them: what it
+  // weighs, or what it drew when that is more. A copy of a block's shape weighs what it keeps and no
+  // less than a line, so that no copy is walked for nothing: a copy of an empty block, or of a
+  // shape that draws nothing (a line beyond numbers, an insert of a block the file does not
+  // define), weighs as a line. The builder passes no more than the bytes it has left
+  // (DxfBudgetPassed): a spline, weighed in its own plane, may make more pieces where the insert
+  // puts it. An insert of a block the file does not define draws nothing, nor does one (at any
+  // depth) whose X or Y scale is 0 or whose scale is not a finite number.
+  DxfInsertFault draw_insert(const DxfShape& insert, DxfShapeWriter& out);
 
  private:
-  // A shape of a block and the records it makes in a frame that keeps circles round or not, counted
-  // when an insert first draws it (a spline's pieces take as long to count as to draw).
+  // A shape of a block and the bytes a copy of it keeps in a frame that keeps circles round or not,
+  // weighed when an insert first draws it (a spline's pieces take as long to count as to draw).
   struct KeptShape {
     DxfShape shape;
-    std::array<long long, 2> records = {-1, -1};
+    std::array<long long, 2> bytes = {-1, -1};
   };
   struct Block {
     std::string name;  // as the file writes it
     DxfPoint3 base{};
     std::vector<KeptShape> shapes;
-    long long records[2] = {-1, -1};  // counted in a frame that keeps circles round or not
-    int height = 0;                   // the levels of blocks it draws, itself included
-    unsigned counted_in = 0;          // the table's generation the counts hold for
+    long long weight[2] = {-1, -1};  // of a copy, in a frame that keeps circles round or not
+    int height = 0;                  // the levels of blocks it draws, itself included
+    unsigned weighed_in = 0;         // the table's generation the weights hold for
     bool visiting = false;
   };
   // What a block's entities take from the insert that draws them: its layer for those on layer
@@ -73,7 +77,7 @@ class DxfBlockTable {
 
   const Block* find(const std::string& name) const;
   Block* find(const std::string& name);
-  DxfInsertFault count(Block& b, bool similar, int depth, long long& records);
+  DxfInsertFault weigh(Block& b, bool similar, int depth, long long& weight);
   void draw_block(const Block& b, const DxfFrame& f, const Inherited& from, DxfShapeWriter& out) const;
   void draw_instances(const DxfShape& insert, const DxfFrame& f, const Inherited& inside, DxfShapeWriter& out) const;
 
@@ -81,10 +85,10 @@ class DxfBlockTable {
   std::unordered_map<std::string, std::size_t> by_name_;  // upper-case names
   std::size_t current_ = kNone;
   bool defining_ = false;
-  // A block defined after an insert was counted may change what a name draws: counts of an older
+  // A block defined after an insert was weighed may change what a name draws: weights of an older
   // generation are taken again.
   unsigned generation_ = 1;
-  bool counted_ = false;
+  bool weighed_ = false;
 };
 
 }  // namespace sheets

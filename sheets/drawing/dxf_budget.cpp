@@ -1,4 +1,4 @@
-// The budgets of one DXF read.
+// The bound of what one DXF read keeps.
 #include "sheets/drawing/dxf_budget.h"
 
 #include <unistd.h>
@@ -6,10 +6,6 @@
 #include <algorithm>
 
 namespace sheets {
-
-long long dxf_inserted_record_budget(std::size_t file_bytes) {
-  return std::max(kDxfLeastInsertedRecords, static_cast<long long>(file_bytes) / kDxfFileBytesPerInsertedRecord);
-}
 
 long long dxf_held_byte_budget(std::size_t file_bytes, long long machine_bytes) {
   // A file the reader takes is at most 64 MB: the product stays far within range.

@@ -1,28 +1,21 @@
-// What one DXF read may keep. What inserts add (copies of block entities) is counted in records
-// against a budget in proportion to the file, since a few bytes of array insert can ask for any
-// number of copies. Everything the read keeps (the drawing's own entities, the blocks' shapes and
-// the inserts' copies, with what the import makes of them in the drawing) is weighed in bytes
-// against a bound that CAD programs' drawings stay far below and only entities of a few bytes
-// each, which no exporter writes, reach. The buffers one entity is gathered and drawn in are not
-// weighed: they hold the largest entity's points (some 100 bytes a vertex), whatever the count.
+// What one DXF read may keep. Everything the read keeps (the drawing's own entities, the blocks'
+// shapes and the inserts' copies of them, with what the import makes of them in the drawing) is
+// weighed in bytes against a bound that CAD programs' drawings stay below and only entities of a
+// few bytes each, which no exporter writes, reach. What an insert draws is weighed before it is
+// drawn, since a few bytes of array insert can ask for any number of copies. The buffers one entity
+// is gathered and drawn in are not weighed: they hold the largest entity's points (some 100 bytes a
+// vertex), whatever the count.
 #pragma once
 #include <cstddef>
 
 namespace sheets {
 
-// The records (entity and vertex nodes) that inserts may add to one drawing: one per this many
-// bytes of its file, never fewer than the floor. A record and the drawing entity made of it take
-// some 180 bytes, and a text counts as the records its size makes (kDxfRecordsPerText), so what
-// inserts add stays about ten times the file's size.
-constexpr long long kDxfFileBytesPerInsertedRecord = 16;
-constexpr long long kDxfLeastInsertedRecords = 200000;
-constexpr long long kDxfRecordsPerText = 5;
-long long dxf_inserted_record_budget(std::size_t file_bytes);
-
 // The bytes one read may keep: this many times its file's size, or the floor when that is more,
 // never more than this share of the machine's memory. Drawings keep 4 to 17 times their file: a
 // text some 600 bytes for its 70 in the file, a polyline's vertex some 180 for its 14, a NURBS
-// hole's 8 pieces some 2,100 for its 565.
+// hole's 8 pieces some 2,100 for its 565; as many again for an INSERT of some 100 bytes, a symbol
+// of 30 lines and arcs 5,500. Array inserts keep thousands of times their file, within the floor:
+// a sheet of 210,000 NURBS holes in MINSERT rows, 66 KB, keeps some 450 MB.
 constexpr long long kDxfHeldBytesPerFileByte = 64;
 constexpr long long kDxfLeastHeldBytes = 512LL << 20;
 constexpr long long kDxfMachineMemoryShare = 4;
@@ -50,9 +43,8 @@ constexpr long long dxf_string_heap_bytes(std::size_t capacity) {
   return capacity <= 15 ? 0 : dxf_heap_bytes(capacity + 1);
 }
 
-// Thrown by the record builder when an addition would pass a limit; nothing of it was added.
-struct DxfBudgetPassed {
-  bool held;  // the bytes kept; else the records inserts add
-};
+// Thrown by the record builder when an addition would pass the bytes a read may keep; nothing of it
+// was added.
+struct DxfBudgetPassed {};
 
 }  // namespace sheets

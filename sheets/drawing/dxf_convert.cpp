@@ -138,14 +138,28 @@ DxfPoint bulge_centre(const DxfPoint& p1, const DxfPoint& p2, double bulge) {
   return {(p1[0] + p2[0]) / 2 - f * dy, (p1[1] + p2[1]) / 2 + f * dx};
 }
 
+namespace {
+
+// The sweep from t1 to t2 counter-clockwise, equal ends (or ends beyond numbers) the whole turn.
+double ellipse_sweep(double t1, double t2) {
+  double sweep = std::fmod(t2 - t1, core::kTwoPi);
+  if (sweep < 0) sweep += core::kTwoPi;
+  if (!(sweep >= 1e-9)) sweep = core::kTwoPi;
+  return sweep;
+}
+
+}  // namespace
+
+int ellipse_piece_count(double t1, double t2) {
+  return std::max(1, static_cast<int>(std::ceil(ellipse_sweep(t1, t2) / (core::kPi / 2) - 1e-9)));
+}
+
 std::vector<DxfBezier> ellipse_beziers(const DxfPoint& centre, const DxfPoint& major, double ratio,
                                        double t1, double t2) {
   std::vector<DxfBezier> out;
   const DxfPoint minor = {-major[1] * ratio, major[0] * ratio};
-  double sweep = std::fmod(t2 - t1, core::kTwoPi);
-  if (sweep < 0) sweep += core::kTwoPi;
-  if (sweep < 1e-9) sweep = core::kTwoPi;
-  const int n = std::max(1, static_cast<int>(std::ceil(sweep / (core::kPi / 2) - 1e-9)));
+  const double sweep = ellipse_sweep(t1, t2);
+  const int n = ellipse_piece_count(t1, t2);
   const double d = sweep / n;
   const double k = 4.0 / 3.0 * std::tan(d / 4);
   for (int i = 0; i < n; ++i) {
@@ -249,10 +263,8 @@ int DxfRecordBuilder::layer_index(const std::string& name) {
   return index;
 }
 
-void DxfRecordBuilder::take(long long records, long long bytes) {
-  if (held_bytes_ + bytes > most_bytes_) throw DxfBudgetPassed{true};
-  if (records_ + records > most_records_) throw DxfBudgetPassed{false};
-  records_ += records;
+void DxfRecordBuilder::take(long long bytes) {
+  if (held_bytes_ + bytes > most_bytes_) throw DxfBudgetPassed{};
   held_bytes_ += bytes;
 }
 
@@ -283,10 +295,9 @@ void DxfRecordBuilder::set_attributes(const std::string& layer, int aci, const s
   else colour_ = aci_to_palette(aci);
 }
 
-DxfEntityNode& DxfRecordBuilder::new_entity(int kind, long long more_records, long long more_bytes) {
+DxfEntityNode& DxfRecordBuilder::new_entity(int kind, long long more_bytes) {
   // A polyline's node makes no drawing entity: its vertices do.
-  const long long drawn = kind == kDxfPolyline ? 0 : kDxfDrawnEntityBytes;
-  take(1 + more_records, static_cast<long long>(sizeof(DxfEntityNode)) + drawn + more_bytes);
+  take((kind == kDxfPolyline ? kDxfPolylineBytes : kDxfLineBytes) + more_bytes);
   DxfEntityNode& e = nodes_.emplace_back();
   e.kind = static_cast<std::int8_t>(kind);
   e.layer = layer_;
@@ -295,8 +306,7 @@ DxfEntityNode& DxfRecordBuilder::new_entity(int kind, long long more_records, lo
 }
 
 DxfVertexNode& DxfRecordBuilder::new_vertex(DxfEntityNode& polyline, int kind) {
-  take(1, static_cast<long long>(sizeof(DxfVertexNode)) + kDxfDrawnEntityBytes +
-              (kind == kDxfVertexBezier ? kDxfDrawnBezierBytes : 0));
+  take(kind == kDxfVertexBezier ? kDxfBezierPieceBytes : kDxfSegmentBytes);
   DxfVertexNode& v = vertices_.emplace_back();
   v.kind = static_cast<std::int8_t>(kind);
   ++polyline.vertex_count;
@@ -448,9 +458,8 @@ void DxfRecordBuilder::add_text(DxfTextData text) {
       !std::isfinite(text.width_factor) || !std::isfinite(text.angle))
     return;
   const DxfPoint at = text.insertion;
-  const long long kept = static_cast<long long>(sizeof(DxfTextData)) + dxf_heap_bytes(2 * text.codes.capacity()) +
-                         dxf_string_heap_bytes(text.font.capacity()) + kDxfDrawnTextBytes;
-  new_entity(kDxfText, kDxfRecordsPerText - 1, kept).text = &texts_.emplace_back(std::move(text));
+  const long long kept = dxf_text_bytes(text.codes.capacity(), text.font.capacity());
+  new_entity(kDxfText, kept).text = &texts_.emplace_back(std::move(text));
   widen(at);
 }
 

@@ -38,6 +38,8 @@ struct DxfBezier {
 // ellipse), as one cubic piece per quarter turn or less.
 std::vector<DxfBezier> ellipse_beziers(const DxfPoint& centre, const DxfPoint& major, double ratio,
                                        double t1, double t2);
+// How many pieces ellipse_beziers makes from t1 to t2.
+int ellipse_piece_count(double t1, double t2);
 
 // How a DXF file writes its texts and names.
 enum class DxfTextEncoding { cp950, utf8, latin1 };
@@ -56,19 +58,18 @@ std::vector<std::uint16_t> cp950_codes(std::string_view cp950);
 // The records of one read, built entity by entity. Layers are named as the file names them; an
 // entity on a layer the table does not have adds it (colour 7).
 //
-// The builder weighs what it keeps: its records (an entity or vertex node one each, a text
-// kDxfRecordsPerText) and the bytes they hold with what the import makes of them. A record that
-// would pass a limit throws DxfBudgetPassed and is not added; a new layer's bytes are weighed with
-// the next record.
+// The builder weighs what it keeps: the bytes its records hold with what the import makes of them.
+// A record that would pass the limit throws DxfBudgetPassed and is not added; a new layer's bytes
+// are weighed with the next record.
 class DxfRecordBuilder {
  public:
   static constexpr long long kNoLimit = 1LL << 62;
-  void limit_records(long long most) { most_records_ = most; }
   void limit_bytes(long long most) { most_bytes_ = most; }
-  long long most_records() const { return most_records_; }
-  long long records() const { return records_; }
-  // Bytes kept beside the records (a block's shapes), weighed against the limit as records are.
-  void hold(long long bytes) { take(0, bytes); }
+  long long held_bytes() const { return held_bytes_; }
+  long long bytes_left() const { return most_bytes_ - held_bytes_; }
+  // Bytes taken beside the records (a block's shapes, an insert's weight beyond what it drew),
+  // weighed against the limit as records are.
+  void hold(long long bytes) { take(bytes); }
 
   // aci: the layer's colour (negative when the layer is off; 0 and 256 are taken as 7).
   void add_layer(const std::string& name, int flags, int aci);
@@ -104,8 +105,8 @@ class DxfRecordBuilder {
   const DxfLayerTable& layers() const { return layers_; }
 
  private:
-  // A node of the kind, with the records and bytes it keeps beyond its own.
-  DxfEntityNode& new_entity(int kind, long long more_records = 0, long long more_bytes = 0);
+  // A node of the kind, with the bytes it keeps beyond its own.
+  DxfEntityNode& new_entity(int kind, long long more_bytes = 0);
   // A vertex of the polyline node just made (a node's vertices are made before the next node).
   DxfVertexNode& new_vertex(DxfEntityNode& polyline, int kind);
   void widen(const DxfPoint& p);
@@ -113,11 +114,11 @@ class DxfRecordBuilder {
   // By the curve, not its control points, which may lie well off it.
   void widen_bezier(const DxfBezier& b);
   int layer_index(const std::string& name);
-  void take(long long records, long long bytes);
+  void take(long long bytes);
   void weigh_layer(const std::string& name);
 
-  long long records_ = 0, held_bytes_ = 0;
-  long long most_records_ = kNoLimit, most_bytes_ = kNoLimit;
+  long long held_bytes_ = 0;
+  long long most_bytes_ = kNoLimit;
   // Kept in arrays and linked when the read is done.
   std::vector<DxfEntityNode> nodes_;
   std::vector<DxfVertexNode> vertices_;
@@ -132,7 +133,18 @@ class DxfRecordBuilder {
 };
 
 // The bytes a line keeps, its node and its drawing entity: the simple entity a limit of bytes is
-// told in.
+// told in. A circle, an arc and a point keep as much.
 constexpr long long kDxfLineBytes = static_cast<long long>(sizeof(DxfEntityNode)) + kDxfDrawnEntityBytes;
+// A polyline's node (its vertices make the drawing entities), and a vertex of a segment or an arc,
+// or of a Bezier piece, with its drawing entity.
+constexpr long long kDxfPolylineBytes = static_cast<long long>(sizeof(DxfEntityNode));
+constexpr long long kDxfSegmentBytes = static_cast<long long>(sizeof(DxfVertexNode)) + kDxfDrawnEntityBytes;
+constexpr long long kDxfBezierPieceBytes = kDxfSegmentBytes + kDxfDrawnBezierBytes;
+// What a text keeps beside its node: its record with its character codes and font name (their
+// capacities), and its drawing entity.
+constexpr long long dxf_text_bytes(std::size_t codes, std::size_t font) {
+  return static_cast<long long>(sizeof(DxfTextData)) + dxf_heap_bytes(2 * codes) + dxf_string_heap_bytes(font) +
+         kDxfDrawnTextBytes;
+}
 
 }  // namespace sheets

@@ -28,7 +28,7 @@ enum DxfReadError : int {
   kDxfBulgeBeforeVertex = 16,    // a light polyline's bulge before its first vertex, at its line
   kDxfBlockInsertsItself = 17,   // the detail names the block
   kDxfBlockNestingTooDeep = 18,  // the detail names the block inserted from the drawing
-  kDxfExpansionTooLarge = 19,    // the detail is the limit passed, in records or as many lines
+  kDxfExpansionTooLarge = 19,    // the detail is the bytes a read may keep, told in as many lines
   kDxfNothingDrawable = 20,      // the detail names the entity kinds left out (may be empty)
   kDxfUnknown = 0xFF,            // any other fault
 };

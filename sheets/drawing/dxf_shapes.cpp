@@ -74,16 +74,16 @@ const std::vector<DxfPoint3>& spline_line_points(const DxfSplineShape& s) {
   return s.fit.size() >= 2 ? s.fit : s.control;
 }
 
-// The pieces a spline is drawn in when its coordinates are taken as they stand: its cubic pieces,
-// else the segments through the points it is drawn through.
-std::size_t spline_pieces_in_plan(const DxfSplineShape& s) {
+// The bytes a copy of the spline keeps when its coordinates are taken as they stand: its cubic
+// pieces, else the segments through the points it is drawn through.
+long long spline_drawn_bytes_in_plan(const DxfSplineShape& s) {
   std::vector<DxfPoint> points;
   points.reserve(s.control.size());
   for (const auto& p : s.control) points.push_back(plan(p));
-  const std::size_t pieces = spline_beziers(s.degree, s.knots, points, s.weights).size();
-  if (pieces > 0) return pieces;
+  const auto pieces = static_cast<long long>(spline_beziers(s.degree, s.knots, points, s.weights).size());
+  if (pieces > 0) return kDxfPolylineBytes + pieces * kDxfBezierPieceBytes;
   const std::size_t through = spline_line_points(s).size();
-  return through >= 2 ? through - 1 : 0;
+  return through >= 2 ? kDxfPolylineBytes + static_cast<long long>(through - 1) * kDxfSegmentBytes : 0;
 }
 
 // The bulge arc from a to b as cubic pieces in its own plane, in the order it runs.
@@ -101,6 +101,25 @@ std::vector<DxfBezier> bulge_beziers(const DxfPoint& a, const DxfPoint& b, doubl
   std::reverse(pieces.begin(), pieces.end());
   for (auto& piece : pieces) piece = {piece.p3, piece.p2, piece.p1, piece.p0};
   return pieces;
+}
+
+// The bytes a copy of the polyline keeps, drawn out of round ([0]) or in a frame that keeps circles
+// round ([1]): a segment or a bulge arc one vertex each, out of round a bulge arc the cubic pieces
+// it is drawn in.
+std::array<long long, 2> polyline_drawn_bytes(const DxfPolylineShape& p, bool plan_view) {
+  const std::size_t n = p.points.size();
+  if (n < 2) return {0, 0};
+  const std::size_t segments = p.closed ? n : n - 1;
+  const long long as_vertices = kDxfPolylineBytes + static_cast<long long>(segments) * kDxfSegmentBytes;
+  if (p.world) return {as_vertices, as_vertices};
+  long long out_of_round = kDxfPolylineBytes;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const double sweep = 4 * std::atan(p.bulges[i]);
+    out_of_round += std::isfinite(sweep) && std::fabs(sweep) >= kLeastSweep
+                        ? ellipse_piece_count(0, std::fabs(sweep)) * kDxfBezierPieceBytes
+                        : kDxfSegmentBytes;
+  }
+  return {out_of_round, plan_view ? as_vertices : out_of_round};
 }
 
 }  // namespace
@@ -138,27 +157,31 @@ bool dxf_extrusion_is_plan(const DxfPoint3& extrusion) {
   return std::fabs(n[0]) < kPlanTolerance && std::fabs(n[1]) < kPlanTolerance;
 }
 
-std::array<long long, 2> dxf_shape_records(const DxfShape& shape) {
-  // An arc drawn out of round takes up to four cubic pieces, as a whole circle does.
-  constexpr long long kPiecesPerArc = 4;
+std::array<long long, 2> dxf_shape_drawn_bytes(const DxfShape& shape) {
   const bool plan_view = dxf_extrusion_is_plan(shape.extrusion);
   const auto& g = shape.geometry;
-  if (std::holds_alternative<DxfTextShape>(g)) return {kDxfRecordsPerText, kDxfRecordsPerText};
+  if (const auto* t = std::get_if<DxfTextShape>(&g)) {
+    // Drawn, the text is a copy: its arrays hold no more than its characters.
+    const long long bytes = kDxfLineBytes + dxf_text_bytes(t->text.codes.size(), t->text.font.size());
+    return {bytes, bytes};
+  }
   if (const auto* a = std::get_if<DxfArcShape>(&g)) {
-    const long long out_of_round = a->radius > 0 ? 1 + kPiecesPerArc : 1;
-    return {out_of_round, plan_view ? 1 : out_of_round};
+    if (!(a->radius > 0)) return {0, 0};
+    const double t1 = a->circle ? 0.0 : a->start_deg * kDxfDegree, t2 = a->circle ? 0.0 : a->end_deg * kDxfDegree;
+    const long long out_of_round = kDxfPolylineBytes + ellipse_piece_count(t1, t2) * kDxfBezierPieceBytes;
+    return {out_of_round, plan_view ? kDxfLineBytes : out_of_round};
   }
-  if (std::holds_alternative<DxfEllipseShape>(g)) return {1 + kPiecesPerArc, 1 + kPiecesPerArc};
-  if (const auto* p = std::get_if<DxfPolylineShape>(&g)) {
-    const auto n = static_cast<long long>(p->points.size());
-    const long long out_of_round = 1 + (p->world ? n : kPiecesPerArc * n);
-    return {out_of_round, plan_view ? 1 + n : out_of_round};
+  if (const auto* e = std::get_if<DxfEllipseShape>(&g)) {
+    const long long bytes = kDxfPolylineBytes + ellipse_piece_count(e->start, e->end) * kDxfBezierPieceBytes;
+    return {bytes, bytes};
   }
+  if (const auto* p = std::get_if<DxfPolylineShape>(&g)) return polyline_drawn_bytes(*p, plan_view);
   if (const auto* s = std::get_if<DxfSplineShape>(&g)) {
-    const long long made = 1 + static_cast<long long>(spline_pieces_in_plan(*s));
-    return {made, made};
+    const long long bytes = spline_drawn_bytes_in_plan(*s);
+    return {bytes, bytes};
   }
-  return {1, 1};
+  if (std::holds_alternative<DxfInsertShape>(g)) return {0, 0};
+  return {kDxfLineBytes, kDxfLineBytes};  // a line or a point
 }
 
 long long dxf_shape_heap_bytes(const DxfShape& shape) {

@@ -97,11 +97,11 @@ struct DxfShape {
       geometry;
 };
 
-// The records (entity and vertex nodes) a shape makes, in a frame that keeps circles round ([1]) or
-// not ([0]): the most it may make, but a spline those it makes in its own plane (a bound per
-// control point would be far above them) and a text kDxfRecordsPerText. An insert counts 1 here:
-// what it draws is counted by the block table.
-std::array<long long, 2> dxf_shape_records(const DxfShape& shape);
+// The bytes a copy of a shape keeps when drawn (its records with what the import makes of them),
+// in a frame that keeps circles round ([1]) or not ([0]): a spline as the pieces it makes in its own
+// plane (a bound per control point would be far above them); an insert none here, what it draws
+// is weighed by the block table.
+std::array<long long, 2> dxf_shape_drawn_bytes(const DxfShape& shape);
 // The heap a shape holds beyond its own size: its layer's name and its geometry's points, knots,
 // weights and characters.
 long long dxf_shape_heap_bytes(const DxfShape& shape);

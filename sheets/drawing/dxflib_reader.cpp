@@ -62,9 +62,8 @@ class Adapter : public DL_CreationAdapter {
   DxfBlockTable blocks;
   std::optional<ConvertFault> fault;
   std::string acadver, codepage;
-  long long inserted_budget = 0, inserted_left = 0;  // records the inserts may add
-  long long held_budget = 0;                         // bytes the read may keep
-  std::vector<int> attribute_flags;                  // of every ATTRIB in the file, in order
+  long long held_budget = 0;         // bytes the read may keep
+  std::vector<int> attribute_flags;  // of every ATTRIB in the file, in order
 
   void setVariableString(const std::string& key, const std::string& value, int) override {
     if (key == "$ACADVER") acadver = value;
@@ -166,8 +165,8 @@ class Adapter : public DL_CreationAdapter {
     try {
       builder.hold(static_cast<long long>(sizeof(LaterInsert)) + dxf_shape_heap_bytes(shape));
       later_.push_back({std::move(shape), head_.place});
-    } catch (const DxfBudgetPassed& passed) {
-      refuse_beyond(passed, head_.place);
+    } catch (const DxfBudgetPassed&) {
+      refuse_beyond(head_.place);
     }
   }
 
@@ -203,9 +202,9 @@ class Adapter : public DL_CreationAdapter {
     fault = ConvertFault{kind, at, std::move(detail)};
   }
   void refuse(int kind, std::string detail) { refuse(kind, std::move(detail), head_.place); }
-  // A budget passed: the inserts' in its records, the bytes kept in as many lines as they hold.
-  void refuse_beyond(const DxfBudgetPassed& passed, const EntityPlace& at) {
-    refuse(kDxfExpansionTooLarge, std::to_string(passed.held ? held_budget / kDxfLineBytes : inserted_budget), at);
+  // The bytes the read may keep passed: told in as many lines as they hold.
+  void refuse_beyond(const EntityPlace& at) {
+    refuse(kDxfExpansionTooLarge, std::to_string(held_budget / kDxfLineBytes), at);
   }
 
   // The entity into the block being defined, or drawn now, when what it keeps fits the bytes the
@@ -220,8 +219,8 @@ class Adapter : public DL_CreationAdapter {
       DxfShape shape{head_.layer, head_.aci, head_.extrusion, std::forward<Geometry>(g)};
       builder.hold(DxfBlockTable::kept_bytes(shape));
       blocks.add(std::move(shape));
-    } catch (const DxfBudgetPassed& passed) {
-      refuse_beyond(passed, head_.place);
+    } catch (const DxfBudgetPassed&) {
+      refuse_beyond(head_.place);
     }
   }
 
@@ -229,14 +228,16 @@ class Adapter : public DL_CreationAdapter {
   void draw_insert(const DxfShape& insert, const EntityPlace& at) {
     DxfInsertFault f;
     try {
-      f = blocks.draw_insert(insert, writer, inserted_left);
-    } catch (const DxfBudgetPassed& passed) {
-      refuse_beyond(passed, at);
+      f = blocks.draw_insert(insert, writer);
+    } catch (const DxfBudgetPassed&) {
+      refuse_beyond(at);
       return;
     }
-    if (f.kind == kDxfExpansionTooLarge) f.detail = std::to_string(inserted_budget);
-    else if (f.kind != 0) f.detail = plat::cp950_to_utf8(plat::cp950_cut(decode_dxf_name(f.detail, encoding()), kShownName));
-    if (f.kind != 0) refuse(f.kind, std::move(f.detail), at);
+    if (f.kind == kDxfExpansionTooLarge) {
+      refuse_beyond(at);
+    } else if (f.kind != 0) {
+      refuse(f.kind, plat::cp950_to_utf8(plat::cp950_cut(decode_dxf_name(f.detail, encoding()), kShownName)), at);
+    }
   }
 
   DxfTextShape text_shape(const DL_TextData& d) const {
@@ -334,7 +335,6 @@ class DxflibReader : public DxfReader {
     try {
       auto adapter = std::make_unique<Adapter>();
       adapter->builder.reserve(static_cast<std::size_t>(guard.zero_pairs), static_cast<std::size_t>(guard.point_pairs));
-      adapter->inserted_budget = adapter->inserted_left = dxf_inserted_record_budget(bytes.size());
       adapter->held_budget = dxf_held_byte_budget(bytes.size(), machine_memory_);
       adapter->builder.limit_bytes(adapter->held_budget);
       // dxflib's stream read hands over no attribute's flags: they are read from the bytes first.

@@ -138,8 +138,9 @@ std::string refused(const std::string& path, const std::string& reason) {
 std::string cut_short(int line) {
   return "檔案意外結束，檔案可能不完整 (第 " + std::to_string(line) + " 行)";
 }
-// The reason given for inserts beyond the file's budget, at the line of the insert.
-std::string budget_passed(long long budget, int line) {
+// The reason given for a drawing that would keep more than a read may, told in lines, at the line
+// of the entity or insert that passed it.
+std::string budget_passed(long long budget, long long line) {
   return "圖檔要繪製的資料量超過此檔大小所容許的上限，相當於 " + std::to_string(budget) + " 個簡單圖元 (第 " +
          std::to_string(line) + " 行)";
 }
@@ -183,14 +184,22 @@ void check_case(const FileCase& c, int result, const sheets::PartDrawing& d, con
   }
 }
 
-// Each case's text written to the file and imported on a fresh state, then checked.
+// The bound of what a read of a small file keeps, 512 MB, told in lines, as on any machine of 2 GB
+// or more.
+const long long kLeastBoundLines = sheets::kDxfLeastHeldBytes / sheets::kDxfLineBytes;
+// A machine of 8 GB, whatever the test runs on.
+constexpr long long kMachine8GB = 8LL << 30;
+
+// Each case's text written to the file and imported on a fresh state, as on a machine of 8 GB, then
+// checked.
 void DxfImportTest::import_each(const std::vector<FileCase>& cases, const std::string& file_name) {
+  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
   for (const auto& c : cases) {
     plat::reset_all_state();
     ui_.boxes.clear();
     sheets::PartDrawing d;
     const std::string path = write(file_name, c.text);
-    const int result = sheets::import_dxf_file(d, path);
+    const int result = sheets::import_dxf_file(d, path, *reader);
     check_case(c, result, d, ui_, path);
   }
 }
@@ -461,14 +470,14 @@ TEST_F(DxfImportTest, BlocksDrawnWhereTheirInsertsPutThem) {
        with_blocks({block("A", 0, 0, {"0 INSERT", "8 0", "2 B"}), block("B", 0, 0, {"0 INSERT", "8 0", "2 A"})},
                    {"0 INSERT", "8 0", "2 A"}),
        0, {}, "圖塊「A」插入了自己 (第 55 行)"},
-      {"a MINSERT beyond the file's budget of inserted entities",
-       with_blocks({block("DOT", 0, 0, {"0 POINT", "8 0", "10 0", "20 0"})},
-                   {"0 INSERT", "8 0", "2 DOT", "70 1000", "71 1000"}),
-       0, {}, budget_passed(200000, 35)},
-      {"nested MINSERTs of empty blocks count each instance",
+      {"nested MINSERTs of empty blocks weigh each copy as a line",
        with_blocks({block("EMPTY", 0, 0, {}), block("GRID", 0, 0, {"0 INSERT", "8 0", "2 EMPTY", "70 30000", "71 30000"})},
                    {"0 INSERT", "8 0", "2 GRID", "70 30000", "71 30000"}),
-       0, {}, budget_passed(200000, 53)},
+       0, {}, budget_passed(kLeastBoundLines, 53)},
+      {"inserts of a block the file does not define, arrayed: each weighs as a line",
+       with_blocks({block("GHOSTS", 0, 0, {"0 INSERT", "8 0", "2 NONE", "0 INSERT", "8 0", "2 NONE"})},
+                   {"0 INSERT", "8 0", "2 GHOSTS", "70 30000", "71 30000"}),
+       0, {}, budget_passed(kLeastBoundLines, 39)},
       {"an insert of scale 0 alone: nothing of no size is drawn, and the drawing has nothing to draw",
        with_blocks({scaled}, {"0 INSERT", "8 0", "2 S", "10 200", "20 0", "30 0", "41 0", "42 0", "43 0"}), 0, {},
        "圖檔中沒有可繪製的圖元"},
@@ -551,10 +560,11 @@ TEST_F(DxfImportTest, ADrawingCutShortIsRefusedInChineseAtTheLineWhereTheReaderS
   }
 }
 
-TEST_F(DxfImportTest, TextsOfArrayedBlocksWeighInTheBudget) {
+TEST_F(DxfImportTest, TextsOfArrayedBlocksWeighWhatTheDrawingKeepsOfThem) {
   // One block of a text of 1,000 bytes in a file of 1.5 KB, arrayed by one insert on line 101: the
-  // drawing keeps 95 bytes of each text. Against the file's budget of 200,000 records each instance
-  // counts six (the block one, its text five) and the insert itself one.
+  // drawing keeps 95 bytes of each text, some 800 bytes with its records and drawing entity, where
+  // the text taken whole would keep more than 2,000. On a machine of 128 MB a read keeps at most
+  // 32 MB: some 40,000 such texts.
   struct Case {
     const char* caption;
     int columns, rows;
@@ -562,18 +572,21 @@ TEST_F(DxfImportTest, TextsOfArrayedBlocksWeighInTheBudget) {
     std::size_t texts;
     std::string box;
   };
+  const long long machine = 128LL << 20;
   const std::vector<Case> cases = {
-      {"316 x 316 texts: refused with the budget's box", 316, 316, 0, 0, budget_passed(200000, 101)},
-      {"200 x 167 texts, 200,401 records: refused", 200, 167, 0, 0, budget_passed(200000, 101)},
-      {"200 x 166 texts, 199,201 records: drawn, each as the drawing keeps it", 200, 166, 1, 33200, ""},
+      {"316 x 316 texts: refused with the bound's box", 316, 316, 0, 0,
+       budget_passed(machine / 4 / sheets::kDxfLineBytes, 101)},
+      {"200 x 250 texts: refused", 200, 250, 0, 0, budget_passed(machine / 4 / sheets::kDxfLineBytes, 101)},
+      {"200 x 150 texts: drawn, each as the drawing keeps it", 200, 150, 1, 30000, ""},
   };
+  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(machine);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     plat::reset_all_state();
     ui_.boxes.clear();
     const std::string path = write("texts.dxf", fixtures::dxf_arrayed_text_block(c.columns, c.rows));
     sheets::PartDrawing d;
-    EXPECT_EQ(sheets::import_dxf_file(d, path), c.result);
+    EXPECT_EQ(sheets::import_dxf_file(d, path, *reader), c.result);
     std::size_t lines = 0;
     std::vector<std::string> texts;
     for (const auto* e = d.first; e; e = e->next) {
@@ -606,26 +619,27 @@ long long named_line(const std::string& box) {
   return at == std::string::npos ? 0 : std::stoll(box.substr(at + std::string("(第 ").size()));
 }
 
-// The sanitizers' allocator takes some ten times as long: under them the dense drawings below are a
-// tenth of their size, read the same ways.
+// Whether the sanitizers run: their allocator takes some ten times as long, so under them the dense
+// drawings below are a tenth of their size, read the same ways, and a process's address space
+// cannot be limited.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kDenseShare = 10;
+constexpr bool kSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int kDenseShare = 10;
+constexpr bool kSanitized = true;
 #else
-constexpr int kDenseShare = 1;
+constexpr bool kSanitized = false;
 #endif
 #else
-constexpr int kDenseShare = 1;
+constexpr bool kSanitized = false;
 #endif
+constexpr int kDenseShare = kSanitized ? 10 : 1;
 
 TEST_F(DxfImportTest, DrawingsOfTheDensityCadProgramsWriteAreDrawnAndBareEntitiesStayBounded) {
   // Drawings of a few MB whose entities are compact for what they draw, written as CAD exporters
-  // write them: each drawn whole. Beside them what only a hostile file holds: the long text of
-  // 1.5 KB arrayed 316 x 316 is refused by the inserts' budget, and 3 MB of bare TEXT pairs
-  // (428,571 texts that keep some 600 bytes each) are drawn within the floor of what a read keeps,
-  // 512 MB, as on any machine of 2 GB or more (here one of 8 GB, whatever the test runs on).
+  // write them: each drawn whole. Beside them what only a hostile file holds: 3 MB of bare TEXT
+  // pairs (428,571 texts that keep some 600 bytes each) are drawn within the floor of what a read
+  // keeps, 512 MB, as on any machine of 2 GB or more (here one of 8 GB, whatever the test runs on).
   struct Case {
     const char* caption;
     std::string text;
@@ -641,8 +655,6 @@ TEST_F(DxfImportTest, DrawingsOfTheDensityCadProgramsWriteAreDrawnAndBareEntitie
        100000 / n + 1000, ""},
       {"one light polyline of 250,000 whole-millimetre vertices, 3.4 MB", fixtures::dxf_whole_mm_polyline(250000 / n),
        1, 250000 / n - 1, ""},
-      {"a text of 1,000 bytes arrayed 316 x 316 in a file of 1.5 KB", fixtures::dxf_arrayed_text_block(316, 316), 0, 0,
-       budget_passed(200000, 101)},
       {"3 MB of bare TEXT pairs", fixtures::dxf_bare_texts(3000000 / n), 1, 3000000 / n / 7, ""},
   };
   for (const Case& c : cases) {
@@ -650,12 +662,166 @@ TEST_F(DxfImportTest, DrawingsOfTheDensityCadProgramsWriteAreDrawnAndBareEntitie
     plat::reset_all_state();
     ui_.boxes.clear();
     const std::string path = write("dense.dxf", c.text);
-    const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(8LL << 30);
+    const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
     sheets::PartDrawing d;
     EXPECT_EQ(sheets::import_dxf_file(d, path, *reader), c.result);
     EXPECT_EQ(entity_count(d), c.drawn);
     expect_box(ui_, path, c.box);
   }
+}
+
+using Block = fixtures::DxfHoleBlock;
+using Placing = fixtures::DxfHolePlacing;
+template <Block block, Placing placing>
+std::string block_panel(int holes) {
+  return fixtures::dxf_block_panel(block, placing, holes);
+}
+
+TEST_F(DxfImportTest, PanelsAndSymbolsDrawnWithBlocksAreDrawnAtASheetsSize) {
+  // Perforated panels whose hole is a block, as CAD programs also write them, and a symbol of 30
+  // entities inserted one by one: each at the smallest size that counting the copies' records
+  // against the file's size (one per 16 bytes, at least 200,000) would refuse, and at a whole
+  // sheet of 3 mm perforation (210,000 holes; the NURBS panel of INSERTs is 19.6 MB) or 60,000
+  // symbols. Each is drawn whole, as on a machine of 8 GB.
+  struct Case {
+    const char* caption;
+    std::string (*make)(int size);
+    int per_copy;       // the entities a copy is drawn in
+    int outline;        // the entities drawn besides the copies
+    int by_records;     // the smallest size a count of records would refuse
+    int sheet;          // a sheet's size
+  };
+  const std::vector<Case> cases = {
+      {"NURBS-circle holes, one INSERT a hole (R2000)", block_panel<Block::nurbs, Placing::insert>, 8, 4, 18182, 210000},
+      {"NURBS-circle holes as an associative array: INSERTs in an anonymous block",
+       block_panel<Block::nurbs, Placing::associative>, 8, 4, 18182, 210000},
+      {"obround slots, one INSERT a hole, compact R12", block_panel<Block::obround, Placing::insert_r12>, 4, 4, 33334,
+       210000},
+      {"NURBS-circle holes in MINSERT rows", block_panel<Block::nurbs, Placing::minsert>, 8, 4, 20000, 210000},
+      {"obround slots in MINSERT rows", block_panel<Block::obround, Placing::minsert>, 4, 4, 40000, 210000},
+      {"circle holes in MINSERT rows", block_panel<Block::circle, Placing::minsert>, 1, 4, 100000, 210000},
+      {"a symbol of 30 entities, one INSERT each", fixtures::dxf_symbol_inserts, fixtures::kDxfSymbolEntities, 0, 6251,
+       60000},
+  };
+  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
+  for (const Case& c : cases) {
+    for (const int size : {c.by_records / kDenseShare, c.sheet / kDenseShare}) {
+      SCOPED_TRACE(std::string(c.caption) + ", " + std::to_string(size));
+      plat::reset_all_state();
+      ui_.boxes.clear();
+      const std::string path = write("blocks.dxf", c.make(size));
+      sheets::PartDrawing d;
+      EXPECT_EQ(sheets::import_dxf_file(d, path, *reader), 1);
+      EXPECT_EQ(entity_count(d), static_cast<std::size_t>(size) * c.per_copy + c.outline);
+      expect_box(ui_, path, "");
+    }
+  }
+}
+
+// The address space this process has mapped, in bytes; 0 when it cannot be had.
+long long mapped_bytes() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long long pages = 0;
+  const bool read = std::fscanf(f, "%lld", &pages) == 1;
+  std::fclose(f);
+  return read ? pages * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
+// What importing the file gives, read in a child process that may map no more than `more` bytes
+// beyond what it has (no limit under the sanitizers, whose shadow memory it would take): the box
+// shown, or the entities drawn.
+std::string import_in_child(const std::string& path, long long machine, long long more) {
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    if (!kSanitized) {
+      struct rlimit limit;
+      ::getrlimit(RLIMIT_AS, &limit);
+      limit.rlim_cur = static_cast<rlim_t>(mapped_bytes() + more);
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
+    plat::ScopedScriptedUi ui;
+    sheets::PartDrawing d;
+    const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(machine);
+    const int result = sheets::import_dxf_file(d, path, *reader);
+    const std::string told = !ui.boxes.empty() ? ui.boxes[0].text
+                             : result == 1     ? "drawn " + std::to_string(entity_count(d))
+                                               : "nothing";
+    const bool written = ::write(out[1], told.data(), told.size()) == static_cast<ssize_t>(told.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(out[1]);
+  std::string told;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "the child failed: " + told;
+  return told;
+}
+
+TEST_F(DxfImportTest, ArraysOfAFewBytesAreRefusedBeforeTheyTakeTheMemory) {
+  // A few bytes of array insert may ask for any number of copies: what they would keep is weighed
+  // before they are drawn, against the bound of the file's size (512 MB here, told in lines), each
+  // copy at least as a line. Read in a process that may map only 64 MB more than it has, each is
+  // refused with the bound's box at its insert, not for want of memory; arrays each within what is
+  // left are weighed together, an empty block's copies too.
+  const std::vector<std::string> dot = block("DOT", 0, 0, {"0 POINT", "8 0", "10 0", "20 0"});
+  const std::vector<std::string> empty = block("EMPTY", 0, 0, {});
+  struct Case {
+    const char* caption;
+    std::string text;
+    long long machine;
+    std::string told;
+  };
+  const long long small = 64LL << 20;  // a quarter: 16 MB, some 90,000 lines
+  const std::vector<Case> cases = {
+      {"a MINSERT of 2,147,483,647 columns of a point", with_blocks({dot}, {"0 INSERT", "8 0", "2 DOT", "70 2147483647"}),
+       kMachine8GB, budget_passed(kLeastBoundLines, 35)},
+      {"a MINSERT of 2,147,483,647 columns and rows",
+       with_blocks({dot}, {"0 INSERT", "8 0", "2 DOT", "70 2147483647", "71 2147483647"}), kMachine8GB,
+       budget_passed(kLeastBoundLines, 35)},
+      {"a block arraying a point 1,000 x 1,000 (184 MB), arrayed 1,000 x 1,000",
+       with_blocks({dot, block("GRID", 0, 0, {"0 INSERT", "8 0", "2 DOT", "70 1000", "71 1000"})},
+                   {"0 INSERT", "8 0", "2 GRID", "70 1000", "71 1000"}),
+       kMachine8GB, budget_passed(kLeastBoundLines, 61)},
+      {"the same block arrayed 3 x 1: 552 MB",
+       with_blocks({dot, block("GRID", 0, 0, {"0 INSERT", "8 0", "2 DOT", "70 1000", "71 1000"})},
+                   {"0 INSERT", "8 0", "2 GRID", "70 3", "71 1"}),
+       kMachine8GB, budget_passed(kLeastBoundLines, 61)},
+      {"two inserts of 300 x 250 points (13.8 MB each) on a machine of 64 MB: the second refused",
+       with_blocks({dot}, {"0 INSERT", "8 0", "2 DOT", "70 300", "71 250", "0 INSERT", "8 0", "2 DOT", "70 300",
+                           "71 250"}),
+       small, budget_passed(small / 4 / sheets::kDxfLineBytes, 45)},
+      {"two inserts of 300 x 250 copies of an empty block on a machine of 64 MB: the second refused",
+       with_blocks({empty}, {"0 INSERT", "8 0", "2 EMPTY", "70 300", "71 250", "0 INSERT", "8 0", "2 EMPTY", "70 300",
+                             "71 250"}),
+       small, budget_passed(small / 4 / sheets::kDxfLineBytes, 37)},
+      {"one insert of 300 x 250 points on a machine of 64 MB: drawn",
+       with_blocks({dot}, {"0 INSERT", "8 0", "2 DOT", "70 300", "71 250"}), small, "drawn 75000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const std::string path = write("arrays.dxf", c.text);
+    const std::string expected = c.told.starts_with("drawn") ? c.told : refused(path, c.told);
+    EXPECT_EQ(import_in_child(path, c.machine, 64LL << 20), expected);
+  }
+
+  // The text of 1,000 bytes arrayed 316 x 316 in a file of 1.5 KB (99,856 texts, some 100 MB of
+  // text in the file's own terms) is drawn, each text as the drawing keeps it: within a quarter of
+  // the bound its file has, as on a machine of 512 MB.
+  plat::reset_all_state();
+  ui_.boxes.clear();
+  const std::string path = write("arrayed.dxf", fixtures::dxf_arrayed_text_block(316, 316));
+  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(512LL << 20);
+  sheets::PartDrawing d;
+  EXPECT_EQ(sheets::import_dxf_file(d, path, *reader), 1);
+  EXPECT_EQ(entity_count(d), 316u * 316u + 4u);
+  expect_box(ui_, path, "");
 }
 
 TEST_F(DxfImportTest, WhatAReadKeepsIsWeighedAgainstTheMachinesMemory) {
@@ -938,46 +1104,48 @@ TEST_F(DxfImportTest, SplinesDrawnAsTheirCurve) {
   EXPECT_LE(d.max_x, 60);
   EXPECT_LE(d.max_y, 10);
 
-  // Arrayed in a block, a spline counts the pieces it is drawn in against the inserts' budget of
-  // 200,000 records: the ring of radius 10 its 16 (each instance 18 with its node and the block's
-  // one), where a bound of 4 pieces a control point would count 37. A ring of radius 0.1, 4 pieces
-  // in its own plane, scaled by 100 is drawn in 16: what is drawn is held to what is left, here
-  // after an empty block inserted 95 x 2,000 times took 190,001 records.
+  // Arrayed in a block, a spline weighs the pieces it is drawn in: the ring of radius 10 its 16
+  // (some 4,200 bytes a copy), where a bound of 4 pieces a control point would weigh 36. On a
+  // machine of 64 MB a read keeps at most 16 MB. A ring of radius 0.1, 4 pieces in its own plane,
+  // scaled by 100 is drawn in 16: what is drawn is held to what is left, here after 300 x 250
+  // points took 13.8 MB.
   SplineCase small_ring = circle;
   for (auto& p : small_ring.control) p = {(p[0] - 30) / 100, (p[1] - 20) / 100};
   struct ArrayCase {
     const char* caption;
     const SplineCase& ring;
     std::string columns, rows, scale;
-    bool after_empty_block;
+    bool after_points;
     std::size_t pieces;  // drawn; 0 when refused at the rings' insert
     int insert_line;
   };
   const std::vector<ArrayCase> arrays = {
-      {"75 x 75 rings, 101,251 records", circle, "75", "75", "1", false, 75 * 75 * 16, 0},
-      {"106 x 106 rings, 202,249 records", circle, "106", "106", "1", false, 0, 117},
-      {"20 x 10 small rings, 1,201 records counted, 3,400 drawn", small_ring, "20", "10", "100", true, 200 * 16, 0},
-      {"50 x 20 small rings, 6,001 records counted, 17,000 to be drawn", small_ring, "50", "20", "100", true, 0, 143},
+      {"60 x 60 rings, 15.1 MB", circle, "60", "60", "1", false, 60 * 60 * 16, 0},
+      {"65 x 65 rings, 17.7 MB", circle, "65", "65", "1", false, 0, 117},
+      {"20 x 10 small rings, 0.2 MB weighed, 0.8 MB drawn", small_ring, "20", "10", "100", true, 200 * 16, 0},
+      {"50 x 20 small rings, 1.1 MB weighed, 4.2 MB to be drawn", small_ring, "50", "20", "100", true, 0, 151},
   };
+  const long long machine = 64LL << 20;
+  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(machine);
   for (const ArrayCase& a : arrays) {
     SCOPED_TRACE(a.caption);
     plat::reset_all_state();
     ui_.boxes.clear();
     std::vector<std::vector<std::string>> blocks = {block("RING", 0, 0, spline_items(a.ring))};
     std::vector<std::string> inserts;
-    if (a.after_empty_block) {
-      blocks.push_back(block("EMPTY", 0, 0, {}));
-      inserts = {"0 INSERT", "8 0", "2 EMPTY", "70 95", "71 2000"};
+    if (a.after_points) {
+      blocks.push_back(block("DOT", 0, 0, {"0 POINT", "8 0", "10 0", "20 0"}));
+      inserts = {"0 INSERT", "8 0", "2 DOT", "70 300", "71 250"};
     }
     inserts.insert(inserts.end(), {"0 INSERT", "8 0", "2 RING", "41 " + a.scale, "42 " + a.scale, "70 " + a.columns,
                                    "71 " + a.rows});
     const std::string path = write("rings.dxf", with_blocks(blocks, inserts));
     sheets::PartDrawing arrayed;
-    EXPECT_EQ(sheets::import_dxf_file(arrayed, path), a.pieces > 0 ? 1 : 0);
+    EXPECT_EQ(sheets::import_dxf_file(arrayed, path, *reader), a.pieces > 0 ? 1 : 0);
     std::size_t pieces = 0;
     for (const sheets::DrawingEntity* e = arrayed.first; e; e = e->next) pieces += e->as<core::BezierData>() ? 1 : 0;
     EXPECT_EQ(pieces, a.pieces);
-    expect_box(ui_, path, a.pieces > 0 ? "" : budget_passed(200000, a.insert_line));
+    expect_box(ui_, path, a.pieces > 0 ? "" : budget_passed(machine / 4 / sheets::kDxfLineBytes, a.insert_line));
   }
 }
 
