@@ -216,9 +216,11 @@ int save_sheet(bool add_recent_entry) {
   plat::save_bytes_ready();
   const SaveQuestion question = save_question(path);
   if (!question.text.empty()) {
-    plat::MessageBoxRequest box{question.text, sheet_text(kMsgAppTitle), plat::Buttons::YesNo, plat::Icon::Warning};
-    box.default_no = question.replaces_another;
-    if (plat::ui().message_box(box) != plat::IDYES) return 0;
+    const std::string title = sheet_text(kMsgAppTitle);
+    const bool yes = question.replaces_another
+                         ? plat::ask_before_replacing(question.text, title)
+                         : plat::message_box(question.text, title, plat::Buttons::YesNo, plat::Icon::Warning) == plat::IDYES;
+    if (!yes) return 0;
   }
   if (!write_sheet_file(path, bytes, &st.read_from)) {
     show_sheet_error(format(kSaveFailedFormat, path));

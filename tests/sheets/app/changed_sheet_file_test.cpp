@@ -69,10 +69,14 @@ class ChangedSheetFileTest : public ::testing::Test {
     start({"harlen", "-LNAME:P100"});
     edit();
   }
-  // The sheet file cut short in its middle; the whole bytes.
-  std::string cut_sheet_file(const fs::path& at) const {
+  // The program on P100 read from its file cut short in its middle, with an edit made, and the file
+  // then saved whole by another window; the whole bytes.
+  std::string start_cut_then_saved_whole() {
     const std::string whole = on_disk();
-    EXPECT_TRUE(fixtures::write_file(at.string(), whole.substr(0, whole.size() / 2)));
+    EXPECT_TRUE(fixtures::write_file(sheet_file().string(), whole.substr(0, whole.size() / 2)));
+    start_with_edit();
+    EXPECT_EQ(harlen_state().read_cut, 1);
+    EXPECT_TRUE(plat::write_file_atomic(sheet_file().string(), whole));
     return whole;
   }
 
@@ -134,10 +138,7 @@ TEST_F(ChangedSheetFileTest, EveryRoadToASaveAsksAndNoKeepsWhatTheOtherWindowSav
 
 // A sheet read from a file cut short whose file another window then saved whole: one box says both.
 TEST_F(ChangedSheetFileTest, ACutSheetWhoseFileChangedAsksOnceForBoth) {
-  const std::string whole = cut_sheet_file(sheet_file());
-  start_with_edit();
-  ASSERT_EQ(harlen_state().read_cut, 1);
-  ASSERT_TRUE(plat::write_file_atomic(sheet_file().string(), whole));
+  const std::string whole = start_cut_then_saved_whole();
   ui_.box_answers = {plat::IDNO};
   frame()->OnCommand(cmd::kFileSave);
   ASSERT_EQ(ui_.boxes.size(), 1u);
@@ -241,10 +242,7 @@ TEST_F(ChangedSheetFileTest, TheQuestionIsAnsweredOnTheBox) {
 // The cut sheet's question and the changed file's in one box, as Qt shows it: Return keeps the
 // other window's bytes.
 TEST_F(ChangedSheetFileTest, TheCombinedQuestionTakesNoOnReturn) {
-  const std::string whole = cut_sheet_file(sheet_file());
-  start_with_edit();
-  ASSERT_EQ(harlen_state().read_cut, 1);
-  ASSERT_TRUE(plat::write_file_atomic(sheet_file().string(), whole));
+  const std::string whole = start_cut_then_saved_whole();
   test_support::QtBoxAnswers boxes;
   const auto save = [this] { frame()->OnCommand(cmd::kFileSave); };
   const test_support::SeenQtBox no = boxes.click_no(save, "harlen_cut_and_changed_question.png");
