@@ -45,9 +45,11 @@
 //   text_color <colour>    text_align <decimal flags>
 //   text_out x,y <utf-8 text>
 //   text_extent <utf-8 text>
+//   image l,t,r,b <scale>  (paint_as_image; the calls of its paint follow, drawn on the recording)
 // Its text_extent answers (columns * ((height + 1) / 2), height): one column per ASCII character,
 // two per other character, height from the last set_font (12 before any).
 #pragma once
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -144,6 +146,15 @@ class DeviceContext {
   // The area drawing can reach: the whole surface, or the update box during a partial repaint.
   virtual IRect clip_box() const = 0;
   virtual DeviceCaps caps() const = 0;
+
+  // What paint draws into the box, given as one image instead of call by call, so that a device
+  // that keeps every call (a print preview keeps each page's) keeps one image of it. paint gets the
+  // device context to draw on, the box there and the scale of that device to this one: an image of
+  // the box's pixels times scale (at most 1, the resolution this device's times scale) whose
+  // top-left is the box's, or, on a device that keeps no calls (an image, a recording), this one,
+  // the box itself and 1.
+  using ImagePaint = std::function<void(DeviceContext& dc, const IRect& box, double scale)>;
+  virtual void paint_as_image(const IRect& box, double /*scale*/, const ImagePaint& paint) { paint(*this, box, 1.0); }
 };
 
 // Remembers the pen, brush and raster mode and puts them back when it goes out of scope.
@@ -298,6 +309,7 @@ class RecordingDC : public DeviceContext {
   IPoint text_extent(std::string_view utf8) override;
   IRect clip_box() const override { return clip_; }
   DeviceCaps caps() const override { return caps_; }
+  void paint_as_image(const IRect& box, double scale, const ImagePaint& paint) override;
 
  private:
   DeviceCaps caps_;

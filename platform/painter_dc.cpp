@@ -1,4 +1,5 @@
 // The device context over a caller's QPainter: printer and PDF pages.
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -7,6 +8,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/qt_access.h"
@@ -47,10 +49,11 @@ void PainterDC::apply_pen() {
     painter_.setPen(Qt::NoPen);
     return;
   }
-  // Width 0 and 1 are the one-device-pixel pen; a wider pen draws solid with round ends.
+  // Width 0 and 1 are the one-device-pixel pen; a wider pen draws solid with round ends (square on
+  // an image of paint_as_image).
   QPen q(qt_text::to_qcolor(pen_.color));
   q.setWidth(pen_.width > 1 ? pen_.width : 0);
-  q.setCapStyle(Qt::RoundCap);
+  q.setCapStyle(square_ends_ ? Qt::SquareCap : Qt::RoundCap);
   q.setJoinStyle(Qt::RoundJoin);
   const QVector<qreal> dashes = pen_.width > 1 ? QVector<qreal>() : dash_pattern(pen_.style);
   if (!dashes.isEmpty()) {
@@ -77,6 +80,7 @@ void PainterDC::apply_mode() {
 
 Pen PainterDC::select_pen(const Pen& pen) {
   Pen previous = pen_;
+  if (pen == previous) return previous;  // a drawing of many shapes selects its pen for each
   pen_ = pen;
   apply_pen();
   return previous;
@@ -172,6 +176,47 @@ IRect PainterDC::clip_box() const {
   IRect clip{std::max(r.left(), whole.left), std::max(r.top(), whole.top), std::min(r.right() + 1, whole.right),
              std::min(r.bottom() + 1, whole.bottom)};
   return clip.empty() ? IRect{} : clip;
+}
+
+void PainterDC::paint_as_image(const IRect& box, double scale, const ImagePaint& paint) {
+  if (box.empty()) return;
+  const double s = std::clamp(std::isfinite(scale) ? scale : 1.0, 1e-3, 1.0);
+  const int w = std::max(1, static_cast<int>(std::ceil(box.width() * s)));
+  const int h = std::max(1, static_cast<int>(std::ceil(box.height() * s)));
+  // Clear where nothing is drawn, so that the image covers nothing of the page beneath it (a frame
+  // line reaching into the box).
+  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) {
+    DeviceContext::paint_as_image(box, scale, paint);
+    return;
+  }
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    PainterDC dc(painter);
+    // Qt's raster engine draws a wide line with round ends some six times slower than with square
+    // ones; at a printer's resolution the two differ by a fifth of a pen width at the corners.
+    dc.square_ends_ = true;
+    dc.apply_pen();
+    DeviceCaps c = caps();
+    c.width_px = w;
+    c.height_px = h;
+    c.dpi_x = std::max(1, static_cast<int>(std::lround(c.dpi_x * s)));
+    c.dpi_y = std::max(1, static_cast<int>(std::lround(c.dpi_y * s)));
+    c.width_mm = w * 25.4 / c.dpi_x;
+    c.height_mm = h * 25.4 / c.dpi_y;
+    dc.set_caps(c);
+    paint(dc, {0, 0, w, h}, s);
+  }
+  // A pixel of the image covers [x, x + 1) of its row, as the raster engine draws; on a page, where
+  // the same shape drawn call by call is centred on its coordinates, the image goes half a pixel
+  // up and left so that it lies where those calls would.
+  const qreal shift = dynamic_cast<const QPagedPaintDevice*>(painter_.device()) ? 0.5 : 0.0;
+  painter_.save();
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter_.setRenderHint(QPainter::LosslessImageRendering, true);
+  painter_.drawImage(QRectF(box.left - shift, box.top - shift, box.width(), box.height()), image);
+  painter_.restore();
 }
 
 DeviceCaps PainterDC::caps() const {

@@ -76,6 +76,11 @@ class PainterDC : public DeviceContext {
   IPoint text_extent(std::string_view utf8) override;
   IRect clip_box() const override;
   DeviceCaps caps() const override;
+  // Paints into an image of its own (32 bits, clear) through a PainterDC with this one's caps at the
+  // scaled resolution, whose wide lines end square, then draws that image into the box: smoothly
+  // scaled where a preview shows the page smaller, and kept lossless in a PDF file. An image that
+  // cannot be had is painted call by call.
+  void paint_as_image(const IRect& box, double scale, const ImagePaint& paint) override;
 
  private:
   void apply_pen();
@@ -94,6 +99,7 @@ class PainterDC : public DeviceContext {
   Color text_color_ = 0;
   int text_align_ = 0;
   std::optional<DeviceCaps> caps_override_;
+  bool square_ends_ = false;
 };
 
 // Message boxes, beep and the common dialogs as Qt windows. Boxes open over the active window;

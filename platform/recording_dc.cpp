@@ -112,6 +112,13 @@ void RecordingDC::set_pixel(int x, int y, Color color) {
   calls.push_back("set_pixel " + point_text(x, y) + " " + hex_color(color));
 }
 
+void RecordingDC::paint_as_image(const IRect& box, double scale, const ImagePaint& paint) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", scale);
+  calls.push_back("image " + rect_text(box) + " " + text);
+  DeviceContext::paint_as_image(box, scale, paint);
+}
+
 Font RecordingDC::set_font(const Font& font) {
   calls.push_back("font " + std::string(font.cell_height ? "c" : "") + std::to_string(font.height) + " " + std::to_string(font.weight) + " " +
                   (font.italic ? "1" : "0") + " " + std::to_string(font.escapement) + " " + font.face);

@@ -2,6 +2,7 @@
 // save, a sheet from a drawing, the close.
 #include "sheets/app/harlen_document.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -61,30 +62,43 @@ void set_expanded_size(SheetState& s) {
   s.header.expanded_size = field_text(text, kSheetTextField);
 }
 
-// Each load first empties its drawing; a missing file leaves it empty, without the reader's box.
-void load_drawing(PartDrawing& drawing, const std::string& host_path, SheetHeader& header) {
+// Each load first empties its drawing; a missing file leaves it empty, without the reader's box. A
+// DXF drawing keeps no more than the bound leaves beside the drawings given.
+void load_drawing(PartDrawing& drawing, const std::string& host_path, SheetHeader& header,
+                  const DxfHeldBeside& beside = {}) {
   free_part_drawing(drawing);
   if (!plat::file_exists(host_path)) return;
   MaterialFields material = material_fields(header);
-  load_part_drawing(drawing, host_path, &material);
+  load_part_drawing(drawing, host_path, &material, beside);
 }
 
-// The 3D drawing, except when it is the file the 2D drawing was read from and that gave nothing: a
-// drawing refused once is not read, and refused, again in the same open.
+bool is_dxf_extension(const std::string& ext) {
+  std::string lower = ext;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == ".dxf";
+}
+
+// The 3D drawing. The file the 2D drawing was read from as a DXF drawing is that drawing: held once
+// (a drawing refused once is not read, and refused, again). Another file is weighed with the 2D
+// drawing against one bound, so that the bound holds for what the sheet holds.
 void load_drawing_3d(SheetState& s, const std::string& path_2d) {
   const std::string path = folder_file_path(s.folder_3d, s.sheet_name, ".dxf");
-  std::error_code ec;
-  if (!s.drawing_2d.first && std::filesystem::equivalent(path, path_2d, ec)) {
-    free_part_drawing(s.drawing_3d);
+  free_part_drawing(s.drawing_3d);
+  s.drawing_3d_is_2d = false;
+  if (is_dxf_extension(std::filesystem::path(path_2d).extension().string()) && plat::same_file(path, path_2d)) {
+    s.drawing_3d_is_2d = true;
     return;
   }
-  load_drawing(s.drawing_3d, path, s.header);
+  std::error_code ec;
+  const std::uintmax_t size_2d = s.drawing_2d.first ? std::filesystem::file_size(path_2d, ec) : 0;
+  load_drawing(s.drawing_3d, path, s.header, {ec ? 0 : size_2d, drawing_held_bytes(s.drawing_2d)});
 }
 
 void free_drawings(SheetState& s) {
   free_part_drawing(s.drawing_2d);
   free_part_drawing(s.nc_picture);
   free_part_drawing(s.drawing_3d);
+  s.drawing_3d_is_2d = false;
   free_tool_list();
 }
 

@@ -7,6 +7,7 @@
 // vertex), whatever the count.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 namespace sheets {
 
@@ -21,8 +22,22 @@ constexpr long long kDxfLeastHeldBytes = 512LL << 20;
 constexpr long long kDxfMachineMemoryShare = 4;
 // machine_bytes: the machine's memory, 0 when it is not known (no share is taken then).
 long long dxf_held_byte_budget(std::size_t file_bytes, long long machine_bytes);
+
+// The drawings the program holds already that one bound covers together with the one being read
+// (a sheet's 2D drawing beside its 3D drawing): the bound is that of all their files together, less
+// what they hold, so that it bounds what the program holds, not what one read keeps.
+struct DxfHeldBeside {
+  std::uint64_t file_bytes = 0;  // their files' sizes
+  long long held_bytes = 0;      // what they hold, weighed as the import weighs what it draws
+};
+// The bytes a read may keep beside them: 0 when they hold the bound already.
+long long dxf_held_byte_budget(std::size_t file_bytes, long long machine_bytes, const DxfHeldBeside& beside);
 // This machine's physical memory in bytes; 0 when it cannot be had.
 long long dxf_machine_memory();
+// The memory the program's reads take their share of: this machine's, unless set (a test takes a
+// machine of another size); 0 sets this machine's again.
+long long dxf_budget_memory();
+void set_dxf_budget_memory(long long bytes);
 
 // What the import makes of a reader's record in the drawing, as the heap gives it: a drawing
 // entity with its block in place, and the block of a Bezier piece or a text held through a pointer.
@@ -42,6 +57,11 @@ constexpr long long dxf_heap_bytes(std::size_t n) {
 constexpr long long dxf_string_heap_bytes(std::size_t capacity) {
   return capacity <= 15 ? 0 : dxf_heap_bytes(capacity + 1);
 }
+
+struct PartDrawing;
+// What a drawing in memory holds, weighed as the import weighs what it draws: each entity, with the
+// block it holds through a pointer.
+long long drawing_held_bytes(const PartDrawing& drawing);
 
 // Thrown by the record builder when an addition would pass the bytes a read may keep; nothing of it
 // was added.

@@ -197,8 +197,8 @@ std::string dxf_refused_message(long long result, const std::string& path_utf8, 
   return sheet_text(kMsgDxfRefused) + "\n" + path_utf8 + "\n" + dxf_read_message(result, path_utf8, detail);
 }
 
-int import_dxf_file(PartDrawing& drawing, const std::string& path) {
-  const std::unique_ptr<DxfReader> reader = make_dxflib_reader();
+int import_dxf_file(PartDrawing& drawing, const std::string& path, const DxfHeldBeside& beside) {
+  const std::unique_ptr<DxfReader> reader = make_dxflib_reader(dxf_budget_memory(), beside);
   return import_dxf_file(drawing, path, *reader);
 }
 

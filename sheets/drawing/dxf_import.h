@@ -8,11 +8,12 @@
 
 namespace sheets {
 
-// Reads the DXF file into the (empty) drawing through the program's reader: 1 when it was read and
+// Reads the DXF file into the (empty) drawing through the program's reader, within what the bound
+// leaves beside the drawings the program holds already: 1 when it was read and
 // converted, 0 otherwise (one error box named the file and said why, except when the file had no
 // entity list). path is a host
 // path; stored CP950 bytes are taken as such.
-int import_dxf_file(PartDrawing& drawing, const std::string& path);
+int import_dxf_file(PartDrawing& drawing, const std::string& path, const DxfHeldBeside& beside = {});
 // The same through the given reader.
 int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& reader);
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "sheets/drawing/dxf_budget.h"
+
 namespace sheets {
 
 // Error kinds of a read, in the low byte of the read's result; the line number of the fault sits
@@ -122,12 +124,15 @@ class DxfReader {
   // What the last refused read names besides its kind and line (a block's name, the entity kinds
   // left out, a limit); empty when there is nothing more to say.
   virtual std::string refusal_detail() const { return {}; }
+  // What the last read kept, as weighed against its bound (dxf_budget.h); 0 where nothing was weighed.
+  virtual long long held_bytes() const { return 0; }
 };
 
-// The reader the program uses: dxflib behind the guard, keeping no more than this machine's memory
-// allows (dxf_budget.h).
+// The reader the program uses: dxflib behind the guard, keeping no more than the machine's memory
+// allows (dxf_budget_memory).
 std::unique_ptr<DxfReader> make_dxflib_reader();
-// The same as on a machine of this much memory in bytes (0: not known).
-std::unique_ptr<DxfReader> make_dxflib_reader(long long machine_memory);
+// The same as on a machine of this much memory in bytes (0: not known), keeping no more than the
+// bound leaves beside the drawings the program holds already.
+std::unique_ptr<DxfReader> make_dxflib_reader(long long machine_memory, const DxfHeldBeside& beside = {});
 
 }  // namespace sheets

@@ -319,11 +319,12 @@ long long file_size(const std::string& host) {
 
 class DxflibReader : public DxfReader {
  public:
-  explicit DxflibReader(long long machine_memory) : machine_memory_(machine_memory) {}
+  DxflibReader(long long machine_memory, const DxfHeldBeside& beside) : machine_memory_(machine_memory), beside_(beside) {}
 
   long long read(const std::string& path, double extents[4]) override {
     free();
     detail_.clear();
+    held_ = 0;
     const std::string host = plat::is_valid_utf8(path) ? path : plat::cp950_to_utf8(path);
     // A drawing beyond the limit is refused before a byte of it is read.
     if (file_size(host) > kDxfMaxFileBytes) return dxf_read_result(0, kDxfTooLarge);
@@ -335,7 +336,7 @@ class DxflibReader : public DxfReader {
     try {
       auto adapter = std::make_unique<Adapter>();
       adapter->builder.reserve(static_cast<std::size_t>(guard.zero_pairs), static_cast<std::size_t>(guard.point_pairs));
-      adapter->held_budget = dxf_held_byte_budget(bytes.size(), machine_memory_);
+      adapter->held_budget = dxf_held_byte_budget(bytes.size(), machine_memory_, beside_);
       adapter->builder.limit_bytes(adapter->held_budget);
       // dxflib's stream read hands over no attribute's flags: they are read from the bytes first.
       if (bytes.find("ATTRIB") != std::string::npos) adapter->attribute_flags = dxf_attribute_flags(bytes);
@@ -350,6 +351,7 @@ class DxflibReader : public DxfReader {
         return dxf_read_result(at.kind ? dxf_entity_line(bytes, at.kind, at.index, at.named_by) : 0, f->kind);
       }
       adapter->builder.finish(extents, adapter->encoding());
+      held_ = adapter->builder.held_bytes();
       if (adapter->builder.entities().count == 0) {
         detail_ = kinds_left_out(bytes);
         return dxf_read_result(0, kDxfNothingDrawable);
@@ -367,18 +369,21 @@ class DxflibReader : public DxfReader {
   const DxfLayerTable* layers() override { return adapter_ ? &adapter_->builder.layers() : nullptr; }
   void free() override { adapter_.reset(); }
   std::string refusal_detail() const override { return detail_; }
+  long long held_bytes() const override { return held_; }
 
  private:
   long long machine_memory_;
+  DxfHeldBeside beside_;
   std::unique_ptr<Adapter> adapter_;
   std::string detail_;
+  long long held_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<DxfReader> make_dxflib_reader() { return make_dxflib_reader(dxf_machine_memory()); }
-std::unique_ptr<DxfReader> make_dxflib_reader(long long machine_memory) {
-  return std::make_unique<DxflibReader>(machine_memory);
+std::unique_ptr<DxfReader> make_dxflib_reader() { return make_dxflib_reader(dxf_budget_memory()); }
+std::unique_ptr<DxfReader> make_dxflib_reader(long long machine_memory, const DxfHeldBeside& beside) {
+  return std::make_unique<DxflibReader>(machine_memory, beside);
 }
 
 }  // namespace sheets

@@ -377,7 +377,8 @@ void move_drawing_to_origin(PartDrawing& d) {
   d.min_x = d.min_y = 0;
 }
 
-int load_part_drawing(PartDrawing& drawing, const std::string& host_path, const MaterialFields* material) {
+int load_part_drawing(PartDrawing& drawing, const std::string& host_path, const MaterialFields* material,
+                      const DxfHeldBeside& beside) {
   if (drawing.first) free_part_drawing(drawing);
   std::string ext;
   const std::size_t slash = host_path.rfind('/');
@@ -389,7 +390,7 @@ int load_part_drawing(PartDrawing& drawing, const std::string& host_path, const 
     read_grp_drawing(drawing, host_path, material);
     part_drawing_extents(drawing);
   } else if (ext == ".dxf") {
-    import_dxf_file(drawing, host_path);
+    import_dxf_file(drawing, host_path, beside);
   }
   move_drawing_to_origin(drawing);
   return 1;

@@ -8,6 +8,7 @@
 
 #include "core/drawings/grp_format.h"
 #include "sheets/drawing/drawing_model.h"
+#include "sheets/drawing/dxf_budget.h"
 
 namespace sheets {
 
@@ -46,9 +47,10 @@ void part_drawing_extents(PartDrawing& drawing);
 
 // Frees the drawing, reads the file by its extension (".grp" and ".gpv" the GRP reader with the
 // extents, ".dxf" the DXF import; letter case aside; any other: nothing), then moves it to 0, 0.
-// Always 1: whether anything was read shows in the drawing's first link.
+// Always 1: whether anything was read shows in the drawing's first link. A DXF drawing keeps no
+// more than the bound leaves beside the drawings given (dxf_budget.h).
 int load_part_drawing(PartDrawing& drawing, const std::string& host_path,
-                      const MaterialFields* material = nullptr);
+                      const MaterialFields* material = nullptr, const DxfHeldBeside& beside = {});
 
 // Moves the entities (types 1 to 7) and the extents so that the minimum is 0, 0, when it lies
 // further than kMoveThreshold from it.

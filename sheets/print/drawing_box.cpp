@@ -2,6 +2,7 @@
 #include "sheets/print/drawing_box.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numbers>
 #include <type_traits>
@@ -60,10 +61,20 @@ DrawingData mapped(const DrawingEntity& e, const PointMap& m) {
   return out;
 }
 
-}  // namespace
+// The box's drawn entities, counted up to one more than `most`.
+int drawn_entities(const PartDrawing& drawing, int most) {
+  int n = 0;
+  for (const DrawingEntity* e = drawing.first; e && n <= most; e = e->next) {
+    if (e->type == kEntityGrpRecord) continue;
+    if (const auto* t = e->as<TextRecord>(); t && t->kind != kTextKindText) continue;
+    ++n;
+  }
+  return n;
+}
 
-void print_drawing_in_box(const PartDrawing& drawing, double x, double y, double width, double height,
-                          bool turned, core::DrawContext& dc) {
+// The drawing fitted into the box, shape by shape, clipped to the box.
+void draw_fitted(const PartDrawing& drawing, double x, double y, double width, double height, bool turned,
+                 core::DrawContext& dc) {
   SheetDrawContext c(dc.device(), dc.view);
   c.pen = dc.pen;
   c.pen_width = core::pen_width_pixels(dc);
@@ -96,6 +107,53 @@ void print_drawing_in_box(const PartDrawing& drawing, double x, double y, double
     copy.data = mapped(*e, map);
     draw_entity(copy, x0, y0, k, k, 0, 0, c);
   }
+}
+
+// The view that draws onto an image of `box` at scale s what v draws onto the box, its top-left at
+// image's (0, 0): device pixels (d - box's corner) x s, the fractions of a pixel kept in the world
+// origin.
+core::ViewTransform image_view(const core::ViewTransform& v, const plat::IRect& box, const plat::IRect& image, double s) {
+  core::ViewTransform w = v;
+  w.scale_x = v.scale_x / s;
+  w.scale_y = v.scale_y / s;
+  const double left = s * (v.left - box.left), bottom = s * (v.bottom - box.top);
+  w.left = image.left + static_cast<int>(std::floor(left));
+  w.bottom = image.top + static_cast<int>(std::floor(bottom));
+  w.x0 = v.x0 - (left - std::floor(left)) * w.scale_x;
+  w.y0 = v.y0 + (bottom - std::floor(bottom)) * w.scale_y;
+  w.right = w.left + static_cast<int>(std::lround(s * (v.right - v.left)));
+  w.top = w.bottom - static_cast<int>(std::lround(s * (v.bottom - v.top)));
+  w.device_width = w.right - w.left;
+  w.device_height = w.bottom - w.top;
+  w.x1 = w.x0 + w.device_width * w.scale_x;
+  w.y1 = w.y0 + w.device_height * w.scale_y;
+  w.pick_small = v.pick_small;
+  w.pick_large = v.pick_large;
+  return w;
+}
+
+}  // namespace
+
+void print_drawing_in_box(const PartDrawing& drawing, double x, double y, double width, double height,
+                          bool turned, core::DrawContext& dc, BoxDrawing how) {
+  if (how == BoxDrawing::kShapes ||
+      (how == BoxDrawing::kByEntities && drawn_entities(drawing, kDrawingBoxMostShapes) <= kDrawingBoxMostShapes)) {
+    draw_fitted(drawing, x, y, width, height, turned, dc);
+    return;
+  }
+  // The image covers the box, as the shapes are clipped to it.
+  const core::ViewTransform& v = dc.view;
+  const plat::IRect box = {core::world_to_device_x(x, v), core::world_to_device_y(y + height, v),
+                           core::world_to_device_x(x + width, v), core::world_to_device_y(y, v)};
+  if (box.width() <= 0 || box.height() <= 0) return;
+  const double pixels = static_cast<double>(box.width()) * box.height();
+  const double scale = std::min(1.0, std::sqrt(static_cast<double>(kDrawingBoxImagePixels) / pixels));
+  dc.device().paint_as_image(box, scale, [&](plat::DeviceContext& device, const plat::IRect& image, double s) {
+    core::DrawState pen = dc.pen;
+    pen.printer_dpi = std::max(1, static_cast<int>(std::lround(pen.printer_dpi * s)));
+    core::DrawContext on_image(device, s == 1.0 && image == box ? v : image_view(v, box, image, s), pen);
+    draw_fitted(drawing, x, y, width, height, turned, on_image);
+  });
 }
 
 }  // namespace sheets

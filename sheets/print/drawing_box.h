@@ -9,6 +9,17 @@ namespace sheets {
 // The pen of the sheet's frame lines, mm; some of them run along a drawing box's sides.
 constexpr double kSheetFramePen = 0.5;
 
+// A drawing of more entities than this is printed as one image of its box at the printer's
+// resolution: a print preview keeps every shape of every page, which for the few drawings of
+// hundreds of thousands of entities (perforated sheets, arrays) would take gigabytes.
+constexpr int kDrawingBoxMostShapes = 20000;
+// The most pixels that image takes (64 MB): a larger box is drawn at a lower resolution.
+constexpr long long kDrawingBoxImagePixels = 16LL << 20;
+
+// How a drawing is drawn into its box: shape by shape or as one image as its entities decide, or
+// the one or the other.
+enum class BoxDrawing { kByEntities, kShapes, kImage };
+
 // x, y the box's bottom-left in mm, Y up. The drawing's extents count at least 1 each way; turned,
 // each point (px, py) becomes (-py, px) and a text's angle grows by a quarter turn. The drawing is
 // fitted, centred, into the box less a margin on every side: half the frame pen, a pen width of
@@ -16,6 +27,6 @@ constexpr double kSheetFramePen = 0.5;
 // the context's pen colour fix-up, pen width and line types, clipped to the box; nothing when the
 // box has no room inside that margin.
 void print_drawing_in_box(const PartDrawing& drawing, double x, double y, double width, double height,
-                          bool turned, core::DrawContext& dc);
+                          bool turned, core::DrawContext& dc, BoxDrawing how = BoxDrawing::kByEntities);
 
 }  // namespace sheets

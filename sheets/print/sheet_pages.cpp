@@ -319,7 +319,8 @@ int print_drawing_boxes(const SheetPrintJob& job, SheetLayout& layout, core::Dra
   const SheetState& s = *job.sheet;
   if (job.draw_drawing) {
     if (has_entities(s.nc_picture)) job.draw_drawing(s.nc_picture, l + 1, bottom + 1, m - l - 2, 67, false, dc);
-    if (has_entities(s.drawing_3d)) job.draw_drawing(s.drawing_3d, m + 1, bottom + 1, m - l - 2, 67, false, dc);
+    const PartDrawing& d3 = shown_drawing_3d(s);
+    if (has_entities(d3)) job.draw_drawing(d3, m + 1, bottom + 1, m - l - 2, 67, false, dc);
   }
   return 0;
 }
@@ -400,7 +401,7 @@ int lay_out_sections(const SheetPrintJob& job, SheetLayout& layout, core::DrawCo
   if (from <= SheetSection::Processes && s.processes.count > 0 &&
       print_process_table(job, layout, dc, resumed(SheetSection::Processes)) && stop())
     return layout.virtual_page;
-  if (from <= SheetSection::Boxes && (has_entities(s.nc_picture) || has_entities(s.drawing_3d)) &&
+  if (from <= SheetSection::Boxes && (has_entities(s.nc_picture) || has_entities(shown_drawing_3d(s))) &&
       print_drawing_boxes(job, layout, dc, resumed(SheetSection::Boxes)) && stop())
     return layout.virtual_page;
   if (job.tools && job.tools->count > 0) print_tool_table(job, layout, dc, resumed(SheetSection::Tools));

@@ -33,7 +33,8 @@ struct SheetPrintJob {
   BarcodeDrawer* barcode = nullptr;  // none: the barcode field stays empty
   std::function<void(const PartDrawing&, double x, double y, double width, double height,
                      bool turned, core::DrawContext&)>
-      draw_drawing = print_drawing_in_box;
+      draw_drawing = [](const PartDrawing& drawing, double x, double y, double width, double height, bool turned,
+                        core::DrawContext& dc) { print_drawing_in_box(drawing, x, y, width, height, turned, dc); };
 };
 
 // The sections in page order, and where a page of them begins: its first section and, in a table,

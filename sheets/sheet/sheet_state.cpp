@@ -87,6 +87,7 @@ void free_sheet_data() {
   free_process_list(s.processes);
   for (PartDrawing* d : {&s.drawing_2d, &s.nc_picture, &s.drawing_3d})
     if (d->first) free_part_drawing(*d);
+  s.drawing_3d_is_2d = false;
   if (drawing_state().tools.count != 0) free_tool_list();
 }
 

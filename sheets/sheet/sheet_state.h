@@ -121,10 +121,15 @@ struct SheetState {
   ProcessNode* current = nullptr;  // a node of the live list, or none
   PartDrawing drawing_2d;
   PartDrawing nc_picture;
-  PartDrawing drawing_3d;
+  PartDrawing drawing_3d;        // empty while the 3D drawing is the 2D drawing's file
+  // The 3D drawing is the file the 2D drawing was read from: held once, as the 2D drawing.
+  bool drawing_3d_is_2d = false;
   int modified = 0;
 };
 SheetState& sheet_state();
+
+// The 3D drawing as it is shown and printed.
+inline const PartDrawing& shown_drawing_3d(const SheetState& s) { return s.drawing_3d_is_2d ? s.drawing_2d : s.drawing_3d; }
 
 // A copy of the record linked after `after` (at the tail when `after` is none), or as the only node
 // of an empty list; it becomes the current process. 1; 0 after the out-of-memory box, nothing added.
@@ -137,7 +142,7 @@ void copy_process_list(ProcessList& target, const ProcessList& source);
 // Frees every node and clears the current process.
 void free_process_list(ProcessList& list);
 // Frees the live process list, the three drawings and the tool list; names, folders and the header
-// stay.
+// stay; the 3D drawing is no longer the 2D drawing.
 void free_sheet_data();
 
 }  // namespace sheets

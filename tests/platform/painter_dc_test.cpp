@@ -4,7 +4,10 @@
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include "platform/files.h"
 #include "platform/qt_access.h"
@@ -69,6 +72,71 @@ TEST(PainterDc, RasterModesOnAnImageEngine) {
   }
   EXPECT_EQ(image.pixel(8, 5) & 0xFFFFFF, 0xFF0000u);  // NOT-XOR of red on white is red
   EXPECT_EQ(image.pixel(8, 7) & 0xFFFFFF, 0xFFFFFFu);  // XOR twice gives white back
+}
+
+// What paint_as_image paints lands in the box at the page's resolution times the scale, as one
+// image: a device that keeps every call (a QPicture, as a print preview keeps its pages) keeps that
+// image in place of the calls, however many they are.
+TEST(PainterDc, PaintedAsAnImageItLandsInTheBoxAndIsKeptAsOneImage) {
+  constexpr int kLines = 100000;
+  const IRect box{40, 30, 240, 130};
+  // Lines across the box's rows, in the coordinates paint is given.
+  const auto lines = [](DeviceContext& dc, const IRect& r, double) {
+    dc.select_pen(Pen{PenStyle::Solid, 1, 0});
+    for (int i = 0; i < kLines; ++i) {
+      const int y = r.top + i % r.height();
+      dc.move_to(r.left, y);
+      dc.line_to(r.right - 1, y);
+    }
+  };
+  struct Case {
+    double scale;
+    int image_width, image_height;
+  };
+  for (const Case c : {Case{1.0, 200, 100}, Case{0.5, 100, 50}, Case{0.33, 66, 33}}) {
+    SCOPED_TRACE(c.scale);
+    QImage page(300, 200, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    IRect given;
+    DeviceCaps given_caps;
+    {
+      QPainter painter(&page);
+      PainterDC dc(painter);
+      dc.set_caps({300, 200, 76.2, 50.8, 100, 100, true, false});
+      dc.fill_rect({100, 128, 140, 130}, rgb(0, 0, 255));
+      dc.paint_as_image(box, c.scale, [&](DeviceContext& image, const IRect& r, double s) {
+        given = r;
+        given_caps = image.caps();
+        EXPECT_EQ(s, c.scale);
+        image.fill_rect({r.left, r.top, r.right, r.bottom - static_cast<int>(std::lround(10 * s))}, rgb(255, 0, 0));
+      });
+    }
+    EXPECT_EQ(given, (IRect{0, 0, c.image_width, c.image_height}));
+    EXPECT_EQ(given_caps.width_px, c.image_width);
+    EXPECT_TRUE(given_caps.is_printer);
+    EXPECT_EQ(given_caps.dpi_x, static_cast<int>(std::lround(100 * c.scale)));
+    // Red over the box, nothing beside it; where paint drew nothing the page shows through.
+    for (const IPoint p : {IPoint{40, 30}, IPoint{239, 115}, IPoint{140, 80}})
+      EXPECT_EQ(page.pixel(p.x, p.y), qRgb(255, 0, 0)) << p.x << "," << p.y;
+    for (const IPoint p : {IPoint{39, 80}, IPoint{240, 80}, IPoint{140, 29}, IPoint{140, 130}})
+      EXPECT_EQ(page.pixel(p.x, p.y), qRgb(255, 255, 255)) << p.x << "," << p.y;
+    EXPECT_EQ(page.pixel(120, 128), qRgb(0, 0, 255)) << "the page's line along the box's bottom";
+  }
+
+  // Recorded: the calls one by one, or one image.
+  const auto recorded_bytes = [&](bool as_image) {
+    QPicture picture;
+    QPainter painter(&picture);
+    PainterDC dc(painter);
+    dc.set_caps({300, 200, 76.2, 50.8, 100, 100, true, false});
+    if (as_image) dc.paint_as_image(box, 1.0, lines);
+    else lines(dc, box, 1.0);
+    painter.end();
+    return picture.size();
+  };
+  const uint one_by_one = recorded_bytes(false), as_image = recorded_bytes(true);
+  EXPECT_GT(one_by_one, static_cast<uint>(kLines) * 10);
+  EXPECT_LT(as_image, one_by_one / 100);
 }
 
 }  // namespace

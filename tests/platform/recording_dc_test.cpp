@@ -31,6 +31,12 @@ TEST(RecordingDc, EveryCallIsOneLineInTheDocumentedFormat) {
   dc.set_text_align(kAlignCenter | kAlignBaseline);
   dc.text_out(50, 60, "中文 A");
   dc.text_extent("ab");
+  // Painted as an image: the box and scale, then paint's calls on the recording itself.
+  dc.paint_as_image({10, 20, 110, 70}, 0.5, [](DeviceContext& on, const IRect& box, double scale) {
+    EXPECT_EQ(box, (IRect{10, 20, 110, 70}));
+    EXPECT_EQ(scale, 1.0);
+    on.move_to(box.left, box.top);
+  });
   const std::vector<std::string> expected = {
       "pen solid 1 0000ff",
       "pen dashdot 0 563412",
@@ -54,6 +60,8 @@ TEST(RecordingDc, EveryCallIsOneLineInTheDocumentedFormat) {
       "text_align 30",
       "text_out 50,60 中文 A",
       "text_extent ab",
+      "image 10,20,110,70 0.5",
+      "move_to 10,20",
   };
   EXPECT_EQ(dc.calls, expected);
   dc.clear();

@@ -1,5 +1,5 @@
 // A drawing fitted into each of the printed sheet's drawing boxes keeps clear of the box's frame and
-// keeps every line: a rectangle, printed alone into the box the sheet's layout gives it (header 2D
+// keeps every line, drawn shape by shape or as one image: a rectangle, printed alone into the box the sheet's layout gives it (header 2D
 // box, NC box, 3D box, the 2D drawing's own turned page) with the layout's pen, inside a frame line
 // on all four sides of the box (as the header's 2D box has on two), then rendered by pdftoppm,
 // shows white of at least a pen width between the frame's ink and its own on every side, is
@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,9 +22,13 @@
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/print_driver.h"
+#include "platform/qt_access.h"
 #include "sheets/print/drawing_box.h"
 #include "sheets/print/sheet_print_job.h"
+#include "sheets/drawing/grp_drawing.h"
+#include "sheets/settings/sheet_settings.h"
 #include "tests/support/pdf_pages.h"
+#include "tests/support/suite_paths.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -218,6 +224,7 @@ TEST_F(DrawingBoxTest, ARectangleKeepsClearOfTheFrameAndWholeInEveryBoxKind) {
 
   // Each drawing alone on a page of its own, in its box framed on all four sides with the frame's
   // pen, as the sheet prints it.
+  sheets::BoxDrawing how = sheets::BoxDrawing::kShapes;
   plat::PrintJobPages pages;
   pages.layout = [&](plat::DeviceContext&) { return static_cast<int>(boxes.size()); };
   pages.draw_page = [&](plat::PrintPage& page, int n) {
@@ -232,29 +239,181 @@ TEST_F(DrawingBoxTest, ARectangleKeepsClearOfTheFrameAndWholeInEveryBoxKind) {
     core::draw_clipped_line(l, top, l, bottom, frame);
     core::draw_clipped_line(r, top, r, bottom, frame);
     core::DrawContext dc(page.dc(), core::printer_page_view(caps), b.pen);
-    sheets::print_drawing_in_box(*b.drawing, b.x, b.y, b.w, b.h, b.turned, dc);
+    sheets::print_drawing_in_box(*b.drawing, b.x, b.y, b.w, b.h, b.turned, dc, how);
   };
-  const std::string pdf = dir_.path() + "/boxes.pdf";
-  {
-    QPrinter printer(QPrinter::HighResolution);
-    a4_pdf(printer, pdf);
-    ASSERT_EQ(plat::print_job_pages(printer, pages), static_cast<int>(boxes.size()));
+  // Shape by shape, and as the one image a drawing of many entities is printed as, which must
+  // leave the frame lines beside it whole.
+  for (const sheets::BoxDrawing way : {sheets::BoxDrawing::kShapes, sheets::BoxDrawing::kImage}) {
+    how = way;
+    const std::string name = way == sheets::BoxDrawing::kShapes ? "shapes" : "image";
+    SCOPED_TRACE(name);
+    const std::string pdf = dir_.path() + "/boxes_" + name + ".pdf";
+    {
+      QPrinter printer(QPrinter::HighResolution);
+      a4_pdf(printer, pdf);
+      ASSERT_EQ(plat::print_job_pages(printer, pages), static_cast<int>(boxes.size()));
+    }
+
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const PrintedBox& b = boxes[i];
+      SCOPED_TRACE("box " + std::to_string(i + 1) + (b.turned ? " (turned)" : ""));
+      const std::string png = dir_.path() + "/box_" + name + std::to_string(i + 1);
+      const QString page = QString::number(i + 1);
+      test_support::run_tool("pdftoppm", {"-r", QString::number(kRenderDpi), "-f", page, "-l", page, "-gray", "-png",
+                                          "-singlefile", QString::fromStdString(pdf), QString::fromStdString(png)});
+      ASSERT_TRUE(plat::file_exists(png + ".png")) << "pdftoppm (poppler-utils) renders the page";
+      const QImage image = QImage(QString::fromStdString(png + ".png")).convertToFormat(QImage::Format_Grayscale8);
+      ASSERT_FALSE(image.isNull());
+      if (const char* shots = std::getenv("SUITE_SCREENSHOTS"))
+        image.save(QString::fromUtf8(shots) + "/harlen_drawing_box_" + QString::fromStdString(name) + page + ".png");
+
+      check_framed_drawing(image, b.pen.pen_width * kRenderDpi / 25.4);
+    }
   }
+}
 
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
-    const PrintedBox& b = boxes[i];
-    SCOPED_TRACE("box " + std::to_string(i + 1) + (b.turned ? " (turned)" : ""));
-    const std::string png = dir_.path() + "/box" + std::to_string(i + 1);
-    const QString page = QString::number(i + 1);
-    test_support::run_tool("pdftoppm", {"-r", QString::number(kRenderDpi), "-f", page, "-l", page, "-gray", "-png",
-                                        "-singlefile", QString::fromStdString(pdf), QString::fromStdString(png)});
-    ASSERT_TRUE(plat::file_exists(png + ".png")) << "pdftoppm (poppler-utils) renders the page";
-    const QImage image = QImage(QString::fromStdString(png + ".png")).convertToFormat(QImage::Format_Grayscale8);
-    ASSERT_FALSE(image.isNull());
-    if (const char* shots = std::getenv("SUITE_SCREENSHOTS"))
-      image.save(QString::fromUtf8(shots) + "/harlen_drawing_box" + page + ".png");
+// Drawings of lines: n across a 100 x 50 box.
+void add_lines(sheets::PartDrawing& d, int n) {
+  for (int i = 0; i < n; ++i) {
+    auto e = sheets::new_drawing_entity(sheets::kEntityLine);
+    const double y = 50.0 * i / std::max(1, n - 1);
+    e->data = core::LineData{0, y, 100, 50 - y};
+    sheets::append_drawing_entity(d, std::move(e));
+  }
+  d.min_x = d.min_y = 0;
+  d.max_x = 100;
+  d.max_y = 50;
+}
 
-    check_framed_drawing(image, b.pen.pen_width * kRenderDpi / 25.4);
+// Page n of the job drawn on a page of A4 at 100 dpi, as a printer page.
+QImage page_at_100_dpi(const sheets::SheetPrintJob& job, int n) {
+  constexpr int kWidth = 827, kHeight = 1169;  // A4 at 100 dpi
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  plat::PainterDC dc(painter);
+  dc.set_caps({kWidth, kHeight, 210, 297, 100, 100, true, false});
+  struct Page : plat::PrintPage {
+    QPainter& painter;
+    plat::PainterDC& page_dc;
+    Page(QPainter& p, plat::PainterDC& d) : painter(p), page_dc(d) {}
+    plat::DeviceContext& dc() override { return page_dc; }
+    void clip(const plat::IRect& box) override {
+      if (box.empty()) painter.setClipping(false);
+      else painter.setClipRect(QRect(box.left, box.top, box.width(), box.height()));
+    }
+  } page(painter, dc);
+  const plat::PrintJobPages pages = sheets::sheet_print_job(job);
+  EXPECT_GE(pages.layout(dc), n);
+  pages.draw_page(page, n);
+  painter.end();
+  return image;
+}
+
+// How two pictures of one page differ: the pixels whose colours differ, and among them those whose
+// colour the other picture has nowhere within two pixels (a shape moved or missing, not merely
+// ended otherwise).
+struct PageDifference {
+  int ink = 0, differing = 0, unmatched = 0;
+};
+PageDifference page_difference(const QImage& a, const QImage& b) {
+  PageDifference d;
+  const auto has_near = [](const QImage& image, int x, int y, QRgb colour) {
+    for (int j = std::max(0, y - 2); j <= std::min(image.height() - 1, y + 2); ++j)
+      for (int i = std::max(0, x - 2); i <= std::min(image.width() - 1, x + 2); ++i)
+        if (image.pixel(i, j) == colour) return true;
+    return false;
+  };
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+      if (pa != qRgb(255, 255, 255)) ++d.ink;
+      if (pa == pb) continue;
+      ++d.differing;
+      if (!has_near(b, x, y, pa) || !has_near(a, x, y, pb)) ++d.unmatched;
+    }
+  return d;
+}
+
+TEST_F(DrawingBoxTest, ADrawingOfManyEntitiesIsPrintedAsOneImageWithinItsPixels) {
+  struct Case {
+    const char* caption;
+    int lines;
+    int dpi;               // the printer's
+    double width, height;  // the box, mm
+    bool image;            // printed as one image
+    bool scaled_down;      // at less than the printer's resolution
+  };
+  const Case cases[] = {
+      {"as many shapes as are printed one by one", sheets::kDrawingBoxMostShapes, 600, 94, 67, false, false},
+      {"one more, in the 3D drawing's box", sheets::kDrawingBoxMostShapes + 1, 600, 94, 67, true, false},
+      {"on the 2D drawing's own page", sheets::kDrawingBoxMostShapes + 1, 600, 180, 260, true, true},
+      {"on that page at 1200 dpi", sheets::kDrawingBoxMostShapes + 1, 1200, 180, 260, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    sheets::PartDrawing drawing;
+    add_lines(drawing, c.lines);
+    // A4's printable area at the printer's resolution.
+    const int w = static_cast<int>(200 / 25.4 * c.dpi), h = static_cast<int>(287 / 25.4 * c.dpi);
+    plat::RecordingDC page({w, h, 200, 287, c.dpi, c.dpi, true, false});
+    core::DrawContext dc(page, core::printer_page_view(page.caps()), {});
+    dc.pen.pen_width = 0.25;
+    sheets::print_drawing_in_box(drawing, 10, 10, c.width, c.height, false, dc);
+    const auto image = std::find_if(page.calls.begin(), page.calls.end(),
+                                    [](const std::string& call) { return call.rfind("image ", 0) == 0; });
+    ASSERT_EQ(image != page.calls.end(), c.image);
+    const auto lines = std::count_if(page.calls.begin(), page.calls.end(),
+                                     [](const std::string& call) { return call.rfind("line_to ", 0) == 0; });
+    EXPECT_EQ(lines, c.lines) << "every line drawn, on the page or on its image";
+    if (!c.image) continue;
+    plat::IRect box;
+    double scale = 0;
+    ASSERT_EQ(std::sscanf(image->c_str(), "image %d,%d,%d,%d %lf", &box.left, &box.top, &box.right, &box.bottom, &scale), 5);
+    EXPECT_EQ(scale < 1, c.scaled_down);
+    EXPECT_LE(std::ceil(box.width() * scale) * std::ceil(box.height() * scale), sheets::kDrawingBoxImagePixels * 1.001);
+    EXPECT_GT(box.width() * box.height() * scale * scale, sheets::kDrawingBoxImagePixels * (c.scaled_down ? 0.99 : 0.0));
+  }
+}
+
+TEST_F(DrawingBoxTest, AtOneHundredDpiThePageShowsTheSameDrawingAsShapesOrAsImages) {
+  // The sample sheet with its drawings (lines, arcs, circles, texts of the 2D drawing, the NC
+  // picture's hits, the 3D drawing) and the 2D drawing's page.
+  const std::string data = SUITE_DATA;
+  sheets::SheetSettings settings;
+  sheets::SheetState sheet;
+  std::string cfg;
+  ASSERT_TRUE(plat::read_file(data + "/VexlorHR.cfg", cfg));
+  ASSERT_EQ(sheets::read_config_bytes(cfg, settings, sheet), 1);
+  settings.print_2d = 1;
+  sheets::load_part_drawing(sheet.drawing_2d, data + "/drawings/P100.grp");
+  sheets::load_part_drawing(sheet.nc_picture, data + "/samples/P100.gpv");
+  sheets::load_part_drawing(sheet.drawing_3d, data + "/drawings/P100.dxf");
+  ASSERT_NE(sheet.drawing_2d.first, nullptr);
+  ASSERT_NE(sheet.nc_picture.first, nullptr);
+  ASSERT_NE(sheet.drawing_3d.first, nullptr);
+  sheets::SheetPrintJob job;
+  job.sheet = &sheet;
+  job.settings = &settings;
+  job.tools = &sheets::drawing_state().tools;
+  const auto drawn = [&](sheets::BoxDrawing how) {
+    job.draw_drawing = [how](const sheets::PartDrawing& d, double x, double y, double w, double h, bool turned,
+                             core::DrawContext& dc) { sheets::print_drawing_in_box(d, x, y, w, h, turned, dc, how); };
+    return std::vector<QImage>{page_at_100_dpi(job, 1), page_at_100_dpi(job, 2)};
+  };
+  const std::vector<QImage> shapes = drawn(sheets::BoxDrawing::kShapes), images = drawn(sheets::BoxDrawing::kImage);
+  for (int page = 0; page < 2; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page + 1));
+    if (const char* shots = std::getenv("SUITE_SCREENSHOTS")) {
+      shapes[page].save(QString::fromUtf8(shots) + "/harlen_page_shapes" + QString::number(page + 1) + ".png");
+      images[page].save(QString::fromUtf8(shots) + "/harlen_page_images" + QString::number(page + 1) + ".png");
+    }
+    const PageDifference d = page_difference(shapes[page], images[page]);
+    EXPECT_GT(d.ink, 5000) << "the page shows its drawings";
+    // A shape moved or missing would leave hundreds of pixels without their colour near them; a
+    // wide line's square end beside a round one leaves a few, where two lines' ends meet.
+    EXPECT_LT(d.unmatched, 20) << "no shape moved or missing";
+    EXPECT_LT(d.differing, d.ink / 50) << "only where a wide line ends square instead of round";
   }
 }
 
