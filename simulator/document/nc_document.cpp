@@ -123,16 +123,19 @@ int CRundDoc::OnSaveDocument(const std::string& path) {
   // A program saved under its companion's own name (".mtf") keeps its text, as it always has.
   const bool with_companion = companion.host_path != path;
   if (with_companion) files.push_back({companion.host_path, companion.bytes});
-  // Asked with the bytes ready, right before the write, so that only the write itself is left open
-  // to another program: one question names every file that another program or window changed.
   plat::save_bytes_ready();
+  // Asked once both temporary files are written and synced, right before the renames, so that only
+  // the renames are left open to another program: one question names every file that another
+  // program or window changed.
   const std::string title = core::message_text(core::kMsgProgramTitle);
-  const bool may_write = with_companion
-                             ? plat::may_write_over({{doc.file, path}, {doc.companion, companion.host_path}}, title)
-                             : plat::may_write_over(doc.file, path, title);
-  if (!may_write) return 0;
+  const auto may_replace = [&] {
+    return with_companion ? plat::may_write_over({{doc.file, path}, {doc.companion, companion.host_path}}, title)
+                          : plat::may_write_over(doc.file, path, title);
+  };
   std::size_t failed = 0;
-  if (!plat::write_files_atomic(files, nullptr, &failed)) {
+  const plat::WriteResult written = plat::save_files(files, may_replace, nullptr, &failed);
+  if (written == plat::WriteResult::kDeclined) return 0;
+  if (written == plat::WriteResult::kFailed) {
     core::show_file_error(core::kErrCannotWrite, failed == 0 ? path : companion.path);
     return 0;
   }

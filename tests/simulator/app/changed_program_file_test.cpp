@@ -2,8 +2,8 @@
 // by another window since it was read: every save into them asks first, in one question naming
 // each changed file, No (the default) keeps the other window's bytes in both files and the text
 // modified (and stops the command that prompted), Yes writes; an unchanged file, or one that was
-// removed, is written without a question. The question is asked with the bytes built, right
-// before the write.
+// removed, is written without a question. The question is asked once the temporary files are
+// written and synced, right before the renames.
 #include <functional>
 #include <string>
 #include <vector>
@@ -273,6 +273,64 @@ TEST_F(ChangedProgramFileTest, AWriteWhileTheSaveBuildsItsBytesIsAskedAbout) {
     EXPECT_TRUE(editor()->is_modified());
     restart();
   }
+}
+
+// Another program writes the program or its companion once the save's temporary files are written
+// and synced, right before the renames: the question still comes. No keeps what it wrote in both
+// files, leaves no temporary file and the text modified; Yes writes both.
+TEST_F(ChangedProgramFileTest, AWriteWhileTheSaveWritesItsFilesIsAskedAbout) {
+  const struct {
+    bool program;  // the program file written meanwhile, else its companion
+    int answer;
+  } kCases[] = {{true, plat::IDNO}, {false, plat::IDNO}, {true, plat::IDYES}};
+  for (const auto& c : kCases) {
+    const std::string target = c.program ? sample() : companion();
+    SCOPED_TRACE(target + (c.answer == plat::IDYES ? ", Yes" : ", No"));
+    open_sample_with_edit();
+    const std::string program_before = test_support::read_bytes(sample());
+    const std::string companion_before = test_support::read_bytes(companion());
+    std::string other;
+    test_support::WriteDuringSave meanwhile(
+        [&] { other = test_support::save_from_other_window(target, OtherSave::NewBytes); },
+        test_support::SaveMoment::kFilesSynced);
+    ui_.box_answers = {c.answer};
+    frame()->OnCommand(57603);
+    EXPECT_EQ(meanwhile.saves(), 1);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(target));
+    EXPECT_TRUE(ui_.boxes[0].default_no);
+    EXPECT_TRUE(test_support::temporary_files_in(path_in_home("samples")).empty());
+    if (c.answer == plat::IDNO) {
+      EXPECT_EQ(test_support::read_bytes(sample()), c.program ? other : program_before);
+      EXPECT_EQ(test_support::read_bytes(companion()), c.program ? companion_before : other);
+      EXPECT_TRUE(editor()->is_modified());
+    } else {
+      EXPECT_EQ(test_support::read_bytes(sample()), editor()->text_bytes());
+      EXPECT_TRUE(written_companion(test_support::read_bytes(companion())));
+      EXPECT_FALSE(editor()->is_modified());
+    }
+    restart();
+  }
+}
+
+// The same question as Qt shows it: a click on No keeps what the other program wrote, a click on
+// 是 writes.
+TEST_F(ChangedProgramFileTest, TheQuestionAtTheRenameIsAnsweredOnTheBox) {
+  start_with_edit();
+  std::string other;
+  test_support::WriteDuringSave meanwhile([&] { other = test_support::save_from_other_window(work(), OtherSave::NewBytes); },
+                                          test_support::SaveMoment::kFilesSynced);
+  test_support::QtBoxAnswers boxes;
+  const auto save = [this] { frame()->OnCommand(57603); };
+  const test_support::SeenQtBox no = boxes.click_no(save);
+  ASSERT_TRUE(no.seen);
+  EXPECT_EQ(no.text.toStdString(), question());
+  EXPECT_EQ(on_disk(), other);
+  EXPECT_TRUE(test_support::temporary_files_in(home()).empty());
+  EXPECT_TRUE(editor()->is_modified());
+  EXPECT_TRUE(boxes.click_yes(save).seen);
+  EXPECT_EQ(on_disk(), editor()->text_bytes());
+  EXPECT_FALSE(editor()->is_modified());
 }
 
 }  // namespace
