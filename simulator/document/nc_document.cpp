@@ -124,13 +124,19 @@ int CRundDoc::OnSaveDocument(const std::string& path) {
   const bool with_companion = companion.host_path != path;
   if (with_companion) files.push_back({companion.host_path, companion.bytes});
   plat::save_bytes_ready();
+  // A companion written beside a program file that is not there yet: no dialog asked before it
+  // replaces the ".mtf" of that name, which may be another program's.
+  const bool new_program = !plat::file_exists(path);
   // Asked once both temporary files are written and synced, right before the renames, so that only
   // the renames are left open to another program: one question names every file that another
-  // program or window changed.
+  // program or window changed; then one about a companion of another program's.
   const std::string title = core::message_text(core::kMsgProgramTitle);
   const auto may_replace = [&] {
-    return with_companion ? plat::may_write_over({{doc.file, path}, {doc.companion, companion.host_path}}, title)
-                          : plat::may_write_over(doc.file, path, title);
+    if (!with_companion) return plat::may_write_over(doc.file, path, title);
+    if (!plat::may_write_over({{doc.file, path}, {doc.companion, companion.host_path}}, title)) return false;
+    const bool anothers = new_program && plat::file_exists(companion.host_path) &&
+                          !plat::names_stamped_file(doc.companion, companion.host_path);
+    return !anothers || plat::ask_before_replacing(plat::other_file_question(companion.host_path, "程式"), title);
   };
   std::size_t failed = 0;
   const plat::WriteResult written = plat::save_files(files, may_replace, nullptr, &failed);
