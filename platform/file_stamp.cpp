@@ -137,6 +137,28 @@ bool may_write_over(std::initializer_list<StampedPath> files, const std::string&
   return changed.empty() || ask_before_replacing(changed_file_question(changed), title);
 }
 
+std::string other_file_question(const std::string& host_path, const std::string& document) {
+  return "檔案 " + host_path + " 已存在，目前" + document + "並非讀自此檔案。仍要儲存並取代它嗎?";
+}
+
+namespace {
+InstalledHost<SaveObserver>& save_observer() {
+  static InstalledHost<SaveObserver> observer;
+  return observer;
+}
+}  // namespace
+
+WriteResult save_files(const std::vector<FileWrite>& files, const std::function<bool()>& may_replace,
+                       std::string* error, std::size_t* failed) {
+  return write_files_atomic_checked(
+      files,
+      [&may_replace] {
+        save_observer().get().files_synced();
+        return may_replace();
+      },
+      error, failed);
+}
+
 int merge_into_file(const std::string& host_path, std::uint64_t max_bytes,
                     const std::function<std::optional<std::string>(const FileNow& now, int merge)>& merge) {
   constexpr int kMerges = 3;
@@ -152,18 +174,17 @@ int merge_into_file(const std::string& host_path, std::uint64_t max_bytes,
     const std::optional<std::string> bytes = merge(now, round);
     if (!bytes) return 1;
     save_bytes_ready();
-    if (round < kMerges && file_change(read) != FileChange::Unchanged) continue;
+    // A write during the build is seen before any temporary file is made; one during the write,
+    // right before the rename.
+    const bool last = round == kMerges;
+    if (!last && file_change(read) != FileChange::Unchanged) continue;
     if (now.found && *bytes == now.bytes) return 1;
-    return write_file_atomic(host_path, *bytes) ? 1 : 0;
+    const WriteResult written =
+        save_files({{host_path, *bytes}}, [&] { return last || file_change(read) == FileChange::Unchanged; });
+    if (written == WriteResult::kDeclined) continue;
+    return written == WriteResult::kWritten ? 1 : 0;
   }
 }
-
-namespace {
-InstalledHost<SaveObserver>& save_observer() {
-  static InstalledHost<SaveObserver> observer;
-  return observer;
-}
-}  // namespace
 
 void save_bytes_ready() { save_observer().get().bytes_ready(); }
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace plat {
 
 // The file as the program found it: whether it was there, its size, times and identity, and a
@@ -58,11 +60,23 @@ struct StampedPath {
   const std::string& host_path;
 };
 
-// Just before a save writes, with its bytes ready: the files that changed since their stamps are
-// named in one question (Yes/No, warning, No the default: ask_before_replacing) in a box titled
-// title. True when the save may write: nothing changed, or Yes.
+// A save's check, made right before its rename (save_files): the files that changed since their
+// stamps are named in one question (Yes/No, warning, No the default: ask_before_replacing) in a box
+// titled title. True when the save may write: nothing changed, or Yes.
 bool may_write_over(const FileStamp& stamp, const std::string& host_path, const std::string& title);
 bool may_write_over(std::initializer_list<StampedPath> files, const std::string& title);
+
+// "檔案 <path> 已存在，目前<document>並非讀自此檔案。仍要儲存並取代它嗎?": the question before a save
+// replaces a file that is there but that the document (排版, 程式) was not read from or written to.
+std::string other_file_question(const std::string& host_path, const std::string& document);
+
+// A save's write of its files: each written and synced as a temporary file as write_files_atomic
+// writes them, then the save observer told (files_synced), then may_replace asked, right before the
+// first rename, so that only the rename is left open to another program or window. may_replace is
+// where a save asks its questions (may_write_over and its own); false leaves every old file as it
+// was and no temporary file behind.
+WriteResult save_files(const std::vector<FileWrite>& files, const std::function<bool()>& may_replace,
+                       std::string* error = nullptr, std::size_t* failed = nullptr);
 
 // A file as a close finds it before it merges its run's changes onto it.
 struct FileNow {
@@ -72,19 +86,22 @@ struct FileNow {
 };
 // What `merge` makes of the file as it is now (nullopt: leave it as it is) is written over it,
 // unless that gives its own bytes. The file is read again and merged again when another program
-// or window writes it while the bytes are built, so that only the write itself is left open to
-// it; a file rewritten without pause gets the third merge. `merge` is told the how-manieth merge
-// it makes (1 first). 1 when written or left, 0 when the write failed (the old file kept).
+// or window writes it while the bytes are built or while they are written and synced (the check
+// comes right before the rename, through save_files), so that only the rename is left open to it;
+// a file rewritten without pause gets the third merge. `merge` is told the how-manieth merge it
+// makes (1 first). 1 when written or left, 0 when the write failed (the old file kept).
 int merge_into_file(const std::string& host_path, std::uint64_t max_bytes,
                     const std::function<std::optional<std::string>(const FileNow& now, int merge)>& merge);
 
-// What a save tells when the bytes it will write are built, right before it checks its files. The
-// programs install none; a test installs one that changes a file there, as another program could
-// while a long save builds its bytes.
+// What a save tells on its way to the rename. The programs install none; a test installs one that
+// changes a file at one of these moments, as another program could while a long save goes on.
 class SaveObserver {
  public:
   virtual ~SaveObserver() = default;
+  // The bytes the save will write are built; the temporary files are written next.
   virtual void bytes_ready() {}
+  // The temporary files are written and synced; the check comes next, then the rename.
+  virtual void files_synced() {}
 };
 void save_bytes_ready();
 SaveObserver* set_save_observer(SaveObserver* observer);  // not owned; returns the previous one

@@ -511,22 +511,34 @@ bool write_file_atomic(const std::string& host_path, std::string_view bytes, std
 }
 
 bool write_files_atomic(const std::vector<FileWrite>& files, std::string* error, std::size_t* failed) {
+  return write_files_atomic_checked(files, [] { return true; }, error, failed) == WriteResult::kWritten;
+}
+
+WriteResult write_files_atomic_checked(const std::vector<FileWrite>& files, const std::function<bool()>& may_rename,
+                                       std::string* error, std::size_t* failed) {
   std::vector<PreparedWrite> prepared(files.size());
+  const auto discard_from = [&prepared](std::size_t first) {
+    for (std::size_t j = first; j < prepared.size(); ++j) discard_write(prepared[j]);
+  };
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (prepare_write(files[i].host_path, files[i].bytes, prepared[i], error)) continue;
-    for (std::size_t j = 0; j < i; ++j) discard_write(prepared[j]);
+    discard_from(0);
     if (failed) *failed = i;
-    return false;
+    return WriteResult::kFailed;
+  }
+  if (!may_rename()) {
+    discard_from(0);
+    return WriteResult::kDeclined;
   }
   // Renames in one folder fail only when the folder changed under us since the temporary files
   // were made there; the files not yet renamed are then left as they were.
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (commit_write(prepared[i], files[i].host_path, error)) continue;
-    for (std::size_t j = i + 1; j < files.size(); ++j) discard_write(prepared[j]);
+    discard_from(i + 1);
     if (failed) *failed = i;
-    return false;
+    return WriteResult::kFailed;
   }
-  return true;
+  return WriteResult::kWritten;
 }
 
 void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }

@@ -2,6 +2,7 @@
 // case, a drive letter); map_path turns them into host paths. Every write goes to a temporary file
 // in the same folder and is renamed over the old one only when the whole write succeeded.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -103,6 +104,15 @@ struct FileWrite {
 };
 bool write_files_atomic(const std::vector<FileWrite>& files, std::string* error = nullptr,
                         std::size_t* failed = nullptr);
+
+// What a write with a last check came to: written, declined by the check (every temporary file
+// removed, every old file as it was), or failed (as write_files_atomic fails).
+enum class WriteResult { kWritten, kDeclined, kFailed };
+// write_files_atomic with a last check: may_rename is asked once every temporary file is written
+// and synced, right before the first rename, so that only the renames are left open to another
+// writer.
+WriteResult write_files_atomic_checked(const std::vector<FileWrite>& files, const std::function<bool()>& may_rename,
+                                       std::string* error = nullptr, std::size_t* failed = nullptr);
 
 // Makes a write past the process's file-size limit fail with an error instead of killing the
 // program (SIGXFSZ ignored). Each program's main calls it first.

@@ -224,19 +224,21 @@ int save_sheet(bool add_recent_entry) {
   SheetState& s = sheet_state();
   HarlenState& st = harlen_state();
   const std::string path = folder_file_path(s.sheet_folder, s.sheet_name, s.sheet_ext);
-  // Asked with the bytes ready, right before the write, so that only the write itself is left open
-  // to another program.
   const std::string bytes = sheet_file_bytes(s);
   plat::save_bytes_ready();
-  const SaveQuestion question = save_question(path);
-  if (!question.text.empty()) {
+  // Asked once the temporary file is written and synced, right before the rename, so that only the
+  // rename is left open to another program.
+  const auto may_replace = [&path] {
+    const SaveQuestion question = save_question(path);
+    if (question.text.empty()) return true;
     const std::string title = sheet_text(kMsgAppTitle);
-    const bool yes = question.replaces_another
-                         ? plat::ask_before_replacing(question.text, title)
-                         : plat::message_box(question.text, title, plat::Buttons::YesNo, plat::Icon::Warning) == plat::IDYES;
-    if (!yes) return 0;
-  }
-  if (!write_sheet_file(path, bytes, &st.read_from)) {
+    return question.replaces_another
+               ? plat::ask_before_replacing(question.text, title)
+               : plat::message_box(question.text, title, plat::Buttons::YesNo, plat::Icon::Warning) == plat::IDYES;
+  };
+  const int written = write_sheet_file(path, bytes, &st.read_from, may_replace);
+  if (written == -1) return 0;
+  if (written != 1) {
     show_sheet_error(format(kSaveFailedFormat, path));
     return 0;
   }

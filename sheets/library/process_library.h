@@ -101,10 +101,11 @@ int read_process_library();
 // library is written as it is. When another window wrote it since, the names this run added and
 // removed go onto the file as it is now: a removed entry leaves it (the first of the same texts), an
 // added one goes in sorted unless the file has its name (ignoring case); the library then holds what
-// was written. A file another window writes while the bytes are built is read and merged again
-// (twice at most). Nothing is written when that gives the file's own bytes. 1, or 0 with the old file
-// kept (no message). A kept file, or one that is there and cannot be read whole now, is not written
-// over: 1, with one box naming it that says this run's names are not kept.
+// was written. A file another window writes while the bytes are built or written is read and merged
+// again (twice at most; the last check comes right before the rename). Nothing is written when that
+// gives the file's own bytes. 1, or 0 with the old file kept (no message). A kept file, or one that
+// is there and cannot be read whole now, is not written over: 1, with one box naming it that says
+// this run's names are not kept.
 int write_process_library();
 
 }  // namespace sheets

@@ -92,7 +92,8 @@ std::string settings_not_kept_text(const std::string& host_path);
 // the password when it was set in this run) go onto what the file holds now; the file is written
 // when that differs from its bytes (a file of the program's own form that this run did not change
 // stays as it is; a missing one is written); one that another window writes while the bytes are
-// built is read and merged again (twice at most). A password kept in the clear is stored digested.
+// built or written is read and merged again (twice at most; the last check comes right before the
+// rename). A password kept in the clear is stored digested.
 // 1, or 0 with the old file kept (no message). A kept file is not written over: 1 with nothing
 // written. A file that cannot be read whole now is left as it is too: 1, with one box naming it
 // (settings_not_kept_text) when this run changed anything.

@@ -106,8 +106,14 @@ std::string sheet_file_bytes(const SheetState& s) {
   return std::move(w.bytes());
 }
 
-int write_sheet_file(const std::string& host_path, std::string_view bytes, plat::FileStamp* written) {
-  if (!plat::write_file_atomic(host_path, bytes)) return 0;
+int write_sheet_file(const std::string& host_path, std::string_view bytes, plat::FileStamp* written,
+                     const std::function<bool()>& may_replace) {
+  if (!may_replace) {
+    if (!plat::write_file_atomic(host_path, bytes)) return 0;
+  } else if (const plat::WriteResult result = plat::save_files({{host_path, bytes}}, may_replace);
+             result != plat::WriteResult::kWritten) {
+    return result == plat::WriteResult::kDeclined ? -1 : 0;
+  }
   if (written) *written = plat::stamp_file(host_path, bytes);
   return 1;
 }

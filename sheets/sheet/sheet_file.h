@@ -1,6 +1,7 @@
 // The sheet file ".hrf": a 16-byte header "VEXLOR HRF V100", then tagged records (folders, name,
 // drawing extension, header fields, one group per process) up to a lone tag 0.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,8 +32,11 @@ enum SheetFileTag : int {
 // The whole sheet as the file holds it. The sheet folder and the processes' marks are not stored.
 std::string sheet_file_bytes(const SheetState& sheet);
 // Writes a sheet's bytes (sheet_file_bytes) to the host path, atomically: 1 (and, when asked, the
-// stamp of what was written), or 0 with the old file kept. Shows nothing.
-int write_sheet_file(const std::string& host_path, std::string_view bytes, plat::FileStamp* written = nullptr);
+// stamp of what was written), or 0 with the old file kept. `may_replace`, when given, is asked once
+// the temporary file is written and synced, right before the rename (plat::save_files): false is
+// -1, the old file kept. Shows nothing.
+int write_sheet_file(const std::string& host_path, std::string_view bytes, plat::FileStamp* written = nullptr,
+                     const std::function<bool()>& may_replace = {});
 
 // Reads the bytes of a sheet file into the sheet state. The process list is emptied first, also
 // when the bytes are no sheet (0, every other field as it was). A sheet's header, quantities, name

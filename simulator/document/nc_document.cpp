@@ -123,16 +123,25 @@ int CRundDoc::OnSaveDocument(const std::string& path) {
   // A program saved under its companion's own name (".mtf") keeps its text, as it always has.
   const bool with_companion = companion.host_path != path;
   if (with_companion) files.push_back({companion.host_path, companion.bytes});
-  // Asked with the bytes ready, right before the write, so that only the write itself is left open
-  // to another program: one question names every file that another program or window changed.
   plat::save_bytes_ready();
+  // A companion written beside a program file that is not there yet: no dialog asked before it
+  // replaces the ".mtf" of that name, which may be another program's.
+  const bool new_program = !plat::file_exists(path);
+  // Asked once both temporary files are written and synced, right before the renames, so that only
+  // the renames are left open to another program: one question names every file that another
+  // program or window changed; then one about a companion of another program's.
   const std::string title = core::message_text(core::kMsgProgramTitle);
-  const bool may_write = with_companion
-                             ? plat::may_write_over({{doc.file, path}, {doc.companion, companion.host_path}}, title)
-                             : plat::may_write_over(doc.file, path, title);
-  if (!may_write) return 0;
+  const auto may_replace = [&] {
+    if (!with_companion) return plat::may_write_over(doc.file, path, title);
+    if (!plat::may_write_over({{doc.file, path}, {doc.companion, companion.host_path}}, title)) return false;
+    const bool anothers = new_program && plat::file_exists(companion.host_path) &&
+                          !plat::names_stamped_file(doc.companion, companion.host_path);
+    return !anothers || plat::ask_before_replacing(plat::other_file_question(companion.host_path, "程式"), title);
+  };
   std::size_t failed = 0;
-  if (!plat::write_files_atomic(files, nullptr, &failed)) {
+  const plat::WriteResult written = plat::save_files(files, may_replace, nullptr, &failed);
+  if (written == plat::WriteResult::kDeclined) return 0;
+  if (written == plat::WriteResult::kFailed) {
     core::show_file_error(core::kErrCannotWrite, failed == 0 ? path : companion.path);
     return 0;
   }

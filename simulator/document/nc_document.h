@@ -78,8 +78,10 @@ class CRundDoc {
   // Only a written text makes the path the document's path (and clears the modified flag). The
   // program file or its companion read or last written here, changed since by another program or
   // window (a companion that was missing then and is there now counts as changed), is replaced only
-  // after Yes to one question naming each changed file, asked with the bytes built, right before
-  // the write; No (its default) writes neither file: 0.
+  // after Yes to one question naming each changed file; a companion beside a program file that is
+  // not there yet, which this document did not read or write, only after Yes to "檔案 <path>
+  // 已存在，目前程式並非讀自此檔案。仍要儲存並取代它嗎?". Both are asked once the temporary files
+  // are written and synced, right before the renames; No (their default) writes neither file: 0.
   int OnSaveDocument(const std::string& path);
   // Writes the settings file and frees the drawing model and the path lists.
   void OnCloseDocument();

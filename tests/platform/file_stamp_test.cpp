@@ -6,16 +6,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "tests/support/qt_box_answers.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_during_save.h"
 
 namespace plat {
 namespace {
@@ -225,6 +229,93 @@ TEST_F(FileStampTest, TheQuestionIsAnsweredOnQtsBox) {
   EXPECT_FALSE(may);
   EXPECT_TRUE(boxes.click_yes([&] { may = may_write_over(stamp, at, "Harlen"); }).seen);
   EXPECT_TRUE(may);
+}
+
+// A save's files as they stand when its check is asked: the observer is told first, each
+// temporary file is then written whole and synced beside its target, and both targets still hold
+// their old bytes. No removes the temporary files and keeps both old files; Yes renames both; a
+// write that fails asks nothing.
+TEST_F(FileStampTest, ASaveChecksOnceItsTemporaryFilesAreWrittenRightBeforeTheRename) {
+  const std::string program = path("a.cnc");
+  const std::string companion = path("a.mtf");
+  const std::vector<FileWrite> files = {{program, "new program"}, {companion, "new companion"}};
+  const auto bytes_of = [](const std::string& at) {
+    std::string bytes;
+    EXPECT_TRUE(read_file(at, bytes)) << at;
+    return bytes;
+  };
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    put(program, "old program");
+    put(companion, "old companion");
+    std::vector<std::string> seen;
+    test_support::WriteDuringSave observer([&] { seen.push_back("synced"); }, test_support::SaveMoment::kFilesSynced);
+    const WriteResult result = save_files(files, [&] {
+      seen.push_back("check");
+      std::vector<std::string> temporary;
+      for (const std::string& name : test_support::temporary_files_in(dir_.path()))
+        temporary.push_back(bytes_of(path(name)));
+      std::sort(temporary.begin(), temporary.end());
+      EXPECT_EQ(temporary, (std::vector<std::string>{"new companion", "new program"}));
+      EXPECT_EQ(bytes_of(program) + "|" + bytes_of(companion), "old program|old companion");
+      return yes;
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"synced", "check"}));
+    EXPECT_EQ(result, yes ? WriteResult::kWritten : WriteResult::kDeclined);
+    EXPECT_EQ(bytes_of(program) + "|" + bytes_of(companion),
+              yes ? "new program|new companion" : "old program|old companion");
+    EXPECT_TRUE(test_support::temporary_files_in(dir_.path()).empty());
+  }
+  ASSERT_EQ(::mkdir(path("folder").c_str(), 0755), 0);
+  bool asked = false;
+  std::size_t failed = 99;
+  std::string error;
+  EXPECT_EQ(save_files({{program, "x"}, {path("folder"), "y"}}, [&] { return asked = true; }, &error, &failed),
+            WriteResult::kFailed);
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(failed, 1u);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(bytes_of(program), "new program");
+  EXPECT_TRUE(test_support::temporary_files_in(dir_.path()).empty());
+}
+
+// A close's merge onto a file of lines: this run's line goes onto what the file holds. Another
+// window's write while the temporary file is written is seen right before the rename: the file is
+// read and merged again, and both lines are kept. A file rewritten at every try gets the third
+// merge.
+TEST_F(FileStampTest, AWriteWhileTheMergeWritesItsFileIsMergedAgain) {
+  const std::string at = path("shared.cfg");
+  std::vector<int> merges;
+  const auto merge = [&](const FileNow& now, int round) -> std::optional<std::string> {
+    merges.push_back(round);
+    return now.bytes + "mine\n";
+  };
+  put(at, "first\n");
+  {
+    test_support::WriteDuringSave other([&] { ASSERT_TRUE(write_file_atomic(at, "first\ntheirs\n")); },
+                                        test_support::SaveMoment::kFilesSynced);
+    EXPECT_EQ(merge_into_file(at, UINT64_MAX, merge), 1);
+    EXPECT_EQ(other.saves(), 2);
+  }
+  std::string bytes;
+  ASSERT_TRUE(read_file(at, bytes));
+  EXPECT_EQ(bytes, "first\ntheirs\nmine\n");
+  EXPECT_EQ(merges, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(test_support::temporary_files_in(dir_.path()).empty());
+
+  struct Rewriter : SaveObserver {
+    std::string at;
+    int tries = 0;
+    void files_synced() override { ASSERT_TRUE(write_file_atomic(at, "theirs " + std::to_string(++tries) + "\n")); }
+  } rewriter;
+  rewriter.at = at;
+  merges.clear();
+  SaveObserver* previous = set_save_observer(&rewriter);
+  EXPECT_EQ(merge_into_file(at, UINT64_MAX, merge), 1);
+  set_save_observer(previous);
+  EXPECT_EQ(merges, (std::vector<int>{1, 2, 3}));
+  ASSERT_TRUE(read_file(at, bytes));
+  EXPECT_EQ(bytes, "theirs 2\nmine\n");
 }
 
 }  // namespace

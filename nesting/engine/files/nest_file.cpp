@@ -27,6 +27,7 @@
 #include "nesting/engine/support/nest_messages.h"
 #include "nesting/engine/support/text_utils.h"
 #include "platform/events.h"
+#include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
 #include "platform/text_codec.h"
@@ -554,8 +555,14 @@ NestFileToWrite nest_file_to_write(std::string_view path) {
   return file;
 }
 
-int write_nest_file(std::string_view path, const NestFileToWrite& file, plat::FileStamp* written) {
-  if (!plat::write_file_atomic(file.host_path, file.bytes)) {
+int write_nest_file(std::string_view path, const NestFileToWrite& file, plat::FileStamp* written,
+                    const std::function<bool()>& may_replace) {
+  const plat::WriteResult result =
+      may_replace ? plat::save_files({{file.host_path, file.bytes}}, may_replace)
+                  : (plat::write_file_atomic(file.host_path, file.bytes) ? plat::WriteResult::kWritten
+                                                                         : plat::WriteResult::kFailed);
+  if (result == plat::WriteResult::kDeclined) return 0;
+  if (result == plat::WriteResult::kFailed) {
     show_cannot_open(path);
     return 0;
   }

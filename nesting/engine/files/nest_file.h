@@ -1,6 +1,7 @@
 // Nest files: the job's settings, plan and sheets in ".kpf" files (written and read) and the older
 // layouts the reader still takes (older ".kpf" versions and ".ovf").
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,11 @@ struct NestFileToWrite {
 NestFileToWrite nest_file_to_write(std::string_view path);
 // Writes what was made ready for path; 1, or 0 after "無法打開檔案" and the path (the old file
 // stays). After the write one box names the drawings the file will not find. `written`, when
-// given, receives the stamp of what was written.
-int write_nest_file(std::string_view path, const NestFileToWrite& file, plat::FileStamp* written = nullptr);
+// given, receives the stamp of what was written. `may_replace`, when given, is asked once the
+// temporary file is written and synced, right before the rename (plat::save_files): false is 0
+// with no message, the old file kept.
+int write_nest_file(std::string_view path, const NestFileToWrite& file, plat::FileStamp* written = nullptr,
+                    const std::function<bool()>& may_replace = {});
 // Both in one: for a file that no question stands before.
 int write_nest_file(std::string_view path, plat::FileStamp* written = nullptr);
 

@@ -77,20 +77,16 @@ std::string absolute_path(const std::string& path) {
   return ec ? path : p.lexically_normal().string();
 }
 
-// "檔案 <path> 已存在，目前排版並非讀自此檔案。仍要儲存並取代它嗎?"
-std::string other_file_question(const std::string& host_path) {
-  return "檔案 " + host_path + " 已存在，目前排版並非讀自此檔案。仍要儲存並取代它嗎?";
-}
-
-// Whether a save may replace what is at host_path, asked with the bytes ready, just before the
-// write. The job's own file (the one it was read from or last written to) is asked about once
-// another program or window changed it since; any other file that is there, once, unless the user
-// has just chosen it in a save dialog that asked already. No is the default of both questions.
+// Whether a save may replace what is at host_path, asked once the temporary file is written and
+// synced, right before the rename. The job's own file (the one it was read from or last written
+// to) is asked about once another program or window changed it since; any other file that is
+// there, once, unless the user has just chosen it in a save dialog that asked already. No is the
+// default of both questions.
 bool may_replace(const std::string& host_path, bool chosen_in_dialog) {
   const DocumentNames& names = document_names();
   if (!plat::names_stamped_file(names.file, host_path))
     return chosen_in_dialog || !plat::file_exists(host_path) ||
-           plat::ask_before_replacing(other_file_question(host_path), names.app_title);
+           plat::ask_before_replacing(plat::other_file_question(host_path, "排版"), names.app_title);
   return plat::may_write_over(names.file, host_path, names.app_title);
 }
 
@@ -98,16 +94,16 @@ bool may_replace(const std::string& host_path, bool chosen_in_dialog) {
 // before it gives a file that is there.
 enum class SavePath { kDocument, kChosen };
 
-// Writes the job into path once its bytes are built and may_replace allows it; the stamp is taken
-// from the bytes written. The job's file is stamped again when path is that file or becomes it.
-// false after No or a failed write.
+// Writes the job into path when may_replace allows it, asked right before the rename; the stamp is
+// taken from the bytes written. The job's file is stamped again when path is that file or becomes
+// it. false after No or a failed write.
 bool write_job_file(const std::string& path, SavePath how, bool becomes_document = false) {
   DocumentNames& names = document_names();
   const NestFileToWrite file = nest_file_to_write(path);
   plat::save_bytes_ready();
-  if (!may_replace(file.host_path, how == SavePath::kChosen)) return false;
   plat::FileStamp written;
-  if (write_nest_file(path, file, &written) != 1) return false;
+  const auto asked = [&] { return may_replace(file.host_path, how == SavePath::kChosen); };
+  if (write_nest_file(path, file, &written, asked) != 1) return false;
   if (becomes_document || plat::names_stamped_file(written, names.path)) names.file = std::move(written);
   return true;
 }

@@ -3,7 +3,7 @@
 // sheet read from a file cut short), No keeps the other window's bytes and the sheet changed (and
 // stops the command that prompted), Yes writes; a file nobody changed is written without a question.
 // A question whose Yes replaces what another window or sheet wrote takes No by default, and is
-// asked with the bytes built, right before the write.
+// asked once the temporary file is written and synced, right before the rename.
 #include <gtest/gtest.h>
 
 #include <QSettings>
@@ -286,6 +286,68 @@ TEST_F(ChangedSheetFileTest, AWriteWhileTheSaveBuildsItsBytesIsAskedAbout) {
   EXPECT_TRUE(ui_.boxes[0].default_no);
   EXPECT_EQ(test_support::bytes_of(made), other);
   EXPECT_EQ(harlen_state().new_sheet, 1);
+}
+
+// Another program writes the sheet's file, or a sheet file where a new sheet will be saved, once
+// the save's temporary file is written and synced: the question comes right before the rename, and
+// No keeps what it wrote, leaves no temporary file and the sheet changed.
+TEST_F(ChangedSheetFileTest, AWriteWhileTheSaveWritesItsFileIsAskedAbout) {
+  const std::string folder = (copy_.home() / "sheets").string();
+  // The sheet's own file.
+  start_with_edit();
+  std::string other;
+  {
+    test_support::WriteDuringSave meanwhile(
+        [&] { other = test_support::save_from_other_window(sheet_file(), OtherSave::NewBytes); },
+        test_support::SaveMoment::kFilesSynced);
+    ui_.box_answers = {plat::IDNO};
+    frame()->OnCommand(cmd::kFileSave);
+    EXPECT_EQ(meanwhile.saves(), 1);
+  }
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(sheet_file().string()));
+  EXPECT_EQ(on_disk(), other);
+  EXPECT_TRUE(test_support::temporary_files_in(folder).empty());
+  EXPECT_EQ(sheet_state().modified, 1);
+  // A new sheet from a drawing whose sheet file another window makes meanwhile.
+  const fs::path made = copy_.home() / "sheets/plate_holes.hrf";
+  ASSERT_FALSE(fs::exists(made));
+  start({"harlen", "-LNAME:plate_holes"});
+  ASSERT_EQ(harlen_state().new_sheet, 1);
+  ui_.boxes.clear();
+  {
+    test_support::WriteDuringSave meanwhile([&] { ASSERT_TRUE(fixtures::write_file(made.string(), other)); },
+                                            test_support::SaveMoment::kFilesSynced);
+    ui_.box_answers = {plat::IDNO};
+    frame()->OnCommand(cmd::kFileSave);
+  }
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_NE(ui_.boxes[0].text.find(made.string()), std::string::npos);
+  EXPECT_TRUE(ui_.boxes[0].default_no);
+  EXPECT_EQ(test_support::bytes_of(made), other);
+  EXPECT_TRUE(test_support::temporary_files_in(folder).empty());
+  EXPECT_EQ(harlen_state().new_sheet, 1);
+}
+
+// The same question as Qt shows it: a click on No keeps what the other program wrote, a click on
+// 是 writes.
+TEST_F(ChangedSheetFileTest, TheQuestionAtTheRenameIsAnsweredOnTheBox) {
+  start_with_edit();
+  std::string other;
+  test_support::WriteDuringSave meanwhile(
+      [&] { other = test_support::save_from_other_window(sheet_file(), OtherSave::NewBytes); },
+      test_support::SaveMoment::kFilesSynced);
+  test_support::QtBoxAnswers boxes;
+  const auto save = [this] { frame()->OnCommand(cmd::kFileSave); };
+  const test_support::SeenQtBox no = boxes.click_no(save);
+  ASSERT_TRUE(no.seen);
+  EXPECT_EQ(no.text.toStdString(), plat::changed_file_question(sheet_file().string()));
+  EXPECT_EQ(on_disk(), other);
+  EXPECT_TRUE(test_support::temporary_files_in((copy_.home() / "sheets").string()).empty());
+  EXPECT_EQ(sheet_state().modified, 1);
+  EXPECT_TRUE(boxes.click_yes(save).seen);
+  EXPECT_EQ(on_disk(), sheet_file_bytes(sheet_state()));
+  EXPECT_EQ(sheet_state().modified, 0);
 }
 
 }  // namespace

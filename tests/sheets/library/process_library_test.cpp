@@ -441,6 +441,23 @@ TEST_F(LibraryRunTest, AWriteWhileTheCloseBuildsItsBytesIsMergedToo) {
   EXPECT_EQ(file_entries(), kCases[0].expected);
 }
 
+// Another window writes the library once this close's temporary file is written and synced: the
+// write is seen right before the rename, read and merged again, so neither window's names are lost.
+TEST_F(LibraryRunTest, AWriteWhileTheCloseWritesTheFileIsMergedToo) {
+  const std::vector<fixtures::PslEntry> original = {{"Bend", "", "", ""}, {"Cut", "", "", ""}};
+  const std::vector<fixtures::PslEntry> theirs = {{"Assemble", "", "", ""}, {"Bend", "", "", ""}, {"Cut", "", "", ""}};
+  ASSERT_TRUE(fixtures::write_file(library(), fixtures::psl_file(original)));
+  read();
+  add("Punch");
+  test_support::WriteDuringSave meanwhile([&] { ASSERT_TRUE(fixtures::write_file(library(), fixtures::psl_file(theirs))); },
+                                          test_support::SaveMoment::kFilesSynced);
+  EXPECT_EQ(sheets::write_process_library(), 1);
+  EXPECT_EQ(meanwhile.saves(), 2);
+  EXPECT_EQ(file_entries(), (std::vector<std::string>{"Assemble", "Bend", "Cut", "Punch"}));
+  EXPECT_TRUE(test_support::temporary_files_in(dir_.path()).empty());
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
 // The file changed since the start-up and cannot be read whole now (damaged, or replaced by
 // another program's file): it is left as it is, named once when the run has names to keep.
 TEST_F(LibraryRunTest, ALibraryDamagedSinceTheStartIsLeftAsItIs) {

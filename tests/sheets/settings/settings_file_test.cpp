@@ -577,6 +577,27 @@ TEST_F(SettingsFileTest, AWriteWhileTheCloseBuildsItsBytesIsMergedToo) {
   EXPECT_TRUE(ui_.boxes.empty());
 }
 
+// Another window writes the file once this close's temporary file is written and synced: the
+// write is seen right before the rename, the file read and merged again, and both windows' changes
+// stay.
+TEST_F(SettingsFileTest, AWriteWhileTheCloseWritesTheFileIsMergedToo) {
+  const std::string path = in_dir("VexlorHR.cfg");
+  ASSERT_TRUE(fixtures::write_file(path, fixtures::cfg_file(fixtures::sample_cfg())));
+  read_settings(dir_.path());
+  sheets::sheet_settings().margin_left = 7;
+  fixtures::CfgValues theirs = fixtures::sample_cfg();
+  theirs.company = "Theirs";
+  test_support::WriteDuringSave meanwhile([&] { ASSERT_TRUE(fixtures::write_file(path, fixtures::cfg_file(theirs))); },
+                                          test_support::SaveMoment::kFilesSynced);
+  ASSERT_EQ(sheets::write_sheet_config(), 1);
+  EXPECT_EQ(meanwhile.saves(), 2);
+  EXPECT_TRUE(test_support::temporary_files_in(dir_.path()).empty());
+  read_settings(dir_.path());
+  EXPECT_EQ(sheets::sheet_settings().company, "Theirs");
+  EXPECT_EQ(sheets::sheet_settings().margin_left, 7);
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
 // A file that changed since the start-up and cannot be read whole now is left as it is; one box
 // names it when this run changed a setting, none when it did not. A file removed since is written
 // anew with this run's changes on the defaults.

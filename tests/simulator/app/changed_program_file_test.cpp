@@ -2,8 +2,9 @@
 // by another window since it was read: every save into them asks first, in one question naming
 // each changed file, No (the default) keeps the other window's bytes in both files and the text
 // modified (and stops the command that prompted), Yes writes; an unchanged file, or one that was
-// removed, is written without a question. The question is asked with the bytes built, right
-// before the write.
+// removed, is written without a question. The question is asked once the temporary files are
+// written and synced, right before the renames. A save beside a program file that is not there yet
+// asks before it replaces a ".mtf" of another program's there.
 #include <functional>
 #include <string>
 #include <vector>
@@ -273,6 +274,173 @@ TEST_F(ChangedProgramFileTest, AWriteWhileTheSaveBuildsItsBytesIsAskedAbout) {
     EXPECT_TRUE(editor()->is_modified());
     restart();
   }
+}
+
+// Another program writes the program or its companion once the save's temporary files are written
+// and synced, right before the renames: the question still comes. No keeps what it wrote in both
+// files, leaves no temporary file and the text modified; Yes writes both.
+TEST_F(ChangedProgramFileTest, AWriteWhileTheSaveWritesItsFilesIsAskedAbout) {
+  const struct {
+    bool program;  // the program file written meanwhile, else its companion
+    int answer;
+  } kCases[] = {{true, plat::IDNO}, {false, plat::IDNO}, {true, plat::IDYES}};
+  for (const auto& c : kCases) {
+    const std::string target = c.program ? sample() : companion();
+    SCOPED_TRACE(target + (c.answer == plat::IDYES ? ", Yes" : ", No"));
+    open_sample_with_edit();
+    const std::string program_before = test_support::read_bytes(sample());
+    const std::string companion_before = test_support::read_bytes(companion());
+    std::string other;
+    test_support::WriteDuringSave meanwhile(
+        [&] { other = test_support::save_from_other_window(target, OtherSave::NewBytes); },
+        test_support::SaveMoment::kFilesSynced);
+    ui_.box_answers = {c.answer};
+    frame()->OnCommand(57603);
+    EXPECT_EQ(meanwhile.saves(), 1);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(target));
+    EXPECT_TRUE(ui_.boxes[0].default_no);
+    EXPECT_TRUE(test_support::temporary_files_in(path_in_home("samples")).empty());
+    if (c.answer == plat::IDNO) {
+      EXPECT_EQ(test_support::read_bytes(sample()), c.program ? other : program_before);
+      EXPECT_EQ(test_support::read_bytes(companion()), c.program ? companion_before : other);
+      EXPECT_TRUE(editor()->is_modified());
+    } else {
+      EXPECT_EQ(test_support::read_bytes(sample()), editor()->text_bytes());
+      EXPECT_TRUE(written_companion(test_support::read_bytes(companion())));
+      EXPECT_FALSE(editor()->is_modified());
+    }
+    restart();
+  }
+}
+
+// The same question as Qt shows it: a click on No keeps what the other program wrote, a click on
+// 是 writes.
+TEST_F(ChangedProgramFileTest, TheQuestionAtTheRenameIsAnsweredOnTheBox) {
+  start_with_edit();
+  std::string other;
+  test_support::WriteDuringSave meanwhile([&] { other = test_support::save_from_other_window(work(), OtherSave::NewBytes); },
+                                          test_support::SaveMoment::kFilesSynced);
+  test_support::QtBoxAnswers boxes;
+  const auto save = [this] { frame()->OnCommand(57603); };
+  const test_support::SeenQtBox no = boxes.click_no(save);
+  ASSERT_TRUE(no.seen);
+  EXPECT_EQ(no.text.toStdString(), question());
+  EXPECT_EQ(on_disk(), other);
+  EXPECT_TRUE(test_support::temporary_files_in(home()).empty());
+  EXPECT_TRUE(editor()->is_modified());
+  EXPECT_TRUE(boxes.click_yes(save).seen);
+  EXPECT_EQ(on_disk(), editor()->text_bytes());
+  EXPECT_FALSE(editor()->is_modified());
+}
+
+class CompanionOfAnotherProgramTest : public ChangedProgramFileTest {
+ protected:
+  std::string other_program() const { return path_in_home("other.cnc"); }
+  std::string other_companion() const { return path_in_home("other.mtf"); }
+  std::string others_question() const {
+    return "檔案 " + other_companion() + " 已存在，目前程式並非讀自此檔案。仍要儲存並取代它嗎?";
+  }
+  // Another program's companion "other.mtf", with no "other.cnc" beside it.
+  std::string put_others_companion() {
+    const std::string theirs = test_support::read_bytes(path_in_home("samples/plate_hits.mtf"));
+    write_file("other.mtf", theirs);
+    EXPECT_FALSE(fs::exists(other_program()));
+    return theirs;
+  }
+  void save_as(const std::string& host_path) {
+    ui_.file_answers.push_back(plat::FileDialogResult{host_path, 0});
+    frame()->OnCommand(57604);
+  }
+};
+
+// 另存新檔 onto "other.cnc", which is not there, while "other.mtf" is: one question names the
+// companion. No (the default) writes neither file, keeps that ".mtf" byte for byte and the text
+// modified under its own name; Yes writes both, and the next save asks nothing.
+TEST_F(CompanionOfAnotherProgramTest, SaveAsBesideAnotherProgramsCompanionAsksBeforeReplacingIt) {
+  start_with_edit();
+  const std::string theirs = put_others_companion();
+  ui_.box_answers = {plat::IDNO};
+  save_as(other_program());
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, others_question());
+  EXPECT_EQ(ui_.boxes[0].title, core::message_text(core::kMsgProgramTitle));
+  EXPECT_EQ(ui_.boxes[0].buttons, plat::Buttons::YesNo);
+  EXPECT_EQ(ui_.boxes[0].icon, plat::Icon::Warning);
+  EXPECT_TRUE(ui_.boxes[0].default_no);
+  EXPECT_EQ(test_support::read_bytes(other_companion()), theirs);
+  EXPECT_FALSE(fs::exists(other_program()));
+  EXPECT_TRUE(test_support::temporary_files_in(home()).empty());
+  EXPECT_TRUE(editor()->is_modified());
+  EXPECT_EQ(document_path(), work());
+
+  ui_.box_answers = {plat::IDYES};
+  save_as(other_program());
+  EXPECT_EQ(ui_.boxes.size(), 2u);
+  EXPECT_EQ(test_support::read_bytes(other_program()), editor()->text_bytes());
+  EXPECT_TRUE(written_companion(test_support::read_bytes(other_companion())));
+  EXPECT_NE(test_support::read_bytes(other_companion()), theirs);
+  EXPECT_FALSE(editor()->is_modified());
+  EXPECT_EQ(document_path(), other_program());
+  editor()->appendPlainText(QStringLiteral("M02"));
+  frame()->OnCommand(57603);
+  EXPECT_EQ(ui_.boxes.size(), 2u);
+  EXPECT_EQ(test_support::read_bytes(other_program()), editor()->text_bytes());
+}
+
+// No question where nothing of another program's is replaced without the user's say: a new name
+// with no ".mtf" there, and a program file that is there, which the save dialog asked about (its
+// companion goes with it).
+TEST_F(CompanionOfAnotherProgramTest, SaveAsOntoANewNameOrAnAcceptedProgramAsksNothing) {
+  const struct {
+    const char* caption;
+    const char* name;
+    bool program_there;
+  } kCases[] = {
+      {"a new name, no .mtf there", "fresh.cnc", false},
+      {"a program file that is there, with its .mtf", "samples/plate_hits.cnc", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caption);
+    start_with_edit();
+    const std::string target = path_in_home(c.name);
+    ASSERT_EQ(fs::exists(target), c.program_there);
+    save_as(target);
+    EXPECT_TRUE(ui_.boxes.empty());
+    EXPECT_EQ(test_support::read_bytes(target), editor()->text_bytes());
+    EXPECT_TRUE(written_companion(test_support::read_bytes(fs::path(target).replace_extension(".mtf").string())));
+    EXPECT_FALSE(editor()->is_modified());
+    restart();
+  }
+}
+
+// The companion's question as Qt shows it, on a save beside a new program file: a click on No,
+// Return and Esc keep the other program's ".mtf" and write no program file; a click on 是 writes
+// both.
+TEST_F(CompanionOfAnotherProgramTest, TheQuestionIsAnsweredOnTheBox) {
+  start_with_edit();
+  const std::string theirs = put_others_companion();
+  test_support::QtBoxAnswers boxes;
+  int saved = -2;
+  const auto save = [&] { saved = frame()->document().OnSaveDocument(other_program()); };
+  const test_support::SeenQtBox no = boxes.click_no(save, "rund_others_companion_question.png");
+  ASSERT_TRUE(no.seen);
+  EXPECT_EQ(no.text.toStdString(), others_question());
+  EXPECT_EQ(no.icon, QMessageBox::Warning);
+  EXPECT_EQ(saved, 0);
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    EXPECT_TRUE(boxes.type_key(save, key).seen);
+    EXPECT_EQ(saved, 0);
+  }
+  EXPECT_EQ(test_support::read_bytes(other_companion()), theirs);
+  EXPECT_FALSE(fs::exists(other_program()));
+  EXPECT_TRUE(test_support::temporary_files_in(home()).empty());
+  EXPECT_TRUE(editor()->is_modified());
+  EXPECT_TRUE(boxes.click_yes(save).seen);
+  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(test_support::read_bytes(other_program()), editor()->text_bytes());
+  EXPECT_TRUE(written_companion(test_support::read_bytes(other_companion())));
+  EXPECT_FALSE(editor()->is_modified());
 }
 
 }  // namespace

@@ -197,6 +197,54 @@ TEST_F(ChangedJobFileTest, AFileChangedWhileTheSaveBuildsItsBytesIsAskedAbout) {
   }
 }
 
+// The file changed by another window once the save's temporary file is written and synced, right
+// before the rename: the question still comes. No keeps the other window's bytes, leaves no
+// temporary file and the job changed; Yes writes.
+TEST_F(ChangedJobFileTest, AFileChangedWhileTheSaveWritesItIsAskedAbout) {
+  const std::string shipped = on_disk();
+  for (const OtherSave how : {OtherSave::NewBytes, OtherSave::SameSizeAndTime}) {
+    for (const int answer : {plat::IDNO, plat::IDYES}) {
+      SCOPED_TRACE(std::string(test_support::other_save_caption(how)) + (answer == plat::IDYES ? ", Yes" : ", No"));
+      ASSERT_TRUE(fixtures::write_file(job_file(), shipped));
+      start_changed();
+      const std::string read = on_disk();
+      std::string other;
+      test_support::WriteDuringSave meanwhile([&] { other = test_support::save_from_other_window(job_file(), how); },
+                                              test_support::SaveMoment::kFilesSynced);
+      ui_.box_answers = {answer};
+      frame()->OnCommand(cmd::kFileSave);
+      ASSERT_EQ(meanwhile.saves(), 1);
+      ASSERT_EQ(ui_.boxes.size(), 1u);
+      EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(job_file()));
+      EXPECT_EQ(on_disk(), answer == plat::IDYES ? read : other);
+      EXPECT_TRUE(test_support::temporary_files_in((copy_.home() / "nests").string()).empty());
+      EXPECT_EQ(job().modified, answer == plat::IDNO);
+    }
+  }
+}
+
+// The same question as Qt shows it: a click on No keeps the other window's bytes, a click on 是
+// writes.
+TEST_F(ChangedJobFileTest, TheQuestionAtTheRenameIsAnsweredOnTheBox) {
+  start_changed();
+  const std::string read = on_disk();
+  std::string other;
+  test_support::WriteDuringSave meanwhile(
+      [&] { other = test_support::save_from_other_window(job_file(), OtherSave::NewBytes); },
+      test_support::SaveMoment::kFilesSynced);
+  test_support::QtBoxAnswers boxes;
+  const auto save = [this] { frame()->OnCommand(cmd::kFileSave); };
+  const test_support::SeenQtBox no = boxes.click_no(save);
+  ASSERT_TRUE(no.seen);
+  EXPECT_EQ(no.text.toStdString(), plat::changed_file_question(job_file()));
+  EXPECT_EQ(on_disk(), other);
+  EXPECT_TRUE(test_support::temporary_files_in((copy_.home() / "nests").string()).empty());
+  EXPECT_TRUE(job().modified);
+  EXPECT_TRUE(boxes.click_yes(save).seen);
+  EXPECT_EQ(on_disk(), read);
+  EXPECT_FALSE(job().modified);
+}
+
 // An older job, nests/x.ovf, of the parts of a drawing of the home's parts: its saves write
 // nests/x.kpf.
 std::string older_job() {
@@ -309,6 +357,23 @@ TEST_F(OtherNestFileTest, TheQuestionIsAnsweredOnTheBox) {
   EXPECT_TRUE(boxes.click_yes(save).seen);
   expect_written();
   EXPECT_FALSE(job().modified);
+}
+
+// Another job's file made at x.kpf once the save's temporary file is written and synced: the
+// question comes right before the rename, and No keeps that job.
+TEST_F(OtherNestFileTest, ANestFileMadeWhileTheSaveWritesIsAskedAbout) {
+  ASSERT_FALSE(fs::exists(kpf()));
+  start_changed("nests/x.ovf");
+  std::string other;
+  test_support::WriteDuringSave meanwhile([&] { other = put_other_job(); }, test_support::SaveMoment::kFilesSynced);
+  ui_.box_answers = {plat::IDNO};
+  frame()->OnCommand(cmd::kFileSave);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, question());
+  EXPECT_TRUE(ui_.boxes[0].default_no);
+  EXPECT_EQ(test_support::read_bytes(kpf()), other);
+  EXPECT_TRUE(test_support::temporary_files_in((copy_.home() / "nests").string()).empty());
+  EXPECT_TRUE(job().modified);
 }
 
 }  // namespace

@@ -328,7 +328,8 @@ TEST_F(DocumentTest, DocumentSaveAndOpenRoundTripByteForByte) {
 
 // Save and Save As: an empty document is refused; the modified flag goes only with a written file;
 // a failed write keeps the old file. The job read without its file's stamp, Save asks before it
-// replaces the document's file, and is answered Yes.
+// replaces the document's file, and is answered Yes; a file that may not be written fails before
+// that question, which comes only once the temporary file is written.
 TEST_F(DocumentTest, DocumentSaveKeepsModifiedUnlessWritten) {
   struct Case {
     const char* caption;
@@ -342,7 +343,7 @@ TEST_F(DocumentTest, DocumentSaveKeepsModifiedUnlessWritten) {
   const std::string kept = "old bytes";
   const Case cases[] = {
       {"Save, written", false, true, std::nullopt, false, false, {"檔案 "}},
-      {"Save, the file may not be written", false, true, std::nullopt, true, true, {"檔案 ", "無法打開檔案 "}},
+      {"Save, the file may not be written", false, true, std::nullopt, true, true, {"無法打開檔案 "}},
       {"Save without a path asks for one; cancelled", false, false, std::nullopt, false, true, {}},
       {"Save As cancelled", true, true, std::nullopt, false, true, {}},
       {"Save As to a file that may not be written", true, true, "work/ro.kpf", true, true, {"無法打開檔案 "}},
