@@ -531,6 +531,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     // Cancel, or a save that failed: the program goes on, and a later close is an ordinary one.
     st.hand_off_pending = 0;
     event->ignore();
+    // The application closing its windows may have taken the panel first.
+    if (view_) view_->show_part_view_again();
     RefreshCommandStates();
     return;
   }

@@ -733,6 +733,12 @@ void COvrinView::hide_part_view() {
   if (panel_) panel_->hide();
 }
 
+void COvrinView::show_part_view_again() {
+  if (!panel_ || panel_->isVisible() || !settings().part_view_shown) return;
+  panel_->setAttribute(Qt::WA_ShowWithoutActivating);
+  panel_->show();
+}
+
 void COvrinView::destroy_part_view() {
   // Reopened since it was closed: the open one stays.
   if (panel_ && panel_->isVisible()) return;

@@ -81,6 +81,8 @@ class COvrinView : public QAbstractScrollArea {
   void open_part_view(bool beside = false);
   // Hides the panel with the frame at its close; the shown setting is kept.
   void hide_part_view();
+  // A close of the program that the frame refused: the panel it hid, still on, shows again.
+  void show_part_view_again();
   CPartViewPanel* part_view() const { return panel_.get(); }
   // The cursor resource the view shows (the frame passes plat::FrameHost::set_cursor_shape on):
   // -1 the system cross, 133 none (the drawn cross-hair), 134 pick box, 132 nested squares, 32514

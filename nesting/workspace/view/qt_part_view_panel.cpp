@@ -269,6 +269,13 @@ void CPartViewPanel::close_panel() {
 }
 
 void CPartViewPanel::closeEvent(QCloseEvent* event) {
+  // Only the window system's close of this window (its close box) is the panel's own. Any other
+  // close is the program's: the application closing its windows, in an order of its own, takes the
+  // panel with them as the main window's close does, its setting kept for the next start.
+  if (!event->spontaneous()) {
+    event->accept();
+    return;
+  }
   event->ignore();
   close_panel();
 }

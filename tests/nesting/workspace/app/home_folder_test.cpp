@@ -135,6 +135,26 @@ TEST_F(KlomaHomeFolderTest, ARunFromTheHomeFolderLeavesItsSettingsFileAsShipped)
   }
 }
 
+// Reading a job makes its current sheet's material, thickness and size the current settings: a
+// window that only read nests/report.kpf writes them at its close, and nothing else.
+TEST_F(KlomaHomeFolderTest, AWindowThatReadAJobWritesItsSheetsMaterialThicknessAndSize) {
+  const fs::path cfg = home() / "KLoma.cfg";
+  NestSettings expected;
+  ASSERT_EQ(read_cfg_bytes(bytes_of(cfg), expected), 1);
+  start({"kloma", "nests/report.kpf"});
+  const SheetRecord* sheet = current_sheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(sheet->thickness, expected.thickness) << "the job's sheet differs from the shipped settings";
+  expected.material = sheet->material;
+  expected.thickness = sheet->thickness;
+  expected.sheet_size_x = sheet->size_x;
+  expected.sheet_size_y = sheet->size_y;
+  frame()->OnCommand(plat::cmd::kAppExit);
+  EXPECT_FALSE(frame()->isVisible());
+  EXPECT_EQ(bytes_of(cfg), cfg_file_bytes(expected));
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
 // Two windows on one home: the other window set 材料 SPHC 2.5 and closed while this one ran. This
 // window's 結束 leaves the file as the other wrote it when this window changed nothing, and writes
 // its own change onto it when it made one; a file cut since is left as it is, and a box, answered
