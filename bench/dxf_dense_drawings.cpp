@@ -74,18 +74,9 @@ const Kind kObroundMinserts{panel<DxfHoleBlock::obround, DxfHolePlacing::minsert
 const Kind kCircleMinserts{panel<DxfHoleBlock::circle, DxfHolePlacing::minsert>, kSheet, kAny, true, true};
 const Kind kSymbols{fixtures::dxf_symbol_inserts, 60000, kAny, true, true};
 
-// A block of a point arrayed columns x rows by one MINSERT; with nested, that block arrayed the
-// same again by a second block.
-std::string arrayed_point(int columns, int rows, bool nested) {
-  const std::string array = "70\n" + std::to_string(columns) + "\n71\n" + std::to_string(rows) + "\n";
-  std::string s = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nDOT\n70\n0\n10\n0\n20\n0\n0\nPOINT\n8\n0\n10\n0\n20\n0\n"
-                  "0\nENDBLK\n8\n0\n";
-  if (nested) s += "0\nBLOCK\n8\n0\n2\nGRID\n70\n0\n10\n0\n20\n0\n0\nINSERT\n8\n0\n2\nDOT\n" + array + "0\nENDBLK\n8\n0\n";
-  return s + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\n" + (nested ? "GRID" : "DOT") + "\n" + array +
-         "0\nENDSEC\n0\nEOF\n";
-}
-const Kind kWidestArray{[](int) { return arrayed_point(2147483647, 2147483647, false); }, 1, kAny, false};
-const Kind kNestedArrays{[](int) { return arrayed_point(1000, 1000, true); }, 1, kAny, false};
+using fixtures::dxf_arrayed_point;
+const Kind kWidestArray{[](int) { return dxf_arrayed_point(2147483647, 2147483647); }, 1, kAny, false};
+const Kind kNestedArrays{[](int) { return dxf_arrayed_point(1000, 1000, 0, true); }, 1, kAny, false};
 
 // range(0): how many times the shop's size, as far as the reader's limit lets it.
 int drawing_size(const Kind& kind, int times) {

@@ -1,0 +1,160 @@
+// What harlen holds of a sheet's drawings: a 3D drawing that is the 2D drawing's file is that
+// drawing, read and held once and printed in both places; a 3D drawing of its own is weighed with
+// the 2D drawing against one bound, so that the bound holds for what the sheet holds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/global_state.h"
+#include "platform/ui.h"
+#include "sheets/app/harlen_document.h"
+#include "sheets/drawing/dxf_budget.h"
+#include "sheets/print/sheet_pages.h"
+#include "sheets/settings/sheet_settings.h"
+#include "sheets/sheet/sheet_state.h"
+#include "tests/fixtures/fixture_files.h"
+#include "tests/support/temp_dir.h"
+
+namespace sheets {
+namespace {
+
+namespace fs = std::filesystem;
+
+// n lines, one below the other.
+std::string dxf_lines(int n) {
+  std::string s = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < n; ++i)
+    s += "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n50\n21\n" + std::to_string(i) + "\n";
+  return s + "0\nENDSEC\n0\nEOF\n";
+}
+
+int entity_count(const PartDrawing& d) {
+  int n = 0;
+  for (const DrawingEntity* e = d.first; e; e = e->next) ++n;
+  return n;
+}
+
+class SheetDrawingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::reset_all_state();
+    ASSERT_TRUE(dir_.create("sheet_drawings_"));
+    fs::create_directories(dir_.path() + "/2d");
+    fs::create_directories(dir_.path() + "/3d");
+    sheet_settings().start_folder = dir_.path();
+  }
+  void TearDown() override { plat::reset_all_state(); }
+
+  // The sheet HX with its 2D drawing from 2d/ and its 3D drawing from the folder given.
+  SheetState& load(const std::string& ext_2d, const std::string& folder_3d) {
+    SheetState& s = sheet_state();
+    s.sheet_name = "HX";
+    s.drawing_ext = ext_2d;
+    s.folder_2d = dir_.path() + "/2d";
+    s.folder_3d = dir_.path() + folder_3d;
+    s.folder_nc = dir_.path();
+    load_sheet_drawings(dir_.path() + "/HX.hrf");
+    return s;
+  }
+
+  // The drawings the sheet's pages draw, in their order.
+  std::vector<const PartDrawing*> printed(const SheetState& s) {
+    SheetSettings settings;
+    SheetPrintJob job;
+    job.sheet = &s;
+    job.settings = &settings;
+    job.tools = &drawing_state().tools;
+    std::vector<const PartDrawing*> drawn;
+    job.draw_drawing = [&drawn](const PartDrawing& d, double, double, double, double, bool, core::DrawContext&) {
+      drawn.push_back(&d);
+    };
+    plat::RecordingDC page({4960, 7016, 210, 297, 600, 600, true, false});
+    core::DrawContext dc(page, core::printer_page_view(page.caps()), {});
+    const SheetPages pages = lay_out_sheet_pages(job, dc);
+    for (int n = 1; n <= pages.count; ++n) print_sheet_page(job, pages, n, dc);
+    return drawn;
+  }
+
+  test_support::TempDir dir_;
+  plat::ScopedScriptedUi ui_;
+};
+
+TEST_F(SheetDrawingsTest, ADrawingThatIsAlsoTheSheets3DDrawingIsHeldOnceAndPrintedInBoth) {
+  ASSERT_TRUE(fixtures::write_file(dir_.path() + "/2d/HX.dxf", dxf_lines(3)));
+  struct Case {
+    const char* caption;
+    std::string folder_3d;
+    bool link;  // the 3D folder holds a link to the 2D drawing
+  };
+  for (const Case& c : {Case{"one folder", "/2d", false}, Case{"a link in the 3D folder", "/3d", true}}) {
+    SCOPED_TRACE(c.caption);
+    free_sheet_data();
+    fs::remove(dir_.path() + "/3d/HX.dxf");
+    if (c.link) fs::create_symlink(dir_.path() + "/2d/HX.dxf", dir_.path() + "/3d/HX.dxf");
+    const SheetState& s = load(".dxf", c.folder_3d);
+    EXPECT_EQ(entity_count(s.drawing_2d), 3);
+    EXPECT_EQ(s.drawing_3d.first, nullptr) << "no second copy";
+    EXPECT_EQ(&shown_drawing_3d(s), &s.drawing_2d);
+    EXPECT_EQ(printed(s), (std::vector<const PartDrawing*>{&s.drawing_2d, &s.drawing_2d}))
+        << "the header's 2D box and the 3D box";
+  }
+
+  // A sheet started from the drawing (31001) the same; the next sheet's drawings are its own.
+  free_sheet_data();
+  SheetState& s = sheet_state();
+  s.folder_3d = dir_.path() + "/2d";
+  open_drawing_as_sheet(dir_.path() + "/2d/HX.dxf");
+  EXPECT_EQ(&shown_drawing_3d(s), &s.drawing_2d);
+  EXPECT_EQ(entity_count(shown_drawing_3d(s)), 3);
+  free_sheet_data();
+  EXPECT_FALSE(s.drawing_3d_is_2d);
+  fs::remove(dir_.path() + "/3d/HX.dxf");
+  ASSERT_TRUE(fixtures::write_file(dir_.path() + "/3d/HX.dxf", dxf_lines(5)));
+  fs::remove(dir_.path() + "/2d/HX.dxf");
+  load(".dxf", "/3d");
+  EXPECT_EQ(&shown_drawing_3d(s), &s.drawing_3d);
+  EXPECT_EQ(entity_count(s.drawing_3d), 5);
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+TEST_F(SheetDrawingsTest, A3DDrawingOfItsOwnIsWeighedWithThe2DDrawingAgainstOneBound) {
+  // A machine whose quarter, 3 MB, is the bound: 15,000 lines (some 2.8 MB read, 1.4 MB held) fit
+  // alone, not beside another 15,000.
+  set_dxf_budget_memory(12LL << 20);
+  struct Case {
+    const char* caption;
+    int lines_2d;  // 0: no 2D drawing
+    int lines_3d;
+    bool drawn_3d;
+  };
+  const Case cases[] = {
+      {"each alone within the bound, together beyond it", 15000, 15000, false},
+      {"together within it", 15000, 5000, true},
+      {"no 2D drawing", 0, 15000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    free_sheet_data();
+    ui_.boxes.clear();
+    fs::remove(dir_.path() + "/2d/HX.dxf");
+    if (c.lines_2d) {
+      ASSERT_TRUE(fixtures::write_file(dir_.path() + "/2d/HX.dxf", dxf_lines(c.lines_2d)));
+    }
+    ASSERT_TRUE(fixtures::write_file(dir_.path() + "/3d/HX.dxf", dxf_lines(c.lines_3d)));
+    const SheetState& s = load(".dxf", "/3d");
+    EXPECT_EQ(entity_count(s.drawing_2d), c.lines_2d);
+    EXPECT_EQ(entity_count(s.drawing_3d), c.drawn_3d ? c.lines_3d : 0);
+    if (c.drawn_3d) {
+      EXPECT_TRUE(ui_.boxes.empty());
+    } else {
+      ASSERT_EQ(ui_.boxes.size(), 1u);
+      EXPECT_NE(ui_.boxes[0].text.find(dir_.path() + "/3d/HX.dxf"), std::string::npos) << ui_.boxes[0].text;
+      EXPECT_NE(ui_.boxes[0].text.find("個簡單圖元"), std::string::npos) << ui_.boxes[0].text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sheets
