@@ -147,7 +147,9 @@ void print_drawing_in_box(const PartDrawing& drawing, double x, double y, double
                            core::world_to_device_x(x + width, v), core::world_to_device_y(y, v)};
   if (box.width() <= 0 || box.height() <= 0) return;
   const double pixels = static_cast<double>(box.width()) * box.height();
-  const double scale = std::min(1.0, std::sqrt(static_cast<double>(kDrawingBoxImagePixels) / pixels));
+  const int dpi = std::max(dc.device().caps().dpi_x, 1);
+  const double scale = std::min({1.0, static_cast<double>(kDrawingBoxImageDpi) / dpi,
+                                 std::sqrt(static_cast<double>(kDrawingBoxImagePixels) / pixels)});
   dc.device().paint_as_image(box, scale, [&](plat::DeviceContext& device, const plat::IRect& image, double s) {
     core::DrawState pen = dc.pen;
     pen.printer_dpi = std::max(1, static_cast<int>(std::lround(pen.printer_dpi * s)));

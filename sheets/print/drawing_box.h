@@ -13,8 +13,11 @@ constexpr double kSheetFramePen = 0.5;
 // resolution: a print preview keeps every shape of every page, which for the few drawings of
 // hundreds of thousands of entities (perforated sheets, arrays) would take gigabytes.
 constexpr int kDrawingBoxMostShapes = 20000;
-// The most pixels that image takes (64 MB): a larger box is drawn at a lower resolution.
-constexpr long long kDrawingBoxImagePixels = 16LL << 20;
+// That image is drawn at no more than 600 dpi, what printers print (a PDF page counts 1200), and
+// in no more than 8 million pixels (32 MB), which the 2D drawing's own page passes from some
+// 440 dpi: the preview keeps each box's image, and a PDF writer makes copies of it.
+constexpr int kDrawingBoxImageDpi = 600;
+constexpr long long kDrawingBoxImagePixels = 8LL << 20;
 
 // How a drawing is drawn into its box: shape by shape or as one image as its entities decide, or
 // the one or the other.

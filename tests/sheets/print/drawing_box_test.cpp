@@ -342,13 +342,17 @@ TEST_F(DrawingBoxTest, ADrawingOfManyEntitiesIsPrintedAsOneImageWithinItsPixels)
     int dpi;               // the printer's
     double width, height;  // the box, mm
     bool image;            // printed as one image
-    bool scaled_down;      // at less than the printer's resolution
+    double image_dpi;      // its resolution: the printer's, or less
   };
+  // 8 million pixels over 180 x 260 mm: some 443 dpi.
+  const double page_dpi = std::sqrt(sheets::kDrawingBoxImagePixels / (180 * 260 / (25.4 * 25.4)));
   const Case cases[] = {
-      {"as many shapes as are printed one by one", sheets::kDrawingBoxMostShapes, 600, 94, 67, false, false},
-      {"one more, in the 3D drawing's box", sheets::kDrawingBoxMostShapes + 1, 600, 94, 67, true, false},
-      {"on the 2D drawing's own page", sheets::kDrawingBoxMostShapes + 1, 600, 180, 260, true, true},
-      {"on that page at 1200 dpi", sheets::kDrawingBoxMostShapes + 1, 1200, 180, 260, true, true},
+      {"as many shapes as are printed one by one", sheets::kDrawingBoxMostShapes, 600, 94, 67, false, 0},
+      {"one more, in the 3D drawing's box", sheets::kDrawingBoxMostShapes + 1, 600, 94, 67, true, 600},
+      {"in that box at 1200 dpi", sheets::kDrawingBoxMostShapes + 1, 1200, 94, 67, true, 600},
+      {"in that box at 300 dpi", sheets::kDrawingBoxMostShapes + 1, 300, 94, 67, true, 300},
+      {"on the 2D drawing's own page", sheets::kDrawingBoxMostShapes + 1, 600, 180, 260, true, page_dpi},
+      {"on that page at 1200 dpi", sheets::kDrawingBoxMostShapes + 1, 1200, 180, 260, true, page_dpi},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -370,9 +374,9 @@ TEST_F(DrawingBoxTest, ADrawingOfManyEntitiesIsPrintedAsOneImageWithinItsPixels)
     plat::IRect box;
     double scale = 0;
     ASSERT_EQ(std::sscanf(image->c_str(), "image %d,%d,%d,%d %lf", &box.left, &box.top, &box.right, &box.bottom, &scale), 5);
-    EXPECT_EQ(scale < 1, c.scaled_down);
+    EXPECT_NEAR(box.width(), c.width / 25.4 * c.dpi, 2);
+    EXPECT_NEAR(c.dpi * scale, c.image_dpi, 1);
     EXPECT_LE(std::ceil(box.width() * scale) * std::ceil(box.height() * scale), sheets::kDrawingBoxImagePixels * 1.001);
-    EXPECT_GT(box.width() * box.height() * scale * scale, sheets::kDrawingBoxImagePixels * (c.scaled_down ? 0.99 : 0.0));
   }
 }
 
