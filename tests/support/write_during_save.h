@@ -14,6 +14,13 @@ namespace test_support {
 
 enum class SaveMoment { kBytesReady, kFilesSynced };
 
+// Both moments, for a test that runs its case at each.
+inline constexpr SaveMoment kSaveMoments[] = {SaveMoment::kBytesReady, SaveMoment::kFilesSynced};
+
+inline const char* save_moment_caption(SaveMoment at) {
+  return at == SaveMoment::kBytesReady ? "while the save builds its bytes" : "once its temporary files are synced";
+}
+
 // Installed while it lives; puts back the observer it found.
 class WriteDuringSave : public plat::SaveObserver {
  public:

@@ -525,9 +525,10 @@ TEST_F(CfgFileTest, TheCloseWritesOnlyWhatThisWindowChangedOntoTheFileAsItIsNow)
   }
 }
 
-// Another window's settings written while this close builds its bytes are read and merged again:
-// only the write itself is left open to them.
-TEST_F(CfgFileTest, AWriteWhileTheCloseBuildsItsBytesIsMergedToo) {
+// Another window's settings written while this close builds its bytes, or once its temporary file
+// is written and synced, right before the rename, are read and merged again: both windows' settings
+// stay, with no question and no temporary file left.
+TEST_F(CfgFileTest, AWriteWhileTheCloseBuildsOrWritesTheFileIsMergedToo) {
   const std::string original = fixtures::kloma_cfg(full_values());
   const std::string path = plat::join_path(dir_.path(), "KLoma.cfg");
   ASSERT_TRUE(fixtures::write_file(path, original));
@@ -535,44 +536,22 @@ TEST_F(CfgFileTest, AWriteWhileTheCloseBuildsItsBytesIsMergedToo) {
   nest::settings().material = "SPHC";
   ASSERT_EQ(nest::write_cfg_file(), 1);
   const std::string theirs = test_support::read_bytes(path);
-  ASSERT_TRUE(fixtures::write_file(path, original));
-  start_window();
-  nest::settings().thickness = 3.2;
-  test_support::WriteDuringSave meanwhile([&] { ASSERT_TRUE(fixtures::write_file(path, theirs)); });
-  ASSERT_EQ(nest::write_cfg_file(), 1);
-  EXPECT_EQ(meanwhile.saves(), 2);
-  nest::NestSettings expected;
-  ASSERT_EQ(nest::read_cfg_bytes(original, expected), 1);
-  expected.material = "SPHC";
-  expected.thickness = 3.2;
-  EXPECT_EQ(test_support::read_bytes(path), nest::cfg_file_bytes(expected));
-  EXPECT_TRUE(ui_.boxes.empty());
-}
-
-// Another window's settings written once this close's temporary file is written and synced are
-// seen right before the rename: the file is read and merged again, and both windows' settings stay.
-TEST_F(CfgFileTest, AWriteWhileTheCloseWritesTheFileIsMergedToo) {
-  const std::string original = fixtures::kloma_cfg(full_values());
-  const std::string path = plat::join_path(dir_.path(), "KLoma.cfg");
-  ASSERT_TRUE(fixtures::write_file(path, original));
-  start_window();
-  nest::settings().material = "SPHC";
-  ASSERT_EQ(nest::write_cfg_file(), 1);
-  const std::string theirs = test_support::read_bytes(path);
-  ASSERT_TRUE(fixtures::write_file(path, original));
-  start_window();
-  nest::settings().thickness = 3.2;
-  test_support::WriteDuringSave meanwhile([&] { ASSERT_TRUE(fixtures::write_file(path, theirs)); },
-                                          test_support::SaveMoment::kFilesSynced);
-  ASSERT_EQ(nest::write_cfg_file(), 1);
-  EXPECT_EQ(meanwhile.saves(), 2);
-  nest::NestSettings expected;
-  ASSERT_EQ(nest::read_cfg_bytes(original, expected), 1);
-  expected.material = "SPHC";
-  expected.thickness = 3.2;
-  EXPECT_EQ(test_support::read_bytes(path), nest::cfg_file_bytes(expected));
-  EXPECT_TRUE(test_support::temporary_files_in(dir_.path()).empty());
-  EXPECT_TRUE(ui_.boxes.empty());
+  for (const test_support::SaveMoment at : test_support::kSaveMoments) {
+    SCOPED_TRACE(test_support::save_moment_caption(at));
+    ASSERT_TRUE(fixtures::write_file(path, original));
+    start_window();
+    nest::settings().thickness = 3.2;
+    test_support::WriteDuringSave meanwhile([&] { ASSERT_TRUE(fixtures::write_file(path, theirs)); }, at);
+    ASSERT_EQ(nest::write_cfg_file(), 1);
+    EXPECT_EQ(meanwhile.saves(), 2);
+    nest::NestSettings expected;
+    ASSERT_EQ(nest::read_cfg_bytes(original, expected), 1);
+    expected.material = "SPHC";
+    expected.thickness = 3.2;
+    EXPECT_EQ(test_support::read_bytes(path), nest::cfg_file_bytes(expected));
+    EXPECT_TRUE(test_support::temporary_files_in(dir_.path()).empty());
+    EXPECT_TRUE(ui_.boxes.empty());
+  }
 }
 
 // A file that changed since the start-up and cannot be read whole now (cut, without its end mark,

@@ -254,79 +254,49 @@ TEST_F(ChangedSheetFileTest, TheCombinedQuestionTakesNoOnReturn) {
 }
 
 // Another program writes the sheet's file, or a sheet file where a new sheet will be saved, while
-// the save builds its bytes: the question still comes, and No keeps what it wrote.
-TEST_F(ChangedSheetFileTest, AWriteWhileTheSaveBuildsItsBytesIsAskedAbout) {
-  // The sheet's own file.
-  start_with_edit();
-  std::string other;
-  {
-    test_support::WriteDuringSave meanwhile(
-        [&] { other = test_support::save_from_other_window(sheet_file(), OtherSave::NewBytes); });
-    ui_.box_answers = {plat::IDNO};
-    frame()->OnCommand(cmd::kFileSave);
-    EXPECT_EQ(meanwhile.saves(), 1);
-  }
-  ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(sheet_file().string()));
-  EXPECT_EQ(on_disk(), other);
-  EXPECT_EQ(sheet_state().modified, 1);
-  // A new sheet from a drawing whose sheet file another window makes meanwhile.
-  const fs::path made = copy_.home() / "sheets/plate_holes.hrf";
-  ASSERT_FALSE(fs::exists(made));
-  start({"harlen", "-LNAME:plate_holes"});
-  ASSERT_EQ(harlen_state().new_sheet, 1);
-  ui_.boxes.clear();
-  {
-    test_support::WriteDuringSave meanwhile([&] { ASSERT_TRUE(fixtures::write_file(made.string(), other)); });
-    ui_.box_answers = {plat::IDNO};
-    frame()->OnCommand(cmd::kFileSave);
-  }
-  ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_NE(ui_.boxes[0].text.find(made.string()), std::string::npos);
-  EXPECT_TRUE(ui_.boxes[0].default_no);
-  EXPECT_EQ(test_support::bytes_of(made), other);
-  EXPECT_EQ(harlen_state().new_sheet, 1);
-}
-
-// Another program writes the sheet's file, or a sheet file where a new sheet will be saved, once
-// the save's temporary file is written and synced: the question comes right before the rename, and
-// No keeps what it wrote, leaves no temporary file and the sheet changed.
-TEST_F(ChangedSheetFileTest, AWriteWhileTheSaveWritesItsFileIsAskedAbout) {
+// the save builds its bytes or once its temporary file is written and synced, right before the
+// rename: the question still comes, and No keeps what it wrote, leaves no temporary file and the
+// sheet changed.
+TEST_F(ChangedSheetFileTest, AWriteWhileTheSaveBuildsOrWritesItsFileIsAskedAbout) {
   const std::string folder = (copy_.home() / "sheets").string();
-  // The sheet's own file.
-  start_with_edit();
-  std::string other;
-  {
-    test_support::WriteDuringSave meanwhile(
-        [&] { other = test_support::save_from_other_window(sheet_file(), OtherSave::NewBytes); },
-        test_support::SaveMoment::kFilesSynced);
-    ui_.box_answers = {plat::IDNO};
-    frame()->OnCommand(cmd::kFileSave);
-    EXPECT_EQ(meanwhile.saves(), 1);
-  }
-  ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(sheet_file().string()));
-  EXPECT_EQ(on_disk(), other);
-  EXPECT_TRUE(test_support::temporary_files_in(folder).empty());
-  EXPECT_EQ(sheet_state().modified, 1);
-  // A new sheet from a drawing whose sheet file another window makes meanwhile.
+  const std::string shipped = on_disk();
   const fs::path made = copy_.home() / "sheets/plate_holes.hrf";
-  ASSERT_FALSE(fs::exists(made));
-  start({"harlen", "-LNAME:plate_holes"});
-  ASSERT_EQ(harlen_state().new_sheet, 1);
-  ui_.boxes.clear();
-  {
-    test_support::WriteDuringSave meanwhile([&] { ASSERT_TRUE(fixtures::write_file(made.string(), other)); },
-                                            test_support::SaveMoment::kFilesSynced);
-    ui_.box_answers = {plat::IDNO};
-    frame()->OnCommand(cmd::kFileSave);
+  for (const test_support::SaveMoment at : test_support::kSaveMoments) {
+    SCOPED_TRACE(test_support::save_moment_caption(at));
+    ASSERT_TRUE(fixtures::write_file(sheet_file().string(), shipped));
+    fs::remove(made);
+    // The sheet's own file.
+    start_with_edit();
+    std::string other;
+    {
+      test_support::WriteDuringSave meanwhile(
+          [&] { other = test_support::save_from_other_window(sheet_file(), OtherSave::NewBytes); }, at);
+      ui_.box_answers = {plat::IDNO};
+      frame()->OnCommand(cmd::kFileSave);
+      EXPECT_EQ(meanwhile.saves(), 1);
+    }
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(sheet_file().string()));
+    EXPECT_EQ(on_disk(), other);
+    EXPECT_TRUE(test_support::temporary_files_in(folder).empty());
+    EXPECT_EQ(sheet_state().modified, 1);
+    // A new sheet from a drawing whose sheet file another window makes meanwhile.
+    ASSERT_FALSE(fs::exists(made));
+    start({"harlen", "-LNAME:plate_holes"});
+    ASSERT_EQ(harlen_state().new_sheet, 1);
+    ui_.boxes.clear();
+    {
+      test_support::WriteDuringSave meanwhile([&] { ASSERT_TRUE(fixtures::write_file(made.string(), other)); }, at);
+      ui_.box_answers = {plat::IDNO};
+      frame()->OnCommand(cmd::kFileSave);
+    }
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_NE(ui_.boxes[0].text.find(made.string()), std::string::npos);
+    EXPECT_TRUE(ui_.boxes[0].default_no);
+    EXPECT_EQ(test_support::bytes_of(made), other);
+    EXPECT_TRUE(test_support::temporary_files_in(folder).empty());
+    EXPECT_EQ(harlen_state().new_sheet, 1);
   }
-  ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_NE(ui_.boxes[0].text.find(made.string()), std::string::npos);
-  EXPECT_TRUE(ui_.boxes[0].default_no);
-  EXPECT_EQ(test_support::bytes_of(made), other);
-  EXPECT_TRUE(test_support::temporary_files_in(folder).empty());
-  EXPECT_EQ(harlen_state().new_sheet, 1);
 }
 
 // The same question as Qt shows it: a click on No keeps what the other program wrote, a click on

@@ -392,9 +392,10 @@ TEST_F(LibraryRunTest, TheCloseWritesThisRunsNamesOntoWhatAnotherWindowWrote) {
   }
 }
 
-// Another window writes the library while the close builds its bytes: its write is read and this
-// run's changes go onto it, so neither window's names are lost.
-TEST_F(LibraryRunTest, AWriteWhileTheCloseBuildsItsBytesIsMergedToo) {
+// Another window writes the library while the close builds its bytes, or once its temporary file is
+// written and synced, right before the rename: its write is read and this run's changes go onto it,
+// so neither window's names are lost, and no temporary file is left.
+TEST_F(LibraryRunTest, AWriteWhileTheCloseBuildsOrWritesTheFileIsMergedToo) {
   const std::vector<fixtures::PslEntry> original = {{"Bend", "", "", ""}, {"Cut", "", "", ""}, {"Weld", "", "", ""}};
   const struct {
     const char* caption;
@@ -406,17 +407,20 @@ TEST_F(LibraryRunTest, AWriteWhileTheCloseBuildsItsBytesIsMergedToo) {
        {"Assemble", "Bend", "Cut", "Punch", "Weld"}},
       {"the other removes one", {{"Bend", "", "", ""}, {"Weld", "", "", ""}}, {"Bend", "Punch", "Weld"}},
   };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.caption);
-    ASSERT_TRUE(fixtures::write_file(library(), fixtures::psl_file(original)));
-    read();
-    add("Punch");
-    test_support::WriteDuringSave meanwhile(
-        [&] { ASSERT_TRUE(fixtures::write_file(library(), fixtures::psl_file(c.theirs))); });
-    EXPECT_EQ(sheets::write_process_library(), 1);
-    EXPECT_EQ(meanwhile.saves(), 2);
-    EXPECT_EQ(file_entries(), c.expected);
-    EXPECT_TRUE(ui_.boxes.empty());
+  for (const test_support::SaveMoment at : test_support::kSaveMoments) {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(std::string(test_support::save_moment_caption(at)) + ", " + c.caption);
+      ASSERT_TRUE(fixtures::write_file(library(), fixtures::psl_file(original)));
+      read();
+      add("Punch");
+      test_support::WriteDuringSave meanwhile(
+          [&] { ASSERT_TRUE(fixtures::write_file(library(), fixtures::psl_file(c.theirs))); }, at);
+      EXPECT_EQ(sheets::write_process_library(), 1);
+      EXPECT_EQ(meanwhile.saves(), 2);
+      EXPECT_EQ(file_entries(), c.expected);
+      EXPECT_TRUE(test_support::temporary_files_in(dir_.path()).empty());
+      EXPECT_TRUE(ui_.boxes.empty());
+    }
   }
   // A window that rewrites the file at every build does not hold the close: the third merge is
   // written.
@@ -439,23 +443,6 @@ TEST_F(LibraryRunTest, AWriteWhileTheCloseBuildsItsBytesIsMergedToo) {
   plat::set_save_observer(previous);
   EXPECT_EQ(rewriter.saves, 3);
   EXPECT_EQ(file_entries(), kCases[0].expected);
-}
-
-// Another window writes the library once this close's temporary file is written and synced: the
-// write is seen right before the rename, read and merged again, so neither window's names are lost.
-TEST_F(LibraryRunTest, AWriteWhileTheCloseWritesTheFileIsMergedToo) {
-  const std::vector<fixtures::PslEntry> original = {{"Bend", "", "", ""}, {"Cut", "", "", ""}};
-  const std::vector<fixtures::PslEntry> theirs = {{"Assemble", "", "", ""}, {"Bend", "", "", ""}, {"Cut", "", "", ""}};
-  ASSERT_TRUE(fixtures::write_file(library(), fixtures::psl_file(original)));
-  read();
-  add("Punch");
-  test_support::WriteDuringSave meanwhile([&] { ASSERT_TRUE(fixtures::write_file(library(), fixtures::psl_file(theirs))); },
-                                          test_support::SaveMoment::kFilesSynced);
-  EXPECT_EQ(sheets::write_process_library(), 1);
-  EXPECT_EQ(meanwhile.saves(), 2);
-  EXPECT_EQ(file_entries(), (std::vector<std::string>{"Assemble", "Bend", "Cut", "Punch"}));
-  EXPECT_TRUE(test_support::temporary_files_in(dir_.path()).empty());
-  EXPECT_TRUE(ui_.boxes.empty());
 }
 
 // The file changed since the start-up and cannot be read whole now (damaged, or replaced by

@@ -559,43 +559,28 @@ TEST_F(SettingsFileTest, TheCloseWritesOnlyWhatThisRunChangedOntoTheFileAsItIsNo
   }
 }
 
-// Another window writes the file while the close builds its bytes: its write is read and this run's
-// change goes onto it, so neither window's change is lost.
-TEST_F(SettingsFileTest, AWriteWhileTheCloseBuildsItsBytesIsMergedToo) {
+// Another window writes the file while the close builds its bytes, or once its temporary file is
+// written and synced, right before the rename: its write is read and this run's change goes onto
+// it, so neither window's change is lost, and no temporary file is left.
+TEST_F(SettingsFileTest, AWriteWhileTheCloseBuildsOrWritesTheFileIsMergedToo) {
   const std::string path = in_dir("VexlorHR.cfg");
-  ASSERT_TRUE(fixtures::write_file(path, fixtures::cfg_file(fixtures::sample_cfg())));
-  read_settings(dir_.path());
-  sheets::sheet_settings().margin_left = 7;
   fixtures::CfgValues theirs = fixtures::sample_cfg();
   theirs.company = "Theirs";
-  test_support::WriteDuringSave meanwhile([&] { ASSERT_TRUE(fixtures::write_file(path, fixtures::cfg_file(theirs))); });
-  ASSERT_EQ(sheets::write_sheet_config(), 1);
-  EXPECT_EQ(meanwhile.saves(), 2);
-  read_settings(dir_.path());
-  EXPECT_EQ(sheets::sheet_settings().company, "Theirs");
-  EXPECT_EQ(sheets::sheet_settings().margin_left, 7);
-  EXPECT_TRUE(ui_.boxes.empty());
-}
-
-// Another window writes the file once this close's temporary file is written and synced: the
-// write is seen right before the rename, the file read and merged again, and both windows' changes
-// stay.
-TEST_F(SettingsFileTest, AWriteWhileTheCloseWritesTheFileIsMergedToo) {
-  const std::string path = in_dir("VexlorHR.cfg");
-  ASSERT_TRUE(fixtures::write_file(path, fixtures::cfg_file(fixtures::sample_cfg())));
-  read_settings(dir_.path());
-  sheets::sheet_settings().margin_left = 7;
-  fixtures::CfgValues theirs = fixtures::sample_cfg();
-  theirs.company = "Theirs";
-  test_support::WriteDuringSave meanwhile([&] { ASSERT_TRUE(fixtures::write_file(path, fixtures::cfg_file(theirs))); },
-                                          test_support::SaveMoment::kFilesSynced);
-  ASSERT_EQ(sheets::write_sheet_config(), 1);
-  EXPECT_EQ(meanwhile.saves(), 2);
-  EXPECT_TRUE(test_support::temporary_files_in(dir_.path()).empty());
-  read_settings(dir_.path());
-  EXPECT_EQ(sheets::sheet_settings().company, "Theirs");
-  EXPECT_EQ(sheets::sheet_settings().margin_left, 7);
-  EXPECT_TRUE(ui_.boxes.empty());
+  for (const test_support::SaveMoment at : test_support::kSaveMoments) {
+    SCOPED_TRACE(test_support::save_moment_caption(at));
+    ASSERT_TRUE(fixtures::write_file(path, fixtures::cfg_file(fixtures::sample_cfg())));
+    read_settings(dir_.path());
+    sheets::sheet_settings().margin_left = 7;
+    test_support::WriteDuringSave meanwhile(
+        [&] { ASSERT_TRUE(fixtures::write_file(path, fixtures::cfg_file(theirs))); }, at);
+    ASSERT_EQ(sheets::write_sheet_config(), 1);
+    EXPECT_EQ(meanwhile.saves(), 2);
+    EXPECT_TRUE(test_support::temporary_files_in(dir_.path()).empty());
+    read_settings(dir_.path());
+    EXPECT_EQ(sheets::sheet_settings().company, "Theirs");
+    EXPECT_EQ(sheets::sheet_settings().margin_left, 7);
+    EXPECT_TRUE(ui_.boxes.empty());
+  }
 }
 
 // A file that changed since the start-up and cannot be read whole now is left as it is; one box

@@ -255,62 +255,46 @@ TEST_F(ChangedProgramFileTest, TheQuestionNamingBothFilesIsAnsweredOnTheBox) {
   EXPECT_FALSE(editor()->is_modified());
 }
 
-// Another program writes the program or its companion while the save builds its bytes: the
-// question still comes, and No keeps what it wrote.
-TEST_F(ChangedProgramFileTest, AWriteWhileTheSaveBuildsItsBytesIsAskedAbout) {
-  for (const bool program : {true, false}) {
-    const std::string target = program ? sample() : companion();
-    SCOPED_TRACE(target);
-    open_sample_with_edit();
-    std::string other;
-    test_support::WriteDuringSave meanwhile(
-        [&] { other = test_support::save_from_other_window(target, OtherSave::NewBytes); });
-    ui_.box_answers = {plat::IDNO};
-    frame()->OnCommand(57603);
-    EXPECT_EQ(meanwhile.saves(), 1);
-    ASSERT_EQ(ui_.boxes.size(), 1u);
-    EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(target));
-    EXPECT_EQ(test_support::read_bytes(target), other);
-    EXPECT_TRUE(editor()->is_modified());
-    restart();
-  }
-}
-
-// Another program writes the program or its companion once the save's temporary files are written
-// and synced, right before the renames: the question still comes. No keeps what it wrote in both
-// files, leaves no temporary file and the text modified; Yes writes both.
-TEST_F(ChangedProgramFileTest, AWriteWhileTheSaveWritesItsFilesIsAskedAbout) {
+// Another program writes the program or its companion while the save builds its bytes, or once the
+// save's temporary files are written and synced, right before the renames: the question still comes.
+// No keeps what it wrote in both files and the text modified; Yes writes both; no temporary file is
+// left.
+TEST_F(ChangedProgramFileTest, AWriteWhileTheSaveBuildsOrWritesItsFilesIsAskedAbout) {
   const struct {
     bool program;  // the program file written meanwhile, else its companion
     int answer;
   } kCases[] = {{true, plat::IDNO}, {false, plat::IDNO}, {true, plat::IDYES}};
-  for (const auto& c : kCases) {
-    const std::string target = c.program ? sample() : companion();
-    SCOPED_TRACE(target + (c.answer == plat::IDYES ? ", Yes" : ", No"));
-    open_sample_with_edit();
-    const std::string program_before = test_support::read_bytes(sample());
-    const std::string companion_before = test_support::read_bytes(companion());
-    std::string other;
-    test_support::WriteDuringSave meanwhile(
-        [&] { other = test_support::save_from_other_window(target, OtherSave::NewBytes); },
-        test_support::SaveMoment::kFilesSynced);
-    ui_.box_answers = {c.answer};
-    frame()->OnCommand(57603);
-    EXPECT_EQ(meanwhile.saves(), 1);
-    ASSERT_EQ(ui_.boxes.size(), 1u);
-    EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(target));
-    EXPECT_TRUE(ui_.boxes[0].default_no);
-    EXPECT_TRUE(test_support::temporary_files_in(path_in_home("samples")).empty());
-    if (c.answer == plat::IDNO) {
-      EXPECT_EQ(test_support::read_bytes(sample()), c.program ? other : program_before);
-      EXPECT_EQ(test_support::read_bytes(companion()), c.program ? companion_before : other);
-      EXPECT_TRUE(editor()->is_modified());
-    } else {
-      EXPECT_EQ(test_support::read_bytes(sample()), editor()->text_bytes());
-      EXPECT_TRUE(written_companion(test_support::read_bytes(companion())));
-      EXPECT_FALSE(editor()->is_modified());
+  const std::string shipped_program = test_support::read_bytes(sample());
+  const std::string shipped_companion = test_support::read_bytes(companion());
+  for (const test_support::SaveMoment at : test_support::kSaveMoments) {
+    for (const auto& c : kCases) {
+      const std::string target = c.program ? sample() : companion();
+      SCOPED_TRACE(std::string(test_support::save_moment_caption(at)) + ", " + target +
+                   (c.answer == plat::IDYES ? ", Yes" : ", No"));
+      write_file("samples/plate_hits.cnc", shipped_program);
+      write_file("samples/plate_hits.mtf", shipped_companion);
+      open_sample_with_edit();
+      std::string other;
+      test_support::WriteDuringSave meanwhile(
+          [&] { other = test_support::save_from_other_window(target, OtherSave::NewBytes); }, at);
+      ui_.box_answers = {c.answer};
+      frame()->OnCommand(57603);
+      EXPECT_EQ(meanwhile.saves(), 1);
+      ASSERT_EQ(ui_.boxes.size(), 1u);
+      EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(target));
+      EXPECT_TRUE(ui_.boxes[0].default_no);
+      EXPECT_TRUE(test_support::temporary_files_in(path_in_home("samples")).empty());
+      if (c.answer == plat::IDNO) {
+        EXPECT_EQ(test_support::read_bytes(sample()), c.program ? other : shipped_program);
+        EXPECT_EQ(test_support::read_bytes(companion()), c.program ? shipped_companion : other);
+        EXPECT_TRUE(editor()->is_modified());
+      } else {
+        EXPECT_EQ(test_support::read_bytes(sample()), editor()->text_bytes());
+        EXPECT_TRUE(written_companion(test_support::read_bytes(companion())));
+        EXPECT_FALSE(editor()->is_modified());
+      }
+      restart();
     }
-    restart();
   }
 }
 

@@ -1,8 +1,9 @@
 // kloma through its real main window when the job's file was saved by another window since the job
-// was read or written, even while the save built its bytes: every save into it asks first, No keeps
-// the other window's bytes and the job changed (and stops the command that asked), Yes writes; a
-// file nobody changed is written without a question. A save into a nest file the job was not read
-// from (the .kpf of a job read from .ovf) asks the same way before it replaces another job.
+// was read or written, even while the save built its bytes or wrote its temporary file: every save
+// into it asks first, No keeps the other window's bytes and the job changed (and stops the command
+// that asked), Yes writes; a file nobody changed is written without a question. A save into a nest
+// file the job was not read from (the .kpf of a job read from .ovf) asks the same way before it
+// replaces another job.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -174,51 +175,31 @@ TEST_F(ChangedJobFileTest, TheQuestionIsAnsweredOnTheBox) {
   EXPECT_FALSE(job().modified);
 }
 
-// The file changed by another window after 儲存檔案 was chosen, while the save built its bytes: the
-// question comes just before the write. No keeps the other window's bytes, Yes writes.
-TEST_F(ChangedJobFileTest, AFileChangedWhileTheSaveBuildsItsBytesIsAskedAbout) {
+// The file changed by another window after 儲存檔案 was chosen, while the save builds its bytes or
+// once its temporary file is written and synced, right before the rename: the question still comes.
+// No keeps the other window's bytes and the job changed, Yes writes; no temporary file is left.
+TEST_F(ChangedJobFileTest, AFileChangedWhileTheSaveBuildsOrWritesItIsAskedAbout) {
   const std::string shipped = on_disk();
-  for (const OtherSave how : {OtherSave::NewBytes, OtherSave::SameSizeAndTime}) {
-    for (const int answer : {plat::IDNO, plat::IDYES}) {
-      SCOPED_TRACE(std::string(test_support::other_save_caption(how)) + (answer == plat::IDYES ? ", Yes" : ", No"));
-      ASSERT_TRUE(fixtures::write_file(job_file(), shipped));
-      start_changed();
-      const std::string read = on_disk();
-      std::string other;
-      test_support::WriteDuringSave meanwhile([&] { other = test_support::save_from_other_window(job_file(), how); });
-      ui_.box_answers = {answer};
-      frame()->OnCommand(cmd::kFileSave);
-      ASSERT_EQ(meanwhile.saves(), 1);
-      ASSERT_EQ(ui_.boxes.size(), 1u);
-      EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(job_file()));
-      EXPECT_EQ(on_disk(), answer == plat::IDYES ? read : other);
-      EXPECT_EQ(job().modified, answer == plat::IDNO);
-    }
-  }
-}
-
-// The file changed by another window once the save's temporary file is written and synced, right
-// before the rename: the question still comes. No keeps the other window's bytes, leaves no
-// temporary file and the job changed; Yes writes.
-TEST_F(ChangedJobFileTest, AFileChangedWhileTheSaveWritesItIsAskedAbout) {
-  const std::string shipped = on_disk();
-  for (const OtherSave how : {OtherSave::NewBytes, OtherSave::SameSizeAndTime}) {
-    for (const int answer : {plat::IDNO, plat::IDYES}) {
-      SCOPED_TRACE(std::string(test_support::other_save_caption(how)) + (answer == plat::IDYES ? ", Yes" : ", No"));
-      ASSERT_TRUE(fixtures::write_file(job_file(), shipped));
-      start_changed();
-      const std::string read = on_disk();
-      std::string other;
-      test_support::WriteDuringSave meanwhile([&] { other = test_support::save_from_other_window(job_file(), how); },
-                                              test_support::SaveMoment::kFilesSynced);
-      ui_.box_answers = {answer};
-      frame()->OnCommand(cmd::kFileSave);
-      ASSERT_EQ(meanwhile.saves(), 1);
-      ASSERT_EQ(ui_.boxes.size(), 1u);
-      EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(job_file()));
-      EXPECT_EQ(on_disk(), answer == plat::IDYES ? read : other);
-      EXPECT_TRUE(test_support::temporary_files_in((copy_.home() / "nests").string()).empty());
-      EXPECT_EQ(job().modified, answer == plat::IDNO);
+  for (const test_support::SaveMoment at : test_support::kSaveMoments) {
+    for (const OtherSave how : {OtherSave::NewBytes, OtherSave::SameSizeAndTime}) {
+      for (const int answer : {plat::IDNO, plat::IDYES}) {
+        SCOPED_TRACE(std::string(test_support::save_moment_caption(at)) + ", " + test_support::other_save_caption(how) +
+                     (answer == plat::IDYES ? ", Yes" : ", No"));
+        ASSERT_TRUE(fixtures::write_file(job_file(), shipped));
+        start_changed();
+        const std::string read = on_disk();
+        std::string other;
+        test_support::WriteDuringSave meanwhile([&] { other = test_support::save_from_other_window(job_file(), how); },
+                                                at);
+        ui_.box_answers = {answer};
+        frame()->OnCommand(cmd::kFileSave);
+        ASSERT_EQ(meanwhile.saves(), 1);
+        ASSERT_EQ(ui_.boxes.size(), 1u);
+        EXPECT_EQ(ui_.boxes[0].text, plat::changed_file_question(job_file()));
+        EXPECT_EQ(on_disk(), answer == plat::IDYES ? read : other);
+        EXPECT_TRUE(test_support::temporary_files_in((copy_.home() / "nests").string()).empty());
+        EXPECT_EQ(job().modified, answer == plat::IDNO);
+      }
     }
   }
 }
