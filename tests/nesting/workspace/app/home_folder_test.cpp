@@ -33,6 +33,7 @@
 #include "tests/fixtures/nest_file_bytes.h"
 #include "tests/support/data_home.h"
 #include "tests/support/launcher_run.h"
+#include "tests/support/program_loop.h"
 #include "tests/support/qt_box_answers.h"
 #include "tests/support/temp_dir.h"
 
@@ -43,9 +44,6 @@ namespace fs = std::filesystem;
 
 constexpr int kEventRounds = 200;
 constexpr int kFirstModeCommand = 32867;
-// Rounds of a loop with nothing left to do before the test stops it itself.
-constexpr int kIdleRoundsAllowed = 2000;
-constexpr int kLoopLeftRunning = 99;
 
 using test_support::bytes_of;
 using test_support::process_events;
@@ -249,16 +247,7 @@ TEST_F(KlomaHomeFolderTest, TheLoopEndsWithTheWindowThePanelClosesWithIt) {
     CPartViewPanel* panel = frame()->view()->part_view();
     ASSERT_NE(panel, nullptr) << "the shipped settings show the panel";
     ASSERT_TRUE(panel->isVisible());
-    QTimer::singleShot(0, frame(), [this, &c] { c.close(*frame()); });
-    int idle_rounds = 0;
-    QTimer guard;
-    guard.setInterval(0);
-    QObject::connect(&guard, &QTimer::timeout, [&idle_rounds] {
-      if (++idle_rounds > kIdleRoundsAllowed) QCoreApplication::exit(kLoopLeftRunning);
-    });
-    guard.start();
-    EXPECT_EQ(QApplication::exec(), 0);
-    guard.stop();
+    EXPECT_EQ(test_support::run_loop_with([this, &c] { c.close(*frame()); }), 0);
     ::unsetenv("LAUNCHER_CHILD_OUT");
     EXPECT_FALSE(frame()->isVisible());
     if (const CPartViewPanel* left = frame()->view()->part_view()) {

@@ -36,6 +36,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/support/data_home.h"
 #include "tests/support/launcher_run.h"
+#include "tests/support/program_loop.h"
 #include "tests/support/qt_box_answers.h"
 
 namespace nest {
@@ -56,9 +57,6 @@ class KlomaPartViewCloseTest : public ::testing::Test {
  protected:
   static constexpr int kRoundsToStart = 200;
   static constexpr int kFirstModeCommand = 32867;
-  // Rounds of a loop with nothing left to do before the test stops it itself.
-  static constexpr int kIdleRoundsAllowed = 2000;
-  static constexpr int kLoopLeftRunning = 99;
 
   void SetUp() override {
     ASSERT_TRUE(copy_.create("kloma_panel_close_"));
@@ -89,19 +87,6 @@ class KlomaPartViewCloseTest : public ::testing::Test {
     plat::reset_all_state();
     ASSERT_TRUE(plat::change_dir(home().string()));
     start({"kloma"});
-  }
-  // The program's own loop with `close` run once it is up: what exec returns, or kLoopLeftRunning
-  // when the loop went on with nothing to do.
-  static int loop_with(const std::function<void()>& close) {
-    QTimer::singleShot(0, close);
-    int idle_rounds = 0;
-    QTimer guard;
-    guard.setInterval(0);
-    QObject::connect(&guard, &QTimer::timeout, [&idle_rounds] {
-      if (++idle_rounds > kIdleRoundsAllowed) QCoreApplication::exit(kLoopLeftRunning);
-    });
-    guard.start();
-    return QApplication::exec();
   }
   static int stored_part_view_shown(const std::string& bytes) {
     NestSettings s;
@@ -143,7 +128,7 @@ TEST_F(KlomaPartViewCloseTest, ClosingTheProgramKeepsThePanelForTheNextStart) {
     const std::string read = bytes_of(cfg());
     ASSERT_EQ(stored_part_view_shown(read), 1) << "the shipped settings show the panel";
     ASSERT_TRUE(panel_shown());
-    EXPECT_EQ(loop_with([this, &c] { c.close(*frame(), *panel()); }), 0);
+    EXPECT_EQ(test_support::run_loop_with([this, &c] { c.close(*frame(), *panel()); }), 0);
     ::unsetenv("LAUNCHER_CHILD_OUT");
     EXPECT_FALSE(frame()->isVisible());
     EXPECT_FALSE(panel_shown()) << "the panel goes with the window";
