@@ -2,12 +2,12 @@
 // save, a sheet from a drawing, the close.
 #include "sheets/app/harlen_document.h"
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
 
 #include "core/geometry/line_types.h"
+#include "core/support/ascii_text.h"
 #include "core/support/switches.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
@@ -72,26 +72,20 @@ void load_drawing(PartDrawing& drawing, const std::string& host_path, SheetHeade
   load_part_drawing(drawing, host_path, &material, beside);
 }
 
-bool is_dxf_extension(const std::string& ext) {
-  std::string lower = ext;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower == ".dxf";
-}
-
-// The 3D drawing. The file the 2D drawing was read from as a DXF drawing is that drawing: held once
-// (a drawing refused once is not read, and refused, again). Another file is weighed with the 2D
-// drawing against one bound, so that the bound holds for what the sheet holds.
+// The 3D drawing. The file the 2D drawing was read from as a DXF drawing, or a copy of its bytes, is
+// that drawing: held once (a drawing refused once is not read, and refused, again). Another file is
+// weighed with the sheet's other drawings against one bound, so that the bound holds for what the
+// sheet holds.
 void load_drawing_3d(SheetState& s, const std::string& path_2d) {
   const std::string path = folder_file_path(s.folder_3d, s.sheet_name, ".dxf");
   free_part_drawing(s.drawing_3d);
   s.drawing_3d_is_2d = false;
-  if (is_dxf_extension(std::filesystem::path(path_2d).extension().string()) && plat::same_file(path, path_2d)) {
+  const std::string ext_2d = std::filesystem::path(path_2d).extension().string();
+  if (core::upper_ascii(ext_2d) == ".DXF" && plat::same_contents(path, path_2d)) {
     s.drawing_3d_is_2d = true;
     return;
   }
-  std::error_code ec;
-  const std::uintmax_t size_2d = s.drawing_2d.first ? std::filesystem::file_size(path_2d, ec) : 0;
-  load_drawing(s.drawing_3d, path, s.header, {ec ? 0 : size_2d, drawing_held_bytes(s.drawing_2d)});
+  load_drawing(s.drawing_3d, path, s.header, sheet_drawings_held(s));
 }
 
 void free_drawings(SheetState& s) {
@@ -289,6 +283,21 @@ int open_sheet_file(const std::string& host_path) {
   load_sheet_drawings(host_path);
   if (!whole) show_sheet_error(sheet_text(kMsgSheetCut) + "\n" + host_path + "\n" + sheet_text(kMsgSheetCutShown));
   return 1;
+}
+
+DxfHeldBeside sheet_drawings_held(const SheetState& s) {
+  DxfHeldBeside held;
+  const auto add = [&held](const PartDrawing& drawing, const std::string& path) {
+    if (!drawing.first) return;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec) held.file_bytes += size;
+    held.held_bytes += drawing_held_bytes(drawing);
+  };
+  add(s.drawing_2d, folder_file_path(s.folder_2d, s.sheet_name, s.drawing_ext));
+  add(s.nc_picture, folder_file_path(s.folder_nc, s.sheet_name, ".gpv"));
+  if (!s.drawing_3d_is_2d) add(s.drawing_3d, folder_file_path(s.folder_3d, s.sheet_name, ".dxf"));
+  return held;
 }
 
 void load_sheet_drawings(const std::string& host_path) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/file_stamp.h"
+#include "sheets/drawing/dxf_budget.h"
+#include "sheets/sheet/sheet_state.h"
 
 namespace sheets {
 
@@ -81,6 +83,9 @@ int open_sheet_file(const std::string& host_path);
 void load_sheet_drawings(const std::string& host_path);
 // Starts a sheet from a 2D drawing (host path); it starts unmodified.
 void open_drawing_as_sheet(const std::string& host_path);
+// What the sheet's drawings hold, with their files' sizes: what the one DXF bound covers together
+// with a drawing read while they are held (the sheet's own 3D drawing, 作業圖檔's preview).
+DxfHeldBeside sheet_drawings_held(const SheetState& s);
 
 void on_file_open();                       // 57601
 // 57603: writes a changed sheet, or one started from a drawing that has no file yet; 1 when

@@ -97,7 +97,8 @@ CMainFrame::~CMainFrame() {
 
 std::optional<std::string> CMainFrame::choose_drawing_file(const std::string& initial_dir) {
   if (!drawing_file_dialog_) return HarlenHost::choose_drawing_file(initial_dir);
-  return sheets::choose_drawing_file(this, initial_dir);
+  // The open sheet's drawings stay until a drawing is chosen: the preview is read beside them.
+  return sheets::choose_drawing_file(this, initial_dir, {}, sheet_drawings_held(sheet_state()));
 }
 
 bool CMainFrame::sheet_data_dialog() {

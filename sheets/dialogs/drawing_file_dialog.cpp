@@ -22,8 +22,9 @@ bool drawing_preview_file_name_change(DrawingFilePreview& p, const std::string& 
   if (path.size() == p.last_path.size() && core::starts_with_nocase(path, p.last_path)) return false;
   if (path.empty() || !plat::file_exists(path)) return false;
   p.last_path = path;
-  // Under the preview flag the reader leaves the sheet's layers, header fields and tools alone.
-  load_part_drawing(p.drawing, path);
+  // Under the preview flag the reader leaves the sheet's layers, header fields and tools alone. The
+  // sheet's drawings are held meanwhile: the preview is read within what the bound leaves them.
+  load_part_drawing(p.drawing, path, nullptr, p.beside);
   return true;
 }
 

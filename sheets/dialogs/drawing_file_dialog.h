@@ -6,6 +6,7 @@
 
 #include "platform/device_context.h"
 #include "sheets/drawing/drawing_model.h"
+#include "sheets/drawing/dxf_budget.h"
 
 namespace sheets {
 
@@ -13,6 +14,7 @@ struct DrawingFilePreview {
   bool skip_next = false;   // set by a folder change: the next name change is ignored
   std::string last_path;    // host path last loaded; empty at first
   PartDrawing drawing;      // the previewed drawing, freed by drop_drawing_preview
+  DxfHeldBeside beside;     // what the open sheet holds meanwhile, under one bound with the preview
 };
 
 // The folder shown changed.
@@ -34,6 +36,7 @@ void paint_drawing_in_box(const PartDrawing& drawing, const plat::IRect& rect, p
 struct DrawingFileSetup {
   std::string folder;                   // host folder the dialog starts in (the 2D folder)
   std::string title;                    // empty: command 31001's label
+  DxfHeldBeside beside;                 // what the open sheet's drawings hold while it runs
 };
 
 }  // namespace sheets

@@ -18,6 +18,7 @@ std::string host(const QString& path) { return path.toStdString(); }
 }  // namespace
 
 CDrawingFileDlg::CDrawingFileDlg(QWidget* parent, const DrawingFileSetup& setup) : QFileDialog(parent) {
+  preview_.beside = setup.beside;
   std::string title = setup.title;
   if (title.empty() && !command_label(title, kDrawingCommand)) title = "作業圖檔";
   setWindowTitle(QString::fromStdString(title));
@@ -52,13 +53,13 @@ void CDrawingFileDlg::OnFileNameChange(const QString& path) {
 void CDrawingFileDlg::OnFolderChange(const QString&) { drawing_preview_folder_change(preview_); }
 
 std::optional<std::string> choose_drawing_file(QWidget* parent, const std::string& initial_dir,
-                                               const std::string& title) {
+                                               const std::string& title, const DxfHeldBeside& beside) {
   DrawingState& state = drawing_state();
   const bool was_preview = state.preview;
   state.preview = true;
   std::optional<std::string> chosen;
   {
-    CDrawingFileDlg dialog(parent, {initial_dir, title});
+    CDrawingFileDlg dialog(parent, {initial_dir, title, beside});
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
       chosen = host(dialog.selectedFiles().front());
     drop_drawing_preview(dialog.preview());

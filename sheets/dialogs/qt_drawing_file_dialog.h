@@ -34,8 +34,9 @@ class CDrawingFileDlg : public QFileDialog {
 
 // Command 31001's chooser: runs the drawing-file open dialog modally in the host folder with the
 // preview flag set, frees its preview drawing afterwards and gives the chosen file's host path;
-// none on Cancel. The title is command 31001's label unless one is given.
+// none on Cancel. The title is command 31001's label unless one is given; the preview is read
+// within what the bound leaves beside the drawings given.
 std::optional<std::string> choose_drawing_file(QWidget* parent, const std::string& initial_dir,
-                                               const std::string& title = {});
+                                               const std::string& title = {}, const DxfHeldBeside& beside = {});
 
 }  // namespace sheets

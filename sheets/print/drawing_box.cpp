@@ -61,14 +61,17 @@ DrawingData mapped(const DrawingEntity& e, const PointMap& m) {
   return out;
 }
 
+// What a box draws of a drawing: neither a GRP record block nor a text of another kind.
+bool printed(const DrawingEntity& e) {
+  const auto* t = e.as<TextRecord>();
+  return e.type != kEntityGrpRecord && (!t || t->kind == kTextKindText);
+}
+
 // The box's drawn entities, counted up to one more than `most`.
 int drawn_entities(const PartDrawing& drawing, int most) {
   int n = 0;
-  for (const DrawingEntity* e = drawing.first; e && n <= most; e = e->next) {
-    if (e->type == kEntityGrpRecord) continue;
-    if (const auto* t = e->as<TextRecord>(); t && t->kind != kTextKindText) continue;
-    ++n;
-  }
+  for (const DrawingEntity* e = drawing.first; e && n <= most; e = e->next)
+    if (printed(*e)) ++n;
   return n;
 }
 
@@ -97,8 +100,7 @@ void draw_fitted(const PartDrawing& drawing, double x, double y, double width, d
   const plat::DcToolSaver tools(dc.device());
   const plat::TextScope text(dc.device());
   for (const DrawingEntity* e = drawing.first; e; e = e->next) {
-    if (e->type == kEntityGrpRecord) continue;
-    if (const auto* t = e->as<TextRecord>(); t && t->kind != kTextKindText) continue;
+    if (!printed(*e)) continue;
     DrawingEntity copy;
     copy.type = e->type;
     copy.layer = e->layer;

@@ -37,7 +37,9 @@
 #include "sheets/app/harlen_commands.h"
 #include "sheets/app/harlen_document.h"
 #include "sheets/app/main_frame.h"
+#include "sheets/dialogs/qt_drawing_file_dialog.h"
 #include "sheets/dialogs/qt_sheet_dialogs.h"
+#include "sheets/drawing/dxf_budget.h"
 #include "sheets/library/process_library.h"
 #include "sheets/settings/settings_dialogs.h"
 #include "sheets/settings/settings_password.h"
@@ -268,6 +270,50 @@ TEST_F(HarlenAppTest, OpenAndSaveKeepTheBytesAndSaveGoesIntoTheSheetFolder) {
   EXPECT_EQ(bytes_of(sheet_file()), saved);
   EXPECT_TRUE(ui_.boxes.empty());
   EXPECT_EQ(plat::current_dir(), home().string()) << "the program never moves the current folder";
+}
+
+// 作業圖檔's dialog previews a drawing while the open sheet still holds its own: the preview is read
+// within what the one bound leaves beside them. On a machine whose quarter, 3 MB, is the bound, a
+// drawing of 15,000 lines (some 2.8 MB read) is previewed alone, and refused with the bound's box
+// beside a sheet that holds another such drawing.
+TEST_F(HarlenAppTest, TheDrawingDialogsPreviewIsReadBesideTheOpenSheetsDrawings) {
+  std::string lines = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 15000; ++i)
+    lines += "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n50\n21\n" + std::to_string(i) + "\n";
+  lines += "0\nENDSEC\n0\nEOF\n";
+  ASSERT_TRUE(fixtures::write_file((home() / "drawings/HX.dxf").string(), lines));
+  ASSERT_TRUE(fixtures::write_file((home() / "drawings/HY.dxf").string(), lines + "999\nanother file\n"));
+  const std::string previewed = (home() / "drawings/HY.dxf").string();
+  for (const bool sheet_open : {false, true}) {
+    SCOPED_TRACE(sheet_open ? "beside the open sheet HX" : "no sheet open");
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    sheets::set_dxf_budget_memory(12LL << 20);
+    start(sheet_open ? std::vector<std::string>{"harlen", "-LNAME:HX"} : std::vector<std::string>{"harlen"});
+    ASSERT_EQ(sheet_state().drawing_2d.first != nullptr, sheet_open);
+    ASSERT_TRUE(ui_.boxes.empty());
+    frame()->use_drawing_file_dialog(true);
+    bool previewed_drawing = false;
+    QTimer::singleShot(0, frame(), [&] {
+      auto* dialog = dynamic_cast<CDrawingFileDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->selectFile(QString::fromStdString(previewed));
+      dialog->OnFileNameChange(QString::fromStdString(previewed));
+      previewed_drawing = dialog->preview().drawing.first != nullptr;
+      dialog->reject();
+    });
+    frame()->OnCommand(kCmdSheetDrawing);
+    EXPECT_EQ(previewed_drawing, !sheet_open);
+    if (sheet_open) {
+      ASSERT_EQ(ui_.boxes.size(), 1u);
+      EXPECT_NE(ui_.boxes[0].text.find(previewed), std::string::npos) << ui_.boxes[0].text;
+      EXPECT_NE(ui_.boxes[0].text.find("個簡單圖元"), std::string::npos) << ui_.boxes[0].text;
+      EXPECT_NE(sheet_state().drawing_2d.first, nullptr) << "the sheet kept";
+    } else {
+      EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes.front().text;
+    }
+    app_.reset();
+  }
 }
 
 TEST_F(HarlenAppTest, TheTitleNamesTheSheetStartedFromADrawing) {

@@ -69,7 +69,10 @@ TEST_F(RefusedDrawingTest, OneBoxPerDrawingFile) {
     ui_.boxes.clear();
     if (std::string(c.folder_3d) == "/3d") {
       std::filesystem::create_directories(dir_.path() + "/3d");
-      ASSERT_TRUE(fixtures::write_file(own_3d, kRefusedDxf));
+      // Refused alike, but not a copy of the 2D drawing's bytes (a copy would be that drawing).
+      std::string own = kRefusedDxf;
+      own.replace(own.find("200\n20\n200"), 11, "300\n20\n300");
+      ASSERT_TRUE(fixtures::write_file(own_3d, own));
     }
     SheetState& s = sheet_state();
     s.folder_2d = dir_.path();

@@ -14,6 +14,7 @@
 #include "sheets/print/sheet_pages.h"
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/sheet_state.h"
+#include "tests/fixtures/dxf_samples.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,11 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// n lines, one below the other.
-std::string dxf_lines(int n) {
+// n lines of the length, one below the other.
+std::string dxf_lines(int n, int length = 50) {
   std::string s = "0\nSECTION\n2\nENTITIES\n";
   for (int i = 0; i < n; ++i)
-    s += "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n50\n21\n" + std::to_string(i) + "\n";
+    s += "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n" + std::to_string(length) + "\n21\n" +
+         std::to_string(i) + "\n";
   return s + "0\nENDSEC\n0\nEOF\n";
 }
 
@@ -83,16 +85,19 @@ class SheetDrawingsTest : public ::testing::Test {
 
 TEST_F(SheetDrawingsTest, ADrawingThatIsAlsoTheSheets3DDrawingIsHeldOnceAndPrintedInBoth) {
   ASSERT_TRUE(fixtures::write_file(dir_.path() + "/2d/HX.dxf", dxf_lines(3)));
+  enum class In3D { kNothing, kLink, kCopy };  // what the 3D folder holds of the 2D drawing
   struct Case {
     const char* caption;
     std::string folder_3d;
-    bool link;  // the 3D folder holds a link to the 2D drawing
+    In3D in_3d;
   };
-  for (const Case& c : {Case{"one folder", "/2d", false}, Case{"a link in the 3D folder", "/3d", true}}) {
+  for (const Case& c : {Case{"one folder", "/2d", In3D::kNothing}, Case{"a link in the 3D folder", "/3d", In3D::kLink},
+                        Case{"a copy in the 3D folder", "/3d", In3D::kCopy}}) {
     SCOPED_TRACE(c.caption);
     free_sheet_data();
     fs::remove(dir_.path() + "/3d/HX.dxf");
-    if (c.link) fs::create_symlink(dir_.path() + "/2d/HX.dxf", dir_.path() + "/3d/HX.dxf");
+    if (c.in_3d == In3D::kLink) fs::create_symlink(dir_.path() + "/2d/HX.dxf", dir_.path() + "/3d/HX.dxf");
+    if (c.in_3d == In3D::kCopy) fs::copy_file(dir_.path() + "/2d/HX.dxf", dir_.path() + "/3d/HX.dxf");
     const SheetState& s = load(".dxf", c.folder_3d);
     EXPECT_EQ(entity_count(s.drawing_2d), 3);
     EXPECT_EQ(s.drawing_3d.first, nullptr) << "no second copy";
@@ -119,6 +124,29 @@ TEST_F(SheetDrawingsTest, ADrawingThatIsAlsoTheSheets3DDrawingIsHeldOnceAndPrint
   EXPECT_TRUE(ui_.boxes.empty());
 }
 
+// A perforated panel of a sheet's size as its 2D drawing and another drawing of its own as its 3D
+// view, as shops keep them, on a machine of 8 GB: neither is refused (under the sanitizers, whose
+// allocator takes some ten times as long, a tenth of each).
+TEST_F(SheetDrawingsTest, ASheetSizedPanelAndA3DDrawingOfItsOwnAreBothDrawn) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  constexpr int kShare = 10;
+#else
+  constexpr int kShare = 1;
+#endif
+#else
+  constexpr int kShare = 1;
+#endif
+  set_dxf_budget_memory(8LL << 30);
+  const int symbols_2d = 60000 / kShare, symbols_3d = 20000 / kShare;
+  ASSERT_TRUE(fixtures::write_file(dir_.path() + "/2d/HX.dxf", fixtures::dxf_symbol_inserts(symbols_2d)));
+  ASSERT_TRUE(fixtures::write_file(dir_.path() + "/3d/HX.dxf", fixtures::dxf_symbol_inserts(symbols_3d)));
+  const SheetState& s = load(".dxf", "/3d");
+  EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes.front().text;
+  EXPECT_EQ(entity_count(s.drawing_2d), 30 * symbols_2d);
+  EXPECT_EQ(entity_count(s.drawing_3d), 30 * symbols_3d);
+}
+
 TEST_F(SheetDrawingsTest, A3DDrawingOfItsOwnIsWeighedWithThe2DDrawingAgainstOneBound) {
   // A machine whose quarter, 3 MB, is the bound: 15,000 lines (some 2.8 MB read, 1.4 MB held) fit
   // alone, not beside another 15,000.
@@ -142,7 +170,8 @@ TEST_F(SheetDrawingsTest, A3DDrawingOfItsOwnIsWeighedWithThe2DDrawingAgainstOneB
     if (c.lines_2d) {
       ASSERT_TRUE(fixtures::write_file(dir_.path() + "/2d/HX.dxf", dxf_lines(c.lines_2d)));
     }
-    ASSERT_TRUE(fixtures::write_file(dir_.path() + "/3d/HX.dxf", dxf_lines(c.lines_3d)));
+    // Another drawing than the 2D drawing: a copy of it would be that drawing.
+    ASSERT_TRUE(fixtures::write_file(dir_.path() + "/3d/HX.dxf", dxf_lines(c.lines_3d, 60)));
     const SheetState& s = load(".dxf", "/3d");
     EXPECT_EQ(entity_count(s.drawing_2d), c.lines_2d);
     EXPECT_EQ(entity_count(s.drawing_3d), c.drawn_3d ? c.lines_3d : 0);

@@ -254,7 +254,7 @@ TEST_F(SheetDialogWindowsTest, DrawingFileDialogPreviewsTheFileUnderTheCursor) {
   ASSERT_TRUE(fixtures::write_file(dir.path() + "/P100.grp", fixtures::sample_p100_grp()));
   core::init_line_types();
   drawing_state().preview = true;
-  CDrawingFileDlg dialog(nullptr, {dir.path(), {}});
+  CDrawingFileDlg dialog(nullptr, {dir.path(), {}, {}});
   EXPECT_EQ(dialog.windowTitle(), "作業圖檔");
   EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
   EXPECT_TRUE(test_support::labels_showing_ampersand(dialog).isEmpty())

@@ -25,9 +25,9 @@
 #include "platform/qt_access.h"
 #include "sheets/print/drawing_box.h"
 #include "sheets/print/sheet_print_job.h"
-#include "sheets/drawing/grp_drawing.h"
 #include "sheets/settings/sheet_settings.h"
 #include "tests/support/pdf_pages.h"
+#include "tests/support/sample_sheet_drawings.h"
 #include "tests/support/suite_paths.h"
 #include "tests/support/temp_dir.h"
 
@@ -390,12 +390,7 @@ TEST_F(DrawingBoxTest, AtOneHundredDpiThePageShowsTheSameDrawingAsShapesOrAsImag
   ASSERT_TRUE(plat::read_file(data + "/VexlorHR.cfg", cfg));
   ASSERT_EQ(sheets::read_config_bytes(cfg, settings, sheet), 1);
   settings.print_2d = 1;
-  sheets::load_part_drawing(sheet.drawing_2d, data + "/drawings/P100.grp");
-  sheets::load_part_drawing(sheet.nc_picture, data + "/samples/P100.gpv");
-  sheets::load_part_drawing(sheet.drawing_3d, data + "/drawings/P100.dxf");
-  ASSERT_NE(sheet.drawing_2d.first, nullptr);
-  ASSERT_NE(sheet.nc_picture.first, nullptr);
-  ASSERT_NE(sheet.drawing_3d.first, nullptr);
+  ASSERT_TRUE(test_support::load_sample_sheet_drawings(sheet));
   sheets::SheetPrintJob job;
   job.sheet = &sheet;
   job.settings = &settings;

@@ -17,13 +17,13 @@
 #include "platform/print_driver.h"
 #include "platform/text_codec.h"
 #include "platform/ui.h"
-#include "sheets/drawing/grp_drawing.h"
 #include "sheets/print/sheet_print_job.h"
 #include "sheets/settings/sheet_settings.h"
 #include "sheets/sheet/sheet_file.h"
 #include "sheets/support/sheet_messages.h"
 #include "tests/fixtures/harlen_files.h"
 #include "tests/support/pdf_pages.h"
+#include "tests/support/sample_sheet_drawings.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -43,12 +43,7 @@ class SheetPdfTest : public ::testing::Test {
     sheets::SheetState& s = sheets::sheet_state();
     ASSERT_EQ(sheets::read_config_bytes(test_support::read_bytes(data + "/VexlorHR.cfg"), c, s), 1);
     ASSERT_EQ(sheets::read_sheet_file(data + "/sheets/P100.hrf"), 1);
-    sheets::load_part_drawing(s.drawing_2d, data + "/drawings/P100.grp");
-    sheets::load_part_drawing(s.nc_picture, data + "/samples/P100.gpv");
-    sheets::load_part_drawing(s.drawing_3d, data + "/drawings/P100.dxf");
-    ASSERT_NE(s.drawing_2d.first, nullptr);
-    ASSERT_NE(s.nc_picture.first, nullptr);
-    ASSERT_NE(s.drawing_3d.first, nullptr);
+    ASSERT_TRUE(test_support::load_sample_sheet_drawings(s));
   }
   void TearDown() override { plat::reset_all_state(); }
 
