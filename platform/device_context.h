@@ -147,12 +147,15 @@ class DeviceContext {
   virtual IRect clip_box() const = 0;
   virtual DeviceCaps caps() const = 0;
 
+  // Whether the device keeps every call drawn on it until it is shown (a print preview keeps each
+  // page's, a recording its lines) instead of putting it on paper, into a file or into pixels at
+  // once. Such a device is given a drawing of very many shapes as one image (paint_as_image).
+  virtual bool keeps_calls() const { return false; }
   // What paint draws into the box, given as one image instead of call by call, so that a device
-  // that keeps every call (a print preview keeps each page's) keeps one image of it. paint gets the
-  // device context to draw on, the box there and the scale of that device to this one: an image of
-  // the box's pixels times scale (at most 1, the resolution this device's times scale) whose
-  // top-left is the box's, or, on a device that keeps no calls (an image, a recording), this one,
-  // the box itself and 1.
+  // that keeps every call keeps one image of it. paint gets the device context to draw on, the box
+  // there and the scale of that device to this one: an image of the box's pixels times scale (at
+  // most 1, the resolution this device's times scale) whose top-left is the box's, or, on a device
+  // that paints no images of its own (an image, a recording), this one, the box itself and 1.
   using ImagePaint = std::function<void(DeviceContext& dc, const IRect& box, double scale)>;
   virtual void paint_as_image(const IRect& box, double /*scale*/, const ImagePaint& paint) { paint(*this, box, 1.0); }
 };
@@ -309,6 +312,7 @@ class RecordingDC : public DeviceContext {
   IPoint text_extent(std::string_view utf8) override;
   IRect clip_box() const override { return clip_; }
   DeviceCaps caps() const override { return caps_; }
+  bool keeps_calls() const override { return true; }
   void paint_as_image(const IRect& box, double scale, const ImagePaint& paint) override;
 
  private:

@@ -178,6 +178,11 @@ IRect PainterDC::clip_box() const {
   return clip.empty() ? IRect{} : clip;
 }
 
+bool PainterDC::keeps_calls() const {
+  const QPaintEngine* engine = painter_.paintEngine();
+  return engine && engine->type() == QPaintEngine::Picture;
+}
+
 void PainterDC::paint_as_image(const IRect& box, double scale, const ImagePaint& paint) {
   if (box.empty()) return;
   const double s = std::clamp(std::isfinite(scale) ? scale : 1.0, 1e-3, 1.0);

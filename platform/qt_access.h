@@ -76,6 +76,8 @@ class PainterDC : public DeviceContext {
   IPoint text_extent(std::string_view utf8) override;
   IRect clip_box() const override;
   DeviceCaps caps() const override;
+  // A painter that records its calls: a print preview's page, a QPicture.
+  bool keeps_calls() const override;
   // Paints into an image of its own (32 bits, clear) through a PainterDC with this one's caps at the
   // scaled resolution, whose wide lines end square, then draws that image into the box: smoothly
   // scaled where a preview shows the page smaller, and kept lossless in a PDF file. An image that

@@ -139,7 +139,8 @@ core::ViewTransform image_view(const core::ViewTransform& v, const plat::IRect& 
 void print_drawing_in_box(const PartDrawing& drawing, double x, double y, double width, double height,
                           bool turned, core::DrawContext& dc, BoxDrawing how) {
   if (how == BoxDrawing::kShapes ||
-      (how == BoxDrawing::kByEntities && drawn_entities(drawing, kDrawingBoxMostShapes) <= kDrawingBoxMostShapes)) {
+      (how == BoxDrawing::kByEntities &&
+       (!dc.device().keeps_calls() || drawn_entities(drawing, kDrawingBoxMostShapes) <= kDrawingBoxMostShapes))) {
     draw_fitted(drawing, x, y, width, height, turned, dc);
     return;
   }

@@ -9,18 +9,20 @@ namespace sheets {
 // The pen of the sheet's frame lines, mm; some of them run along a drawing box's sides.
 constexpr double kSheetFramePen = 0.5;
 
-// A drawing of more entities than this is printed as one image of its box at the printer's
-// resolution: a print preview keeps every shape of every page, which for the few drawings of
-// hundreds of thousands of entities (perforated sheets, arrays) would take gigabytes.
+// A drawing of more entities than this is shown in a print preview as one image of its box at the
+// printer's resolution: the preview keeps every shape of every page, which for the few drawings of
+// hundreds of thousands of entities (perforated sheets, arrays) would take gigabytes. A printer and
+// a PDF file, which keep nothing of a page once it is drawn, get every shape whatever their number:
+// lines at their pen width, texts as text.
 constexpr int kDrawingBoxMostShapes = 20000;
 // That image is drawn at no more than 600 dpi, what printers print (a PDF page counts 1200), and
 // in no more than 8 million pixels (32 MB), which the 2D drawing's own page passes from some
-// 440 dpi: the preview keeps each box's image, and a PDF writer makes copies of it.
+// 440 dpi: the preview keeps each box's image.
 constexpr int kDrawingBoxImageDpi = 600;
 constexpr long long kDrawingBoxImagePixels = 8LL << 20;
 
-// How a drawing is drawn into its box: shape by shape or as one image as its entities decide, or
-// the one or the other.
+// How a drawing is drawn into its box: as one image where the device keeps every call and the
+// drawing passes kDrawingBoxMostShapes, else shape by shape; or the one or the other.
 enum class BoxDrawing { kByEntities, kShapes, kImage };
 
 // x, y the box's bottom-left in mm, Y up. The drawing's extents count at least 1 each way; turned,

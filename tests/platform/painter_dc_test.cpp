@@ -5,9 +5,12 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPicture>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/qt_access.h"
@@ -137,6 +140,33 @@ TEST(PainterDc, PaintedAsAnImageItLandsInTheBoxAndIsKeptAsOneImage) {
   const uint one_by_one = recorded_bytes(false), as_image = recorded_bytes(true);
   EXPECT_GT(one_by_one, static_cast<uint>(kLines) * 10);
   EXPECT_LT(as_image, one_by_one / 100);
+}
+
+// A painter keeps every call where Qt records pages to show them: a QPicture, and the pages of a
+// print preview. The same preview's print, a PDF file and an image get each call at once.
+TEST(PainterDc, OnlyAPainterThatRecordsItsPagesKeepsTheCalls) {
+  const auto keeps = [](QPaintDevice& device) {
+    QPainter painter(&device);
+    return PainterDC(painter).keeps_calls();
+  };
+  QPicture picture;
+  EXPECT_TRUE(keeps(picture));
+  QImage image(10, 10, QImage::Format_RGB32);
+  EXPECT_FALSE(keeps(image));
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("page.pdf"));
+  EXPECT_FALSE(keeps(printer)) << "a PDF file";
+  std::vector<bool> kept;
+  QPrintPreviewWidget preview(&printer);
+  QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&](QPrinter* p) { kept.push_back(keeps(*p)); });
+  preview.updatePreview();
+  preview.print();
+  EXPECT_EQ(kept, (std::vector<bool>{true, false})) << "the preview's pages, then its print";
+  EXPECT_TRUE(file_exists(dir.filePath("page.pdf").toStdString()));
 }
 
 }  // namespace
