@@ -63,7 +63,7 @@ void set_expanded_size(SheetState& s) {
 }
 
 // Each load first empties its drawing; a missing file leaves it empty, without the reader's box. A
-// DXF drawing keeps no more than the bound leaves beside the drawings given.
+// DXF drawing keeps no more than the machine's share leaves beside the drawings given.
 void load_drawing(PartDrawing& drawing, const std::string& host_path, SheetHeader& header,
                   const DxfHeldBeside& beside = {}) {
   free_part_drawing(drawing);
@@ -74,8 +74,7 @@ void load_drawing(PartDrawing& drawing, const std::string& host_path, SheetHeade
 
 // The 3D drawing. The file the 2D drawing was read from as a DXF drawing, or a copy of its bytes, is
 // that drawing: held once (a drawing refused once is not read, and refused, again). Another file is
-// weighed with the sheet's other drawings against one bound, so that the bound holds for what the
-// sheet holds.
+// read within its own bound and what the machine's share leaves beside the sheet's other drawings.
 void load_drawing_3d(SheetState& s, const std::string& path_2d) {
   const std::string path = folder_file_path(s.folder_3d, s.sheet_name, ".dxf");
   free_part_drawing(s.drawing_3d);
@@ -287,16 +286,8 @@ int open_sheet_file(const std::string& host_path) {
 
 DxfHeldBeside sheet_drawings_held(const SheetState& s) {
   DxfHeldBeside held;
-  const auto add = [&held](const PartDrawing& drawing, const std::string& path) {
-    if (!drawing.first) return;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec) held.file_bytes += size;
-    held.held_bytes += drawing_held_bytes(drawing);
-  };
-  add(s.drawing_2d, folder_file_path(s.folder_2d, s.sheet_name, s.drawing_ext));
-  add(s.nc_picture, folder_file_path(s.folder_nc, s.sheet_name, ".gpv"));
-  if (!s.drawing_3d_is_2d) add(s.drawing_3d, folder_file_path(s.folder_3d, s.sheet_name, ".dxf"));
+  held.held_bytes = drawing_held_bytes(s.drawing_2d) + drawing_held_bytes(s.nc_picture);
+  if (!s.drawing_3d_is_2d) held.held_bytes += drawing_held_bytes(s.drawing_3d);
   return held;
 }
 

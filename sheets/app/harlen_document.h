@@ -83,8 +83,8 @@ int open_sheet_file(const std::string& host_path);
 void load_sheet_drawings(const std::string& host_path);
 // Starts a sheet from a 2D drawing (host path); it starts unmodified.
 void open_drawing_as_sheet(const std::string& host_path);
-// What the sheet's drawings hold, with their files' sizes: what the one DXF bound covers together
-// with a drawing read while they are held (the sheet's own 3D drawing, 作業圖檔's preview).
+// What the sheet's drawings hold, beside which a drawing read while they are held (the sheet's own
+// 3D drawing, 作業圖檔's preview) takes no more than the machine's share leaves.
 DxfHeldBeside sheet_drawings_held(const SheetState& s);
 
 void on_file_open();                       // 57601

@@ -23,8 +23,12 @@ bool drawing_preview_file_name_change(DrawingFilePreview& p, const std::string& 
   if (path.empty() || !plat::file_exists(path)) return false;
   p.last_path = path;
   // Under the preview flag the reader leaves the sheet's layers, header fields and tools alone. The
-  // sheet's drawings are held meanwhile: the preview is read within what the bound leaves them.
-  load_part_drawing(p.drawing, path, nullptr, p.beside);
+  // sheet's drawings are held meanwhile: the preview is read within what the machine's share leaves
+  // beside them, and one that does not fit there is noted instead of named in a box.
+  p.not_beside = false;
+  DxfHeldBeside beside = p.beside;
+  beside.not_beside = &p.not_beside;
+  load_part_drawing(p.drawing, path, nullptr, beside);
   return true;
 }
 

@@ -14,7 +14,10 @@ struct DrawingFilePreview {
   bool skip_next = false;   // set by a folder change: the next name change is ignored
   std::string last_path;    // host path last loaded; empty at first
   PartDrawing drawing;      // the previewed drawing, freed by drop_drawing_preview
-  DxfHeldBeside beside;     // what the open sheet holds meanwhile, under one bound with the preview
+  DxfHeldBeside beside;     // what the open sheet holds meanwhile, beside which the preview is read
+  // The file last loaded fits its own bound, not beside the open sheet: nothing is shown and no box
+  // names it (開啟 opens it once the sheet is gone).
+  bool not_beside = false;
 };
 
 // The folder shown changed.

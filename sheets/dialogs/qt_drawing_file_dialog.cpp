@@ -2,16 +2,19 @@
 #include "sheets/dialogs/qt_drawing_file_dialog.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "platform/qt_file_preview.h"
 #include "platform/qt_preview_box.h"
 #include "sheets/support/command_label.h"
+#include "sheets/support/sheet_messages.h"
 
 namespace sheets {
 namespace {
 
 constexpr int kDrawingCommand = 31001;  // a new sheet from a 2D drawing
+constexpr int kMsgNotShownBeside = 32119;  // the line under a preview not read beside the open sheet
 
 std::string host(const QString& path) { return path.toStdString(); }
 
@@ -39,6 +42,12 @@ CDrawingFileDlg::CDrawingFileDlg(QWidget* parent, const DrawingFileSetup& setup)
   box_->setMinimumSize(240, 220);
   box_->set_painter([this](plat::DeviceContext& dc, const plat::IRect& r) { paint_drawing_preview(preview_, r, dc); });
   column->addWidget(box_, 1);
+  not_beside_ = new QLabel(QString::fromStdString(sheet_text(kMsgNotShownBeside)), frame);
+  not_beside_->setObjectName("notShownBeside");
+  not_beside_->setWordWrap(true);
+  not_beside_->setMaximumWidth(240);
+  not_beside_->hide();
+  column->addWidget(not_beside_);
   plat::add_file_dialog_column(*this, frame);
   plat::follow_file_dialog(
       *this, [this](const QString& path) { OnFileNameChange(path); }, [this](const QString& dir) { OnFolderChange(dir); });
@@ -47,7 +56,9 @@ CDrawingFileDlg::CDrawingFileDlg(QWidget* parent, const DrawingFileSetup& setup)
 CDrawingFileDlg::~CDrawingFileDlg() = default;
 
 void CDrawingFileDlg::OnFileNameChange(const QString& path) {
-  if (drawing_preview_file_name_change(preview_, host(path))) box_->refresh();
+  if (!drawing_preview_file_name_change(preview_, host(path))) return;
+  not_beside_->setVisible(preview_.not_beside);
+  box_->refresh();
 }
 
 void CDrawingFileDlg::OnFolderChange(const QString&) { drawing_preview_folder_change(preview_); }

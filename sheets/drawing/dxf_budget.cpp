@@ -17,8 +17,9 @@ long long dxf_held_byte_budget(std::size_t file_bytes, long long machine_bytes) 
 }
 
 long long dxf_held_byte_budget(std::size_t file_bytes, long long machine_bytes, const DxfHeldBeside& beside) {
-  const long long bound = dxf_held_byte_budget(file_bytes + static_cast<std::size_t>(beside.file_bytes), machine_bytes);
-  return std::max(0LL, bound - beside.held_bytes);
+  const long long own = dxf_held_byte_budget(file_bytes, machine_bytes);
+  if (machine_bytes <= 0) return own;
+  return std::clamp(machine_bytes / kDxfMachineMemoryShare - beside.held_bytes, 0LL, own);
 }
 
 long long drawing_held_bytes(const PartDrawing& drawing) {

@@ -7,7 +7,6 @@
 // vertex), whatever the count.
 #pragma once
 #include <cstddef>
-#include <cstdint>
 
 namespace sheets {
 
@@ -23,14 +22,18 @@ constexpr long long kDxfMachineMemoryShare = 4;
 // machine_bytes: the machine's memory, 0 when it is not known (no share is taken then).
 long long dxf_held_byte_budget(std::size_t file_bytes, long long machine_bytes);
 
-// The drawings the program holds already that one bound covers together with the one being read
-// (a sheet's 2D drawing beside its 3D drawing): the bound is that of all their files together, less
-// what they hold, so that it bounds what the program holds, not what one read keeps.
+// The drawings the program holds already while another is read (a sheet's 2D drawing and NC
+// picture beside its 3D drawing, the open sheet's drawings beside 作業圖檔's preview). Each read
+// keeps its own file's bound; together with what they hold it keeps no more than the machine's
+// share, whatever its files' sizes.
 struct DxfHeldBeside {
-  std::uint64_t file_bytes = 0;  // their files' sizes
-  long long held_bytes = 0;      // what they hold, weighed as the import weighs what it draws
+  long long held_bytes = 0;  // what they hold, weighed as the import weighs what it draws
+  // Where a drawing within its own bound that does not fit beside them is noted instead of named in
+  // a box (none: the box names it).
+  bool* not_beside = nullptr;
 };
-// The bytes a read may keep beside them: 0 when they hold the bound already.
+// The bytes a read may keep beside them: its own bound, or what the machine's share leaves beside
+// them when that is less (0 when they take the share already).
 long long dxf_held_byte_budget(std::size_t file_bytes, long long machine_bytes, const DxfHeldBeside& beside);
 // This machine's physical memory in bytes; 0 when it cannot be had.
 long long dxf_machine_memory();

@@ -268,11 +268,30 @@ void DxfRecordBuilder::take(long long bytes) {
   held_bytes_ += bytes;
 }
 
+void DxfRecordBuilder::keep(long long bytes) {
+  take(bytes);
+  if (!weigh_only_) return;
+  kept_bytes_ += bytes;
+  if (kept_bytes_ > most_kept_) {
+    kept_passed_ = true;
+    throw DxfBudgetPassed{};
+  }
+}
+
+void DxfRecordBuilder::weigh_only(long long most_kept) {
+  weigh_only_ = true;
+  most_kept_ = most_kept;
+  kept_bytes_ = 0;
+  kept_passed_ = false;
+}
+
 // A layer keeps its entry and its name twice, in the table and as the key of the lookup's node.
 void DxfRecordBuilder::weigh_layer(const std::string& name) {
   const long long node = dxf_heap_bytes(sizeof(std::pair<const std::string, int>) + 2 * sizeof(void*));
-  held_bytes_ += static_cast<long long>(sizeof(DxfLayerEntry) + sizeof(void*)) + node +
-                 2 * dxf_string_heap_bytes(name.size());
+  const long long bytes = static_cast<long long>(sizeof(DxfLayerEntry) + sizeof(void*)) + node +
+                          2 * dxf_string_heap_bytes(name.size());
+  held_bytes_ += bytes;
+  kept_bytes_ += weigh_only_ ? bytes : 0;
 }
 
 void DxfRecordBuilder::add_layer(const std::string& name, int flags, int aci) {
@@ -298,6 +317,8 @@ void DxfRecordBuilder::set_attributes(const std::string& layer, int aci, const s
 DxfEntityNode& DxfRecordBuilder::new_entity(int kind, long long more_bytes) {
   // A polyline's node makes no drawing entity: its vertices do.
   take((kind == kDxfPolyline ? kDxfPolylineBytes : kDxfLineBytes) + more_bytes);
+  // Weighed only: one node at a time (a polyline's stays while its vertices are made).
+  if (weigh_only_) nodes_.clear();
   DxfEntityNode& e = nodes_.emplace_back();
   e.kind = static_cast<std::int8_t>(kind);
   e.layer = layer_;
@@ -307,6 +328,7 @@ DxfEntityNode& DxfRecordBuilder::new_entity(int kind, long long more_bytes) {
 
 DxfVertexNode& DxfRecordBuilder::new_vertex(DxfEntityNode& polyline, int kind) {
   take(kind == kDxfVertexBezier ? kDxfBezierPieceBytes : kDxfSegmentBytes);
+  if (weigh_only_) vertices_.clear();
   DxfVertexNode& v = vertices_.emplace_back();
   v.kind = static_cast<std::int8_t>(kind);
   ++polyline.vertex_count;
@@ -459,7 +481,9 @@ void DxfRecordBuilder::add_text(DxfTextData text) {
     return;
   const DxfPoint at = text.insertion;
   const long long kept = dxf_text_bytes(text.codes.capacity(), text.font.capacity());
-  new_entity(kDxfText, kept).text = &texts_.emplace_back(std::move(text));
+  DxfEntityNode& node = new_entity(kDxfText, kept);
+  if (weigh_only_) texts_.clear();
+  node.text = &texts_.emplace_back(std::move(text));
   widen(at);
 }
 

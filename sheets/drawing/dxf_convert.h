@@ -67,9 +67,18 @@ class DxfRecordBuilder {
   void limit_bytes(long long most) { most_bytes_ = most; }
   long long held_bytes() const { return held_bytes_; }
   long long bytes_left() const { return most_bytes_ - held_bytes_; }
-  // Bytes taken beside the records (a block's shapes, an insert's weight beyond what it drew),
-  // weighed against the limit as records are.
+  // Bytes weighed beside the records and not kept (an insert's weight beyond what it drew), against
+  // the limit as records are.
   void hold(long long bytes) { take(bytes); }
+  // Bytes kept beside the records (a block's shapes, an insert drawn once the file is read), weighed
+  // the same way.
+  void keep(long long bytes);
+
+  // From here on every record is weighed as it would be kept, then dropped: a read that only tells
+  // whether the drawing fits the limit, without the memory of its records. What is kept beside the
+  // records still is, and passing most_kept bytes of it ends the read too (kept_passed).
+  void weigh_only(long long most_kept);
+  bool kept_passed() const { return kept_passed_; }
 
   // aci: the layer's colour (negative when the layer is off; 0 and 256 are taken as 7).
   void add_layer(const std::string& name, int flags, int aci);
@@ -119,6 +128,10 @@ class DxfRecordBuilder {
 
   long long held_bytes_ = 0;
   long long most_bytes_ = kNoLimit;
+  bool weigh_only_ = false;
+  long long kept_bytes_ = 0;  // while weighing only: what is kept beside the records
+  long long most_kept_ = kNoLimit;
+  bool kept_passed_ = false;
   // Kept in arrays and linked when the read is done.
   std::vector<DxfEntityNode> nodes_;
   std::vector<DxfVertexNode> vertices_;

@@ -48,6 +48,7 @@ enum DxfMessage : int {
   kMsgDxfPolylineArcCentre = 32115,
   kMsgDxfUnknown = 32116,
   kMsgDxfAtLine = 32117,
+  kMsgDxfBesideHeld = 32118,
 };
 
 // The message's text with its %d and %s places filled in order; the values are put in as they are
@@ -187,6 +188,7 @@ std::string dxf_read_message(long long result, const std::string& path_utf8, con
     case kDxfBlockNestingTooDeep:
       return at_line(filled(kMsgDxfBlockNestingTooDeep, {detail, std::to_string(kDxfMostNestedInserts)}));
     case kDxfExpansionTooLarge: return at_line(filled(kMsgDxfExpansionTooLarge, {detail}));
+    case kDxfBesideHeld: return filled(kMsgDxfBesideHeld, {detail});
     case kDxfNothingDrawable:
       return detail.empty() ? sheet_text(kMsgDxfNothingDrawable) : filled(kMsgDxfNothingDrawableKinds, {detail});
     default: return at_line(sheet_text(kMsgDxfUnknown));
@@ -199,10 +201,10 @@ std::string dxf_refused_message(long long result, const std::string& path_utf8, 
 
 int import_dxf_file(PartDrawing& drawing, const std::string& path, const DxfHeldBeside& beside) {
   const std::unique_ptr<DxfReader> reader = make_dxflib_reader(dxf_budget_memory(), beside);
-  return import_dxf_file(drawing, path, *reader);
+  return import_dxf_file(drawing, path, *reader, beside.not_beside);
 }
 
-int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& reader) {
+int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& reader, bool* not_beside) {
   struct FreeAtEnd {
     DxfReader& r;
     ~FreeAtEnd() { r.free(); }
@@ -210,6 +212,10 @@ int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& re
   FreeAtEnd free_at_end{reader};
   double ext[4] = {0, 0, 0, 0};
   const long long r = reader.read(path, ext);
+  if (not_beside && dxf_read_kind(r) == kDxfBesideHeld) {
+    *not_beside = true;
+    return 0;
+  }
   if (r != 0) {
     const std::string shown = plat::is_valid_utf8(path) ? path : plat::cp950_to_utf8(path);
     plat::message_box(dxf_refused_message(r, shown, reader.refusal_detail()), sheet_text(kMsgErrorCaption),

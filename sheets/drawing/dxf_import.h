@@ -8,14 +8,15 @@
 
 namespace sheets {
 
-// Reads the DXF file into the (empty) drawing through the program's reader, within what the bound
-// leaves beside the drawings the program holds already: 1 when it was read and
-// converted, 0 otherwise (one error box named the file and said why, except when the file had no
-// entity list). path is a host
-// path; stored CP950 bytes are taken as such.
+// Reads the DXF file into the (empty) drawing through the program's reader, within its own bound and
+// what the machine's share leaves beside the drawings the program holds already: 1 when it was read
+// and converted, 0 otherwise (one error box named the file and said why, except when the file had
+// no entity list, and when a drawing that does not fit beside them is noted where `beside` says).
+// path is a host path; stored CP950 bytes are taken as such.
 int import_dxf_file(PartDrawing& drawing, const std::string& path, const DxfHeldBeside& beside = {});
-// The same through the given reader.
-int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& reader);
+// The same through the given reader; a refusal beside the drawings held (kDxfBesideHeld) sets
+// *not_beside instead of showing the box, when given.
+int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& reader, bool* not_beside = nullptr);
 
 // The reason of a read's result (empty for 0), with what the reader named besides (UTF-8).
 std::string dxf_read_message(long long result, const std::string& path_utf8, const std::string& detail = {});

@@ -32,6 +32,8 @@ enum DxfReadError : int {
   kDxfBlockNestingTooDeep = 18,  // the detail names the block inserted from the drawing
   kDxfExpansionTooLarge = 19,    // the detail is the bytes a read may keep, told in as many lines
   kDxfNothingDrawable = 20,      // the detail names the entity kinds left out (may be empty)
+  kDxfBesideHeld = 21,           // within its own bound, beyond what the machine's share leaves beside
+                                 // the drawings held (DxfHeldBeside); the detail is that share in MB
   kDxfUnknown = 0xFF,            // any other fault
 };
 constexpr long long dxf_read_result(long long line, int kind) { return (line << 8) | kind; }
@@ -132,7 +134,7 @@ class DxfReader {
 // allows (dxf_budget_memory).
 std::unique_ptr<DxfReader> make_dxflib_reader();
 // The same as on a machine of this much memory in bytes (0: not known), keeping no more than the
-// bound leaves beside the drawings the program holds already.
+// machine's share leaves beside the drawings the program holds already.
 std::unique_ptr<DxfReader> make_dxflib_reader(long long machine_memory, const DxfHeldBeside& beside = {});
 
 }  // namespace sheets

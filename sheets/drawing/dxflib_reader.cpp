@@ -163,7 +163,7 @@ class Adapter : public DL_CreationAdapter {
       return;
     }
     try {
-      builder.hold(static_cast<long long>(sizeof(LaterInsert)) + dxf_shape_heap_bytes(shape));
+      builder.keep(static_cast<long long>(sizeof(LaterInsert)) + dxf_shape_heap_bytes(shape));
       later_.push_back({std::move(shape), head_.place});
     } catch (const DxfBudgetPassed&) {
       refuse_beyond(head_.place);
@@ -217,7 +217,7 @@ class Adapter : public DL_CreationAdapter {
         return;
       }
       DxfShape shape{head_.layer, head_.aci, head_.extrusion, std::forward<Geometry>(g)};
-      builder.hold(DxfBlockTable::kept_bytes(shape));
+      builder.keep(DxfBlockTable::kept_bytes(shape));
       blocks.add(std::move(shape));
     } catch (const DxfBudgetPassed&) {
       refuse_beyond(head_.place);
@@ -317,6 +317,26 @@ long long file_size(const std::string& host) {
   return static_cast<long long>(st.st_size);
 }
 
+// The bytes already read, parsed by dxflib into an adapter whose builder keeps no more than
+// `budget`; with weigh_only set, within most_kept, it keeps none of its records (a read that only
+// weighs). Throws what the parse throws.
+std::unique_ptr<Adapter> parse(std::string& bytes, const DxfGuardResult& guard, long long budget,
+                               const long long* weigh_only_kept, bool& parsed) {
+  auto adapter = std::make_unique<Adapter>();
+  if (weigh_only_kept) adapter->builder.weigh_only(*weigh_only_kept);
+  else adapter->builder.reserve(static_cast<std::size_t>(guard.zero_pairs), static_cast<std::size_t>(guard.point_pairs));
+  adapter->held_budget = budget;
+  adapter->builder.limit_bytes(budget);
+  // dxflib's stream read hands over no attribute's flags: they are read from the bytes first.
+  if (bytes.find("ATTRIB") != std::string::npos) adapter->attribute_flags = dxf_attribute_flags(bytes);
+  ByteStream buffer(bytes);
+  std::istream stream(&buffer);
+  DL_Dxf dxf;
+  parsed = dxf.in(stream, adapter.get());
+  if (parsed) adapter->end_read();
+  return adapter;
+}
+
 class DxflibReader : public DxfReader {
  public:
   DxflibReader(long long machine_memory, const DxfHeldBeside& beside) : machine_memory_(machine_memory), beside_(beside) {}
@@ -333,22 +353,18 @@ class DxflibReader : public DxfReader {
     if (bytes.size() > static_cast<std::size_t>(kDxfMaxFileBytes)) return dxf_read_result(0, kDxfTooLarge);
     const DxfGuardResult guard = guard_dxf_bytes(bytes);
     if (guard.kind != 0) return dxf_read_result(guard.line, guard.kind);
+    const long long own = dxf_held_byte_budget(bytes.size(), machine_memory_);
+    const long long budget = dxf_held_byte_budget(bytes.size(), machine_memory_, beside_);
     try {
-      auto adapter = std::make_unique<Adapter>();
-      adapter->builder.reserve(static_cast<std::size_t>(guard.zero_pairs), static_cast<std::size_t>(guard.point_pairs));
-      adapter->held_budget = dxf_held_byte_budget(bytes.size(), machine_memory_, beside_);
-      adapter->builder.limit_bytes(adapter->held_budget);
-      // dxflib's stream read hands over no attribute's flags: they are read from the bytes first.
-      if (bytes.find("ATTRIB") != std::string::npos) adapter->attribute_flags = dxf_attribute_flags(bytes);
-      ByteStream buffer(bytes);
-      std::istream stream(&buffer);
-      DL_Dxf dxf;
-      if (!dxf.in(stream, adapter.get())) return dxf_read_result(0, kDxfUnknown);
-      adapter->end_read();
-      if (const auto& f = adapter->fault) {
-        detail_ = f->detail;
-        const EntityPlace& at = f->at;
-        return dxf_read_result(at.kind ? dxf_entity_line(bytes, at.kind, at.index, at.named_by) : 0, f->kind);
+      bool parsed = false;
+      std::unique_ptr<Adapter> adapter = parse(bytes, guard, budget, nullptr, parsed);
+      if (!parsed) return dxf_read_result(0, kDxfUnknown);
+      if (adapter->fault) {
+        if (adapter->fault->kind == kDxfExpansionTooLarge && budget < own) {
+          adapter.reset();
+          return refused_beside(bytes, guard, own, budget);
+        }
+        return refused(bytes, *adapter->fault);
       }
       adapter->builder.finish(extents, adapter->encoding());
       held_ = adapter->builder.held_bytes();
@@ -372,6 +388,25 @@ class DxflibReader : public DxfReader {
   long long held_bytes() const override { return held_; }
 
  private:
+  long long refused(std::string_view bytes, const ConvertFault& f) {
+    detail_ = f.detail;
+    const EntityPlace& at = f.at;
+    return dxf_read_result(at.kind ? dxf_entity_line(bytes, at.kind, at.index, at.named_by) : 0, f.kind);
+  }
+
+  // A drawing that passed what the machine's share leaves beside the drawings held: weighed again
+  // against its own bound, keeping none of its records (and of what it keeps beside them no more
+  // than it was left). Beyond its bound, or for another fault, it is refused as a read of it alone
+  // would be; within it, for what is held beside it (also when what it keeps passes what was left,
+  // which tells nothing of its bound).
+  long long refused_beside(std::string& bytes, const DxfGuardResult& guard, long long own, long long left) {
+    bool parsed = false;
+    const std::unique_ptr<Adapter> weighed = parse(bytes, guard, own, &left, parsed);
+    if (parsed && weighed->fault && !weighed->builder.kept_passed()) return refused(bytes, *weighed->fault);
+    detail_ = std::to_string(machine_memory_ / kDxfMachineMemoryShare >> 20);
+    return dxf_read_result(0, kDxfBesideHeld);
+  }
+
   long long machine_memory_;
   DxfHeldBeside beside_;
   std::unique_ptr<Adapter> adapter_;

@@ -48,7 +48,8 @@ void part_drawing_extents(PartDrawing& drawing);
 // Frees the drawing, reads the file by its extension (".grp" and ".gpv" the GRP reader with the
 // extents, ".dxf" the DXF import; letter case aside; any other: nothing), then moves it to 0, 0.
 // Always 1: whether anything was read shows in the drawing's first link. A DXF drawing keeps no
-// more than the bound leaves beside the drawings given (dxf_budget.h).
+// more than its own bound and what the machine's share leaves beside the drawings given
+// (dxf_budget.h).
 int load_part_drawing(PartDrawing& drawing, const std::string& host_path,
                       const MaterialFields* material = nullptr, const DxfHeldBeside& beside = {});
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -272,45 +273,78 @@ TEST_F(HarlenAppTest, OpenAndSaveKeepTheBytesAndSaveGoesIntoTheSheetFolder) {
   EXPECT_EQ(plat::current_dir(), home().string()) << "the program never moves the current folder";
 }
 
+// n lines of 50 mm one below the other, and a comment line that makes each file its own bytes.
+std::string dxf_lines(int n, const std::string& comment) {
+  std::string s = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < n; ++i)
+    s += "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n50\n21\n" + std::to_string(i) + "\n";
+  return s + "0\nENDSEC\n999\n" + comment + "\n0\nEOF\n";
+}
+
 // 作業圖檔's dialog previews a drawing while the open sheet still holds its own: the preview is read
-// within what the one bound leaves beside them. On a machine whose quarter, 3 MB, is the bound, a
-// drawing of 15,000 lines (some 2.8 MB read) is previewed alone, and refused with the bound's box
-// beside a sheet that holds another such drawing.
+// within what the machine's share leaves beside them. On a machine whose quarter is 3 MB, a drawing
+// of 15,000 lines (some 2.8 MB read, 1.4 MB held) is previewed alone; beside a sheet that holds
+// another such drawing it is not shown, without a box, a line of the dialog says why, and 開啟 opens
+// it. A drawing of 20,000 lines is beyond its own bound: the bound's box, with a sheet or without.
 TEST_F(HarlenAppTest, TheDrawingDialogsPreviewIsReadBesideTheOpenSheetsDrawings) {
-  std::string lines = "0\nSECTION\n2\nENTITIES\n";
-  for (int i = 0; i < 15000; ++i)
-    lines += "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n50\n21\n" + std::to_string(i) + "\n";
-  lines += "0\nENDSEC\n0\nEOF\n";
-  ASSERT_TRUE(fixtures::write_file((home() / "drawings/HX.dxf").string(), lines));
-  ASSERT_TRUE(fixtures::write_file((home() / "drawings/HY.dxf").string(), lines + "999\nanother file\n"));
-  const std::string previewed = (home() / "drawings/HY.dxf").string();
-  for (const bool sheet_open : {false, true}) {
-    SCOPED_TRACE(sheet_open ? "beside the open sheet HX" : "no sheet open");
+  ASSERT_TRUE(fixtures::write_file((home() / "drawings/HX.dxf").string(), dxf_lines(15000, "HX")));
+  ASSERT_TRUE(fixtures::write_file((home() / "drawings/HY.dxf").string(), dxf_lines(15000, "HY")));
+  ASSERT_TRUE(fixtures::write_file((home() / "drawings/HZ.dxf").string(), dxf_lines(20000, "HZ")));
+  enum class Preview { kDrawn, kNotBeside, kBoundsBox };
+  struct Case {
+    const char* caption;
+    bool sheet_open;  // the sheet HX, whose drawing is held while the dialog runs
+    const char* previewed;
+    Preview preview;
+  };
+  const Case cases[] = {
+      {"no sheet open", false, "HY", Preview::kDrawn},
+      {"beside the open sheet", true, "HY", Preview::kNotBeside},
+      {"beyond its own bound, no sheet open", false, "HZ", Preview::kBoundsBox},
+      {"beyond its own bound, beside the open sheet", true, "HZ", Preview::kBoundsBox},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
     plat::reset_all_state();
     ui_.boxes.clear();
     sheets::set_dxf_budget_memory(12LL << 20);
-    start(sheet_open ? std::vector<std::string>{"harlen", "-LNAME:HX"} : std::vector<std::string>{"harlen"});
-    ASSERT_EQ(sheet_state().drawing_2d.first != nullptr, sheet_open);
+    start(c.sheet_open ? std::vector<std::string>{"harlen", "-LNAME:HX"} : std::vector<std::string>{"harlen"});
+    ASSERT_EQ(sheet_state().drawing_2d.first != nullptr, c.sheet_open);
     ASSERT_TRUE(ui_.boxes.empty());
     frame()->use_drawing_file_dialog(true);
-    bool previewed_drawing = false;
+    const std::string previewed = (home() / "drawings" / (std::string(c.previewed) + ".dxf")).string();
+    bool drawn = false, line_shown = false;
     QTimer::singleShot(0, frame(), [&] {
       auto* dialog = dynamic_cast<CDrawingFileDlg*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
       dialog->selectFile(QString::fromStdString(previewed));
       dialog->OnFileNameChange(QString::fromStdString(previewed));
-      previewed_drawing = dialog->preview().drawing.first != nullptr;
-      dialog->reject();
+      drawn = dialog->preview().drawing.first != nullptr;
+      line_shown = dialog->not_beside_line()->isVisibleTo(dialog);
+      if (c.preview != Preview::kNotBeside) {
+        dialog->reject();
+        return;
+      }
+      // 開啟, as the user clicks it.
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      ASSERT_NE(buttons, nullptr);
+      QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
     });
     frame()->OnCommand(kCmdSheetDrawing);
-    EXPECT_EQ(previewed_drawing, !sheet_open);
-    if (sheet_open) {
+    EXPECT_EQ(drawn, c.preview == Preview::kDrawn);
+    EXPECT_EQ(line_shown, c.preview == Preview::kNotBeside);
+    if (c.preview == Preview::kBoundsBox) {
       ASSERT_EQ(ui_.boxes.size(), 1u);
       EXPECT_NE(ui_.boxes[0].text.find(previewed), std::string::npos) << ui_.boxes[0].text;
       EXPECT_NE(ui_.boxes[0].text.find("個簡單圖元"), std::string::npos) << ui_.boxes[0].text;
-      EXPECT_NE(sheet_state().drawing_2d.first, nullptr) << "the sheet kept";
     } else {
       EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes.front().text;
+    }
+    if (c.preview == Preview::kNotBeside) {
+      EXPECT_EQ(sheet_state().sheet_name, "HY") << "開啟 opened it";
+      EXPECT_NE(sheet_state().drawing_2d.first, nullptr);
+    } else {
+      EXPECT_EQ(sheet_state().drawing_2d.first != nullptr, c.sheet_open) << "the sheet kept";
     }
     app_.reset();
   }

@@ -1,6 +1,7 @@
 // What harlen holds of a sheet's drawings: a 3D drawing that is the 2D drawing's file is that
-// drawing, read and held once and printed in both places; a 3D drawing of its own is weighed with
-// the 2D drawing against one bound, so that the bound holds for what the sheet holds.
+// drawing, read and held once and printed in both places; a 3D drawing of its own is read within its
+// own bound and what the machine's share leaves beside the 2D drawing, and a box says which of the
+// two refused it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -147,20 +148,22 @@ TEST_F(SheetDrawingsTest, ASheetSizedPanelAndA3DDrawingOfItsOwnAreBothDrawn) {
   EXPECT_EQ(entity_count(s.drawing_3d), 30 * symbols_3d);
 }
 
-TEST_F(SheetDrawingsTest, A3DDrawingOfItsOwnIsWeighedWithThe2DDrawingAgainstOneBound) {
-  // A machine whose quarter, 3 MB, is the bound: 15,000 lines (some 2.8 MB read, 1.4 MB held) fit
-  // alone, not beside another 15,000.
+TEST_F(SheetDrawingsTest, A3DDrawingOfItsOwnIsReadWithinItsBoundAndTheShareLeftBesideThe2DDrawing) {
+  // A machine whose quarter, 3 MB, is every drawing's bound: 15,000 lines (some 2.8 MB read, 1.4 MB
+  // held) fit alone, not beside another 15,000; 20,000 lines (some 3.7 MB) do not fit at all.
   set_dxf_budget_memory(12LL << 20);
+  enum class Drawn3D { kYes, kBesideBox, kBoundsBox };
   struct Case {
     const char* caption;
     int lines_2d;  // 0: no 2D drawing
     int lines_3d;
-    bool drawn_3d;
+    Drawn3D drawn_3d;
   };
   const Case cases[] = {
-      {"each alone within the bound, together beyond it", 15000, 15000, false},
-      {"together within it", 15000, 5000, true},
-      {"no 2D drawing", 0, 15000, true},
+      {"each alone within the bound, together beyond the share", 15000, 15000, Drawn3D::kBesideBox},
+      {"together within it", 15000, 5000, Drawn3D::kYes},
+      {"no 2D drawing", 0, 15000, Drawn3D::kYes},
+      {"beyond its own bound beside the 2D drawing", 15000, 20000, Drawn3D::kBoundsBox},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -174,14 +177,20 @@ TEST_F(SheetDrawingsTest, A3DDrawingOfItsOwnIsWeighedWithThe2DDrawingAgainstOneB
     ASSERT_TRUE(fixtures::write_file(dir_.path() + "/3d/HX.dxf", dxf_lines(c.lines_3d, 60)));
     const SheetState& s = load(".dxf", "/3d");
     EXPECT_EQ(entity_count(s.drawing_2d), c.lines_2d);
-    EXPECT_EQ(entity_count(s.drawing_3d), c.drawn_3d ? c.lines_3d : 0);
-    if (c.drawn_3d) {
+    EXPECT_EQ(entity_count(s.drawing_3d), c.drawn_3d == Drawn3D::kYes ? c.lines_3d : 0);
+    if (c.drawn_3d == Drawn3D::kYes) {
       EXPECT_TRUE(ui_.boxes.empty());
-    } else {
-      ASSERT_EQ(ui_.boxes.size(), 1u);
-      EXPECT_NE(ui_.boxes[0].text.find(dir_.path() + "/3d/HX.dxf"), std::string::npos) << ui_.boxes[0].text;
-      EXPECT_NE(ui_.boxes[0].text.find("個簡單圖元"), std::string::npos) << ui_.boxes[0].text;
+      continue;
     }
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    const std::string& box = ui_.boxes[0].text;
+    EXPECT_NE(box.find(dir_.path() + "/3d/HX.dxf"), std::string::npos) << box;
+    // The bound's box tells the bound in lines, as for the drawing alone; the other the share, and
+    // that the drawing alone is drawn.
+    const bool beside = c.drawn_3d == Drawn3D::kBesideBox;
+    EXPECT_EQ(box.find("個簡單圖元") != std::string::npos, !beside) << box;
+    EXPECT_EQ(box.find("(3 MB)") != std::string::npos, beside) << box;
+    EXPECT_EQ(box.find("單獨開啟時可以繪製") != std::string::npos, beside) << box;
   }
 }
 

@@ -884,6 +884,86 @@ TEST_F(DxfImportTest, WhatAReadKeepsIsWeighedAgainstTheMachinesMemory) {
   }
 }
 
+// A drawing read while other drawings are held keeps its own bound and no more than the machine's
+// share leaves beside them. Refused there, it is weighed again, keeping nothing, to tell which of
+// the two refused it: beyond its own bound (or for a fault further on) it gets the box a read of it
+// alone gets; within it, a box that says so, or none where the caller notes it instead.
+TEST_F(DxfImportTest, ADrawingThatFitsItsBoundButNotBesideTheDrawingsHeldIsToldSo) {
+  // A quarter of 8 MB, 2 MB, is every drawing's bound: 7,500 lines weigh some 1.4 MB, 12,500 some
+  // 2.3 MB. A block of 5,000 lines keeps its shapes (some 0.7 MB) and draws them once (0.9 MB).
+  const long long machine = 8LL << 20;
+  // The pairs of n lines, written straight into the file's text.
+  const auto lines = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+      const std::string y = std::to_string(i);
+      text += "0\nLINE\n8\n0\n10\n0\n20\n" + y + "\n11\n9\n21\n" + y + "\n";
+    }
+    return text;
+  };
+  const std::string head = pairs({"0 SECTION", "2 ENTITIES"}), tail = pairs({"0 ENDSEC", "0 EOF"});
+  const std::string few = head + lines(7500) + tail, many = head + lines(12500) + tail;
+  const std::string bad_ellipse_after =
+      head + lines(7500) + pairs({"0 ELLIPSE", "8 0", "10 0", "20 0", "11 10", "21 0", "40 2"}) + tail;
+  const std::string block = pairs({"0 SECTION", "2 BLOCKS", "0 BLOCK", "8 0", "2 B", "70 0", "10 0", "20 0"}) +
+                            lines(5000) + pairs({"0 ENDBLK", "0 ENDSEC"}) + head +
+                            pairs({"0 INSERT", "8 0", "2 B"}) + tail;
+  const std::string beside_box = "此圖檔加上已載入的圖檔，要繪製的資料量合計超過本機記憶體四分之一 (2 MB) 的上限；此圖檔單獨開啟時可以繪製";
+  enum class Told { kDrawn, kBesideBox, kAsAlone, kNoted };
+  struct Case {
+    const char* caption;
+    std::string text;
+    long long held_kb;
+    Told told;
+  };
+  const std::vector<Case> cases = {
+      {"7,500 lines beside nothing: drawn", few, 0, Told::kDrawn},
+      {"7,500 lines beside 0.5 MB: drawn", few, 512, Told::kDrawn},
+      {"7,500 lines beside 1 MB: the box says the drawings together pass the share", few, 1024,
+       Told::kBesideBox},
+      {"the same where the caller notes it: no box", few, 1024, Told::kNoted},
+      {"7,500 lines beside the whole share", few, 2048, Told::kBesideBox},
+      {"12,500 lines beside 1 MB: the bound's box, as alone", many, 1024, Told::kAsAlone},
+      {"a bad ellipse after 7,500 lines beside 1 MB: its box, as alone", bad_ellipse_after, 1024,
+       Told::kAsAlone},
+      {"a block that keeps more than is left beside 1.5 MB, within its bound",
+       block, 1536, Told::kBesideBox},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const std::string path = write("beside.dxf", c.text);
+    // The box a read of the drawing alone shows.
+    std::string alone_box;
+    if (c.told == Told::kAsAlone) {
+      plat::reset_all_state();
+      ui_.boxes.clear();
+      sheets::PartDrawing alone;
+      EXPECT_EQ(sheets::import_dxf_file(alone, path, *sheets::make_dxflib_reader(machine)), 0);
+      ASSERT_EQ(ui_.boxes.size(), 1u);
+      alone_box = ui_.boxes[0].text;
+    }
+
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    bool noted = false;
+    sheets::PartDrawing d;
+    const auto reader = sheets::make_dxflib_reader(machine, {c.held_kb << 10});
+    EXPECT_EQ(sheets::import_dxf_file(d, path, *reader, c.told == Told::kNoted ? &noted : nullptr),
+              c.told == Told::kDrawn ? 1 : 0);
+    EXPECT_EQ(d.first != nullptr, c.told == Told::kDrawn);
+    EXPECT_EQ(noted, c.told == Told::kNoted);
+    switch (c.told) {
+      case Told::kDrawn:
+      case Told::kNoted: expect_box(ui_, path, ""); break;
+      case Told::kBesideBox: expect_box(ui_, path, beside_box); break;
+      case Told::kAsAlone:
+        ASSERT_EQ(ui_.boxes.size(), 1u);
+        EXPECT_EQ(ui_.boxes[0].text, alone_box);
+        break;
+    }
+  }
+}
+
 TEST_F(DxfImportTest, ADrawingBeyondTheSizeLimitIsRefusedWithTheLimit) {
   // A file of zeros one byte beyond 64 MB, made without writing them (a sparse file): read, its
   // NUL bytes would be refused for another reason.
