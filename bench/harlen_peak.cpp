@@ -1,13 +1,14 @@
 // harlen's own peak memory (VmHWM) with the largest drawings it takes, each in a process of its own
 // (tests/harlen_peak) on a copy of data/ with the settings as shipped, which read a sheet's drawing as
-// its 2D and 3D drawing: after 作業圖檔's open (whose dialog previews the drawing first), in
-// 預覽列印 and after a print into a PDF file, against what one import of the drawing weighs against
-// the reader's bound (the baseline, measured in the same run), on a machine of 8 GB and of 4 GB.
+// its 2D and 3D drawing, or with a 3D folder of its own holding another drawing: after 作業圖檔's
+// open (whose dialog previews the drawing first), in 預覽列印 and after a print into a PDF file,
+// against what one import of each drawing weighs against the reader's bound (the baseline, measured
+// in the same run), on a machine of 8 GB and of 4 GB.
 //
-// Counters, in MB: "import_mb" (the import's weight), "open_mb", "preview_mb", "print_mb" (harlen's
-// peak so far after each step) and "peak_ratio" = harlen's peak / the import's weight; the tests'
-// bound is 1.5 times the weight and 256 MB. "refused" is 1 when the drawing was refused with a box
-// (its weight is then 0). The smoke run takes each drawing at a hundredth of its size.
+// Counters, in MB: "import_mb" (the imports' weight), "open_mb", "preview_mb", "print_mb" (harlen's
+// peak so far after each step) and "peak_ratio" = harlen's peak / the imports' weight; the tests'
+// bound is 1.5 times the weight and 256 MB. "refused" counts the drawings refused with a box (a
+// refused 2D drawing weighs 0). The smoke run takes each drawing at a hundredth of its size.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,6 +31,8 @@ using fixtures::DxfHolePlacing;
 struct Drawing {
   std::string (*make)(int size);
   int size;
+  std::string (*make_3d)(int size) = nullptr;  // a 3D drawing of its own; none: the 2D drawing's file
+  int size_3d = 0;
 };
 
 std::string point_array(int side) { return fixtures::dxf_arrayed_point(side, side, 1.0); }
@@ -61,25 +64,33 @@ void BM_HarlenPeak(benchmark::State& state, const Drawing& drawing) {
   const fs::path home = fs::path(dir.path()) / "data";
   test_support::copy_shipped_data(home);
   const std::string path = (home / "drawings/HX.dxf").string();
-  if (!fixtures::write_file(path, drawing.make(size))) {
+  test_support::HarlenPeakRun how;
+  how.machine_mb = state.range(0);
+  bool written = fixtures::write_file(path, drawing.make(size));
+  if (drawing.make_3d) {
+    const int size_3d = smoke ? (drawing.make_3d == point_array ? drawing.size_3d / 10 : drawing.size_3d / 100)
+                              : drawing.size_3d;
+    how.folder_3d = "drawings3d";
+    written = written && fixtures::write_file((home / "drawings3d/HX.dxf").string(), drawing.make_3d(size_3d));
+  }
+  if (!written) {
     state.SkipWithError("the drawing could not be written");
     return;
   }
   test_support::HarlenPeaks peaks;
-  for (auto _ : state)
-    peaks = test_support::run_harlen_peak(home.string(), path, dir.path() + "/HX.pdf", state.range(0));
+  for (auto _ : state) peaks = test_support::run_harlen_peak(home.string(), path, dir.path() + "/HX.pdf", how);
   if (!peaks.ran) {
     state.SkipWithError(("harlen_peak did not run to its end: " + peaks.output).c_str());
     return;
   }
   const double mb = 1024.0 * 1024.0;
-  const long long most = std::max({peaks.open_kb, peaks.preview_kb, peaks.print_kb}) * 1024;
-  state.counters["import_mb"] = static_cast<double>(peaks.weight) / mb;
+  const long long most = peaks.most_bytes(), weight = peaks.weight + peaks.weight_3d;
+  state.counters["import_mb"] = static_cast<double>(weight) / mb;
   state.counters["open_mb"] = static_cast<double>(peaks.open_kb) / 1024.0;
   state.counters["preview_mb"] = static_cast<double>(peaks.preview_kb) / 1024.0;
   state.counters["print_mb"] = static_cast<double>(peaks.print_kb) / 1024.0;
-  state.counters["peak_ratio"] = peaks.weight > 0 ? static_cast<double>(most) / static_cast<double>(peaks.weight) : 0;
-  state.counters["refused"] = peaks.boxes.empty() ? 0 : 1;
+  state.counters["peak_ratio"] = weight > 0 ? static_cast<double>(most) / static_cast<double>(weight) : 0;
+  state.counters["refused"] = static_cast<double>(peaks.boxes.size());
 }
 
 #define PEAK(name, drawing, ...) \
@@ -93,5 +104,13 @@ PEAK(nurbs_minserts_4GB, kNurbsMinserts, 4096);
 PEAK(nurbs_inserts_8GB, kNurbsInserts, 8192);
 PEAK(nurbs_inserts_4GB, kNurbsInserts, 4096);
 PEAK(most_symbols_4GB, kMostSymbolsOn4GB, 4096);
+// Sheets of two different drawings, the 3D drawing in a folder of its own.
+const Drawing kTwoNurbsSheets{nurbs_minserts, 210000, nurbs_minserts, 200000};
+const Drawing kMostSymbolsBesidePoints{fixtures::dxf_symbol_inserts, 194517, point_array, 1700};
+const Drawing kSymbolsBesidePoints{fixtures::dxf_symbol_inserts, 60000, point_array, 1700};
+PEAK(two_nurbs_sheets_8GB, kTwoNurbsSheets, 8192);
+PEAK(two_nurbs_sheets_4GB, kTwoNurbsSheets, 4096);
+PEAK(symbols_beside_points_4GB, kSymbolsBesidePoints, 4096);
+PEAK(most_symbols_beside_points_4GB, kMostSymbolsBesidePoints, 4096);
 
 }  // namespace

@@ -1,23 +1,32 @@
 // harlen run as its user runs it, offscreen, on a home folder: 作業圖檔 opens a drawing through the
 // drawing dialog (which previews it first), 預覽列印 shows every page, and print direct prints the
-// sheet into a PDF file. After each step the process's peak resident memory so far (VmHWM, kB) is
-// printed as "<step> <kB>", each box shown as "box <text>" (a refused drawing is named in one), and
-// at the end what one import of the drawing weighs against the bound as "weight <bytes>". The
-// preview window's picture is saved where HARLEN_PEAK_SHOT names a PNG file.
+// sheet into a PDF file; then, when asked, 作業圖檔 previews another drawing beside the open sheet
+// and opens it. After each step the process's peak resident memory so far (VmHWM, kB) is printed as
+// "<step> <kB>", each box shown as "box <text>" on one line (a refused drawing is named in one),
+// the drawn entities of the sheet's boxes as "entities_2d <n>" and "entities_3d <n>", and at the
+// end what one import of each drawing weighs against the bound as "weight <bytes>" and
+// "weight_3d <bytes>". The preview window's picture is saved where HARLEN_PEAK_SHOT names a PNG file.
 //
-//   harlen_peak HOME DRAWING PDF [MACHINE_MB]
+//   harlen_peak HOME DRAWING PDF [MACHINE_MB] [--3d FOLDER] [--next DRAWING]
 //
-// HOME: a copy of data/ (the settings as shipped); DRAWING: the drawing's host path; MACHINE_MB: the
-// machine's memory the bound takes its share of (this machine's when not given).
+// HOME: a copy of data/ (the settings as shipped, whose 2D and 3D folders are both drawings/);
+// DRAWING: the drawing's host path; MACHINE_MB: the machine's memory the bound takes its share of
+// (this machine's when not given or 0); FOLDER: the sheet's 3D folder as the settings name it, so that
+// the 3D drawing is FOLDER/<the drawing's name>.dxf; --next: the drawing previewed and opened last
+// ("preview_next", "not_beside_next 0|1" for the dialog's line, "previewed_next 0|1",
+// "open_next", "entities_next <n>").
 #include <QApplication>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QPrintPreviewDialog>
 #include <QPixmap>
 #include <QPrinter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -32,6 +41,7 @@
 #include "sheets/dialogs/qt_drawing_file_dialog.h"
 #include "sheets/drawing/dxf_budget.h"
 #include "sheets/drawing/dxf_reader.h"
+#include "sheets/sheet/sheet_state.h"
 
 namespace {
 
@@ -74,16 +84,58 @@ void when_modal(QObject* context, F at_modal) {
   });
 }
 
+int entity_count(const sheets::PartDrawing& d) {
+  int n = 0;
+  for (const sheets::DrawingEntity* e = d.first; e; e = e->next) ++n;
+  return n;
+}
+
+void report_value(const char* key, long long value) {
+  std::printf("%s %lld\n", key, value);
+  std::fflush(stdout);
+}
+
+// 作業圖檔 through its dialog, as its user chooses the drawing: selected, previewed, then 開啟.
+// `previewed` runs while the dialog shows the preview.
+template <class F>
+void open_through_dialog(sheets::CMainFrame& frame, const std::string& drawing, F previewed) {
+  when_modal<sheets::CDrawingFileDlg>(&frame, [&drawing, previewed](sheets::CDrawingFileDlg& d) {
+    const QString path = QString::fromStdString(drawing);
+    d.selectFile(path);
+    d.OnFileNameChange(path);
+    pump();
+    previewed(d);
+    static_cast<QDialog&>(d).accept();  // the file dialog's own accept, as its 開啟 button
+  });
+  frame.OnCommand(sheets::kCmdSheetDrawing);
+  pump();
+}
+
+// What one import of the drawing weighs, printed under the key; nothing when it is refused or
+// missing.
+void report_weight(const char* key, const std::string& drawing) {
+  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader();
+  double extents[4];
+  if (reader->read(drawing, extents) == 0) report_value(key, reader->held_bytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: harlen_peak HOME DRAWING PDF [MACHINE_MB]\n");
+    std::fprintf(stderr, "usage: harlen_peak HOME DRAWING PDF [MACHINE_MB] [--3d FOLDER] [--next DRAWING]\n");
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const std::string home = argv[1], drawing = argv[2], pdf = argv[3];
-  const long long machine = argc > 4 ? std::atoll(argv[4]) << 20 : 0;
+  long long machine = 0;
+  std::string folder_3d, next;
+  for (int i = 4; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--3d" && i + 1 < argc) folder_3d = argv[++i];
+    else if (arg == "--next" && i + 1 < argc) next = argv[++i];
+    else machine = std::atoll(argv[i]) << 20;
+  }
   QApplication qt(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   if (!plat::change_dir(home)) return 2;
@@ -95,18 +147,15 @@ int main(int argc, char** argv) {
   sheets::CMainFrame& frame = *app.main_frame();
   frame.use_drawing_file_dialog(true);
   pump();
+  // After the first idle moment, which takes the sheet's folders from the settings.
+  sheets::SheetState& sheet = sheets::sheet_state();
+  if (!folder_3d.empty()) sheet.folder_3d = folder_3d;
   report("start");
 
-  when_modal<sheets::CDrawingFileDlg>(&frame, [&drawing](sheets::CDrawingFileDlg& d) {
-    const QString path = QString::fromStdString(drawing);
-    d.selectFile(path);
-    d.OnFileNameChange(path);
-    pump();
-    static_cast<QDialog&>(d).accept();  // the file dialog's own accept, as its 開啟 button
-  });
-  frame.OnCommand(sheets::kCmdSheetDrawing);
-  pump();
+  open_through_dialog(frame, drawing, [](sheets::CDrawingFileDlg&) {});
   report("open");
+  report_value("entities_2d", entity_count(sheet.drawing_2d));
+  report_value("entities_3d", entity_count(sheets::shown_drawing_3d(sheet)));
 
   when_modal<QPrintPreviewDialog>(&frame, [](QPrintPreviewDialog& d) {
     pump();
@@ -124,10 +173,27 @@ int main(int argc, char** argv) {
   frame.print_sheet(plat::PrintCommand::PrintDirect);
   report("print");
 
-  for (const auto& box : boxes.boxes) std::printf("box %s\n", box.text.c_str());
-  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader();
-  double extents[4];
-  if (reader->read(drawing, extents) == 0) std::printf("weight %lld\n", reader->held_bytes());
+  if (!next.empty()) {
+    open_through_dialog(frame, next, [](sheets::CDrawingFileDlg& d) {
+      report("preview_next");
+      report_value("previewed_next", d.preview().drawing.first != nullptr);
+      report_value("not_beside_next", d.not_beside_line()->isVisibleTo(&d));
+    });
+    report("open_next");
+    report_value("entities_next", entity_count(sheet.drawing_2d));
+  }
+
+  // A box's lines (heading, file, reason) on one line of the output.
+  for (auto box : boxes.boxes) {
+    std::replace(box.text.begin(), box.text.end(), '\n', ' ');
+    std::printf("box %s\n", box.text.c_str());
+  }
+  report_weight("weight", drawing);
+  if (!folder_3d.empty()) {
+    const std::filesystem::path path_3d = std::filesystem::path(home) / folder_3d /
+                                          std::filesystem::path(drawing).filename();
+    report_weight("weight_3d", path_3d.string());
+  }
   std::fflush(stdout);
   app.ExitInstance();
   return 0;
