@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -20,6 +21,7 @@
 #include "core/geometry/line_types.h"
 #include "sheets/dialogs/qt_drawing_file_dialog.h"
 #include "sheets/dialogs/qt_sheet_dialogs.h"
+#include "sheets/drawing/dxf_budget.h"
 #include "sheets/drawing/grp_drawing.h"
 #include "sheets/library/process_library.h"
 #include "tests/fixtures/fixture_files.h"
@@ -268,6 +270,34 @@ TEST_F(SheetDialogWindowsTest, DrawingFileDialogPreviewsTheFileUnderTheCursor) {
   EXPECT_GT(drawn_pixels(*dialog.preview_box()), 200);
   EXPECT_EQ(drawing_state().tools.count, 1) << "the preview keeps the sheet's tools";
   save_picture(dialog, "harlen_drawing_file_dialog.png");
+  drop_drawing_preview(dialog.preview());
+  drawing_state().preview = false;
+}
+
+// Beside an open sheet whose drawings leave too little of the machine's share, a drawing within its
+// own bound is not previewed: no box, the frame stays empty and the line under it says why.
+TEST_F(SheetDialogWindowsTest, DrawingFileDialogSaysWhyADrawingIsNotPreviewedBesideTheOpenSheet) {
+  test_support::TempDir dir;
+  ASSERT_TRUE(dir.create("drawing_dialog"));
+  std::string lines = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 15000; ++i)
+    lines += "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n50\n21\n" + std::to_string(i) + "\n";
+  ASSERT_TRUE(fixtures::write_file(dir.path() + "/PANEL.dxf", lines + "0\nENDSEC\n0\nEOF\n"));
+  // A machine whose quarter is 3 MB; the open sheet holds 2 MB: the 15,000 lines (2.8 MB) fit alone.
+  set_dxf_budget_memory(12LL << 20);
+  drawing_state().preview = true;
+  CDrawingFileDlg dialog(nullptr, {dir.path(), {}, {2LL << 20}});
+  dialog.resize(820, 420);
+  dialog.show();
+  EXPECT_FALSE(dialog.not_beside_line()->isVisible());
+  dialog.selectFile(QString::fromStdString(dir.path() + "/PANEL.dxf"));
+  dialog.OnFileNameChange(QString::fromStdString(dir.path() + "/PANEL.dxf"));
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(dialog.preview().drawing.first, nullptr);
+  EXPECT_EQ(drawn_pixels(*dialog.preview_box()), 0);
+  EXPECT_TRUE(dialog.not_beside_line()->isVisible());
+  EXPECT_NE(dialog.not_beside_line()->text().toStdString().find("按「開啟」即可開啟"), std::string::npos);
+  save_picture(dialog, "harlen_drawing_file_dialog_not_beside.png");
   drop_drawing_preview(dialog.preview());
   drawing_state().preview = false;
 }
