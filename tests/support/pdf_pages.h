@@ -1,6 +1,7 @@
-// Printing to PDF files in tests and reading them back: a tool's standard output, and the text of each page as
-// pdftotext lays it out, one entry a line with the blanks squeezed.
+// Printing to PDF files in tests and reading them back: a tool's standard output, the text of each page as
+// pdftotext lays it out, one entry a line with the blanks squeezed, and whether the file holds an image.
 #pragma once
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -69,6 +70,12 @@ inline bool has_line(const std::vector<std::string>& lines, const std::string& w
 // Some line of the page holds text.
 inline bool page_has(const std::vector<std::string>& lines, const std::string& text) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+// The file holds a raster image: an image object, whose dictionary Qt's PDF writer never compresses.
+inline bool pdf_has_image(const std::string& pdf) {
+  QFile file(QString::fromStdString(pdf));
+  return file.open(QIODevice::ReadOnly) && file.readAll().contains("/Subtype /Image");
 }
 
 }  // namespace test_support
