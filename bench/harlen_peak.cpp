@@ -71,6 +71,7 @@ void BM_HarlenPeak(benchmark::State& state, const Drawing& drawing) {
     const int size_3d = smoke ? (drawing.make_3d == point_array ? drawing.size_3d / 10 : drawing.size_3d / 100)
                               : drawing.size_3d;
     how.folder_3d = "drawings3d";
+    fs::create_directories(home / how.folder_3d);
     written = written && fixtures::write_file((home / "drawings3d/HX.dxf").string(), drawing.make_3d(size_3d));
   }
   if (!written) {

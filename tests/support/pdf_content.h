@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/pdf_pages.h"
+
 namespace test_support {
 
 struct PdfContent {
@@ -90,7 +92,7 @@ inline PdfContent pdf_content(const std::string& path) {
   std::string file(static_cast<std::size_t>(in.tellg()), '\0');
   in.seekg(0);
   if (!in.read(file.data(), static_cast<std::streamsize>(file.size()))) return c;
-  c.has_image = file.find("/Subtype /Image") != std::string::npos;
+  c.has_image = pdf_has_image(path);
   for (std::size_t at = file.find("/Type /Page"); at != std::string::npos; at = file.find("/Type /Page", at + 1))
     if (at + 11 < file.size() && file[at + 11] != 's') ++c.pages;
   // Every compressed stream that is no font program is a page's content (Qt writes its pages so).
