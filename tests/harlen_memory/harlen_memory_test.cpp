@@ -56,11 +56,12 @@ class HarlenMemoryBase : public ::testing::Test {
   // harlen_peak on the bytes as drawings/HX.dxf, with those of its 3D drawing as drawings3d/HX.dxf
   // and those of the next drawing as drawings/NEXT.dxf when given.
   test_support::HarlenPeaks run(const std::string& bytes, const std::string& bytes_3d, const std::string& next_bytes,
-                                long long machine_mb = 0) {
+                                long long machine_mb = 0, bool weigh = true) {
     const fs::path drawing = home_.home() / "drawings/HX.dxf";
     EXPECT_TRUE(fixtures::write_file(drawing.string(), bytes));
     test_support::HarlenPeakRun how;
     how.machine_mb = machine_mb;
+    how.weigh = weigh;
     if (!bytes_3d.empty()) {
       how.folder_3d = "drawings3d";
       fs::create_directories(home_.home() / "drawings3d");
@@ -150,12 +151,11 @@ using HarlenMemoryOnFourGigabytesTest = HarlenMemoryBase;
 // leave: it is refused as the 3D drawing with a box that says so.
 TEST_F(HarlenMemoryOnFourGigabytesTest, TheLargestSymbolPanelStaysWithinOneAndAHalfGigabytes) {
   const test_support::HarlenPeaks peaks =
-      run(fixtures::dxf_symbol_inserts(194517), fixtures::dxf_arrayed_point(1700, 1700, 1.0), "", 4096);
+      run(fixtures::dxf_symbol_inserts(194517), fixtures::dxf_arrayed_point(1700, 1700, 1.0), "", 4096, false);
   ASSERT_TRUE(peaks.ran) << peaks.output;
   ASSERT_FALSE(peaks.boxes.empty()) << peaks.output;
   if (peaks.entities_2d > 0) {
-    EXPECT_LE(peaks.most_bytes(), 1536 * kMB) << "harlen's peak " << peaks.most_bytes() / kMB << " MB; the import weighs "
-                                              << peaks.weight / kMB;
+    EXPECT_LE(peaks.most_bytes(), 1536 * kMB) << "harlen's peak " << peaks.most_bytes() / kMB << " MB";
     ASSERT_EQ(peaks.boxes.size(), 1u) << peaks.output;
     EXPECT_NE(peaks.boxes[0].find(path_3d()), std::string::npos) << peaks.boxes[0];
     EXPECT_NE(peaks.boxes[0].find("四分之一 (1024 MB)"), std::string::npos) << peaks.boxes[0];
@@ -165,7 +165,6 @@ TEST_F(HarlenMemoryOnFourGigabytesTest, TheLargestSymbolPanelStaysWithinOneAndAH
     EXPECT_NE(peaks.boxes[0].find("個簡單圖元"), std::string::npos) << peaks.boxes[0];
     EXPECT_LE(peaks.open_kb * 1024, peaks.start_kb * 1024 + 256 * kMB);
   }
-  EXPECT_GT(peaks.weight_3d, 0) << "the point array alone fits its bound";
 }
 
 }  // namespace

@@ -7,14 +7,15 @@
 // end what one import of each drawing weighs against the bound as "weight <bytes>" and
 // "weight_3d <bytes>". The preview window's picture is saved where HARLEN_PEAK_SHOT names a PNG file.
 //
-//   harlen_peak HOME DRAWING PDF [MACHINE_MB] [--3d FOLDER] [--next DRAWING]
+//   harlen_peak HOME DRAWING PDF [MACHINE_MB] [--3d FOLDER] [--next DRAWING] [--no-weights]
 //
 // HOME: a copy of data/ (the settings as shipped, whose 2D and 3D folders are both drawings/);
 // DRAWING: the drawing's host path; MACHINE_MB: the machine's memory the bound takes its share of
 // (this machine's when not given or 0); FOLDER: the sheet's 3D folder as the settings name it, so that
 // the 3D drawing is FOLDER/<the drawing's name>.dxf; --next: the drawing previewed and opened last
 // ("preview_next", "not_beside_next 0|1" for the dialog's line, "previewed_next 0|1",
-// "open_next", "entities_next <n>").
+// "open_next", "entities_next <n>"); --no-weights: no closing imports to weigh the drawings. A 3D
+// drawing the sheet did not draw is not weighed.
 #include <QApplication>
 #include <QLabel>
 #include <QElapsedTimer>
@@ -123,16 +124,18 @@ void report_weight(const char* key, const std::string& drawing) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: harlen_peak HOME DRAWING PDF [MACHINE_MB] [--3d FOLDER] [--next DRAWING]\n");
+    std::fprintf(stderr, "usage: harlen_peak HOME DRAWING PDF [MACHINE_MB] [--3d FOLDER] [--next DRAWING] [--no-weights]\n");
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const std::string home = argv[1], drawing = argv[2], pdf = argv[3];
   long long machine = 0;
   std::string folder_3d, next;
+  bool weigh = true;
   for (int i = 4; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--3d" && i + 1 < argc) folder_3d = argv[++i];
+    if (arg == "--no-weights") weigh = false;
+    else if (arg == "--3d" && i + 1 < argc) folder_3d = argv[++i];
     else if (arg == "--next" && i + 1 < argc) next = argv[++i];
     else machine = std::atoll(argv[i]) << 20;
   }
@@ -155,7 +158,8 @@ int main(int argc, char** argv) {
   open_through_dialog(frame, drawing, [](sheets::CDrawingFileDlg&) {});
   report("open");
   report_value("entities_2d", entity_count(sheet.drawing_2d));
-  report_value("entities_3d", entity_count(sheets::shown_drawing_3d(sheet)));
+  const int entities_3d = entity_count(sheets::shown_drawing_3d(sheet));
+  report_value("entities_3d", entities_3d);
 
   when_modal<QPrintPreviewDialog>(&frame, [](QPrintPreviewDialog& d) {
     pump();
@@ -188,8 +192,8 @@ int main(int argc, char** argv) {
     std::replace(box.text.begin(), box.text.end(), '\n', ' ');
     std::printf("box %s\n", box.text.c_str());
   }
-  report_weight("weight", drawing);
-  if (!folder_3d.empty()) {
+  if (weigh) report_weight("weight", drawing);
+  if (weigh && !folder_3d.empty() && entities_3d > 0) {
     const std::filesystem::path path_3d = std::filesystem::path(home) / folder_3d /
                                           std::filesystem::path(drawing).filename();
     report_weight("weight_3d", path_3d.string());

@@ -41,6 +41,7 @@ struct HarlenPeakRun {
   long long machine_mb = 0;  // the machine's memory the bound takes its share of (0: this machine's)
   std::string folder_3d;     // empty: the settings as shipped
   std::string next;          // empty: none
+  bool weigh = true;         // weigh the drawings at the end (each read once more)
 };
 
 // home: a copy of data/ as shipped.
@@ -51,6 +52,7 @@ inline HarlenPeaks run_harlen_peak(const std::string& home, const std::string& d
   if (run.machine_mb > 0) args << QString::number(run.machine_mb);
   if (!run.folder_3d.empty()) args << "--3d" << QString::fromStdString(run.folder_3d);
   if (!run.next.empty()) args << "--next" << QString::fromStdString(run.next);
+  if (!run.weigh) args << "--no-weights";
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(QString::fromLocal8Bit(harlen_peak_program()), args);
   HarlenPeaks peaks;

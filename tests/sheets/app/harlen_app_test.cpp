@@ -282,14 +282,14 @@ std::string dxf_lines(int n, const std::string& comment) {
 }
 
 // 作業圖檔's dialog previews a drawing while the open sheet still holds its own: the preview is read
-// within what the machine's share leaves beside them. On a machine whose quarter is 3 MB, a drawing
-// of 15,000 lines (some 2.8 MB read, 1.4 MB held) is previewed alone; beside a sheet that holds
+// within what the machine's share leaves beside them. On a machine whose quarter is 1 MB, a drawing
+// of 5,000 lines (some 0.9 MB read, 0.5 MB held) is previewed alone; beside a sheet that holds
 // another such drawing it is not shown, without a box, a line of the dialog says why, and 開啟 opens
-// it. A drawing of 20,000 lines is beyond its own bound: the bound's box, with a sheet or without.
+// it. A drawing of 7,000 lines is beyond its own bound: the bound's box, with a sheet or without.
 TEST_F(HarlenAppTest, TheDrawingDialogsPreviewIsReadBesideTheOpenSheetsDrawings) {
-  ASSERT_TRUE(fixtures::write_file((home() / "drawings/HX.dxf").string(), dxf_lines(15000, "HX")));
-  ASSERT_TRUE(fixtures::write_file((home() / "drawings/HY.dxf").string(), dxf_lines(15000, "HY")));
-  ASSERT_TRUE(fixtures::write_file((home() / "drawings/HZ.dxf").string(), dxf_lines(20000, "HZ")));
+  ASSERT_TRUE(fixtures::write_file((home() / "drawings/HX.dxf").string(), dxf_lines(5000, "HX")));
+  ASSERT_TRUE(fixtures::write_file((home() / "drawings/HY.dxf").string(), dxf_lines(5000, "HY")));
+  ASSERT_TRUE(fixtures::write_file((home() / "drawings/HZ.dxf").string(), dxf_lines(7000, "HZ")));
   enum class Preview { kDrawn, kNotBeside, kBoundsBox };
   struct Case {
     const char* caption;
@@ -307,7 +307,7 @@ TEST_F(HarlenAppTest, TheDrawingDialogsPreviewIsReadBesideTheOpenSheetsDrawings)
     SCOPED_TRACE(c.caption);
     plat::reset_all_state();
     ui_.boxes.clear();
-    sheets::set_dxf_budget_memory(12LL << 20);
+    sheets::set_dxf_budget_memory(4LL << 20);
     start(c.sheet_open ? std::vector<std::string>{"harlen", "-LNAME:HX"} : std::vector<std::string>{"harlen"});
     ASSERT_EQ(sheet_state().drawing_2d.first != nullptr, c.sheet_open);
     ASSERT_TRUE(ui_.boxes.empty());

@@ -149,9 +149,9 @@ TEST_F(SheetDrawingsTest, ASheetSizedPanelAndA3DDrawingOfItsOwnAreBothDrawn) {
 }
 
 TEST_F(SheetDrawingsTest, A3DDrawingOfItsOwnIsReadWithinItsBoundAndTheShareLeftBesideThe2DDrawing) {
-  // A machine whose quarter, 3 MB, is every drawing's bound: 15,000 lines (some 2.8 MB read, 1.4 MB
-  // held) fit alone, not beside another 15,000; 20,000 lines (some 3.7 MB) do not fit at all.
-  set_dxf_budget_memory(12LL << 20);
+  // A machine whose quarter, 1 MB, is every drawing's bound: 5,000 lines (some 0.9 MB read, 0.5 MB
+  // held) fit alone, not beside another 5,000; 7,000 lines (some 1.3 MB) do not fit at all.
+  set_dxf_budget_memory(4LL << 20);
   enum class Drawn3D { kYes, kBesideBox, kBoundsBox };
   struct Case {
     const char* caption;
@@ -160,10 +160,10 @@ TEST_F(SheetDrawingsTest, A3DDrawingOfItsOwnIsReadWithinItsBoundAndTheShareLeftB
     Drawn3D drawn_3d;
   };
   const Case cases[] = {
-      {"each alone within the bound, together beyond the share", 15000, 15000, Drawn3D::kBesideBox},
-      {"together within it", 15000, 5000, Drawn3D::kYes},
-      {"no 2D drawing", 0, 15000, Drawn3D::kYes},
-      {"beyond its own bound beside the 2D drawing", 15000, 20000, Drawn3D::kBoundsBox},
+      {"each alone within the bound, together beyond the share", 5000, 5000, Drawn3D::kBesideBox},
+      {"together within it", 5000, 1500, Drawn3D::kYes},
+      {"no 2D drawing", 0, 5000, Drawn3D::kYes},
+      {"beyond its own bound beside the 2D drawing", 5000, 7000, Drawn3D::kBoundsBox},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -189,7 +189,7 @@ TEST_F(SheetDrawingsTest, A3DDrawingOfItsOwnIsReadWithinItsBoundAndTheShareLeftB
     // that the drawing alone is drawn.
     const bool beside = c.drawn_3d == Drawn3D::kBesideBox;
     EXPECT_EQ(box.find("個簡單圖元") != std::string::npos, !beside) << box;
-    EXPECT_EQ(box.find("(3 MB)") != std::string::npos, beside) << box;
+    EXPECT_EQ(box.find("(1 MB)") != std::string::npos, beside) << box;
     EXPECT_EQ(box.find("單獨開啟時可以繪製") != std::string::npos, beside) << box;
   }
 }

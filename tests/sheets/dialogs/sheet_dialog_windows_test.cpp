@@ -280,13 +280,13 @@ TEST_F(SheetDialogWindowsTest, DrawingFileDialogSaysWhyADrawingIsNotPreviewedBes
   test_support::TempDir dir;
   ASSERT_TRUE(dir.create("drawing_dialog"));
   std::string lines = "0\nSECTION\n2\nENTITIES\n";
-  for (int i = 0; i < 15000; ++i)
+  for (int i = 0; i < 5000; ++i)
     lines += "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n50\n21\n" + std::to_string(i) + "\n";
   ASSERT_TRUE(fixtures::write_file(dir.path() + "/PANEL.dxf", lines + "0\nENDSEC\n0\nEOF\n"));
-  // A machine whose quarter is 3 MB; the open sheet holds 2 MB: the 15,000 lines (2.8 MB) fit alone.
-  set_dxf_budget_memory(12LL << 20);
+  // A machine whose quarter is 1 MB; the open sheet holds 0.5 MB: the 5,000 lines (0.9 MB) fit alone.
+  set_dxf_budget_memory(4LL << 20);
   drawing_state().preview = true;
-  CDrawingFileDlg dialog(nullptr, {dir.path(), {}, {2LL << 20}});
+  CDrawingFileDlg dialog(nullptr, {dir.path(), {}, {512LL << 10}});
   dialog.resize(820, 420);
   dialog.show();
   EXPECT_FALSE(dialog.not_beside_line()->isVisible());

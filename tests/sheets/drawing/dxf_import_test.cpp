@@ -889,9 +889,9 @@ TEST_F(DxfImportTest, WhatAReadKeepsIsWeighedAgainstTheMachinesMemory) {
 // the two refused it: beyond its own bound (or for a fault further on) it gets the box a read of it
 // alone gets; within it, a box that says so, or none where the caller notes it instead.
 TEST_F(DxfImportTest, ADrawingThatFitsItsBoundButNotBesideTheDrawingsHeldIsToldSo) {
-  // A quarter of 8 MB, 2 MB, is every drawing's bound: 7,500 lines weigh some 1.4 MB, 12,500 some
-  // 2.3 MB. A block of 5,000 lines keeps its shapes (some 0.7 MB) and draws them once (0.9 MB).
-  const long long machine = 8LL << 20;
+  // A quarter of 4 MB, 1 MB, is every drawing's bound: 3,750 lines weigh some 0.7 MB, 6,250 some
+  // 1.1 MB. A block of 2,500 lines keeps its shapes (some 0.35 MB) and draws them once (0.45 MB).
+  const long long machine = 4LL << 20;
   // The pairs of n lines, written straight into the file's text.
   const auto lines = [](int n) {
     std::string text;
@@ -902,13 +902,13 @@ TEST_F(DxfImportTest, ADrawingThatFitsItsBoundButNotBesideTheDrawingsHeldIsToldS
     return text;
   };
   const std::string head = pairs({"0 SECTION", "2 ENTITIES"}), tail = pairs({"0 ENDSEC", "0 EOF"});
-  const std::string few = head + lines(7500) + tail, many = head + lines(12500) + tail;
+  const std::string few = head + lines(3750) + tail, many = head + lines(6250) + tail;
   const std::string bad_ellipse_after =
-      head + lines(7500) + pairs({"0 ELLIPSE", "8 0", "10 0", "20 0", "11 10", "21 0", "40 2"}) + tail;
+      head + lines(3750) + pairs({"0 ELLIPSE", "8 0", "10 0", "20 0", "11 10", "21 0", "40 2"}) + tail;
   const std::string block = pairs({"0 SECTION", "2 BLOCKS", "0 BLOCK", "8 0", "2 B", "70 0", "10 0", "20 0"}) +
-                            lines(5000) + pairs({"0 ENDBLK", "0 ENDSEC"}) + head +
+                            lines(2500) + pairs({"0 ENDBLK", "0 ENDSEC"}) + head +
                             pairs({"0 INSERT", "8 0", "2 B"}) + tail;
-  const std::string beside_box = "此圖檔加上已載入的圖檔，要繪製的資料量合計超過本機記憶體四分之一 (2 MB) 的上限；此圖檔單獨開啟時可以繪製";
+  const std::string beside_box = "此圖檔加上已載入的圖檔，要繪製的資料量合計超過本機記憶體四分之一 (1 MB) 的上限；此圖檔單獨開啟時可以繪製";
   enum class Told { kDrawn, kBesideBox, kAsAlone, kNoted };
   struct Case {
     const char* caption;
@@ -917,17 +917,16 @@ TEST_F(DxfImportTest, ADrawingThatFitsItsBoundButNotBesideTheDrawingsHeldIsToldS
     Told told;
   };
   const std::vector<Case> cases = {
-      {"7,500 lines beside nothing: drawn", few, 0, Told::kDrawn},
-      {"7,500 lines beside 0.5 MB: drawn", few, 512, Told::kDrawn},
-      {"7,500 lines beside 1 MB: the box says the drawings together pass the share", few, 1024,
+      {"3,750 lines beside nothing: drawn", few, 0, Told::kDrawn},
+      {"3,750 lines beside 0.25 MB: drawn", few, 256, Told::kDrawn},
+      {"3,750 lines beside 0.5 MB: the box says the drawings together pass the share", few, 512,
        Told::kBesideBox},
-      {"the same where the caller notes it: no box", few, 1024, Told::kNoted},
-      {"7,500 lines beside the whole share", few, 2048, Told::kBesideBox},
-      {"12,500 lines beside 1 MB: the bound's box, as alone", many, 1024, Told::kAsAlone},
-      {"a bad ellipse after 7,500 lines beside 1 MB: its box, as alone", bad_ellipse_after, 1024,
+      {"the same where the caller notes it: no box", few, 512, Told::kNoted},
+      {"3,750 lines beside the whole share", few, 1024, Told::kBesideBox},
+      {"6,250 lines beside 0.5 MB: the bound's box, as alone", many, 512, Told::kAsAlone},
+      {"a bad ellipse after 3,750 lines beside 0.5 MB: its box, as alone", bad_ellipse_after, 512,
        Told::kAsAlone},
-      {"a block that keeps more than is left beside 1.5 MB, within its bound",
-       block, 1536, Told::kBesideBox},
+      {"a block that keeps more than is left beside 0.75 MB, within its bound", block, 768, Told::kBesideBox},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
