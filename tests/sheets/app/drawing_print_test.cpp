@@ -35,14 +35,13 @@
 #include "tests/fixtures/dxf_samples.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/support/data_home.h"
+#include "tests/support/harlen_start.h"
 #include "tests/support/pdf_pages.h"
 
 namespace sheets {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kIdleRounds = 200;
 
 // The entities a DXF file holds: those of its ENTITIES section and of its blocks, an old-style
 // polyline with its vertices one.
@@ -101,11 +100,8 @@ class DrawingPrintTest : public ::testing::Test {
   void start(const std::vector<std::string>& args) {
     app_.reset();
     plat::reset_all_state();
-    app_ = std::make_unique<CHarlenApp>(CHarlenApp::Options{false});
-    ASSERT_TRUE(app_->InitInstance(args));
-    for (int i = 0; i < kIdleRounds && !harlen_state().first_idle_done; ++i) test_support::process_events(1);
-    ASSERT_EQ(harlen_state().first_idle_done, 1);
-    test_support::process_events();
+    app_ = test_support::start_harlen(args);
+    ASSERT_NE(app_, nullptr);
   }
 
   CMainFrame* frame() const { return app_->main_frame(); }

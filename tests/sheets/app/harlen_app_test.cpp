@@ -51,6 +51,7 @@
 #include "tests/fixtures/harlen_files.h"
 #include "tests/support/box_text.h"
 #include "tests/support/data_home.h"
+#include "tests/support/harlen_start.h"
 #include "tests/support/launcher_run.h"
 #include "tests/support/pdf_pages.h"
 #include "tests/support/suite_paths.h"
@@ -62,8 +63,6 @@ namespace cmd = plat::cmd;
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kEventRounds = 200;
 
 using test_support::bytes_of;
 using test_support::process_events;
@@ -91,11 +90,8 @@ class HarlenAppTest : public ::testing::Test {
   // The program started in the home folder, after its first idle moment.
   void start(const std::vector<std::string>& args) {
     app_.reset();
-    app_ = std::make_unique<CHarlenApp>(CHarlenApp::Options{false});
-    ASSERT_TRUE(app_->InitInstance(args));
-    for (int i = 0; i < kEventRounds && !harlen_state().first_idle_done; ++i) process_events(1);
-    ASSERT_EQ(harlen_state().first_idle_done, 1);
-    process_events();
+    app_ = test_support::start_harlen(args);
+    ASSERT_NE(app_, nullptr);
   }
 
   CMainFrame* frame() const { return app_->main_frame(); }
