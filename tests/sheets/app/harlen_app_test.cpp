@@ -65,7 +65,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using test_support::bytes_of;
-using test_support::process_events;
 
 int process_count() { return sheet_state().processes.count; }
 
