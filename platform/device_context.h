@@ -94,6 +94,14 @@ struct Font {
 // face of the printed reports (a CJK character two columns wide, every other one column).
 inline constexpr const char* kCjkFace = "AR PL UMing TW";
 
+// Columns of a text: one per ASCII character, two per wider one (as a CP950 file counts bytes).
+int text_columns(std::string_view utf8);
+
+// How wide the Qt contexts draw a text in the font of this face (kCjkFace behind it), in heights of
+// the font: the sum of its characters' advances, kerning left out. Without a GUI application, whose
+// fonts it needs, half a height a column, as RecordingDC measures.
+double text_width_in_heights(std::string_view face, std::string_view utf8);
+
 // Text alignment of text_out's reference point.
 enum TextAlign : int {
   kAlignLeft = 0, kAlignCenter = 6, kAlignRight = 2,   // horizontal

@@ -1,4 +1,7 @@
 // The device context over a caller's QPainter: printer and PDF pages.
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPaintDevice>
@@ -9,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/qt_access.h"
@@ -238,6 +244,42 @@ DeviceCaps PainterDC::caps() const {
   // Printers and PDF writers are both paged devices: a page, not a screen.
   c.is_printer = dynamic_cast<const QPagedPaintDevice*>(device) != nullptr;
   return c;
+}
+
+double text_width_in_heights(std::string_view face, std::string_view utf8) {
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (!qobject_cast<const QGuiApplication*>(app)) return text_columns(utf8) / 2.0;
+  // The advances of the characters met in the last face, measured at a size that keeps their
+  // fractions (a drawing's notes use a few faces and characters many times). No font is kept: Qt's
+  // fonts may not outlive the application.
+  constexpr int kPixels = 256;
+  struct Advances {
+    const QCoreApplication* app = nullptr;
+    std::string face;
+    std::unordered_map<char32_t, double> of;
+  };
+  static Advances cache;
+  if (cache.app != app || cache.face != face) {
+    cache.app = app;
+    cache.face = std::string(face);
+    cache.of.clear();
+  }
+  std::optional<QFontMetricsF> metrics;
+  double width = 0;
+  for (const char32_t c : qt_text::to_qstring(utf8).toUcs4()) {
+    auto [at, added] = cache.of.try_emplace(c, 0.0);
+    if (added) {
+      if (!metrics) {
+        Font font;
+        font.face = cache.face;
+        font.height = kPixels;
+        metrics.emplace(qt_text::to_qfont(font));
+      }
+      at->second = metrics->horizontalAdvance(QString::fromUcs4(&c, 1));
+    }
+    width += at->second;
+  }
+  return width / kPixels;
 }
 
 }  // namespace plat

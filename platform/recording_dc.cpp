@@ -49,7 +49,8 @@ const char* mode_name(RasterMode mode) {
   return "copy";
 }
 
-// Columns of a text: one per ASCII character, two per wider one (as a CP950 file counts bytes).
+}  // namespace
+
 int text_columns(std::string_view utf8) {
   int columns = 0;
   for (unsigned char c : utf8) {
@@ -58,8 +59,6 @@ int text_columns(std::string_view utf8) {
   }
   return columns;
 }
-
-}  // namespace
 
 RecordingDC::RecordingDC(const DeviceCaps& caps)
     : caps_(caps), clip_{0, 0, caps.width_px, caps.height_px} {}

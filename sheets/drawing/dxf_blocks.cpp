@@ -178,12 +178,15 @@ void DxfBlockTable::draw_instances(const DxfShape& insert, const DxfFrame& f, co
   const bool similar = f.similar && keeps_round(insert, ins);
   for (int row = 0; row < at_least_one(ins.rows); ++row)
     for (int column = 0; column < at_least_one(ins.columns); ++column)
-      draw_block(*b, {f.placement * instance_placement(insert, ins, b->base, column, row), similar}, inside, out);
+      draw_block(*b, {f.placement * instance_placement(insert, ins, b->base, column, row), similar}, inside,
+                 ins.dimension, out);
 }
 
-void DxfBlockTable::draw_block(const Block& b, const DxfFrame& f, const Inherited& from, DxfShapeWriter& out) const {
+void DxfBlockTable::draw_block(const Block& b, const DxfFrame& f, const Inherited& from, bool dimension,
+                               DxfShapeWriter& out) const {
   for (const KeptShape& kept : b.shapes) {
     const DxfShape& shape = kept.shape;
+    if (dimension && std::holds_alternative<DxfPointShape>(shape.geometry) && upper(shape.layer) == "DEFPOINTS") continue;
     const std::string* layer = shape.layer == "0" ? from.layer : &shape.layer;
     if (std::holds_alternative<DxfInsertShape>(shape.geometry)) {
       const Inherited inside = shape.aci == 0 ? Inherited{layer, from.aci, from.colour_layer}

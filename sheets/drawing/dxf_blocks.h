@@ -78,7 +78,8 @@ class DxfBlockTable {
   const Block* find(const std::string& name) const;
   Block* find(const std::string& name);
   DxfInsertFault weigh(Block& b, bool similar, int depth, long long& weight);
-  void draw_block(const Block& b, const DxfFrame& f, const Inherited& from, DxfShapeWriter& out) const;
+  // dimension: the block is a dimension's, drawn without its definition points.
+  void draw_block(const Block& b, const DxfFrame& f, const Inherited& from, bool dimension, DxfShapeWriter& out) const;
   void draw_instances(const DxfShape& insert, const DxfFrame& f, const Inherited& inside, DxfShapeWriter& out) const;
 
   std::vector<Block> blocks_;

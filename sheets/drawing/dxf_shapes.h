@@ -84,6 +84,9 @@ struct DxfInsertShape {
   double angle_deg = 0;
   int columns = 1, rows = 1;
   double column_spacing = 0, row_spacing = 0;
+  // The block a dimension's CAD program drew it in: its definition points, which CAD programs put
+  // on the layer DEFPOINTS and never print, are not drawn.
+  bool dimension = false;
 };
 
 // One entity kept for later: its layer and colour as the file names them, its extrusion, its

@@ -24,6 +24,7 @@
 #include "sheets/drawing/dxf_budget.h"
 #include "sheets/drawing/dxf_convert.h"
 #include "sheets/drawing/dxf_guard.h"
+#include "sheets/drawing/dxf_mtext.h"
 #include "sheets/drawing/dxf_reader.h"
 
 namespace sheets {
@@ -52,8 +53,8 @@ constexpr int kInsertBlockName = 2;
 constexpr std::size_t kShownName = 80;
 
 // The entity kinds the reader draws; a drawing of none names the others.
-constexpr std::string_view kDrawnKinds[] = {"LINE", "ARC", "CIRCLE", "POINT", "LWPOLYLINE", "POLYLINE",
-                                            "SPLINE", "ELLIPSE", "TEXT", "INSERT", "ATTRIB"};
+constexpr std::string_view kDrawnKinds[] = {"LINE",  "ARC",    "CIRCLE", "POINT", "LWPOLYLINE", "POLYLINE", "SPLINE",
+                                            "ELLIPSE", "TEXT", "MTEXT",  "INSERT", "ATTRIB",     "DIMENSION"};
 
 class Adapter : public DL_CreationAdapter {
  public:
@@ -64,6 +65,9 @@ class Adapter : public DL_CreationAdapter {
   std::string acadver, codepage;
   long long held_budget = 0;         // bytes the read may keep
   std::vector<int> attribute_flags;  // of every ATTRIB in the file, in order
+  // The parse, whose values of the entity being handed over tell what its data leaves out (a
+  // dimension's block, a note's rotation).
+  DL_Dxf* dxf = nullptr;
 
   void setVariableString(const std::string& key, const std::string& value, int) override {
     if (key == "$ACADVER") acadver = value;
@@ -151,24 +155,44 @@ class Adapter : public DL_CreationAdapter {
 
   void addInsert(const DL_InsertData& d) override {
     if (!begin("INSERT", kInsertBlockName)) return;
-    DxfInsertShape insert{d.name, {d.ipx, d.ipy, d.ipz}, {d.sx, d.sy, d.sz}, d.angle, d.cols, d.rows, d.colSp, d.rowSp};
-    if (blocks.defining()) {
-      put(std::move(insert));
-      return;
-    }
-    DxfShape shape{head_.layer, head_.aci, head_.extrusion, std::move(insert)};
-    // A block the file defines only after its insert is drawn when the file has been read.
-    if (blocks.has(d.name)) {
-      draw_insert(shape, head_.place);
-      return;
-    }
+    place_insert({d.name, {d.ipx, d.ipy, d.ipz}, {d.sx, d.sy, d.sz}, d.angle, d.cols, d.rows, d.colSp, d.rowSp});
+  }
+
+  // A note's text comes in chunks before its last part.
+  void addMTextChunk(const std::string& text) override { mtext_chunks_ += text; }
+  void addMText(const DL_MTextData& d) override {
+    DxfMText note;
+    note.text = std::move(mtext_chunks_) + d.text;
+    mtext_chunks_.clear();
+    if (!begin("MTEXT")) return;
+    note.style = d.style;
+    note.at = {d.ipx, d.ipy, d.ipz};
+    note.direction = {d.dirx, d.diry, d.dirz};
+    // dxflib's own angle may take the degrees for radians.
+    if (dxf && dxf->hasValue(kRotation)) note.rotation_deg = dxf->getRealValue(kRotation, 0.0);
+    note.height = d.height;
+    note.box_width = d.width;
+    note.attachment = d.attachmentPoint;
+    note.line_spacing = d.lineSpacingFactor;
+    std::vector<DxfTextShape> lines;
     try {
-      builder.keep(static_cast<long long>(sizeof(LaterInsert)) + dxf_shape_heap_bytes(shape));
-      later_.push_back({std::move(shape), head_.place});
+      lines = mtext_lines(note, head_.extrusion, encoding(), builder.bytes_left());
     } catch (const DxfBudgetPassed&) {
       refuse_beyond(head_.place);
+      return;
     }
+    for (DxfTextShape& line : lines)
+      if (!fault) put(std::move(line));
   }
+
+  // A dimension is drawn as the block its CAD program drew it in, at the drawing's origin.
+  void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { add_dimension(); }
+  void addDimLinear(const DL_DimensionData&, const DL_DimLinearData&) override { add_dimension(); }
+  void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { add_dimension(); }
+  void addDimDiametric(const DL_DimensionData&, const DL_DimDiametricData&) override { add_dimension(); }
+  void addDimAngular(const DL_DimensionData&, const DL_DimAngular2LData&) override { add_dimension(); }
+  void addDimAngular3P(const DL_DimensionData&, const DL_DimAngular3PData&) override { add_dimension(); }
+  void addDimOrdinate(const DL_DimensionData&, const DL_DimOrdinateData&) override { add_dimension(); }
 
   DxfTextEncoding encoding() const { return dxf_text_encoding(acadver, codepage); }
   void end_read() {
@@ -179,12 +203,18 @@ class Adapter : public DL_CreationAdapter {
 
  private:
   enum class Shape { none, polyline, spline };
+  // The group codes of a note's rotation in degrees and of a dimension's block.
+  static constexpr int kRotation = 50;
+  static constexpr int kDimensionBlock = 2;
   static constexpr const char* kPolylines = "LWPOLYLINE|POLYLINE";
 
   // Ends what is being gathered, counts the entity now arriving among those of its kind and tells
   // whether it is converted: in model space, or in a block whose shapes are kept. Its place, layer,
   // colour and extrusion are taken now, as dxflib's attributes change with a polyline's vertices.
-  bool begin(const char* kind, int named_by = 0) {
+  // A dimension, which draws only its block's entities, each with its own layer and colour, leaves
+  // the builder's layer and colour as they are (with_attributes false): its layer joins the table
+  // only when an entity of its block is drawn on it.
+  bool begin(const char* kind, int named_by = 0, bool with_attributes = true) {
     end_shape();
     head_.place = {kind, handed_over_[kind]++, named_by};
     if (fault) return false;
@@ -194,7 +224,7 @@ class Adapter : public DL_CreationAdapter {
     head_.aci = a.getColor();
     const double* dir = getExtrusion()->getDirection();
     head_.extrusion = {dir[0], dir[1], dir[2]};
-    if (!blocks.defining()) builder.set_attributes(head_.layer, head_.aci);
+    if (!blocks.defining() && with_attributes) builder.set_attributes(head_.layer, head_.aci);
     return true;
   }
 
@@ -219,6 +249,33 @@ class Adapter : public DL_CreationAdapter {
       DxfShape shape{head_.layer, head_.aci, head_.extrusion, std::forward<Geometry>(g)};
       builder.keep(DxfBlockTable::kept_bytes(shape));
       blocks.add(std::move(shape));
+    } catch (const DxfBudgetPassed&) {
+      refuse_beyond(head_.place);
+    }
+  }
+
+  void add_dimension() {
+    if (!begin("DIMENSION", 0, false) || !dxf) return;
+    std::string block = dxf->getStringValue(kDimensionBlock, "");
+    if (block.empty()) return;
+    place_insert({std::move(block), {0, 0, 0}, {1, 1, 1}, 0, 1, 1, 0, 0, true});
+  }
+
+  // An insert into the block being defined, or drawn, or kept until its block is defined.
+  void place_insert(DxfInsertShape insert) {
+    if (blocks.defining()) {
+      put(std::move(insert));
+      return;
+    }
+    DxfShape shape{head_.layer, head_.aci, head_.extrusion, std::move(insert)};
+    // A block the file defines only after its insert is drawn when the file has been read.
+    if (blocks.has(std::get<DxfInsertShape>(shape.geometry).block)) {
+      draw_insert(shape, head_.place);
+      return;
+    }
+    try {
+      builder.keep(static_cast<long long>(sizeof(LaterInsert)) + dxf_shape_heap_bytes(shape));
+      later_.push_back({std::move(shape), head_.place});
     } catch (const DxfBudgetPassed&) {
       refuse_beyond(head_.place);
     }
@@ -285,6 +342,7 @@ class Adapter : public DL_CreationAdapter {
   Head head_;
   std::map<std::string_view, int> handed_over_;  // entities of each kind so far
   std::size_t attributes_seen_ = 0;
+  std::string mtext_chunks_;
   Shape shape_ = Shape::none;
   bool mesh_ = false;
   double elevation_ = 0;
@@ -332,7 +390,9 @@ std::unique_ptr<Adapter> parse(std::string& bytes, const DxfGuardResult& guard, 
   ByteStream buffer(bytes);
   std::istream stream(&buffer);
   DL_Dxf dxf;
+  adapter->dxf = &dxf;
   parsed = dxf.in(stream, adapter.get());
+  adapter->dxf = nullptr;
   if (parsed) adapter->end_read();
   return adapter;
 }

@@ -227,5 +227,34 @@ TEST_F(DrawingPrintTest, ADrawingOfManyEntitiesPrintsEveryShapeAndItsLabelsAsTex
   }
 }
 
+TEST_F(DrawingPrintTest, ADrawingsNotesAndDimensionsPrintAsTextWhereTheDrawingPutsThem) {
+  // A drawing as a CAD program writes it: its notes as MTEXT, its dimensions as the blocks they
+  // were drawn in.
+  ASSERT_TRUE(fixtures::write_file((home() / "drawings" / "NOTED.dxf").string(), fixtures::dxf_noted_bracket()));
+  start({"harlen", "-LNAME:NOTED"});
+  const std::string pdf = (root_ / "noted.pdf").string();
+  QPrinter& printer = frame()->printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf));
+  EXPECT_EQ(frame()->print_sheet(plat::PrintCommand::PrintDirect), plat::PrintResult::Done);
+  EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes.front().text;
+  const std::vector<std::vector<std::string>> pages = test_support::pdf_pages(pdf);
+  ASSERT_FALSE(pages.empty()) << "pdftotext (poppler-utils) reads the PDF";
+  // Each word once in the header's 2D box and once in the 3D box.
+  std::string miscounted;
+  for (const std::string& word : fixtures::noted_bracket_words())
+    if (const int times = occurrences(pages, word); times != 2) miscounted += " " + word + " x" + std::to_string(times);
+  EXPECT_EQ(miscounted, "") << "words not read twice as text";
+  // The note's paragraphs one under the other, in their order.
+  std::vector<std::string> lines;
+  for (const auto& page : pages) lines.insert(lines.end(), page.begin(), page.end());
+  const auto first_line_with = [&lines](const std::string& text) {
+    return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
+           lines.begin();
+  };
+  EXPECT_LT(first_line_with("NOTES:"), first_line_with("1. BREAK ALL EDGES"));
+  EXPECT_LT(first_line_with("1. BREAK ALL EDGES"), first_line_with("2. MATERIAL"));
+}
+
 }  // namespace
 }  // namespace sheets

@@ -16,11 +16,14 @@
 #include <vector>
 
 #include "core/geometry/colours.h"
+#include "platform/device_context.h"
 #include "platform/files.h"
 #include "platform/global_state.h"
+#include "platform/text_codec.h"
 #include "platform/ui.h"
 #include "sheets/drawing/dxf_convert.h"
 #include "sheets/drawing/dxf_guard.h"
+#include "sheets/drawing/dxf_mtext.h"
 #include "sheets/drawing/dxf_spline.h"
 #include "sheets/drawing/grp_drawing.h"
 #include "tests/fixtures/dxf_samples.h"
@@ -73,6 +76,7 @@ std::vector<std::string> dump(const sheets::PartDrawing& d) {
     } else if (const auto* t = e->as<sheets::TextRecord>()) {
       s = "T " + hex(t->text.data()) + " " + pt(t->x, t->y) + " a" + std::to_string(t->alignment) + " h" +
           num(t->height) + " w" + num(t->width) + " " + t->face.data();
+      if (t->angle != 0) s += " r" + num(t->angle * 180 / 3.14159265358979323846);
     }
     const std::string layer = e->layer >= 0 && static_cast<std::size_t>(e->layer) < layers.size()
                                   ? layers[static_cast<std::size_t>(e->layer)].name.data()
@@ -265,8 +269,11 @@ TEST_F(DxfImportTest, FilesThroughDxflib) {
       {"paper space is left out: nothing to draw",
        entities({"0 LINE", "8 0", "67 1", "10 0", "20 0", "11 1", "21 1"}), 0, {}, "圖檔中沒有可繪製的圖元"},
       {"only kinds the program does not draw",
-       entities({"0 MTEXT", "8 0", "10 0", "20 0", "1 A", "0 DIMENSION", "8 0", "0 3DFACE", "8 0", "0 MTEXT", "8 0"}),
-       0, {}, "圖檔中沒有可繪製的圖元 (未支援的圖元種類: MTEXT、DIMENSION、3DFACE)"},
+       entities({"0 SOLID", "8 0", "10 0", "20 0", "0 HATCH", "8 0", "0 3DFACE", "8 0", "0 SOLID", "8 0"}), 0, {},
+       "圖檔中沒有可繪製的圖元 (未支援的圖元種類: SOLID、HATCH、3DFACE)"},
+      {"only dimensions without their blocks: nothing to draw",
+       entities({"0 DIMENSION", "8 DIM", "70 32", "0 DIMENSION", "8 DIM", "2 *D9", "70 32"}), 0, {},
+       "圖檔中沒有可繪製的圖元"},
       {"an empty drawing", entities({}), 0, {}, "圖檔中沒有可繪製的圖元"},
       {"a circle on a tilted plane: an ellipse in plan view, placed by the arbitrary-axis rule",
        entities({"0 CIRCLE", "8 0", "10 10", "20 0", "30 20", "40 5", "210 0.6", "220 0", "230 0.8"}), 1,
@@ -495,6 +502,98 @@ TEST_F(DxfImportTest, BlocksDrawnWhereTheirInsertsPutThem) {
   import_each(cases, "blocks.dxf");
 }
 
+// How wide harlen draws a text in a drawing's default face, in heights of the font.
+double wide(const std::string& utf8) { return plat::text_width_in_heights("", utf8); }
+
+// The dump of a text of the default face placed by its bottom-left point, turned by deg degrees.
+std::string text_at(const char* cp950, double x, double y, double height, double deg = 0,
+                    const std::string& layer_and_colour = "@0 c0") {
+  return "T " + hex(cp950) + " " + pt(x, y) + " a0 h" + num(height) + " w" + num(height) + " " +
+         (deg != 0 ? " r" + num(deg) : "") + " " + layer_and_colour + " t0";
+}
+
+TEST_F(DxfImportTest, NotesAndDimensionsDrawnAsTheirTexts) {
+  const double third = 10.0 / 3;  // the lines of a note 2 high: 5/3 of its height apart
+  const std::string box = num(2 * (wide("AAA BBB") + wide(" CCC") / 2));
+  // A dimension's block as CAD programs draw it: its line and value by block, its definition points.
+  const std::vector<std::string> dimension_block =
+      block("*D1", 0, 0,
+            {"0 LINE", "8 0", "62 0", "10 0", "20 -5", "11 50", "21 -5", "0 MTEXT", "8 0", "62 0", "10 25", "20 -4",
+             "40 2", "71 8", "1 50", "0 POINT", "8 DEFPOINTS", "10 0", "20 0", "0 POINT", "8 defpoints", "10 50",
+             "20 0", "0 POINT", "8 MARKS", "10 1", "20 1"});
+  const std::vector<std::string> dimension = {"0 DIMENSION", "8 DIM", "62 1", "2 *D1", "10 50", "20 -5", "70 32"};
+  const std::vector<FileCase> cases = {
+      {"a note of two paragraphs hangs below its top-left point; its font switch and braces left out, its chunk first",
+       entities({"0 MTEXT", "8 0", "10 10", "20 50", "40 2", "3 {\\fArial|b1;NO", "1 TE}S:\\PFIRST LINE"}), 1,
+       {text_at("NOTES:", 10, 48, 2), text_at("FIRST LINE", 10, 48 - third, 2)}, "", {}, "10," + num(48 - third) + " 10,48"},
+      {"bottom right: each line ends at the point's x, the last one's baseline on it",
+       entities({"0 MTEXT", "8 0", "10 100", "20 0", "40 2", "71 9", "1 AB\\PCDE"}), 1,
+       {text_at("AB", 100 - 2 * wide("AB"), third, 2), text_at("CDE", 100 - 2 * wide("CDE"), 0, 2)}, ""},
+      {"middle centre, three lines spaced twice as far",
+       entities({"0 MTEXT", "8 0", "10 0", "20 0", "40 3", "71 5", "44 2", "1 A\\PBB\\PC"}), 1,
+       {text_at("A", -1.5 * wide("A"), 8.5, 3), text_at("BB", -1.5 * wide("BB"), -1.5, 3),
+        text_at("C", -1.5 * wide("C"), -11.5, 3)},
+       ""},
+      {"turned a quarter by its direction: a top-left note hangs right of its point",
+       entities({"0 MTEXT", "8 0", "10 0", "20 0", "40 2", "11 0", "21 1", "1 UP"}), 1, {text_at("UP", 2, 0, 2, 90)}, ""},
+      {"turned by its rotation in degrees where it has no direction",
+       entities({"0 MTEXT", "8 0", "10 0", "20 0", "40 2", "50 90", "1 UP"}), 1, {text_at("UP", 2, 0, 2, 90)}, ""},
+      {"a paragraph wider than the note's box breaks at a space",
+       entities({"0 MTEXT", "8 0", "10 0", "20 0", "40 2", "41 " + box, "71 7", "1 AAA BBB CCC"}), 1,
+       {text_at("AAA BBB", 0, third, 2), text_at("CCC", 0, 0, 2)}, ""},
+      {"a CP950 character whose second byte is a backslash starts no code",
+       entities({"0 MTEXT", "8 0", "10 0", "20 0", "40 2", "71 7", "1 \xB3\x5CP"}), 1, {text_at("\xB3\x5CP", 0, 0, 2)},
+       ""},
+      {"a note in a block, drawn with the insert's move and scale",
+       with_blocks({block("N", 0, 0, {"0 MTEXT", "8 0", "10 1", "20 1", "40 1", "1 X"})},
+                   {"0 INSERT", "8 0", "2 N", "10 10", "20 0", "41 2", "42 2"}),
+       1, {text_at("X", 12, 0, 2)}, ""},
+      {"a dimension drawn as its block at the origin, its definition points left out, its layer and colour for "
+       "layer 0 and by block; a point on DEFPOINTS outside a dimension's block is drawn",
+       with_blocks({dimension_block}, {"0 POINT", "8 DEFPOINTS", "10 3", "20 3", dimension[0], dimension[1],
+                                       dimension[2], dimension[3], dimension[4], dimension[5], dimension[6]}),
+       1,
+       {"P 3,3 @DEFPOINTS c0 t0", "L 0,-5 50,-5 @DIM c12 t0", text_at("50", 25 - wide("50"), -4, 2, 0, "@DIM c12"),
+        "P 1,1 @MARKS c0 t0"},
+       ""},
+      {"a dimension whose block the file defines after it",
+       pairs({"0 SECTION", "2 ENTITIES"}) + pairs(dimension) + pairs({"0 ENDSEC", "0 SECTION", "2 BLOCKS"}) +
+           pairs(dimension_block) + pairs({"0 ENDSEC", "0 EOF"}),
+       1, {"L 0,-5 50,-5 @DIM c12 t0", text_at("50", 25 - wide("50"), -4, 2, 0, "@DIM c12"), "P 1,1 @MARKS c0 t0"}, ""},
+      {"a dimension without its block, and one naming a block the file lacks, draw nothing and add no layer",
+       entities({"0 DIMENSION", "8 DIM", "70 32", "0 DIMENSION", "8 DIM", "2 *D9", "70 32", "0 POINT", "8 0", "10 1",
+                 "20 1"}),
+       1, {"P 1,1 @0 c0 t0"}, "", {"0 c0"}},
+      {"a dimension in a block, drawn with the block's insert",
+       with_blocks({dimension_block, block("PART", 0, 0, {"0 DIMENSION", "8 0", "2 *D1", "70 32"})},
+                   {"0 INSERT", "8 0", "2 PART", "10 100", "20 0"}),
+       1, {"L 100,-5 150,-5 @0 c0 t0", text_at("50", 125 - wide("50"), -4, 2), "P 101,1 @MARKS c0 t0"}, ""},
+      {"a dimension whose block holds the same dimension",
+       with_blocks({block("*D1", 0, 0, {"0 DIMENSION", "8 0", "2 *D1"})}, {"0 POINT", "8 0", "0 DIMENSION", "8 0", "2 *D1"}),
+       0, {}, "圖塊「*D1」插入了自己 (第 37 行)"},
+  };
+  import_each(cases, "notes.dxf");
+}
+
+TEST_F(DxfImportTest, ANoteWeighsWhatItsLinesWeighAsTexts) {
+  // A note of two lines and the same two lines as texts, in the drawing and in an arrayed block.
+  const std::vector<std::string> note = {"0 MTEXT", "8 0", "10 0", "20 0", "40 2", "7 STANDARD", "1 AB\\PCD"};
+  const std::vector<std::string> texts = {"0 TEXT", "8 0", "10 0", "20 0", "40 2", "7 STANDARD", "1 AB",
+                                          "0 TEXT", "8 0", "10 0", "20 -3", "40 2", "7 STANDARD", "1 CD"};
+  const std::vector<std::string> array = {"0 INSERT", "8 0", "2 B", "70 30", "71 20", "44 10", "45 10"};
+  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
+  const auto held = [&](const std::string& text) {
+    double ext[4];
+    EXPECT_EQ(reader->read(write("weighed.dxf", text), ext), 0);
+    const long long bytes = reader->held_bytes();
+    reader->free();
+    return bytes;
+  };
+  EXPECT_EQ(held(entities(note)), held(entities(texts)));
+  EXPECT_EQ(held(with_blocks({block("B", 0, 0, note)}, array)), held(with_blocks({block("B", 0, 0, texts)}, array)));
+  EXPECT_GT(held(entities(note)), 0);
+}
+
 TEST_F(DxfImportTest, CountsPaddedToWhatTheFileCouldHoldMakeNoEntities) {
   // One spline whose knot, control and fit point counts are as large as the bytes after them could
   // hold, padded with comments, and no value behind them: as many entities as the counts would be
@@ -639,7 +738,8 @@ TEST_F(DxfImportTest, DrawingsOfTheDensityCadProgramsWriteAreDrawnAndBareEntitie
   // Drawings of a few MB whose entities are compact for what they draw, written as CAD exporters
   // write them: each drawn whole. Beside them what only a hostile file holds: 3 MB of bare TEXT
   // pairs (428,571 texts that keep some 600 bytes each) are drawn within the floor of what a read
-  // keeps, 512 MB, as on any machine of 2 GB or more (here one of 8 GB, whatever the test runs on).
+  // keeps, 512 MB, as on any machine of 2 GB or more (here one of 8 GB, whatever the test runs on);
+  // a note of a million lines, as many texts of some 900 bytes, passes it.
   struct Case {
     const char* caption;
     std::string text;
@@ -656,6 +756,9 @@ TEST_F(DxfImportTest, DrawingsOfTheDensityCadProgramsWriteAreDrawnAndBareEntitie
       {"one light polyline of 250,000 whole-millimetre vertices, 3.4 MB", fixtures::dxf_whole_mm_polyline(250000 / n),
        1, 250000 / n - 1, ""},
       {"3 MB of bare TEXT pairs", fixtures::dxf_bare_texts(3000000 / n), 1, 3000000 / n / 7, ""},
+      {"30,000 part labels as notes of two lines, 5.1 MB", fixtures::dxf_note_labels(30000 / n), 1, 60000 / n, ""},
+      {"one note of 3 MB of one-letter lines: refused at the bound", fixtures::dxf_note_of_lines(3000000), 0, 0,
+       budget_passed(kLeastBoundLines, 5)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -1596,6 +1699,37 @@ TEST(DxfGuardTest, LinesAsDxflibsStreamReadsThem) {
     const sheets::DxfGuardResult r = sheets::guard_dxf_bytes(c.text);
     EXPECT_EQ(r.kind, c.kind) << c.caption;
     EXPECT_EQ(r.line, c.line) << c.caption;
+  }
+}
+
+TEST(DxfMTextTest, ParagraphsWithoutTheirFormattingCodes) {
+  struct Case {
+    const char* caption;
+    std::string text;  // as a CP950 file writes it
+    std::vector<std::string> paragraphs;  // UTF-8
+  };
+  const std::vector<Case> cases = {
+      {"a font switch in braces, then a paragraph", "{\\fArial|b1|i0|c0|p34;NOTES:}\\P1. FIRST", {"NOTES:", "1. FIRST"}},
+      {"height, width, oblique, tracking, alignment and colour switches",
+       "\\H2.5x;BIG\\W0.8;NARROW\\Q15;SLANT\\T1.1;WIDE\\A1;MID\\C1;RED\\c255;BLUE", {"BIGNARROWSLANTWIDEMIDREDBLUE"}},
+      {"underline, overline and strike switches", "\\LUNDER\\l \\OOVER\\o \\KSTRIKE\\k", {"UNDER OVER STRIKE"}},
+      {"paragraph switches", "\\pxqc;CENTRED \\pi-2,l2;ITEM", {"CENTRED ITEM"}},
+      {"stacked fractions", "\\S3^4; \\S3/4; \\S3#4; \\S^2;", {"3/4 3/4 3/4 2"}},
+      {"a space that does not break", "A\\~B", {"A B"}},
+      {"escaped signs: a backslash starts no code", "a\\\\U+6750 \\{x\\}", {"a\\U+6750 {x}"}},
+      {"CJK by \\U+ and the % codes", "\\U+6750\\U+8CEA %%d %%p %%c", {"材質 ° ± Φ"}},
+      {"a line feed, a dimension's text under its line and a column each start a line",
+       "LINE1^JLINE2\\XUNDER\\NCOL", {"LINE1", "LINE2", "UNDER", "COL"}},
+      {"a last empty paragraph, and an empty note", "A\\P", {"A", ""}},
+      {"an empty note", "", {""}},
+      {"CP950 characters whose second byte is a backslash or a brace", "\xB3\x5CP\xA5\x7B", {"許P叻"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    std::vector<std::string> got;
+    for (const std::string& p : sheets::mtext_paragraphs(c.text, sheets::DxfTextEncoding::cp950))
+      got.push_back(plat::cp950_to_utf8(p));
+    EXPECT_EQ(got, c.paragraphs);
   }
 }
 

@@ -1,0 +1,43 @@
+// A DXF note (MTEXT) as the lines of text it shows: its words without the formatting codes, one
+// line a paragraph, broken at spaces where the note's box is narrower than the line, and each line
+// placed by the note's attachment point as CAD programs place it. The lines are plain texts, kept
+// and drawn as a TEXT is. Nothing here knows dxflib.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sheets/drawing/dxf_convert.h"
+#include "sheets/drawing/dxf_shapes.h"
+
+namespace sheets {
+
+// An MTEXT as the file gives it.
+struct DxfMText {
+  std::string text;          // its chunks (group 3) and then group 1, in the file's encoding
+  std::string style;         // group 7, in the file's encoding
+  DxfPoint3 at{};            // insertion point, WCS
+  DxfPoint3 direction{};     // the text's X axis, WCS (group 11); none when of no length
+  double rotation_deg = 0;   // group 50, taken when there is no direction
+  double height = 0;         // group 40
+  double box_width = 0;      // group 41: the width lines break at; 0 for none
+  int attachment = 1;        // group 71: 1 top left, 2 top centre ... 9 bottom right
+  double line_spacing = 1;   // group 44: a line is this times 5/3 of the height below the one before
+};
+
+// The paragraphs of an MTEXT's text (in the file's encoding) in CP950: \P, \X, \N and ^J part
+// them; font, height, width, oblique, tracking, alignment, colour and paragraph switches, the
+// underline, overline and strike switches and the braces are left out; a stacked fraction
+// (\S3^4; \S3/4; \S3#4;) reads 3/4, \~ a space, \\ \{ \} the sign itself; \U+XXXX, \M+nXXXX and
+// the %% codes as a TEXT's.
+std::vector<std::string> mtext_paragraphs(std::string_view text, DxfTextEncoding encoding);
+
+// The note's lines as texts in the object coordinates of the extrusion: each placed by its
+// bottom-left point on its baseline, a line cut to the bytes a text keeps. Widths are those harlen
+// draws the text at (plat::text_width_in_heights, in the style's face). Each line is weighed as it is
+// laid out, as the text it becomes in the drawing: DxfBudgetPassed when they pass most_bytes, before
+// a note of millions of lines holds them all.
+std::vector<DxfTextShape> mtext_lines(const DxfMText& note, const DxfPoint3& extrusion, DxfTextEncoding encoding,
+                                      long long most_bytes);
+
+}  // namespace sheets
