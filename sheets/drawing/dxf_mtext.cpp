@@ -196,11 +196,14 @@ std::vector<DxfTextShape> mtext_lines(const DxfMText& note, const DxfPoint3& ext
     add_line(std::string_view(paragraph).substr(line_start, line_end - line_start));
   });
 
+  const double factor = std::isfinite(note.line_spacing)
+                            ? std::clamp(note.line_spacing, kLeastSpacingFactor, kMostSpacingFactor)
+                            : 1.0;
+  const double spacing = kLineSpacing * height * factor;
   // The box's top above the point (none, half the box, the whole box): the first line's characters
   // stand a height below it, the last line's baseline is the box's bottom.
-  const double spacing = kLineSpacing * height *
-                         (std::isfinite(note.line_spacing) ? std::clamp(note.line_spacing, kLeastSpacingFactor, kMostSpacingFactor) : 1.0);
-  const double top = row == 0 ? 0 : row == 1 ? (height + (rows - 1) * spacing) / 2 : height + (rows - 1) * spacing;
+  const double box = height + (rows - 1) * spacing;
+  const double top = row == 0 ? 0 : row == 1 ? box / 2 : box;
   const DxfPlacement object = dxf_object_placement(extrusion);
   const DxfPoint3 at = to_object(object, note.at);
   const DxfPoint3 x_axis = to_object(object, note.direction);
