@@ -7,6 +7,7 @@
 #include <dl_dxf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <istream>
 #include <map>
@@ -56,6 +57,19 @@ constexpr std::size_t kShownName = 80;
 constexpr std::string_view kDrawnKinds[] = {"LINE",  "ARC",    "CIRCLE", "POINT", "LWPOLYLINE", "POLYLINE", "SPLINE",
                                             "ELLIPSE", "TEXT", "MTEXT",  "INSERT", "ATTRIB",     "DIMENSION"};
 
+// A real number as dxflib reads one (blanks before it, a ',' taken for the point), none where the
+// value holds none: dxflib's own reading leaves the number it returns unset then.
+std::optional<double> real_value(std::string value) {
+  std::replace(value.begin(), value.end(), ',', '.');
+  std::size_t at = value.find_first_not_of(" \t");
+  if (at == std::string::npos) return std::nullopt;
+  if (value[at] == '+') ++at;
+  double v = 0;
+  const auto [end, error] = std::from_chars(value.data() + at, value.data() + value.size(), v);
+  if (error != std::errc() || end == value.data() + at) return std::nullopt;
+  return v;
+}
+
 class Adapter : public DL_CreationAdapter {
  public:
   DxfRecordBuilder builder;
@@ -65,8 +79,8 @@ class Adapter : public DL_CreationAdapter {
   std::string acadver, codepage;
   long long held_budget = 0;         // bytes the read may keep
   std::vector<int> attribute_flags;  // of every ATTRIB in the file, in order
-  // The parse, whose values of the entity being handed over tell what its data leaves out (a
-  // dimension's block, a note's rotation).
+  // The parse, whose values of the entity being handed over tell what its data leaves out or reads
+  // wrong (a dimension's block, a note's numbers).
   DL_Dxf* dxf = nullptr;
 
   void setVariableString(const std::string& key, const std::string& value, int) override {
@@ -164,16 +178,20 @@ class Adapter : public DL_CreationAdapter {
     DxfMText note;
     note.text = std::move(mtext_chunks_) + d.text;
     mtext_chunks_.clear();
-    if (!begin("MTEXT")) return;
+    if (!begin("MTEXT") || !dxf) return;
     note.style = d.style;
-    note.at = {d.ipx, d.ipy, d.ipz};
-    note.direction = {d.dirx, d.diry, d.dirz};
-    // dxflib's own angle may take the degrees for radians.
-    if (dxf && dxf->hasValue(kRotation)) note.rotation_deg = dxf->getRealValue(kRotation, 0.0);
-    note.height = d.height;
-    note.box_width = d.width;
     note.attachment = d.attachmentPoint;
-    note.line_spacing = d.lineSpacingFactor;
+    // The numbers by their group codes, with dxflib's defaults: dxflib's own reading gives whatever
+    // its memory held for a number written empty, and its angle may take the degrees for radians.
+    const auto real = [this](int code, double absent) {
+      return real_value(dxf->getStringValue(code, "")).value_or(absent);
+    };
+    note.at = {real(10, 0), real(20, 0), real(30, 0)};
+    note.direction = {real(11, 0), real(21, 0), real(31, 0)};
+    note.rotation_deg = real(50, 0);
+    note.height = real(40, 2.5);
+    note.box_width = real(41, 0);
+    note.line_spacing = real(44, 1);
     std::vector<DxfTextShape> lines;
     try {
       lines = mtext_lines(note, head_.extrusion, encoding(), builder.bytes_left());
@@ -203,8 +221,7 @@ class Adapter : public DL_CreationAdapter {
 
  private:
   enum class Shape { none, polyline, spline };
-  // The group codes of a note's rotation in degrees and of a dimension's block.
-  static constexpr int kRotation = 50;
+  // The group code of a dimension's block.
   static constexpr int kDimensionBlock = 2;
   static constexpr const char* kPolylines = "LWPOLYLINE|POLYLINE";
 
