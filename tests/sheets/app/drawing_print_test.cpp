@@ -83,6 +83,15 @@ int occurrences(const std::vector<std::vector<std::string>>& pages, const std::s
   return n;
 }
 
+// The words not read exactly twice on the pages (once in the header's 2D box, once in the 3D box),
+// each with how often it was read; empty when every word was.
+std::string not_read_twice(const std::vector<std::vector<std::string>>& pages, const std::vector<std::string>& words) {
+  std::string miscounted;
+  for (const std::string& word : words)
+    if (const int times = occurrences(pages, word); times != 2) miscounted += " " + word + " x" + std::to_string(times);
+  return miscounted;
+}
+
 class DrawingPrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -219,11 +228,7 @@ TEST_F(DrawingPrintTest, ADrawingOfManyEntitiesPrintsEveryShapeAndItsLabelsAsTex
     EXPECT_FALSE(test_support::pdf_has_image(pdf)) << "the drawing's boxes drawn shape by shape";
     const std::vector<std::vector<std::string>> pages = test_support::pdf_pages(pdf);
     ASSERT_FALSE(pages.empty()) << "pdftotext (poppler-utils) reads the PDF";
-    // Each label once in the header's 2D box and once in the 3D box.
-    std::string miscounted;
-    for (const std::string& label : c.drawing->labels)
-      if (const int times = occurrences(pages, label); times != 2) miscounted += " " + label + " x" + std::to_string(times);
-    EXPECT_EQ(miscounted, "") << "labels not read twice as text";
+    EXPECT_EQ(not_read_twice(pages, c.drawing->labels), "") << "labels not read twice as text";
   }
 }
 
@@ -240,11 +245,7 @@ TEST_F(DrawingPrintTest, ADrawingsNotesAndDimensionsPrintAsTextWhereTheDrawingPu
   EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes.front().text;
   const std::vector<std::vector<std::string>> pages = test_support::pdf_pages(pdf);
   ASSERT_FALSE(pages.empty()) << "pdftotext (poppler-utils) reads the PDF";
-  // Each word once in the header's 2D box and once in the 3D box.
-  std::string miscounted;
-  for (const std::string& word : fixtures::noted_bracket_words())
-    if (const int times = occurrences(pages, word); times != 2) miscounted += " " + word + " x" + std::to_string(times);
-  EXPECT_EQ(miscounted, "") << "words not read twice as text";
+  EXPECT_EQ(not_read_twice(pages, fixtures::noted_bracket_words()), "") << "words not read twice as text";
   // The note's paragraphs one under the other, in their order.
   std::vector<std::string> lines;
   for (const auto& page : pages) lines.insert(lines.end(), page.begin(), page.end());
