@@ -20,13 +20,6 @@ long long capped_product(long long a, long long b) {
   return a > kWeightCap / b ? kWeightCap : a * b;
 }
 
-std::string upper(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 // The blocks that hold a layout's entities (AutoCAD's and R12's names): no insert draws them.
 bool is_layout_block(const std::string& upper_name) {
   for (std::string_view prefix : {"*MODEL_SPACE", "*PAPER_SPACE", "$MODEL_SPACE", "$PAPER_SPACE"})
@@ -71,7 +64,7 @@ DxfPlacement instance_placement(const DxfShape& shape, const DxfInsertShape& ins
 void DxfBlockTable::begin(const std::string& name, const DxfPoint3& base) {
   defining_ = true;
   current_ = kNone;
-  std::string key = upper(name);
+  std::string key = dxf_upper_name(name);
   if (is_layout_block(key) || by_name_.contains(key)) return;
   if (weighed_) {
     ++generation_;
@@ -98,7 +91,7 @@ void DxfBlockTable::end() {
 }
 
 const DxfBlockTable::Block* DxfBlockTable::find(const std::string& name) const {
-  const auto it = by_name_.find(upper(name));
+  const auto it = by_name_.find(dxf_upper_name(name));
   return it == by_name_.end() ? nullptr : &blocks_[it->second];
 }
 
@@ -160,6 +153,10 @@ DxfInsertFault DxfBlockTable::draw_insert(const DxfShape& insert, DxfShapeWriter
   const long long instances = static_cast<long long>(at_least_one(ins.columns)) * at_least_one(ins.rows);
   const long long total = capped_product(instances, weight);
   DxfRecordBuilder& builder = out.builder();
+  if (builder.freezes(insert.layer)) {
+    builder.note_hidden();
+    return {};
+  }
   if (total > builder.bytes_left()) return {kDxfExpansionTooLarge, {}};
   const long long before = builder.held_bytes();
   draw_instances(insert, DxfFrame{}, {&insert.layer, insert.aci, &insert.layer}, out);
@@ -184,18 +181,25 @@ void DxfBlockTable::draw_instances(const DxfShape& insert, const DxfFrame& f, co
 
 void DxfBlockTable::draw_block(const Block& b, const DxfFrame& f, const Inherited& from, bool dimension,
                                DxfShapeWriter& out) const {
+  DxfRecordBuilder& builder = out.builder();
   for (const KeptShape& kept : b.shapes) {
     const DxfShape& shape = kept.shape;
-    if (dimension && std::holds_alternative<DxfPointShape>(shape.geometry) && upper(shape.layer) == "DEFPOINTS") continue;
     const std::string* layer = shape.layer == "0" ? from.layer : &shape.layer;
-    if (std::holds_alternative<DxfInsertShape>(shape.geometry)) {
+    // As in the drawing: a frozen layer hides an insert's whole block, a hidden one the rest of what
+    // lies on it.
+    const bool insert = std::holds_alternative<DxfInsertShape>(shape.geometry);
+    if (insert ? builder.freezes(*layer) : builder.hides(*layer)) {
+      builder.note_hidden();
+      continue;
+    }
+    if (insert) {
       const Inherited inside = shape.aci == 0 ? Inherited{layer, from.aci, from.colour_layer}
                                               : Inherited{layer, shape.aci, layer};
       draw_instances(shape, f, inside, out);
       continue;
     }
-    if (shape.aci == 0) out.builder().set_attributes(*layer, from.aci, from.colour_layer);
-    else out.builder().set_attributes(*layer, shape.aci);
+    if (shape.aci == 0) builder.set_attributes(*layer, from.aci, from.colour_layer);
+    else builder.set_attributes(*layer, shape.aci);
     std::visit([&](const auto& g) { out.draw(g, shape.extrusion, f); }, shape.geometry);
   }
 }

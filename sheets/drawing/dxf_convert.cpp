@@ -294,7 +294,24 @@ void DxfRecordBuilder::weigh_layer(const std::string& name) {
   kept_bytes_ += weigh_only_ ? bytes : 0;
 }
 
-void DxfRecordBuilder::add_layer(const std::string& name, int flags, int aci) {
+std::string dxf_upper_name(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+bool DxfRecordBuilder::hides(std::string_view layer) const {
+  const std::string key = dxf_upper_name(layer);
+  return key == "DEFPOINTS" || hidden_layers_.contains(key);
+}
+
+bool DxfRecordBuilder::freezes(std::string_view layer) const { return frozen_layers_.contains(dxf_upper_name(layer)); }
+
+void DxfRecordBuilder::add_layer(const std::string& name, int flags, int aci, bool plotted) {
+  std::string key = dxf_upper_name(name);
+  if ((flags & 1) != 0) frozen_layers_.insert(key);
+  if (aci < 0 || (flags & 1) != 0 || !plotted) hidden_layers_.insert(std::move(key));
   aci = aci_magnitude(aci);
   if (aci == 0 || aci == 256) aci = 7;
   const auto it = layer_by_name_.find(name);

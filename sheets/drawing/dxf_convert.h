@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "sheets/drawing/dxf_budget.h"
@@ -52,6 +53,9 @@ std::string decode_dxf_text(std::string_view raw, DxfTextEncoding encoding);
 // A name in CP950.
 std::string decode_dxf_name(std::string_view raw, DxfTextEncoding encoding);
 
+// A layer's or block's name as CAD programs compare names: ASCII letters in upper case.
+std::string dxf_upper_name(std::string_view name);
+
 // CP950 bytes as character codes: a two-byte character as lead << 8 | trail.
 std::vector<std::uint16_t> cp950_codes(std::string_view cp950);
 
@@ -80,8 +84,18 @@ class DxfRecordBuilder {
   void weigh_only(long long most_kept);
   bool kept_passed() const { return kept_passed_; }
 
-  // aci: the layer's colour (negative when the layer is off; 0 and 256 are taken as 7).
-  void add_layer(const std::string& name, int flags, int aci);
+  // aci: the layer's colour (negative when the layer is off; 0 and 256 are taken as 7); flags bit 1
+  // freezes it; plotted false marks it not to be printed.
+  void add_layer(const std::string& name, int flags, int aci, bool plotted = true);
+  // Whether what lies on the layer is not shown, as CAD programs hide it: the layer is off, frozen or
+  // not printed, or it is DEFPOINTS, which holds construction points. Names in any letter case.
+  bool hides(std::string_view layer) const;
+  // Whether the layer is frozen: an insert on it hides its whole block.
+  bool freezes(std::string_view layer) const;
+  // An entity that was left out as hidden: a drawing of nothing else is an empty drawing, not one
+  // with nothing to draw.
+  void note_hidden() { hid_any_ = true; }
+  bool hid_any() const { return hid_any_; }
   // The entity's layer and colour (256 by layer, 0 by block) for the entities that follow; a colour
   // by layer is that of by_layer when given (a block's entity coloured by block, inserted by a
   // reference coloured by layer), else that of the entity's own layer.
@@ -137,6 +151,9 @@ class DxfRecordBuilder {
   std::vector<DxfVertexNode> vertices_;
   std::deque<DxfTextData> texts_;
   std::unordered_map<std::string, int> layer_by_name_;
+  // Upper-case names of the layers whose entities are hidden, and of those frozen among them.
+  std::unordered_set<std::string> hidden_layers_, frozen_layers_;
+  bool hid_any_ = false;
   DxfLayerTable layers_;
   DxfEntityList list_;
   int layer_ = 0;

@@ -30,6 +30,7 @@ class DxfLineReplay {
   bool line(std::string_view& s) {
     if (eof_) return false;
     ++lines_;
+    start_ = pos_;
     const std::size_t left = bytes_.size() - pos_;
     const char* p = bytes_.data() + pos_;
     const auto* feed = static_cast<const char*>(std::memchr(p, '\n', std::min(left, kLineBuffer)));
@@ -52,10 +53,13 @@ class DxfLineReplay {
   bool too_long() const { return too_long_; }
   std::size_t left() const { return bytes_.size() - pos_; }
   int lines() const { return lines_; }
+  // Where the last line read starts in the bytes.
+  std::size_t line_start() const { return start_; }
 
  private:
   std::string_view bytes_;
   std::size_t pos_ = 0;
+  std::size_t start_ = 0;
   bool eof_ = false;
   bool too_long_ = false;
   int lines_ = 0;
@@ -95,13 +99,14 @@ int to_int(std::string_view s) {
   return static_cast<int>(l);
 }
 
-enum class Kind { other, polyline, lwpolyline, spline, leader };
+enum class Kind { other, polyline, lwpolyline, spline, leader, hatch };
 
 Kind kind_of(std::string_view value) {
   if (value == "LWPOLYLINE") return Kind::lwpolyline;
   if (value == "POLYLINE") return Kind::polyline;
   if (value == "SPLINE") return Kind::spline;
   if (value == "LEADER") return Kind::leader;
+  if (value == "HATCH") return Kind::hatch;
   return Kind::other;
 }
 
@@ -251,31 +256,6 @@ DxfGuardResult guard_dxf_bytes(std::string_view bytes) {
   return {0, 0, zero_pairs, point_pairs};
 }
 
-int dxf_entity_line(std::string_view bytes, std::string_view names, int index, int named_by) {
-  const auto listed = [names](std::string_view value) {
-    for (std::size_t from = 0;;) {
-      const std::size_t bar = names.find('|', from);
-      if (names.substr(from, bar - from) == value) return true;
-      if (bar == std::string_view::npos) return false;
-      from = bar + 1;
-    }
-  };
-  // An entity is counted when the pair after it arrives, as dxflib hands it over then.
-  int seen = 0, found = 0, start = 0;
-  bool named = false;
-  walk_pairs(bytes, [&](int code, std::string_view value, int line) {
-    if (code == 0 || code == 9) {
-      if (start != 0 && named && seen++ == index) found = start;
-      start = listed(value) ? line : 0;
-      named = named_by == 0;
-    } else if (start != 0 && code == named_by) {
-      named = !value.empty();
-    }
-    return found == 0;
-  });
-  return found;
-}
-
 std::vector<std::string> dxf_entity_kinds(std::string_view bytes) {
   std::vector<std::string> kinds;
   bool naming_section = false, drawing_section = false;
@@ -293,19 +273,80 @@ std::vector<std::string> dxf_entity_kinds(std::string_view bytes) {
   return kinds;
 }
 
-std::vector<int> dxf_attribute_flags(std::string_view bytes) {
-  std::vector<int> flags;
-  bool in_attribute = false;
-  walk_pairs(bytes, [&](int code, std::string_view value, int) {
+namespace {
+
+// The group codes whose values are numbers (reals, integers, flags), those of extended data included.
+bool is_number_code(int code) {
+  return (code >= 10 && code <= 99) || (code >= 110 && code <= 149) || (code >= 160 && code <= 179) ||
+         (code >= 210 && code <= 239) || (code >= 270 && code <= 299) || (code >= 370 && code <= 389) ||
+         (code >= 400 && code <= 409) || (code >= 420 && code <= 429) || (code >= 440 && code <= 469) ||
+         (code >= 1010 && code <= 1071);
+}
+
+// What an empty number of this code in an entity of this kind becomes: the text of the value that
+// dxflib stores as it comes, item by item, starting from what it set the item to (a light
+// polyline's vertices and bulges, a spline's knots, points and weights, a leader's vertices, the
+// counts that size them, and a hatch's edges, which are read the same way and drawn by nobody);
+// none for a value dxflib keeps among the entity's values, which the pair's removal leaves at the
+// value of an entity without it.
+const char* stored_item_value(Kind kind, int code) {
+  switch (kind) {
+    case Kind::lwpolyline:
+      return code == 90 || code == 10 || code == 20 || code == 30 || code == 42 ? "0" : nullptr;
+    case Kind::spline:
+      if (code == 41) return "1";
+      return (code >= 72 && code <= 74) || code == 40 || code == 10 || code == 20 || code == 30 || code == 11 ||
+                     code == 21 || code == 31
+                 ? "0"
+                 : nullptr;
+    case Kind::leader: return code == 76 || code == 10 || code == 20 || code == 30 ? "0" : nullptr;
+    case Kind::hatch: return "0";
+    default: return nullptr;
+  }
+}
+
+bool is_blank(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+}  // namespace
+
+bool fill_empty_numbers(std::string& bytes) {
+  // A line's new text: [at, at + length) of the bytes, its line feed left out.
+  struct Edit {
+    std::size_t at, length;
+    const char* text;
+  };
+  std::vector<Edit> edits;
+  DxfLineReplay in(bytes);
+  std::string_view code_line, value_line;
+  Kind kind = Kind::other;
+  for (;;) {
+    if (!in.line(code_line)) break;
+    const std::size_t code_at = in.line_start();
+    const bool pair = in.line(value_line);
+    if (in.too_long() || !pair) break;
+    const int code = to_int(stripped_code(code_line));
     if (code == 0 || code == 9) {
-      in_attribute = code == 0 && value == "ATTRIB";
-      if (in_attribute) flags.push_back(0);
-    } else if (in_attribute && code == 70) {
-      flags.back() = to_int(value);
+      kind = kind_of(value_line);
+    } else if (is_number_code(code) && is_blank(value_line)) {
+      if (const char* item = stored_item_value(kind, code)) edits.push_back({in.line_start(), value_line.size(), item});
+      else edits.push_back({code_at, code_line.size(), "999"});
     }
-    return true;
-  });
-  return flags;
+    if (in.at_end()) break;
+  }
+  if (edits.empty()) return false;
+  std::string out;
+  out.reserve(bytes.size() + 3 * edits.size());
+  std::size_t from = 0;
+  for (const Edit& e : edits) {
+    out.append(bytes, from, e.at - from);
+    out += e.text;
+    from = e.at + e.length;
+  }
+  out.append(bytes, from, std::string::npos);
+  bytes.swap(out);
+  return true;
 }
 
 }  // namespace sheets

@@ -28,18 +28,17 @@ struct DxfGuardResult {
 // and a file without its "0/EOF" pair (kDxfUnexpectedEof).
 DxfGuardResult guard_dxf_bytes(std::string_view bytes);
 
-// The line (1-based) of the pair that starts the entity of this name, counting from 0 those of
-// that name that dxflib hands over, as it reads the pairs; 0 when there is none. names may list
-// several names parted by '|', counted together ("LWPOLYLINE|POLYLINE"). named_by, when not 0, is a
-// group code the entity must hold a value of to be handed over (an insert's block name).
-int dxf_entity_line(std::string_view bytes, std::string_view names, int index, int named_by = 0);
-
 // The kinds of the entities in the file's ENTITIES and BLOCKS sections, in the order first met:
 // at most 8, each cut to 32 bytes with anything but plain ASCII shown as '?'.
 std::vector<std::string> dxf_entity_kinds(std::string_view bytes);
 
-// The flags (group 70) of every ATTRIB entity in the order dxflib hands them over; bit 1 hides the
-// attribute.
-std::vector<int> dxf_attribute_flags(std::string_view bytes);
+// Gives every number whose value line is empty (or blank) the value an entity without it has:
+// dxflib reads such a value as whatever its memory held, so that the same file would read
+// otherwise from one read to the next. A pair dxflib keeps among the entity's values becomes a
+// comment (group 999, which dxflib reads as nothing when empty), so the entity reads as one without
+// it; an item dxflib stores as it comes (a light polyline's vertex, a spline's knot, point or weight,
+// a leader's vertex, their counts) gets the value dxflib starts such an item with. Every line keeps
+// its number. Call it on bytes the guard passed; true when anything was changed.
+bool fill_empty_numbers(std::string& bytes);
 
 }  // namespace sheets

@@ -31,25 +31,17 @@
 namespace sheets {
 namespace {
 
-// An entity as dxflib hands it over: its kind and its place among those of its kind, which name
-// its line should it be refused, since dxflib's stream read tells no line. Light and old-style
-// polylines reach the reader alike and are counted together.
-struct EntityPlace {
-  const char* kind = nullptr;
-  int index = 0;
-  int named_by = 0;  // dxflib hands over only the entities of that kind holding a value of this code
-};
-
-// A fault found while converting: the read ends with it, at the entity it was found in (for a
-// fault of the blocks, the insert from the drawing), with what it is about.
+// A fault found while converting: the read ends with it, at the line of the entity it was found in
+// (for a fault of the blocks, the insert from the drawing), with what it is about.
 struct ConvertFault {
   int kind;
-  EntityPlace at;
+  int line;
   std::string detail;
 };
 
-// The group code of an insert's block name: dxflib hands over no insert without one.
-constexpr int kInsertBlockName = 2;
+// The group codes of an entity's visibility (1 hides it) and of a layer's plotting (0: not printed).
+constexpr int kInvisible = 60;
+constexpr int kLayerPlotted = 290;
 // The bytes of a block's name a refusal shows.
 constexpr std::size_t kShownName = 80;
 
@@ -70,6 +62,29 @@ std::optional<double> real_value(std::string value) {
   return v;
 }
 
+// The bytes already in memory as the stream dxflib reads: no copy of them. It tells the line of the
+// pair dxflib read last, since dxflib itself tells no line: the entity it hands over is named by the
+// line of its first pair should it be refused, whatever dxflib passed over before it.
+class ByteStream : public std::streambuf {
+ public:
+  explicit ByteStream(std::string& bytes) : counted_(bytes.data()) {
+    setg(bytes.data(), bytes.data(), bytes.data() + bytes.size());
+  }
+
+  // The line (1-based) of the code of the pair read last: the pair that starts an entity when dxflib
+  // has just read it.
+  int last_code_line() {
+    const char* at = gptr();
+    lines_ += static_cast<int>(std::count(counted_, at, '\n'));
+    counted_ = at;
+    return lines_ - 1;
+  }
+
+ private:
+  const char* counted_;
+  int lines_ = 0;
+};
+
 class Adapter : public DL_CreationAdapter {
  public:
   DxfRecordBuilder builder;
@@ -78,10 +93,16 @@ class Adapter : public DL_CreationAdapter {
   std::optional<ConvertFault> fault;
   std::string acadver, codepage;
   long long held_budget = 0;         // bytes the read may keep
-  std::vector<int> attribute_flags;  // of every ATTRIB in the file, in order
   // The parse, whose values of the entity being handed over tell what its data leaves out or reads
-  // wrong (a dimension's block, a note's numbers).
+  // wrong (a dimension's block, a note's numbers, an attribute's or entity's visibility), and the
+  // stream it reads.
   DL_Dxf* dxf = nullptr;
+  ByteStream* stream = nullptr;
+
+  // Called at every pair that starts an entity, once dxflib handed over the one before it.
+  void endSection() override {
+    if (stream) entity_line_ = stream->last_code_line();
+  }
 
   void setVariableString(const std::string& key, const std::string& value, int) override {
     if (key == "$ACADVER") acadver = value;
@@ -89,7 +110,7 @@ class Adapter : public DL_CreationAdapter {
   }
 
   void addLayer(const DL_LayerData& d) override {
-    builder.add_layer(d.name, d.flags, attributes.getColor());
+    builder.add_layer(d.name, d.flags, attributes.getColor(), !dxf || dxf->getIntValue(kLayerPlotted, 1) != 0);
   }
   void addBlock(const DL_BlockData& d) override {
     end_shape();
@@ -101,19 +122,19 @@ class Adapter : public DL_CreationAdapter {
   }
 
   void addPoint(const DL_PointData& d) override {
-    if (begin("POINT")) put(DxfPointShape{{d.x, d.y, d.z}});
+    if (begin()) put(DxfPointShape{{d.x, d.y, d.z}});
   }
   void addLine(const DL_LineData& d) override {
-    if (begin("LINE")) put(DxfLineShape{{d.x1, d.y1, d.z1}, {d.x2, d.y2, d.z2}});
+    if (begin()) put(DxfLineShape{{d.x1, d.y1, d.z1}, {d.x2, d.y2, d.z2}});
   }
   void addArc(const DL_ArcData& d) override {
-    if (begin("ARC")) put(DxfArcShape{{d.cx, d.cy, d.cz}, d.radius, d.angle1, d.angle2, false});
+    if (begin()) put(DxfArcShape{{d.cx, d.cy, d.cz}, d.radius, d.angle1, d.angle2, false});
   }
   void addCircle(const DL_CircleData& d) override {
-    if (begin("CIRCLE")) put(DxfArcShape{{d.cx, d.cy, d.cz}, d.radius, 0, 0, true});
+    if (begin()) put(DxfArcShape{{d.cx, d.cy, d.cz}, d.radius, 0, 0, true});
   }
   void addEllipse(const DL_EllipseData& d) override {
-    if (!begin("ELLIPSE")) return;
+    if (!begin()) return;
     const double axis = std::hypot(d.mx, d.my, d.mz);
     if (!(d.ratio > 0) || d.ratio > 1 || !(axis > 0) || !std::isfinite(axis)) {
       refuse(kDxfEllipseRadius, {});
@@ -124,7 +145,7 @@ class Adapter : public DL_CreationAdapter {
   }
 
   void addPolyline(const DL_PolylineData& d) override {
-    if (!begin(kPolylines)) return;
+    if (!begin()) return;
     shape_ = Shape::polyline;
     polyline_.closed = (d.flags & 1) != 0;
     polyline_.world = (d.flags & 8) != 0;
@@ -138,7 +159,7 @@ class Adapter : public DL_CreationAdapter {
   }
 
   void addSpline(const DL_SplineData& d) override {
-    if (!begin("SPLINE")) return;
+    if (!begin()) return;
     shape_ = Shape::spline;
     spline_.degree = static_cast<int>(d.degree);
   }
@@ -158,17 +179,16 @@ class Adapter : public DL_CreationAdapter {
   void endSequence() override { end_shape(); }
 
   void addText(const DL_TextData& d) override {
-    if (begin("TEXT")) put(text_shape(d));
+    if (begin()) put(text_shape(d));
   }
-  // The attributes that follow an insert: texts of their own, unless hidden.
+  // The attributes that follow an insert: texts of their own, unless their flags hide them.
   void addAttribute(const DL_AttributeData& d) override {
-    const std::size_t index = attributes_seen_++;
-    if (!begin("ATTRIB") || (index < attribute_flags.size() && (attribute_flags[index] & 1) != 0)) return;
+    if (!begin() || (dxf && (dxf->getIntValue(70, 0) & 1) != 0)) return;
     put(text_shape(d));
   }
 
   void addInsert(const DL_InsertData& d) override {
-    if (!begin("INSERT", kInsertBlockName)) return;
+    if (!begin(Drawn::insert)) return;
     place_insert({d.name, {d.ipx, d.ipy, d.ipz}, {d.sx, d.sy, d.sz}, d.angle, d.cols, d.rows, d.colSp, d.rowSp});
   }
 
@@ -178,7 +198,7 @@ class Adapter : public DL_CreationAdapter {
     DxfMText note;
     note.text = std::move(mtext_chunks_) + d.text;
     mtext_chunks_.clear();
-    if (!begin("MTEXT") || !dxf) return;
+    if (!begin() || !dxf) return;
     note.style = d.style;
     note.attachment = d.attachmentPoint;
     // The numbers by their group codes, with dxflib's defaults: dxflib's own reading gives whatever
@@ -196,7 +216,7 @@ class Adapter : public DL_CreationAdapter {
     try {
       lines = mtext_lines(note, head_.extrusion, encoding(), builder.bytes_left());
     } catch (const DxfBudgetPassed&) {
-      refuse_beyond(head_.place);
+      refuse_beyond(head_.line);
       return;
     }
     for (DxfTextShape& line : lines)
@@ -216,43 +236,47 @@ class Adapter : public DL_CreationAdapter {
   void end_read() {
     end_shape();
     for (const LaterInsert& insert : later_)
-      if (!fault) draw_insert(insert.shape, insert.place);
+      if (!fault) draw_insert(insert.shape, insert.line);
   }
 
  private:
   enum class Shape { none, polyline, spline };
+  // What an entity draws: its own shapes, a block (an insert: only a frozen layer hides it all), or
+  // a dimension's block (which also leaves the builder's layer and colour as they are: its block's
+  // entities each have their own, and its layer joins the table only when one of them is drawn on
+  // it).
+  enum class Drawn { shapes, insert, dimension };
   // The group code of a dimension's block.
   static constexpr int kDimensionBlock = 2;
-  static constexpr const char* kPolylines = "LWPOLYLINE|POLYLINE";
 
-  // Ends what is being gathered, counts the entity now arriving among those of its kind and tells
-  // whether it is converted: in model space, or in a block whose shapes are kept. Its place, layer,
-  // colour and extrusion are taken now, as dxflib's attributes change with a polyline's vertices.
-  // A dimension, which draws only its block's entities, each with its own layer and colour, leaves
-  // the builder's layer and colour as they are (with_attributes false): its layer joins the table
-  // only when an entity of its block is drawn on it.
-  bool begin(const char* kind, int named_by = 0, bool with_attributes = true) {
+  // Ends what is being gathered and tells whether the entity now handed over is converted: in model
+  // space, or in a block whose shapes are kept, unless it is hidden. Its line, layer, colour and
+  // extrusion are taken now, as dxflib's attributes change with a polyline's vertices.
+  bool begin(Drawn drawn = Drawn::shapes) {
     end_shape();
-    head_.place = {kind, handed_over_[kind]++, named_by};
+    head_.line = entity_line_;
     if (fault) return false;
     const DL_Attributes& a = attributes;  // dxflib's own, not a copy per entity
     if (blocks.defining() ? !blocks.keeping() : a.isInPaperSpace()) return false;
+    if (dxf && dxf->getIntValue(kInvisible, 0) == 1) return hidden();
     head_.layer = a.getLayer();
     head_.aci = a.getColor();
     const double* dir = getExtrusion()->getDirection();
     head_.extrusion = {dir[0], dir[1], dir[2]};
-    if (!blocks.defining() && with_attributes) builder.set_attributes(head_.layer, head_.aci);
+    if (blocks.defining()) return true;  // a block's layers are taken where it is inserted
+    if (drawn == Drawn::shapes ? builder.hides(head_.layer) : builder.freezes(head_.layer)) return hidden();
+    if (drawn != Drawn::dimension) builder.set_attributes(head_.layer, head_.aci);
     return true;
   }
+  bool hidden() {
+    builder.note_hidden();
+    return false;
+  }
 
-  void refuse(int kind, std::string detail, const EntityPlace& at) {
-    fault = ConvertFault{kind, at, std::move(detail)};
-  }
-  void refuse(int kind, std::string detail) { refuse(kind, std::move(detail), head_.place); }
+  void refuse(int kind, std::string detail, int line) { fault = ConvertFault{kind, line, std::move(detail)}; }
+  void refuse(int kind, std::string detail) { refuse(kind, std::move(detail), head_.line); }
   // The bytes the read may keep passed: told in as many lines as they hold.
-  void refuse_beyond(const EntityPlace& at) {
-    refuse(kDxfExpansionTooLarge, std::to_string(held_budget / kDxfLineBytes), at);
-  }
+  void refuse_beyond(int line) { refuse(kDxfExpansionTooLarge, std::to_string(held_budget / kDxfLineBytes), line); }
 
   // The entity into the block being defined, or drawn now, when what it keeps fits the bytes the
   // read may keep.
@@ -267,12 +291,12 @@ class Adapter : public DL_CreationAdapter {
       builder.keep(DxfBlockTable::kept_bytes(shape));
       blocks.add(std::move(shape));
     } catch (const DxfBudgetPassed&) {
-      refuse_beyond(head_.place);
+      refuse_beyond(head_.line);
     }
   }
 
   void add_dimension() {
-    if (!begin("DIMENSION", 0, false) || !dxf) return;
+    if (!begin(Drawn::dimension) || !dxf) return;
     std::string block = dxf->getStringValue(kDimensionBlock, "");
     if (block.empty()) return;
     place_insert({std::move(block), {0, 0, 0}, {1, 1, 1}, 0, 1, 1, 0, 0, true});
@@ -287,19 +311,19 @@ class Adapter : public DL_CreationAdapter {
     DxfShape shape{head_.layer, head_.aci, head_.extrusion, std::move(insert)};
     // A block the file defines only after its insert is drawn when the file has been read.
     if (blocks.has(std::get<DxfInsertShape>(shape.geometry).block)) {
-      draw_insert(shape, head_.place);
+      draw_insert(shape, head_.line);
       return;
     }
     try {
       builder.keep(static_cast<long long>(sizeof(LaterInsert)) + dxf_shape_heap_bytes(shape));
-      later_.push_back({std::move(shape), head_.place});
+      later_.push_back({std::move(shape), head_.line});
     } catch (const DxfBudgetPassed&) {
-      refuse_beyond(head_.place);
+      refuse_beyond(head_.line);
     }
   }
 
-  // at: the insert's place among the inserts dxflib handed over.
-  void draw_insert(const DxfShape& insert, const EntityPlace& at) {
+  // at: the insert's line.
+  void draw_insert(const DxfShape& insert, int at) {
     DxfInsertFault f;
     try {
       f = blocks.draw_insert(insert, writer);
@@ -346,19 +370,18 @@ class Adapter : public DL_CreationAdapter {
   }
 
   struct Head {
-    EntityPlace place;
+    int line = 0;
     std::string layer;
     int aci = 256;
     DxfPoint3 extrusion{0, 0, 1};
   };
-  // An insert of the drawing whose block was not yet defined, and its place among the inserts.
+  // An insert of the drawing whose block was not yet defined, and its line.
   struct LaterInsert {
     DxfShape shape;
-    EntityPlace place;
+    int line;
   };
   Head head_;
-  std::map<std::string_view, int> handed_over_;  // entities of each kind so far
-  std::size_t attributes_seen_ = 0;
+  int entity_line_ = 0;  // the line of the entity dxflib hands over next
   std::string mtext_chunks_;
   Shape shape_ = Shape::none;
   bool mesh_ = false;
@@ -379,11 +402,6 @@ std::string kinds_left_out(std::string_view bytes) {
   return out;
 }
 
-// The bytes already in memory as the stream dxflib reads: no copy of them.
-class ByteStream : public std::streambuf {
- public:
-  explicit ByteStream(std::string& bytes) { setg(bytes.data(), bytes.data(), bytes.data() + bytes.size()); }
-};
 
 // The file's size, or -1 when it cannot be had.
 long long file_size(const std::string& host) {
@@ -402,14 +420,14 @@ std::unique_ptr<Adapter> parse(std::string& bytes, const DxfGuardResult& guard, 
   else adapter->builder.reserve(static_cast<std::size_t>(guard.zero_pairs), static_cast<std::size_t>(guard.point_pairs));
   adapter->held_budget = budget;
   adapter->builder.limit_bytes(budget);
-  // dxflib's stream read hands over no attribute's flags: they are read from the bytes first.
-  if (bytes.find("ATTRIB") != std::string::npos) adapter->attribute_flags = dxf_attribute_flags(bytes);
   ByteStream buffer(bytes);
   std::istream stream(&buffer);
   DL_Dxf dxf;
   adapter->dxf = &dxf;
+  adapter->stream = &buffer;
   parsed = dxf.in(stream, adapter.get());
   adapter->dxf = nullptr;
+  adapter->stream = nullptr;
   if (parsed) adapter->end_read();
   return adapter;
 }
@@ -430,6 +448,7 @@ class DxflibReader : public DxfReader {
     if (bytes.size() > static_cast<std::size_t>(kDxfMaxFileBytes)) return dxf_read_result(0, kDxfTooLarge);
     const DxfGuardResult guard = guard_dxf_bytes(bytes);
     if (guard.kind != 0) return dxf_read_result(guard.line, guard.kind);
+    fill_empty_numbers(bytes);
     const long long own = dxf_held_byte_budget(bytes.size(), machine_memory_);
     const long long budget = dxf_held_byte_budget(bytes.size(), machine_memory_, beside_);
     try {
@@ -441,11 +460,11 @@ class DxflibReader : public DxfReader {
           adapter.reset();
           return refused_beside(bytes, guard, own, budget);
         }
-        return refused(bytes, *adapter->fault);
+        return refused(*adapter->fault);
       }
       adapter->builder.finish(extents, adapter->encoding());
       held_ = adapter->builder.held_bytes();
-      if (adapter->builder.entities().count == 0) {
+      if (adapter->builder.entities().count == 0 && !adapter->builder.hid_any()) {
         detail_ = kinds_left_out(bytes);
         return dxf_read_result(0, kDxfNothingDrawable);
       }
@@ -465,10 +484,9 @@ class DxflibReader : public DxfReader {
   long long held_bytes() const override { return held_; }
 
  private:
-  long long refused(std::string_view bytes, const ConvertFault& f) {
+  long long refused(const ConvertFault& f) {
     detail_ = f.detail;
-    const EntityPlace& at = f.at;
-    return dxf_read_result(at.kind ? dxf_entity_line(bytes, at.kind, at.index, at.named_by) : 0, f.kind);
+    return dxf_read_result(f.line, f.kind);
   }
 
   // A drawing that passed what the machine's share leaves beside the drawings held: weighed again
@@ -479,7 +497,7 @@ class DxflibReader : public DxfReader {
   long long refused_beside(std::string& bytes, const DxfGuardResult& guard, long long own, long long left) {
     bool parsed = false;
     const std::unique_ptr<Adapter> weighed = parse(bytes, guard, own, &left, parsed);
-    if (parsed && weighed->fault && !weighed->builder.kept_passed()) return refused(bytes, *weighed->fault);
+    if (parsed && weighed->fault && !weighed->builder.kept_passed()) return refused(*weighed->fault);
     detail_ = std::to_string(machine_memory_ / kDxfMachineMemoryShare >> 20);
     return dxf_read_result(0, kDxfBesideHeld);
   }

@@ -29,184 +29,15 @@
 #include "tests/fixtures/dxf_samples.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/sheets/drawing/dxf_cases.h"
 
 namespace {
 
 using sheets::DxfPoint;
 
-// A number to 1e-9, without trailing zeros.
-std::string num(double v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.9f", v);
-  std::string s = b;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  if (s == "-0") s = "0";
-  return s;
-}
-std::string pt(double x, double y) { return num(x) + "," + num(y); }
-std::string pt(const std::array<double, 2>& p) { return pt(p[0], p[1]); }
+using namespace dxf_cases;
 
-std::string hex(const char* s) {
-  std::string out;
-  for (; *s; ++s) {
-    char b[4];
-    std::snprintf(b, sizeof b, "%02X", static_cast<unsigned char>(*s));
-    out += b;
-  }
-  return out;
-}
-
-// One line per entity: type, points, then the layer's name and the palette index of its colour.
-std::vector<std::string> dump(const sheets::PartDrawing& d) {
-  std::vector<std::string> out;
-  const sheets::LayerTable& layers = sheets::active_layers();
-  for (const sheets::DrawingEntity* e = d.first; e; e = e->next) {
-    std::string s;
-    if (const auto* l = e->as<core::LineData>()) {
-      s = "L " + pt(l->x1, l->y1) + " " + pt(l->x2, l->y2);
-    } else if (const auto* a = e->as<core::ArcData>()) {
-      s = "A" + std::to_string(e->type) + " " + pt(a->sx, a->sy) + " " + pt(a->ex, a->ey) + " " + pt(a->cx, a->cy);
-    } else if (const auto* c = e->as<core::CircleData>()) {
-      s = "C " + pt(c->cx, c->cy) + " " + num(c->r);
-    } else if (const auto* p = e->as<core::PointData>()) {
-      s = "P " + pt(p->x, p->y);
-    } else if (const auto* b = e->as<core::BezierData>()) {
-      s = "B " + pt(b->p0) + " " + pt(b->p1) + " " + pt(b->p2) + " " + pt(b->p3);
-    } else if (const auto* t = e->as<sheets::TextRecord>()) {
-      s = "T " + hex(t->text.data()) + " " + pt(t->x, t->y) + " a" + std::to_string(t->alignment) + " h" +
-          num(t->height) + " w" + num(t->width) + " " + t->face.data();
-      if (t->angle != 0) s += " r" + num(t->angle * 180 / 3.14159265358979323846);
-    }
-    const std::string layer = e->layer >= 0 && static_cast<std::size_t>(e->layer) < layers.size()
-                                  ? layers[static_cast<std::size_t>(e->layer)].name.data()
-                                  : "?";
-    s += " @" + layer + " c" + std::to_string(core::rgb_to_color_index(e->colour)) + " t" + std::to_string(e->line_type);
-    out.push_back(s);
-  }
-  return out;
-}
-
-std::vector<std::string> layer_dump() {
-  std::vector<std::string> out;
-  for (const auto& l : sheets::active_layers())
-    out.push_back(std::string(l.name.data()) + " c" + std::to_string(core::rgb_to_color_index(l.colour)));
-  return out;
-}
-
-// A DXF text from its group pairs, one "code value" string each.
-std::string pairs(const std::vector<std::string>& items) {
-  std::string out;
-  for (const auto& item : items) {
-    const std::size_t sp = item.find(' ');
-    out += item.substr(0, sp) + "\n" + (sp == std::string::npos ? "" : item.substr(sp + 1)) + "\n";
-  }
-  return out;
-}
-// An ENTITIES section with these pairs, then the end of the file. The first entity's "0" pair is
-// on line 5.
-std::string entities(const std::vector<std::string>& items) {
-  return pairs({"0 SECTION", "2 ENTITIES"}) + pairs(items) + pairs({"0 ENDSEC", "0 EOF"});
-}
-std::string layers_and_entities(const std::vector<std::string>& layer_items, const std::vector<std::string>& items) {
-  return pairs({"0 SECTION", "2 TABLES", "0 TABLE", "2 LAYER"}) + pairs(layer_items) +
-         pairs({"0 ENDTAB", "0 ENDSEC"}) + entities(items);
-}
-
-struct FileCase;
-
-class DxfImportTest : public ::testing::Test {
- protected:
-  void import_each(const std::vector<FileCase>& cases, const std::string& file_name);
-  void SetUp() override {
-    plat::reset_all_state();
-    ASSERT_TRUE(dir_.create("dxf_import_"));
-  }
-  void TearDown() override { plat::reset_all_state(); }
-
-  std::string write(const std::string& name, const std::string& bytes) {
-    const std::string path = dir_.path() + "/" + name;
-    EXPECT_TRUE(fixtures::write_file(path, bytes));
-    return path;
-  }
-
-  test_support::TempDir dir_;
-  plat::ScopedScriptedUi ui_;
-};
-
-// The error box of a refused drawing: the file, then the reason.
-std::string refused(const std::string& path, const std::string& reason) {
-  return "圖檔無法使用:\n" + path + "\n" + reason;
-}
-// The reason given for a file that ends before its end pair, at its last line.
-std::string cut_short(int line) {
-  return "檔案意外結束，檔案可能不完整 (第 " + std::to_string(line) + " 行)";
-}
-// The reason given for a drawing that would keep more than a read may, told in lines, at the line
-// of the entity or insert that passed it.
-std::string budget_passed(long long budget, long long line) {
-  return "圖檔要繪製的資料量超過此檔大小所容許的上限，相當於 " + std::to_string(budget) + " 個簡單圖元 (第 " +
-         std::to_string(line) + " 行)";
-}
-// The reason given for a count beyond the values after it, on that line.
-std::string count_short(int line) {
-  return "第 " + std::to_string(line) + " 行所記的個數大於其後實有的資料，檔案可能已損壞";
-}
-
-struct FileCase {
-  const char* caption;
-  std::string text;
-  int result;
-  std::vector<std::string> entities;
-  std::string box;                    // the message shown, empty for none
-  std::vector<std::string> layers = {};  // the active table afterwards; empty: not checked
-  std::string extents = {};              // "min max" of the drawing; empty: not checked
-};
-
-// No box when the reason is empty, else one box naming the file and the reason.
-void expect_box(const plat::ScopedScriptedUi& ui, const std::string& path, const std::string& reason) {
-  if (reason.empty()) {
-    EXPECT_TRUE(ui.boxes.empty()) << (ui.boxes.empty() ? "" : ui.boxes[0].text);
-  } else {
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, refused(path, reason));
-  }
-}
-
-// The outcome of one case: the result, the entities, the box, the layers and extents when asked.
-void check_case(const FileCase& c, int result, const sheets::PartDrawing& d, const plat::ScopedScriptedUi& ui,
-                const std::string& path) {
-  SCOPED_TRACE(c.caption);
-  EXPECT_EQ(result, c.result);
-  EXPECT_EQ(dump(d), c.entities);
-  expect_box(ui, path, c.box);
-  if (!c.layers.empty()) {
-    EXPECT_EQ(layer_dump(), c.layers);
-  }
-  if (!c.extents.empty()) {
-    EXPECT_EQ(pt(d.min_x, d.min_y) + " " + pt(d.max_x, d.max_y), c.extents);
-  }
-}
-
-// The bound of what a read of a small file keeps, 512 MB, told in lines, as on any machine of 2 GB
-// or more.
-const long long kLeastBoundLines = sheets::kDxfLeastHeldBytes / sheets::kDxfLineBytes;
-// A machine of 8 GB, whatever the test runs on.
-constexpr long long kMachine8GB = 8LL << 30;
-
-// Each case's text written to the file and imported on a fresh state, as on a machine of 8 GB, then
-// checked.
-void DxfImportTest::import_each(const std::vector<FileCase>& cases, const std::string& file_name) {
-  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
-  for (const auto& c : cases) {
-    plat::reset_all_state();
-    ui_.boxes.clear();
-    sheets::PartDrawing d;
-    const std::string path = write(file_name, c.text);
-    const int result = sheets::import_dxf_file(d, path, *reader);
-    check_case(c, result, d, ui_, path);
-  }
-}
+class DxfImportTest : public DxfCasesTest {};
 
 const double kHandle = 4.0 / 3.0 * std::tan(3.14159265358979323846 / 8);  // a quarter circle's handle
 const std::string kK = num(kHandle);
@@ -261,7 +92,7 @@ TEST_F(DxfImportTest, FilesThroughDxflib) {
         "T A3583130 5,6 a4 h2 w2  @0 c0 t0"},
        ""},
       {"colours by layer and by number",
-       layers_and_entities({"0 LAYER", "2 RED", "70 0", "62 1", "0 LAYER", "2 GREEN", "70 0", "62 -3"},
+       layers_and_entities({"0 LAYER", "2 RED", "70 0", "62 1", "0 LAYER", "2 GREEN", "70 0", "62 3"},
                            {"0 LINE", "8 RED", "10 0", "20 0", "11 1", "21 0", "0 LINE", "8 GREEN", "62 5", "10 0", "20 0",
                             "11 0", "21 1", "0 POINT", "8 NEW", "10 2", "20 2"}),
        1, {"L 0,0 1,0 @RED c12 t0", "L 0,0 0,1 @GREEN c9 t0", "P 2,2 @NEW c0 t0"}, "",
@@ -373,20 +204,6 @@ TEST_F(DxfImportTest, FilesThroughDxflib) {
   import_each(cases, "case.dxf");
 }
 
-// A block's definition: its name, its base point, its entities' pairs.
-std::vector<std::string> block(const std::string& name, double base_x, double base_y,
-                               const std::vector<std::string>& items) {
-  std::vector<std::string> out = {"0 BLOCK", "8 0", "2 " + name, "70 0", "10 " + num(base_x), "20 " + num(base_y)};
-  out.insert(out.end(), items.begin(), items.end());
-  out.insert(out.end(), {"0 ENDBLK", "8 0"});
-  return out;
-}
-// A BLOCKS section of these definitions, then the ENTITIES section.
-std::string with_blocks(const std::vector<std::vector<std::string>>& blocks, const std::vector<std::string>& items) {
-  std::string out = pairs({"0 SECTION", "2 BLOCKS"});
-  for (const auto& b : blocks) out += pairs(b);
-  return out + pairs({"0 ENDSEC"}) + entities(items);
-}
 // A chain of blocks L1 .. Ln, each inserting the next, the last holding a line.
 std::vector<std::vector<std::string>> chain_of_blocks(int n) {
   std::vector<std::vector<std::string>> blocks;
@@ -552,12 +369,11 @@ TEST_F(DxfImportTest, NotesAndDimensionsDrawnAsTheirTexts) {
                    {"0 INSERT", "8 0", "2 N", "10 10", "20 0", "41 2", "42 2"}),
        1, {text_at("X", 12, 0, 2)}, ""},
       {"a dimension drawn as its block at the origin, its definition points left out, its layer and colour for "
-       "layer 0 and by block; a point on DEFPOINTS outside a dimension's block is drawn",
+       "layer 0 and by block; a point on DEFPOINTS outside a dimension's block is not drawn either",
        with_blocks({dimension_block}, {"0 POINT", "8 DEFPOINTS", "10 3", "20 3", dimension[0], dimension[1],
                                        dimension[2], dimension[3], dimension[4], dimension[5], dimension[6]}),
        1,
-       {"P 3,3 @DEFPOINTS c0 t0", "L 0,-5 50,-5 @DIM c12 t0", text_at("50", 25 - wide("50"), -4, 2, 0, "@DIM c12"),
-        "P 1,1 @MARKS c0 t0"},
+       {"L 0,-5 50,-5 @DIM c12 t0", text_at("50", 25 - wide("50"), -4, 2, 0, "@DIM c12"), "P 1,1 @MARKS c0 t0"},
        ""},
       {"a dimension whose block the file defines after it",
        pairs({"0 SECTION", "2 ENTITIES"}) + pairs(dimension) + pairs({"0 ENDSEC", "0 SECTION", "2 BLOCKS"}) +

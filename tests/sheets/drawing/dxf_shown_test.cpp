@@ -1,0 +1,160 @@
+// A DXF drawing drawn as CAD programs show it: what its layers and entities hide, numbers written
+// empty, and the line a refusal names.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sheets/drawing/dxf_import.h"
+#include "tests/sheets/drawing/dxf_cases.h"
+
+namespace {
+
+using namespace dxf_cases;
+
+class DxfShownTest : public DxfCasesTest {};
+
+// A LAYER table of these layers' pairs, a BLOCKS section of these blocks and the entities.
+std::string shown_drawing(const std::vector<std::string>& layer_items, const std::vector<std::vector<std::string>>& blocks,
+                          const std::vector<std::string>& items) {
+  std::string out = pairs({"0 SECTION", "2 TABLES", "0 TABLE", "2 LAYER"}) + pairs(layer_items) + pairs({"0 ENDTAB", "0 ENDSEC"});
+  return out + with_blocks(blocks, items);
+}
+
+// A line on the layer from (x, 0) to (x, 1), with more pairs.
+std::vector<std::string> line_on(const std::string& layer, int x, const std::vector<std::string>& more = {}) {
+  std::vector<std::string> out = {"0 LINE", "8 " + layer};
+  out.insert(out.end(), more.begin(), more.end());
+  out.insert(out.end(), {"10 " + std::to_string(x), "20 0", "11 " + std::to_string(x), "21 1"});
+  return out;
+}
+std::string drawn_line(const std::string& layer, int x, int colour = 0) {
+  return "L " + std::to_string(x) + ",0 " + std::to_string(x) + ",1 @" + layer + " c" + std::to_string(colour) + " t0";
+}
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST_F(DxfShownTest, WhatLayersAndEntitiesHideIsNotDrawn) {
+  // Layers as shops set them: on, off (a negative colour), frozen, not printed, and construction
+  // points on DEFPOINTS.
+  const std::vector<std::string> layers = {"0 LAYER", "2 ON",   "70 0",  "62 7",  "0 LAYER", "2 OFF",   "70 0",
+                                           "62 -7",   "0 LAYER", "2 Frozen", "70 1", "62 7", "0 LAYER", "2 NOPLOT",
+                                           "70 0",    "62 7",   "290 0", "0 LAYER", "2 DEFPOINTS", "70 0", "62 7"};
+  // A block of a line on layer 0 (it takes its insert's layer), one on ON and one on OFF.
+  const std::vector<std::string> part = block("PART", 0, 0, joined({line_on("0", 10), line_on("ON", 11), line_on("OFF", 12)}));
+  const std::vector<std::string> holder = block("HOLDER", 0, 0, {"0 INSERT", "8 0", "2 PART", "10 100", "20 0"});
+  const auto insert = [](const std::string& layer, const std::string& name, double x, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> out = {"0 INSERT", "8 " + layer, "2 " + name};
+    out.insert(out.end(), more.begin(), more.end());
+    out.insert(out.end(), {"10 " + num(x), "20 0"});
+    return out;
+  };
+  const std::vector<FileCase> cases = {
+      {"layers off, frozen, not printed and DEFPOINTS (in any letter case) hide what lies on them, the box too",
+       shown_drawing(layers, {},
+                     joined({line_on("ON", 1), line_on("OFF", 2), line_on("off", 3), line_on("FROZEN", 4),
+                             line_on("NOPLOT", 5), line_on("DefPoints", 6), {"0 POINT", "8 DEFPOINTS", "10 9", "20 9"}})),
+       1, {drawn_line("ON", 1)}, "", {}, "1,0 1,1"},
+      {"an entity marked invisible is not drawn, one marked visible is",
+       shown_drawing(layers, {}, joined({line_on("ON", 1, {"60 1"}), line_on("ON", 2, {"60 0"})})), 1,
+       {drawn_line("ON", 2)}, ""},
+      {"an insert on a layer turned off hides its block's layer-0 entities and those on hidden layers only",
+       shown_drawing(layers, {part}, insert("OFF", "PART", 0)), 1, {drawn_line("ON", 11)}, ""},
+      {"an insert on a visible layer gives its layer-0 entities that layer",
+       shown_drawing(layers, {part}, insert("ON", "PART", 0)), 1, {drawn_line("ON", 10), drawn_line("ON", 11)}, ""},
+      {"an insert on a frozen layer hides its whole block, also one nested on layer 0 in another",
+       shown_drawing(layers, {part, holder}, joined({insert("FROZEN", "PART", 0), insert("FROZEN", "HOLDER", 0)})), 1, {},
+       ""},
+      {"an insert on a layer not printed hides its layer-0 entities; an invisible insert its whole block",
+       shown_drawing(layers, {part}, joined({insert("NOPLOT", "PART", 0), insert("ON", "PART", 50, {"60 1"})})), 1,
+       {drawn_line("ON", 11)}, ""},
+      {"a block's entity marked invisible is left out wherever the block is inserted",
+       shown_drawing(layers, {block("MARKED", 0, 0, joined({line_on("ON", 1, {"60 1"}), line_on("ON", 2)}))},
+                     insert("ON", "MARKED", 0)),
+       1, {drawn_line("ON", 2)}, ""},
+      {"a drawing whose every entity is hidden is read as an empty drawing, without a box",
+       shown_drawing(layers, {}, joined({line_on("OFF", 1), line_on("FROZEN", 2)})), 1, {}, ""},
+  };
+  import_each(cases, "hidden.dxf");
+}
+
+// Pairs of one entity of each kind the reader draws with a number written empty, and the same
+// entity as a file without that pair writes it (an item a count announces: with the value such an
+// item starts from).
+struct EmptyNumber {
+  const char* caption;
+  std::vector<std::string> with_empty;
+  std::vector<std::string> as_without;
+};
+
+TEST_F(DxfShownTest, ANumberWrittenEmptyReadsAsAnEntityWithoutItAlwaysAndAfterAnyOtherFile) {
+  const std::vector<EmptyNumber> numbers = {
+      {"line end", {"0 LINE", "8 0", "10 1", "20 2", "11 5", "21 "}, {"0 LINE", "8 0", "10 1", "20 2", "11 5"}},
+      {"circle radius", {"0 CIRCLE", "8 0", "10 1", "20 1", "40 "}, {"0 CIRCLE", "8 0", "10 1", "20 1"}},
+      {"arc angle", {"0 ARC", "8 0", "10 0", "20 0", "40 2", "50 ", "51 90"}, {"0 ARC", "8 0", "10 0", "20 0", "40 2", "51 90"}},
+      {"light polyline bulge and vertex",
+       {"0 LWPOLYLINE", "8 0", "90 3", "70 0", "10 0", "20 0", "42 ", "10 ", "20 4", "10 4", "20 4"},
+       {"0 LWPOLYLINE", "8 0", "90 3", "70 0", "10 0", "20 0", "42 0", "10 0", "20 4", "10 4", "20 4"}},
+      {"old polyline vertex bulge",
+       {"0 POLYLINE", "8 0", "66 1", "70 0", "0 VERTEX", "8 0", "10 0", "20 0", "42  ", "0 VERTEX", "8 0", "10 4",
+        "20 0", "0 SEQEND"},
+       {"0 POLYLINE", "8 0", "66 1", "70 0", "0 VERTEX", "8 0", "10 0", "20 0", "0 VERTEX", "8 0", "10 4", "20 0",
+        "0 SEQEND"}},
+      {"spline first knot",
+       {"0 SPLINE", "8 0", "70 8", "71 3", "72 8", "73 4", "40 ", "40 0", "40 0", "40 0", "40 1", "40 1", "40 1", "40 1",
+        "10 0", "20 0", "10 1", "20 2", "10 3", "20 2", "10 4", "20 0"},
+       {"0 SPLINE", "8 0", "70 8", "71 3", "72 8", "73 4", "40 0", "40 0", "40 0", "40 0", "40 1", "40 1", "40 1", "40 1",
+        "10 0", "20 0", "10 1", "20 2", "10 3", "20 2", "10 4", "20 0"}},
+      {"ellipse end parameter",
+       {"0 ELLIPSE", "8 0", "10 0", "20 0", "11 10", "21 0", "40 0.5", "41 0", "42 "},
+       {"0 ELLIPSE", "8 0", "10 0", "20 0", "11 10", "21 0", "40 0.5", "41 0"}},
+      {"text height and colour", {"0 TEXT", "8 0", "62 ", "10 1", "20 2", "40 ", "1 AB"}, {"0 TEXT", "8 0", "10 1", "20 2", "1 AB"}},
+      {"point", {"0 POINT", "8 0", "10 3", "20 "}, {"0 POINT", "8 0", "10 3"}},
+  };
+  // A file that leaves many numbers in dxflib's memory, read before to change what it holds.
+  const std::string other =
+      entities({"0 CIRCLE", "8 0", "10 7.25", "20 -3.5", "40 123.456", "0 ARC", "8 0", "10 9", "20 9", "40 77.7", "50 33",
+                "51 66", "0 TEXT", "8 0", "10 5", "20 6", "40 9.75", "41 0.3", "1 X", "0 LINE", "8 0", "10 1e300",
+                "20 -1e300", "11 3.3", "21 4.4"});
+  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
+  const auto read = [&](const std::string& name, const std::string& text) {
+    plat::reset_all_state();
+    sheets::PartDrawing d;
+    sheets::import_dxf_file(d, write(name, text), *reader);
+    return dump(d);
+  };
+  for (const EmptyNumber& n : numbers) {
+    SCOPED_TRACE(n.caption);
+    const std::vector<std::string> expected = read("without.dxf", entities(n.as_without));
+    EXPECT_EQ(read("empty.dxf", entities(n.with_empty)), expected);
+    read("other.dxf", other);
+    EXPECT_EQ(read("empty.dxf", entities(n.with_empty)), expected);
+  }
+  // A LAYER whose colour is written empty takes the colour of one without it.
+  EXPECT_EQ(read("layer.dxf", layers_and_entities({"0 LAYER", "2 L", "70 0", "62 "}, line_on("L", 1))),
+            std::vector<std::string>{drawn_line("L", 1, 0)});
+}
+
+TEST_F(DxfShownTest, ARefusalNamesTheLineOfTheEntityRefused) {
+  // A dimension of a type dxflib hands to nobody, hidden entities and an insert of nothing before
+  // the dimension whose block inserts itself.
+  const std::vector<std::string> self = block("*D1", 0, 0, {"0 DIMENSION", "8 0", "2 *D1", "70 0"});
+  const std::string text = with_blocks({self}, {"0 DIMENSION", "8 0", "2 *D1", "70 7", "0 LINE", "8 0", "60 1", "0 INSERT",
+                                                "8 0", "2 NONE", "0 DIMENSION", "8 0", "2 *D1", "70 32"});
+  const std::string path = write("refused.dxf", text);
+  // The refused dimension's "0" pair.
+  int line = 0, at = 0;
+  for (std::size_t i = 0; i < text.size(); i = text.find('\n', i) + 1) {
+    ++at;
+    if (text.compare(i, 12, "0\nDIMENSION\n") == 0) line = at;
+  }
+  sheets::PartDrawing d;
+  EXPECT_EQ(sheets::import_dxf_file(d, path, *sheets::make_dxflib_reader(kMachine8GB)), 0);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_NE(ui_.boxes[0].text.find("(第 " + std::to_string(line) + " 行)"), std::string::npos) << ui_.boxes[0].text;
+}
+
+}  // namespace
