@@ -56,12 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Import a = import(path, *alone);
   // Then beside 31 MB of drawings held: beyond the 1 MB left, the drawing is weighed again keeping
   // nothing. Drawn, it is the same drawing; refused, its box is the one it gets alone, or the one
-  // that says it fits alone but not beside them.
+  // that says it does not fit beside them, which says it opens alone only where it was found within
+  // its own bound: a drawing refused alone for its bound or a fault never gets that (one that draws
+  // nothing is found within it all the same).
   static const std::unique_ptr<sheets::DxfReader> beside = sheets::make_dxflib_reader(128LL << 20, {31LL << 20});
   const Import b = import(path, *beside);
-  const bool beside_box = b.box.find("單獨開啟時可以繪製") != std::string::npos;
+  const bool beside_box = b.box.find("合計超過本機記憶體四分之一") != std::string::npos;
+  const bool opens_alone = b.box.find("單獨開啟時可以繪製") != std::string::npos;
+  const bool nothing_drawable = a.box.find("沒有可繪製的圖元") != std::string::npos;
   if (b.result == 1 && (a.result != 1 || b.entities != a.entities)) __builtin_trap();
   if (b.result == 0 && a.result == 1 && !beside_box) __builtin_trap();
   if (b.result == 0 && a.result == 0 && b.box != a.box && !beside_box) __builtin_trap();
+  if (opens_alone && a.result == 0 && !nothing_drawable) __builtin_trap();
   return 0;
 }

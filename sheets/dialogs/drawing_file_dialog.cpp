@@ -26,8 +26,10 @@ bool drawing_preview_file_name_change(DrawingFilePreview& p, const std::string& 
   // sheet's drawings are held meanwhile: the preview is read within what the machine's share leaves
   // beside them, and one that does not fit there is noted instead of named in a box.
   p.not_beside = false;
+  p.opens_alone = false;
   DxfHeldBeside beside = p.beside;
   beside.not_beside = &p.not_beside;
+  beside.opens_alone = &p.opens_alone;
   load_part_drawing(p.drawing, path, nullptr, beside);
   return true;
 }

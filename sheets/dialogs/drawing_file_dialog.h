@@ -15,9 +15,11 @@ struct DrawingFilePreview {
   std::string last_path;    // host path last loaded; empty at first
   PartDrawing drawing;      // the previewed drawing, freed by drop_drawing_preview
   DxfHeldBeside beside;     // what the open sheet holds meanwhile, beside which the preview is read
-  // The file last loaded fits its own bound, not beside the open sheet: nothing is shown and no box
-  // names it (開啟 opens it once the sheet is gone).
+  // The file last loaded does not fit beside the open sheet: nothing is shown and no box names it
+  // (開啟 reads it once the sheet is gone). opens_alone: it was found within its own bound, so
+  // that 開啟 opens it; otherwise the reader could not tell.
   bool not_beside = false;
+  bool opens_alone = false;
 };
 
 // The folder shown changed.

@@ -14,7 +14,10 @@ namespace sheets {
 namespace {
 
 constexpr int kDrawingCommand = 31001;  // a new sheet from a 2D drawing
-constexpr int kMsgNotShownBeside = 32119;  // the line under a preview not read beside the open sheet
+// The line under a preview not read beside the open sheet: of a drawing that opens alone, or of
+// one whose own bound the reader could not tell.
+constexpr int kMsgNotShownBeside = 32119;
+constexpr int kMsgNotShownBesideUntold = 32121;
 
 std::string host(const QString& path) { return path.toStdString(); }
 
@@ -57,6 +60,8 @@ CDrawingFileDlg::~CDrawingFileDlg() = default;
 
 void CDrawingFileDlg::OnFileNameChange(const QString& path) {
   if (!drawing_preview_file_name_change(preview_, host(path))) return;
+  not_beside_->setText(
+      QString::fromStdString(sheet_text(preview_.opens_alone ? kMsgNotShownBeside : kMsgNotShownBesideUntold)));
   not_beside_->setVisible(preview_.not_beside);
   box_->refresh();
 }

@@ -28,9 +28,11 @@ long long dxf_held_byte_budget(std::size_t file_bytes, long long machine_bytes);
 // share, whatever its files' sizes.
 struct DxfHeldBeside {
   long long held_bytes = 0;  // what they hold, weighed as the import weighs what it draws
-  // Where a drawing within its own bound that does not fit beside them is noted instead of named in
-  // a box (none: the box names it).
+  // Where a drawing that does not fit beside them is noted instead of named in a box (none: the box
+  // names it), whether found within its own bound or its bound untold; opens_alone, when given, says
+  // which (true: found within it, so that it opens alone).
   bool* not_beside = nullptr;
+  bool* opens_alone = nullptr;
 };
 // The bytes a read may keep beside them: its own bound, or what the machine's share leaves beside
 // them when that is less (0 when they take the share already).

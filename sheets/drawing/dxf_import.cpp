@@ -49,6 +49,7 @@ enum DxfMessage : int {
   kMsgDxfUnknown = 32116,
   kMsgDxfAtLine = 32117,
   kMsgDxfBesideHeld = 32118,
+  kMsgDxfBesideHeldUntold = 32120,
 };
 
 // The message's text with its %d and %s places filled in order; the values are put in as they are
@@ -189,6 +190,7 @@ std::string dxf_read_message(long long result, const std::string& path_utf8, con
       return at_line(filled(kMsgDxfBlockNestingTooDeep, {detail, std::to_string(kDxfMostNestedInserts)}));
     case kDxfExpansionTooLarge: return at_line(filled(kMsgDxfExpansionTooLarge, {detail}));
     case kDxfBesideHeld: return filled(kMsgDxfBesideHeld, {detail});
+    case kDxfBesideHeldUntold: return filled(kMsgDxfBesideHeldUntold, {detail});
     case kDxfNothingDrawable:
       return detail.empty() ? sheet_text(kMsgDxfNothingDrawable) : filled(kMsgDxfNothingDrawableKinds, {detail});
     default: return at_line(sheet_text(kMsgDxfUnknown));
@@ -201,10 +203,11 @@ std::string dxf_refused_message(long long result, const std::string& path_utf8, 
 
 int import_dxf_file(PartDrawing& drawing, const std::string& path, const DxfHeldBeside& beside) {
   const std::unique_ptr<DxfReader> reader = make_dxflib_reader(dxf_budget_memory(), beside);
-  return import_dxf_file(drawing, path, *reader, beside.not_beside);
+  return import_dxf_file(drawing, path, *reader, beside.not_beside, beside.opens_alone);
 }
 
-int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& reader, bool* not_beside) {
+int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& reader, bool* not_beside,
+                    bool* opens_alone) {
   struct FreeAtEnd {
     DxfReader& r;
     ~FreeAtEnd() { r.free(); }
@@ -212,8 +215,9 @@ int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& re
   FreeAtEnd free_at_end{reader};
   double ext[4] = {0, 0, 0, 0};
   const long long r = reader.read(path, ext);
-  if (not_beside && dxf_read_kind(r) == kDxfBesideHeld) {
+  if (not_beside && (dxf_read_kind(r) == kDxfBesideHeld || dxf_read_kind(r) == kDxfBesideHeldUntold)) {
     *not_beside = true;
+    if (opens_alone) *opens_alone = dxf_read_kind(r) == kDxfBesideHeld;
     return 0;
   }
   if (r != 0) {

@@ -14,9 +14,11 @@ namespace sheets {
 // no entity list, and when a drawing that does not fit beside them is noted where `beside` says).
 // path is a host path; stored CP950 bytes are taken as such.
 int import_dxf_file(PartDrawing& drawing, const std::string& path, const DxfHeldBeside& beside = {});
-// The same through the given reader; a refusal beside the drawings held (kDxfBesideHeld) sets
-// *not_beside instead of showing the box, when given.
-int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& reader, bool* not_beside = nullptr);
+// The same through the given reader; a refusal beside the drawings held (kDxfBesideHeld,
+// kDxfBesideHeldUntold) sets *not_beside instead of showing the box, when given, and *opens_alone
+// to whether the reader found the drawing within its own bound, when given too.
+int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& reader, bool* not_beside = nullptr,
+                    bool* opens_alone = nullptr);
 
 // The reason of a read's result (empty for 0), with what the reader named besides (UTF-8).
 std::string dxf_read_message(long long result, const std::string& path_utf8, const std::string& detail = {});

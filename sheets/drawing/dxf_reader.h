@@ -34,6 +34,8 @@ enum DxfReadError : int {
   kDxfNothingDrawable = 20,      // the detail names the entity kinds left out (may be empty)
   kDxfBesideHeld = 21,           // within its own bound, beyond what the machine's share leaves beside
                                  // the drawings held (DxfHeldBeside); the detail is that share in MB
+  kDxfBesideHeldUntold = 22,     // beyond what the share leaves beside them, its own bound not told
+                                 // (what it keeps beside its records passed what was left); the same detail
   kDxfUnknown = 0xFF,            // any other fault
 };
 constexpr long long dxf_read_result(long long line, int kind) { return (line << 8) | kind; }

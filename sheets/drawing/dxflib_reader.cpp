@@ -492,14 +492,14 @@ class DxflibReader : public DxfReader {
   // A drawing that passed what the machine's share leaves beside the drawings held: weighed again
   // against its own bound, keeping none of its records (and of what it keeps beside them no more
   // than it was left). Beyond its bound, or for another fault, it is refused as a read of it alone
-  // would be; within it, for what is held beside it (also when what it keeps passes what was left,
-  // which tells nothing of its bound).
+  // would be; otherwise for what is held beside it, as within its bound only where the weighing
+  // ran to the end: what it keeps passing what was left ends it before its bound is told.
   long long refused_beside(std::string& bytes, const DxfGuardResult& guard, long long own, long long left) {
     bool parsed = false;
     const std::unique_ptr<Adapter> weighed = parse(bytes, guard, own, &left, parsed);
     if (parsed && weighed->fault && !weighed->builder.kept_passed()) return refused(*weighed->fault);
     detail_ = std::to_string(machine_memory_ / kDxfMachineMemoryShare >> 20);
-    return dxf_read_result(0, kDxfBesideHeld);
+    return dxf_read_result(0, parsed && !weighed->fault ? kDxfBesideHeld : kDxfBesideHeldUntold);
   }
 
   long long machine_memory_;

@@ -33,6 +33,16 @@ std::string dxf_lines(int n, int length = 50) {
   return s + "0\nENDSEC\n0\nEOF\n";
 }
 
+// A block of n lines of the length, inserted the times.
+std::string dxf_block_inserts(int n, int times, int length) {
+  const std::string lines = dxf_lines(n, length);
+  const std::size_t first = lines.find("0\nLINE"), end = lines.rfind("0\nENDSEC");
+  std::string s = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n" +
+                  lines.substr(first, end - first) + "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < times; ++i) s += "0\nINSERT\n8\n0\n2\nB\n";
+  return s + "0\nENDSEC\n0\nEOF\n";
+}
+
 int entity_count(const PartDrawing& d) {
   int n = 0;
   for (const DrawingEntity* e = d.first; e; e = e->next) ++n;
@@ -150,20 +160,26 @@ TEST_F(SheetDrawingsTest, ASheetSizedPanelAndA3DDrawingOfItsOwnAreBothDrawn) {
 
 TEST_F(SheetDrawingsTest, A3DDrawingOfItsOwnIsReadWithinItsBoundAndTheShareLeftBesideThe2DDrawing) {
   // A machine whose quarter, 1 MB, is every drawing's bound: 5,000 lines (some 0.9 MB read, 0.5 MB
-  // held) fit alone, not beside another 5,000; 7,000 lines (some 1.3 MB) do not fit at all.
+  // held) fit alone, not beside another 5,000; 7,000 lines (some 1.3 MB) do not fit at all. A block
+  // of 3,500 lines inserted 10 times passes the bound too, but its block keeps more than the 2D
+  // drawing leaves (some 0.5 MB): the reader cannot tell its bound, and the box does not say it opens
+  // alone.
   set_dxf_budget_memory(4LL << 20);
-  enum class Drawn3D { kYes, kBesideBox, kBoundsBox };
+  enum class Drawn3D { kYes, kBesideBox, kShareBox, kBoundsBox };
   struct Case {
     const char* caption;
     int lines_2d;  // 0: no 2D drawing
     int lines_3d;
     Drawn3D drawn_3d;
+    int inserts_3d = 0;  // the 3D drawing's lines in a block inserted this many times
   };
   const Case cases[] = {
       {"each alone within the bound, together beyond the share", 5000, 5000, Drawn3D::kBesideBox},
       {"together within it", 5000, 1500, Drawn3D::kYes},
       {"no 2D drawing", 0, 5000, Drawn3D::kYes},
       {"beyond its own bound beside the 2D drawing", 5000, 7000, Drawn3D::kBoundsBox},
+      {"a block beyond its own bound that keeps more than the 2D drawing leaves", 5000, 3500, Drawn3D::kShareBox,
+       10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -174,7 +190,8 @@ TEST_F(SheetDrawingsTest, A3DDrawingOfItsOwnIsReadWithinItsBoundAndTheShareLeftB
       ASSERT_TRUE(fixtures::write_file(dir_.path() + "/2d/HX.dxf", dxf_lines(c.lines_2d)));
     }
     // Another drawing than the 2D drawing: a copy of it would be that drawing.
-    ASSERT_TRUE(fixtures::write_file(dir_.path() + "/3d/HX.dxf", dxf_lines(c.lines_3d, 60)));
+    ASSERT_TRUE(fixtures::write_file(dir_.path() + "/3d/HX.dxf", c.inserts_3d ? dxf_block_inserts(c.lines_3d, c.inserts_3d, 60)
+                                                                               : dxf_lines(c.lines_3d, 60)));
     const SheetState& s = load(".dxf", "/3d");
     EXPECT_EQ(entity_count(s.drawing_2d), c.lines_2d);
     EXPECT_EQ(entity_count(s.drawing_3d), c.drawn_3d == Drawn3D::kYes ? c.lines_3d : 0);
@@ -185,12 +202,12 @@ TEST_F(SheetDrawingsTest, A3DDrawingOfItsOwnIsReadWithinItsBoundAndTheShareLeftB
     ASSERT_EQ(ui_.boxes.size(), 1u);
     const std::string& box = ui_.boxes[0].text;
     EXPECT_NE(box.find(dir_.path() + "/3d/HX.dxf"), std::string::npos) << box;
-    // The bound's box tells the bound in lines, as for the drawing alone; the other the share, and
-    // that the drawing alone is drawn.
-    const bool beside = c.drawn_3d == Drawn3D::kBesideBox;
+    // The bound's box tells the bound in lines, as for the drawing alone; the others the share, and
+    // the one whose bound was told that the drawing alone is drawn.
+    const bool beside = c.drawn_3d != Drawn3D::kBoundsBox;
     EXPECT_EQ(box.find("個簡單圖元") != std::string::npos, !beside) << box;
     EXPECT_EQ(box.find("(1 MB)") != std::string::npos, beside) << box;
-    EXPECT_EQ(box.find("單獨開啟時可以繪製") != std::string::npos, beside) << box;
+    EXPECT_EQ(box.find("單獨開啟時可以繪製") != std::string::npos, c.drawn_3d == Drawn3D::kBesideBox) << box;
   }
 }
 

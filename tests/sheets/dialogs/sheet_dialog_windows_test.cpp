@@ -275,14 +275,25 @@ TEST_F(SheetDialogWindowsTest, DrawingFileDialogPreviewsTheFileUnderTheCursor) {
 }
 
 // Beside an open sheet whose drawings leave too little of the machine's share, a drawing within its
-// own bound is not previewed: no box, the frame stays empty and the line under it says why.
+// own bound is not previewed: no box, the frame stays empty and the line under it says why, and that
+// 開啟 opens it. A drawing whose block keeps more than is left is not previewed either, and its
+// line says nothing of opening it: the reader cannot tell whether it fits its own bound.
 TEST_F(SheetDialogWindowsTest, DrawingFileDialogSaysWhyADrawingIsNotPreviewedBesideTheOpenSheet) {
   test_support::TempDir dir;
   ASSERT_TRUE(dir.create("drawing_dialog"));
-  std::string lines = "0\nSECTION\n2\nENTITIES\n";
-  for (int i = 0; i < 5000; ++i)
-    lines += "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n50\n21\n" + std::to_string(i) + "\n";
+  const auto line_pairs = [](int n) {
+    std::string lines;
+    for (int i = 0; i < n; ++i)
+      lines += "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n50\n21\n" + std::to_string(i) + "\n";
+    return lines;
+  };
+  const std::string lines = "0\nSECTION\n2\nENTITIES\n" + line_pairs(5000);
   ASSERT_TRUE(fixtures::write_file(dir.path() + "/PANEL.dxf", lines + "0\nENDSEC\n0\nEOF\n"));
+  // A block of 3,500 lines (some 0.5 MB kept) inserted 10 times: beyond its own bound.
+  std::string block = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n" + line_pairs(3500) +
+                      "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 10; ++i) block += "0\nINSERT\n8\n0\n2\nB\n";
+  ASSERT_TRUE(fixtures::write_file(dir.path() + "/BLOCK.dxf", block + "0\nENDSEC\n0\nEOF\n"));
   // A machine whose quarter is 1 MB; the open sheet holds 0.5 MB: the 5,000 lines (0.9 MB) fit alone.
   set_dxf_budget_memory(4LL << 20);
   drawing_state().preview = true;
@@ -298,6 +309,14 @@ TEST_F(SheetDialogWindowsTest, DrawingFileDialogSaysWhyADrawingIsNotPreviewedBes
   EXPECT_TRUE(dialog.not_beside_line()->isVisible());
   EXPECT_NE(dialog.not_beside_line()->text().toStdString().find("按「開啟」即可開啟"), std::string::npos);
   save_picture(dialog, "harlen_drawing_file_dialog_not_beside.png");
+
+  dialog.selectFile(QString::fromStdString(dir.path() + "/BLOCK.dxf"));
+  dialog.OnFileNameChange(QString::fromStdString(dir.path() + "/BLOCK.dxf"));
+  EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes.front().text;
+  EXPECT_EQ(dialog.preview().drawing.first, nullptr);
+  EXPECT_TRUE(dialog.not_beside_line()->isVisible());
+  EXPECT_NE(dialog.not_beside_line()->text().toStdString().find("不在此預覽"), std::string::npos);
+  EXPECT_EQ(dialog.not_beside_line()->text().toStdString().find("按「開啟」即可開啟"), std::string::npos);
   drop_drawing_preview(dialog.preview());
   drawing_state().preview = false;
 }

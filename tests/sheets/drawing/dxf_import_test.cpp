@@ -809,10 +809,13 @@ TEST_F(DxfImportTest, WhatAReadKeepsIsWeighedAgainstTheMachinesMemory) {
 // A drawing read while other drawings are held keeps its own bound and no more than the machine's
 // share leaves beside them. Refused there, it is weighed again, keeping nothing, to tell which of
 // the two refused it: beyond its own bound (or for a fault further on) it gets the box a read of it
-// alone gets; within it, a box that says so, or none where the caller notes it instead.
+// alone gets; within it, a box that says so, or none where the caller notes it instead. A block that
+// keeps more than was left ends the weighing before its bound is told: the box then says only that
+// the drawings together pass the share, whether or not the drawing opens alone.
 TEST_F(DxfImportTest, ADrawingThatFitsItsBoundButNotBesideTheDrawingsHeldIsToldSo) {
   // A quarter of 4 MB, 1 MB, is every drawing's bound: 3,750 lines weigh some 0.7 MB, 6,250 some
-  // 1.1 MB. A block of 2,500 lines keeps its shapes (some 0.35 MB) and draws them once (0.45 MB).
+  // 1.1 MB. A block of 2,500 lines keeps its shapes (some 0.35 MB) and draws them once (0.45 MB);
+  // one of 3,500 lines (some 0.5 MB kept) drawn 10 times passes the bound.
   const long long machine = 4LL << 20;
   // The pairs of n lines, written straight into the file's text.
   const auto lines = [](int n) {
@@ -827,16 +830,23 @@ TEST_F(DxfImportTest, ADrawingThatFitsItsBoundButNotBesideTheDrawingsHeldIsToldS
   const std::string few = head + lines(3750) + tail, many = head + lines(6250) + tail;
   const std::string bad_ellipse_after =
       head + lines(3750) + pairs({"0 ELLIPSE", "8 0", "10 0", "20 0", "11 10", "21 0", "40 2"}) + tail;
-  const std::string block = pairs({"0 SECTION", "2 BLOCKS", "0 BLOCK", "8 0", "2 B", "70 0", "10 0", "20 0"}) +
-                            lines(2500) + pairs({"0 ENDBLK", "0 ENDSEC"}) + head +
-                            pairs({"0 INSERT", "8 0", "2 B"}) + tail;
-  const std::string beside_box = "此圖檔加上已載入的圖檔，要繪製的資料量合計超過本機記憶體四分之一 (1 MB) 的上限；此圖檔單獨開啟時可以繪製";
-  enum class Told { kDrawn, kBesideBox, kAsAlone, kNoted };
+  // A block of n lines inserted the times.
+  const auto block_of = [&](int n, int times) {
+    std::string inserts;
+    for (int i = 0; i < times; ++i) inserts += pairs({"0 INSERT", "8 0", "2 B"});
+    return pairs({"0 SECTION", "2 BLOCKS", "0 BLOCK", "8 0", "2 B", "70 0", "10 0", "20 0"}) + lines(n) +
+           pairs({"0 ENDBLK", "0 ENDSEC"}) + head + inserts + tail;
+  };
+  const std::string block = block_of(2500, 1), block_beyond = block_of(3500, 10);
+  const std::string together = "此圖檔加上已載入的圖檔，要繪製的資料量合計超過本機記憶體四分之一 (1 MB) 的上限";
+  const std::string beside_box = together + "；此圖檔單獨開啟時可以繪製";
+  enum class Told { kDrawn, kBesideBox, kUntoldBox, kAsAlone, kNoted, kNotedUntold };
   struct Case {
     const char* caption;
     std::string text;
     long long held_kb;
     Told told;
+    bool refused_alone = false;  // where the box cannot tell: a read of the drawing alone refuses it
   };
   const std::vector<Case> cases = {
       {"3,750 lines beside nothing: drawn", few, 0, Told::kDrawn},
@@ -848,35 +858,44 @@ TEST_F(DxfImportTest, ADrawingThatFitsItsBoundButNotBesideTheDrawingsHeldIsToldS
       {"6,250 lines beside 0.5 MB: the bound's box, as alone", many, 512, Told::kAsAlone},
       {"a bad ellipse after 3,750 lines beside 0.5 MB: its box, as alone", bad_ellipse_after, 512,
        Told::kAsAlone},
-      {"a block that keeps more than is left beside 0.75 MB, within its bound", block, 768, Told::kBesideBox},
+      {"a block that keeps more than is left beside 0.75 MB, within its bound: not told", block, 768,
+       Told::kUntoldBox},
+      {"a block of 3,500 lines inserted 10 times beside 0.75 MB, beyond its bound: not told", block_beyond, 768,
+       Told::kUntoldBox, true},
+      {"the same where the caller notes it: noted, not as opening alone", block_beyond, 768, Told::kNotedUntold,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     const std::string path = write("beside.dxf", c.text);
-    // The box a read of the drawing alone shows.
-    std::string alone_box;
-    if (c.told == Told::kAsAlone) {
-      plat::reset_all_state();
-      ui_.boxes.clear();
+    // A read of the drawing alone: drawn wherever a box or the caller is told it opens alone.
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    const bool refused_alone = c.told == Told::kAsAlone || c.refused_alone;
+    {
       sheets::PartDrawing alone;
-      EXPECT_EQ(sheets::import_dxf_file(alone, path, *sheets::make_dxflib_reader(machine)), 0);
-      ASSERT_EQ(ui_.boxes.size(), 1u);
-      alone_box = ui_.boxes[0].text;
+      EXPECT_EQ(sheets::import_dxf_file(alone, path, *sheets::make_dxflib_reader(machine)), refused_alone ? 0 : 1);
     }
+    ASSERT_EQ(ui_.boxes.size(), refused_alone ? 1u : 0u);
+    const std::string alone_box = refused_alone ? ui_.boxes[0].text : "";
 
     plat::reset_all_state();
     ui_.boxes.clear();
-    bool noted = false;
+    const bool notes = c.told == Told::kNoted || c.told == Told::kNotedUntold;
+    bool noted = false, opens_alone = false;
     sheets::PartDrawing d;
     const auto reader = sheets::make_dxflib_reader(machine, {c.held_kb << 10});
-    EXPECT_EQ(sheets::import_dxf_file(d, path, *reader, c.told == Told::kNoted ? &noted : nullptr),
+    EXPECT_EQ(sheets::import_dxf_file(d, path, *reader, notes ? &noted : nullptr, notes ? &opens_alone : nullptr),
               c.told == Told::kDrawn ? 1 : 0);
     EXPECT_EQ(d.first != nullptr, c.told == Told::kDrawn);
-    EXPECT_EQ(noted, c.told == Told::kNoted);
+    EXPECT_EQ(noted, notes);
+    EXPECT_EQ(opens_alone, c.told == Told::kNoted);
     switch (c.told) {
       case Told::kDrawn:
-      case Told::kNoted: expect_box(ui_, path, ""); break;
+      case Told::kNoted:
+      case Told::kNotedUntold: expect_box(ui_, path, ""); break;
       case Told::kBesideBox: expect_box(ui_, path, beside_box); break;
+      case Told::kUntoldBox: expect_box(ui_, path, together); break;
       case Told::kAsAlone:
         ASSERT_EQ(ui_.boxes.size(), 1u);
         EXPECT_EQ(ui_.boxes[0].text, alone_box);
