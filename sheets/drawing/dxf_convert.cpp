@@ -336,6 +336,7 @@ DxfEntityNode& DxfRecordBuilder::new_entity(int kind, long long more_bytes) {
   take((kind == kDxfPolyline ? kDxfPolylineBytes : kDxfLineBytes) + more_bytes);
   // Weighed only: one node at a time (a polyline's stays while its vertices are made).
   if (weigh_only_) nodes_.clear();
+  made_any_ = true;
   DxfEntityNode& e = nodes_.emplace_back();
   e.kind = static_cast<std::int8_t>(kind);
   e.layer = layer_;

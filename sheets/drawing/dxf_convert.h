@@ -96,6 +96,8 @@ class DxfRecordBuilder {
   // with nothing to draw.
   void note_hidden() { hid_any_ = true; }
   bool hid_any() const { return hid_any_; }
+  // Whether a record was made, also while weighing only.
+  bool made_any() const { return made_any_; }
   // The entity's layer and colour (256 by layer, 0 by block) for the entities that follow; a colour
   // by layer is that of by_layer when given (a block's entity coloured by block, inserted by a
   // reference coloured by layer), else that of the entity's own layer.
@@ -154,6 +156,7 @@ class DxfRecordBuilder {
   // Upper-case names of the layers whose entities are hidden, and of those frozen among them.
   std::unordered_set<std::string> hidden_layers_, frozen_layers_;
   bool hid_any_ = false;
+  bool made_any_ = false;
   DxfLayerTable layers_;
   DxfEntityList list_;
   int layer_ = 0;

@@ -498,6 +498,10 @@ class DxflibReader : public DxfReader {
     bool parsed = false;
     const std::unique_ptr<Adapter> weighed = parse(bytes, guard, own, &left, parsed);
     if (parsed && weighed->fault && !weighed->builder.kept_passed()) return refused(*weighed->fault);
+    if (parsed && !weighed->fault && !weighed->builder.made_any() && !weighed->builder.hid_any()) {
+      detail_ = kinds_left_out(bytes);
+      return dxf_read_result(0, kDxfNothingDrawable);
+    }
     detail_ = std::to_string(machine_memory_ / kDxfMachineMemoryShare >> 20);
     return dxf_read_result(0, parsed && !weighed->fault ? kDxfBesideHeld : kDxfBesideHeldUntold);
   }

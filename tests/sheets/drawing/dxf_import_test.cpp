@@ -838,6 +838,10 @@ TEST_F(DxfImportTest, ADrawingThatFitsItsBoundButNotBesideTheDrawingsHeldIsToldS
            pairs({"0 ENDBLK", "0 ENDSEC"}) + head + inserts + tail;
   };
   const std::string block = block_of(2500, 1), block_beyond = block_of(3500, 10);
+  // An empty block inserted 30 x 30 times: every copy weighs as a line, and none draws anything.
+  const std::string empty_block_array = pairs({"0 SECTION", "2 BLOCKS", "0 BLOCK", "8 0", "2 E", "70 0", "10 0", "20 0",
+                                               "0 ENDBLK", "0 ENDSEC"}) +
+                                        head + pairs({"0 INSERT", "8 0", "2 E", "70 30", "71 30", "44 1", "45 1"}) + tail;
   const std::string together = "此圖檔加上已載入的圖檔，要繪製的資料量合計超過本機記憶體四分之一 (1 MB) 的上限";
   const std::string beside_box = together + "；此圖檔單獨開啟時可以繪製";
   enum class Told { kDrawn, kBesideBox, kUntoldBox, kAsAlone, kNoted, kNotedUntold };
@@ -864,6 +868,8 @@ TEST_F(DxfImportTest, ADrawingThatFitsItsBoundButNotBesideTheDrawingsHeldIsToldS
        Told::kUntoldBox, true},
       {"the same where the caller notes it: noted, not as opening alone", block_beyond, 768, Told::kNotedUntold,
        true},
+      {"an array of an empty block beside 1,000 KB, which draws nothing alone: its box, as alone",
+       empty_block_array, 1000, Told::kAsAlone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
