@@ -29,7 +29,9 @@
 // - Text: transparent background, Font::height is the character (em) height in pixels, the
 //   escapement turns the baseline about the reference point; alignment kAlign* picks that point.
 //   A face without the text's characters falls back to "AR PL UMing TW". Text needs a Qt GUI
-//   application object; one is made on first use when the program has none.
+//   application object; one is made on first use when the program has none. A CAD text
+//   (Font::cap_height, width_factor, backward, upside_down) is drawn as Font tells.
+// - begin_clip / end_clip (ClipScope) limit all drawing, texts included, to a box for a scope.
 //
 // RecordingDC keeps one line per call, in this stable format (colours are 6 lower-case hex digits of
 // the 0x00BBGGRR word, so red is "0000ff"; points "x,y"; boxes "l,t,r,b"):
@@ -41,13 +43,18 @@
 //   rectangle l,t,r,b      ellipse l,t,r,b
 //   fill_rect l,t,r,b <colour>
 //   set_pixel x,y <colour>
-//   font <height> <weight> <italic 0|1> <escapement> <face>   (height "c<n>" for a cell height)
+//   font <height> <weight> <italic 0|1> <escapement> <face>[ cap][ w<factor>][ back][ upside]
+//                          (height "c<n>" for a cell height; the suffixes only where the font has
+//                          them: cap_height, a width factor other than 1 (printf %g), backward,
+//                          upside_down)
 //   text_color <colour>    text_align <decimal flags>
 //   text_out x,y <utf-8 text>
 //   text_extent <utf-8 text>
 //   image l,t,r,b <scale>  (paint_as_image; the calls of its paint follow, drawn on the recording)
-// Its text_extent answers (columns * ((height + 1) / 2), height): one column per ASCII character,
-// two per other character, height from the last set_font (12 before any).
+//   clip l,t,r,b           clip_end   (begin_clip with its box as given, end_clip)
+// Its text_extent answers (columns * ((height + 1) / 2) * width factor, height), rounded: one
+// column per ASCII character, two per other character, height from the last set_font (12 before
+// any).
 #pragma once
 #include <functional>
 #include <memory>
@@ -87,8 +94,28 @@ struct Font {
   // The height counts the whole character cell (ascent plus descent) instead: the Qt contexts
   // pick the size whose font metrics give that height; RecordingDC records it as "c<height>".
   bool cell_height = false;
+  // A CAD drawing's text. The height is that of the capitals and digits and of the CJK characters:
+  // the Qt contexts draw each run of wide characters (is_wide_character) and each run of the others
+  // at the size that makes its glyphs that tall, the runs on one baseline. Alignment top and bottom
+  // then take the line's top and bottom (the higher ascent and the deeper descent of the two runs'
+  // fonts), and text_extent's height is that line's height. It wins over cell_height.
+  bool cap_height = false;
+  // Widens (> 1) or narrows (< 1) the glyphs and advances; not a number or <= 0 draws as 1.
+  double width_factor = 1.0;
+  // Mirrored about the vertical through the reference point (the text runs to its left, the
+  // letters mirrored), and about the horizontal through it (with kAlignBaseline: the baseline; the
+  // text hangs below it). Both in the text's own turned frame, as is the width factor.
+  bool backward = false;
+  bool upside_down = false;
   friend bool operator==(const Font&, const Font&) = default;
 };
+
+// The width factor a font is drawn with: its own, or 1 where that is no number or not above 0.
+double drawn_width_factor(const Font& font);
+
+// Whether a character is drawn as a CJK one in a cap_height font: CJK ideographs and radicals,
+// kana, bopomofo, hangul, CJK symbols and punctuation, full-width forms.
+bool is_wide_character(char32_t c);
 
 // The CJK face the suite's texts fall back to when the asked face lacks their characters, and the
 // face of the printed reports (a CJK character two columns wide, every other one column).
@@ -101,6 +128,20 @@ int text_columns(std::string_view utf8);
 // the font: the sum of its characters' advances, kerning left out. Without a GUI application, whose
 // fonts it needs, half a height a column, as RecordingDC measures.
 double text_width_in_heights(std::string_view face, std::string_view utf8);
+
+// How wide the Qt contexts draw a text of a cap_height font of this face at width factor 1, in
+// heights (so a text of height h and width factor f is h * f * this wide). The same caching and,
+// without a GUI application, the same half a height a column.
+double text_width_in_cap_heights(std::string_view face, std::string_view utf8);
+
+// What a cap_height font of this face draws below and above the baseline, in heights: how deep the
+// Latin run's descenders (g, j, p, q, y) reach below it and how tall its lower-case letters are
+// (the font's x-height). Without a GUI application 0.25 and 0.5.
+struct CapTextMetrics {
+  double descent = 0.25;
+  double x_height = 0.5;
+};
+CapTextMetrics cap_text_metrics(std::string_view face);
 
 // Text alignment of text_out's reference point.
 enum TextAlign : int {
@@ -151,8 +192,14 @@ class DeviceContext {
   virtual void text_out(int x, int y, std::string_view utf8) = 0;  // transparent background
   virtual IPoint text_extent(std::string_view utf8) = 0;           // width, height in pixels
 
-  // The area drawing can reach: the whole surface, or the update box during a partial repaint.
+  // The area drawing can reach: the whole surface, or the update box during a partial repaint,
+  // or the box of the innermost clip scope.
   virtual IRect clip_box() const = 0;
+  // Limits all drawing to the box (device pixels [left, right) x [top, bottom)), within the clip
+  // already in force, until the matching end_clip puts that clip back exactly. They nest; ClipScope
+  // pairs them.
+  virtual void begin_clip(const IRect& box) = 0;
+  virtual void end_clip() = 0;
   virtual DeviceCaps caps() const = 0;
 
   // Whether the device keeps every call drawn on it until it is shown (a print preview keeps each
@@ -214,6 +261,19 @@ class BrushScope {
   Brush prev_;
 };
 
+// Limits all drawing on the device to the box for the life of the scope, within the clip already
+// in force, and puts that clip back when it ends.
+class ClipScope {
+ public:
+  ClipScope(DeviceContext& dc, const IRect& box) : dc_(dc) { dc_.begin_clip(box); }
+  ~ClipScope() { dc_.end_clip(); }
+  ClipScope(const ClipScope&) = delete;
+  ClipScope& operator=(const ClipScope&) = delete;
+
+ private:
+  DeviceContext& dc_;
+};
+
 // Remembers the font, text colour and text alignment and puts back, when it goes out of scope,
 // whichever of them was changed meanwhile, so a text drawn in between leaves the caller's text
 // state (a rotated font must not reach the next caller's labels).
@@ -247,7 +307,7 @@ class ImageDC : public DeviceContext {
   int width() const;
   int height() const;
   Color pixel(int x, int y) const;           // 0x00BBGGRR
-  void resize(int width, int height, Color fill);
+  void resize(int width, int height, Color fill);  // lifts every clip, a clip scope's too
   void set_clip(const IRect& box);           // limits drawing and clip_box(); an empty box clears it
   void set_caps(const DeviceCaps& caps);     // e.g. physical size for the marker rules
 
@@ -275,6 +335,8 @@ class ImageDC : public DeviceContext {
   void text_out(int x, int y, std::string_view utf8) override;
   IPoint text_extent(std::string_view utf8) override;
   IRect clip_box() const override;
+  void begin_clip(const IRect& box) override;
+  void end_clip() override;
   DeviceCaps caps() const override;
 
   struct Impl;
@@ -319,6 +381,8 @@ class RecordingDC : public DeviceContext {
   void text_out(int x, int y, std::string_view utf8) override;
   IPoint text_extent(std::string_view utf8) override;
   IRect clip_box() const override { return clip_; }
+  void begin_clip(const IRect& box) override;
+  void end_clip() override;
   DeviceCaps caps() const override { return caps_; }
   bool keeps_calls() const override { return true; }
   void paint_as_image(const IRect& box, double scale, const ImagePaint& paint) override;
@@ -326,6 +390,7 @@ class RecordingDC : public DeviceContext {
  private:
   DeviceCaps caps_;
   IRect clip_;
+  std::vector<IRect> clips_;  // the clips the open clip scopes replaced
   Pen pen_;
   Brush brush_;
   RasterMode mode_ = RasterMode::Copy;

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/device_context.h"
 #include "platform/qt_access.h"
@@ -55,13 +57,6 @@ PixelOp make_op(Color c, RasterMode mode) {
 IRect normalized(const IRect& r) {
   return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
           std::max(r.top, r.bottom)};
-}
-
-IRect intersect(const IRect& a, const IRect& b) {
-  IRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
-  if (r.empty()) return {0, 0, 0, 0};
-  return r;
 }
 
 // Cosmetic dash patterns as the screen shows them: on/off runs in pixels. A pen wider than one
@@ -227,6 +222,7 @@ struct ImageDC::Impl {
   bool has_clip = false;
   IRect clip_set;
   IRect clip;  // effective: the set clip within the image, or the whole image
+  std::vector<std::pair<bool, IRect>> scopes;  // has_clip and clip_set before each open clip scope
 
   Pen pen;
   Brush brush;
@@ -237,6 +233,7 @@ struct ImageDC::Impl {
   bool font_dirty = true;
   QFont qfont;
   std::optional<QFontMetrics> metrics;
+  std::optional<qt_text::CadText> cad;  // a font that is not plain
   Color text_color = 0;
   int text_align = 0;
   std::optional<DeviceCaps> caps;
@@ -254,6 +251,7 @@ struct ImageDC::Impl {
     bits = image.isNull() ? nullptr : reinterpret_cast<std::uint32_t*>(image.bits());
     stride = image.isNull() ? 0 : image.bytesPerLine() / 4;
     has_clip = false;
+    scopes.clear();
     update_clip();
   }
 
@@ -495,6 +493,8 @@ struct ImageDC::Impl {
     ensure_gui();
     qfont = qt_text::to_qfont(font);
     metrics.emplace(qfont);
+    if (qt_text::plain_font(font)) cad.reset();
+    else cad.emplace(font, nullptr);
     font_dirty = false;
     if (painter.isActive()) painter.setFont(qfont);
   }
@@ -789,15 +789,33 @@ void ImageDC::text_out(int x, int y, std::string_view utf8) {
   if (utf8.empty() || d.clip.empty()) return;
   QPainter& p = d.text_painter();
   p.setPen(qt_text::to_qcolor(d.text_color));
-  qt_text::draw_aligned(p, *d.metrics, x, y, d.text_align, d.font.escapement, qt_text::to_qstring(utf8));
+  if (d.cad) d.cad->draw(p, x, y, d.text_align, qt_text::to_qstring(utf8));
+  else qt_text::draw_aligned(p, *d.metrics, x, y, d.text_align, d.font.escapement, qt_text::to_qstring(utf8));
 }
 
 IPoint ImageDC::text_extent(std::string_view utf8) {
   impl_->ensure_font();
+  if (impl_->cad) return impl_->cad->extent(qt_text::to_qstring(utf8));
   return qt_text::extent(*impl_->metrics, qt_text::to_qstring(utf8));
 }
 
 IRect ImageDC::clip_box() const { return impl_->clip; }
+
+void ImageDC::begin_clip(const IRect& box) {
+  Impl& d = *impl_;
+  d.scopes.emplace_back(d.has_clip, d.clip_set);
+  d.has_clip = true;  // an empty box too: then nothing is drawn
+  d.clip_set = intersect(box, d.clip);
+  d.update_clip();
+}
+
+void ImageDC::end_clip() {
+  Impl& d = *impl_;
+  if (d.scopes.empty()) return;
+  std::tie(d.has_clip, d.clip_set) = d.scopes.back();
+  d.scopes.pop_back();
+  d.update_clip();
+}
 
 DeviceCaps ImageDC::caps() const {
   DeviceCaps c;

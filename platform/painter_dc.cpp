@@ -1,7 +1,4 @@
 // The device context over a caller's QPainter: printer and PDF pages.
-#include <QCoreApplication>
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPaintDevice>
@@ -14,7 +11,6 @@
 #include <cmath>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/qt_access.h"
@@ -159,6 +155,8 @@ Font PainterDC::set_font(const Font& font) {
   qfont_ = qt_text::to_qfont(font);
   // Pixel sizes are the painter's device pixels, so measure on its device.
   metrics_.emplace(qfont_, painter_.device());
+  if (qt_text::plain_font(font)) cad_.reset();
+  else cad_.emplace(font, painter_.device());
   return previous;
 }
 
@@ -168,11 +166,15 @@ void PainterDC::text_out(int x, int y, std::string_view utf8) {
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter_.setFont(qfont_);
   painter_.setPen(qt_text::to_qcolor(text_color_));
-  qt_text::draw_aligned(painter_, *metrics_, x, y, text_align_, font_.escapement, qt_text::to_qstring(utf8));
+  if (cad_) cad_->draw(painter_, x, y, text_align_, qt_text::to_qstring(utf8));
+  else qt_text::draw_aligned(painter_, *metrics_, x, y, text_align_, font_.escapement, qt_text::to_qstring(utf8));
   painter_.restore();
 }
 
-IPoint PainterDC::text_extent(std::string_view utf8) { return qt_text::extent(*metrics_, qt_text::to_qstring(utf8)); }
+IPoint PainterDC::text_extent(std::string_view utf8) {
+  if (cad_) return cad_->extent(qt_text::to_qstring(utf8));
+  return qt_text::extent(*metrics_, qt_text::to_qstring(utf8));
+}
 
 IRect PainterDC::clip_box() const {
   const QPaintDevice* device = painter_.device();
@@ -182,6 +184,23 @@ IRect PainterDC::clip_box() const {
   IRect clip{std::max(r.left(), whole.left), std::max(r.top(), whole.top), std::min(r.right() + 1, whole.right),
              std::min(r.bottom() + 1, whole.bottom)};
   return clip.empty() ? IRect{} : clip;
+}
+
+// The painter's own save and restore would also undo the pen, brush and font this context keeps
+// set on it: the clip in force is kept and put back by itself.
+void PainterDC::begin_clip(const IRect& box) {
+  const bool clipped = painter_.hasClipping();
+  clips_.push_back({clipped, clipped ? painter_.clipRegion() : QRegion()});
+  const QRect r(box.left, box.top, std::max(0, box.width()), std::max(0, box.height()));
+  painter_.setClipRect(r, clipped ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void PainterDC::end_clip() {
+  if (clips_.empty()) return;
+  const SavedClip saved = std::move(clips_.back());
+  clips_.pop_back();
+  if (saved.on) painter_.setClipRegion(saved.region);
+  else painter_.setClipping(false);
 }
 
 bool PainterDC::keeps_calls() const {
@@ -244,42 +263,6 @@ DeviceCaps PainterDC::caps() const {
   // Printers and PDF writers are both paged devices: a page, not a screen.
   c.is_printer = dynamic_cast<const QPagedPaintDevice*>(device) != nullptr;
   return c;
-}
-
-double text_width_in_heights(std::string_view face, std::string_view utf8) {
-  const QCoreApplication* app = QCoreApplication::instance();
-  if (!qobject_cast<const QGuiApplication*>(app)) return text_columns(utf8) / 2.0;
-  // The advances of the characters met in the last face, measured at a size that keeps their
-  // fractions (a drawing's notes use a few faces and characters many times). No font is kept: Qt's
-  // fonts may not outlive the application.
-  constexpr int kPixels = 256;
-  struct Advances {
-    const QCoreApplication* app = nullptr;
-    std::string face;
-    std::unordered_map<char32_t, double> of;
-  };
-  static Advances cache;
-  if (cache.app != app || cache.face != face) {
-    cache.app = app;
-    cache.face = std::string(face);
-    cache.of.clear();
-  }
-  std::optional<QFontMetricsF> metrics;
-  double width = 0;
-  for (const char32_t c : qt_text::to_qstring(utf8).toUcs4()) {
-    auto [at, added] = cache.of.try_emplace(c, 0.0);
-    if (added) {
-      if (!metrics) {
-        Font font;
-        font.face = cache.face;
-        font.height = kPixels;
-        metrics.emplace(qt_text::to_qfont(font));
-      }
-      at->second = metrics->horizontalAdvance(QString::fromUcs4(&c, 1));
-    }
-    width += at->second;
-  }
-  return width / kPixels;
 }
 
 }  // namespace plat

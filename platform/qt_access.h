@@ -8,13 +8,16 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/device_context.h"
 #include "platform/events.h"
+#include "platform/qt_text.h"
 #include "platform/ui.h"
 
 class QWidget;
@@ -75,6 +78,9 @@ class PainterDC : public DeviceContext {
   void text_out(int x, int y, std::string_view utf8) override;
   IPoint text_extent(std::string_view utf8) override;
   IRect clip_box() const override;
+  // On the painter's clip, intersected with the one already set; put back as it was.
+  void begin_clip(const IRect& box) override;
+  void end_clip() override;
   DeviceCaps caps() const override;
   // A painter that records its calls: a print preview's page, a QPicture.
   bool keeps_calls() const override;
@@ -98,10 +104,16 @@ class PainterDC : public DeviceContext {
   Font font_;
   QFont qfont_;
   std::optional<QFontMetrics> metrics_;
+  std::optional<qt_text::CadText> cad_;  // a font that is not plain
   Color text_color_ = 0;
   int text_align_ = 0;
   std::optional<DeviceCaps> caps_override_;
   bool square_ends_ = false;
+  struct SavedClip {
+    bool on = false;
+    QRegion region;
+  };
+  std::vector<SavedClip> clips_;  // the clips the open clip scopes replaced
 };
 
 // Message boxes, beep and the common dialogs as Qt windows. Boxes open over the active window;

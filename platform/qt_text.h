@@ -4,12 +4,15 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -109,5 +112,42 @@ inline void draw_aligned(QPainter& painter, const QFontMetrics& metrics, int x, 
 inline IPoint extent(const QFontMetrics& metrics, const QString& text) {
   return {metrics.horizontalAdvance(text), metrics.height()};
 }
+
+// Whether a font draws its text as one run at its own size, neither stretched nor mirrored: then
+// draw_aligned and extent draw and measure it, as they always have.
+inline bool plain_font(const Font& font) {
+  return !font.cap_height && drawn_width_factor(font) == 1.0 && !font.backward && !font.upside_down;
+}
+
+// A text of a font that is not plain, laid out as Font describes: in cap_height mode a run of wide
+// characters and a run of the others each in a font of its own size, so that CJK ideographs and
+// Latin capitals reach the height (each scaled by the fraction of a pixel its integer pixel size
+// misses), one run after the other on one baseline; otherwise one run in the font's own size.
+// The width factor and the mirroring act in the text's turned frame, about the reference point.
+class CadText {
+ public:
+  // Measured on the device the text is drawn on (null: as an image draws it).
+  CadText(const Font& font, const QPaintDevice* device);
+
+  // Width (times the width factor) and the line's height, in device pixels, rounded.
+  IPoint extent(const QString& text) const;
+  // Draws the text with its reference point at (x, y), as draw_aligned places it.
+  void draw(QPainter& painter, int x, int y, int align, const QString& text) const;
+
+ private:
+  struct Run {
+    QFont font;
+    std::optional<QFontMetricsF> metrics;
+    double scale = 1;  // the size asked for over the font's integer pixel size
+  };
+  // The text cut into the pieces of each run font, in order: (run index, text).
+  template <class Each>
+  void for_each_piece(const QString& text, Each&& each) const;
+  double advance(const QString& text) const;  // before the width factor
+
+  Font font_;
+  std::array<Run, 2> runs_;  // the other characters, the wide ones (cap_height mode only)
+  double ascent_ = 0, descent_ = 0;
+};
 
 }  // namespace plat::qt_text

@@ -1,4 +1,5 @@
 // The recording device context: every call becomes one line of text (format in device_context.h).
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -60,6 +61,26 @@ int text_columns(std::string_view utf8) {
   return columns;
 }
 
+double drawn_width_factor(const Font& font) {
+  return std::isfinite(font.width_factor) && font.width_factor > 0 ? font.width_factor : 1.0;
+}
+
+bool is_wide_character(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) ||    // hangul jamo
+         (c >= 0x2E80 && c <= 0x2FDF) ||    // CJK radicals, Kangxi radicals
+         (c >= 0x2FF0 && c <= 0x303F) ||    // ideographic description, CJK symbols and punctuation
+         (c >= 0x3040 && c <= 0x33FF) ||    // kana, bopomofo, hangul compatibility jamo, CJK letters
+         (c >= 0x3400 && c <= 0x4DBF) ||    // CJK extension A
+         (c >= 0x4E00 && c <= 0x9FFF) ||    // CJK unified ideographs
+         (c >= 0xA960 && c <= 0xA97F) ||    // hangul jamo extended A
+         (c >= 0xAC00 && c <= 0xD7AF) ||    // hangul syllables
+         (c >= 0xF900 && c <= 0xFAFF) ||    // CJK compatibility ideographs
+         (c >= 0xFE30 && c <= 0xFE4F) ||    // CJK compatibility forms
+         (c >= 0xFF01 && c <= 0xFF60) ||    // full-width forms
+         (c >= 0xFFE0 && c <= 0xFFE6) ||    // full-width signs
+         (c >= 0x20000 && c <= 0x3FFFF);    // CJK extensions B and on
+}
+
 RecordingDC::RecordingDC(const DeviceCaps& caps)
     : caps_(caps), clip_{0, 0, caps.width_px, caps.height_px} {}
 
@@ -119,8 +140,18 @@ void RecordingDC::paint_as_image(const IRect& box, double scale, const ImagePain
 }
 
 Font RecordingDC::set_font(const Font& font) {
-  calls.push_back("font " + std::string(font.cell_height ? "c" : "") + std::to_string(font.height) + " " + std::to_string(font.weight) + " " +
-                  (font.italic ? "1" : "0") + " " + std::to_string(font.escapement) + " " + font.face);
+  std::string line = "font " + std::string(font.cell_height ? "c" : "") + std::to_string(font.height) + " " +
+                     std::to_string(font.weight) + " " + (font.italic ? "1" : "0") + " " +
+                     std::to_string(font.escapement) + " " + font.face;
+  if (font.cap_height) line += " cap";
+  if (const double factor = drawn_width_factor(font); factor != 1.0) {
+    char text[32];
+    std::snprintf(text, sizeof text, " w%g", factor);
+    line += text;
+  }
+  if (font.backward) line += " back";
+  if (font.upside_down) line += " upside";
+  calls.push_back(std::move(line));
   return std::exchange(font_, font);
 }
 
@@ -141,7 +172,22 @@ void RecordingDC::text_out(int x, int y, std::string_view utf8) {
 IPoint RecordingDC::text_extent(std::string_view utf8) {
   calls.push_back("text_extent " + std::string(utf8));
   const int height = font_.height > 0 ? font_.height : -font_.height;
-  return {text_columns(utf8) * ((height + 1) / 2), height};
+  const int width = text_columns(utf8) * ((height + 1) / 2);
+  const double factor = drawn_width_factor(font_);
+  return {factor == 1.0 ? width : static_cast<int>(std::lround(width * factor)), height};
+}
+
+void RecordingDC::begin_clip(const IRect& box) {
+  calls.push_back("clip " + rect_text(box));
+  clips_.push_back(clip_);
+  clip_ = intersect(box, clip_);
+}
+
+void RecordingDC::end_clip() {
+  calls.push_back("clip_end");
+  if (clips_.empty()) return;
+  clip_ = clips_.back();
+  clips_.pop_back();
 }
 
 }  // namespace plat

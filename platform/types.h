@@ -33,4 +33,11 @@ struct IRect {
   friend bool operator==(const IRect&, const IRect&) = default;
 };
 
+// The part two rectangles have in common; {0, 0, 0, 0} when they have none.
+inline IRect intersect(const IRect& a, const IRect& b) {
+  const IRect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+                a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  return r.empty() ? IRect{} : r;
+}
+
 }  // namespace plat

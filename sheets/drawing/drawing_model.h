@@ -27,16 +27,24 @@ constexpr int kEntityGrpRecord = 8;  // GRP record 72 or 73 kept as read; never 
 // The text kind that is drawn and printed; the GRP reader keeps only texts of this kind.
 constexpr std::int16_t kTextKindText = 2;
 
+// TextRecord::cad: a CAD drawing's text (its point on the baseline, its height that of the
+// capitals, drawn with the width factor of its record), mirrored backward (to the left of its
+// point) and upside down (below its baseline): the bits of a DXF text's generation flags. A GRP
+// text has none of them.
+constexpr std::int32_t kTextCad = 1;
+constexpr std::int32_t kTextBackward = 2;
+constexpr std::int32_t kTextUpsideDown = 4;
+
 // The text record in the layout of the GRP text record, 256 bytes.
 struct TextRecord {
   std::int16_t alignment = 0;  // as the source delivered it; not used for drawing
   std::int16_t kind = 0;
-  std::int32_t unused4 = 0;
-  double x = 0;  // insertion point: bottom-left of the text box
+  std::int32_t cad = 0;  // kTextCad and the mirror bits; 0 from a GRP file
+  double x = 0;  // insertion point: bottom-left of the text box (a CAD text's: left on the baseline)
   double y = 0;
   std::array<double, 2> carried{};  // carried from the GRP record, not used
   double height = 0;                // character height, mm
-  double width = 0;                 // height times the source's width factor; not used for drawing
+  double width = 0;                 // height times the source's width factor; drawn for a CAD text
   double angle = 0;                 // radians, counter-clockwise
   std::array<char, 96> text{};      // Big5, NUL-terminated
   double measured_width = 0;        // world units: the drawing fills it in its working copy

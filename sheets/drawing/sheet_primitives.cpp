@@ -32,6 +32,13 @@ plat::IPoint to_device(double x, double y, const core::ViewTransform& v) {
   return {core::world_to_device_x(x, v), core::world_to_device_y(y, v)};
 }
 
+// A text angle (radians) to the nearest tenth of a degree: a CAD text's angle is seldom whole
+// degrees. Like core::text_escapement, 0 for an angle beyond any drawing's.
+int escapement_in_tenths(double angle) {
+  const double tenths = std::round(angle * (1800 / std::numbers::pi));
+  return std::fabs(tenths) < 1e8 ? static_cast<int>(tenths) : 0;
+}
+
 plat::Pen current_pen(const SheetDrawContext& c) {
   return plat::Pen{c.pen.pen_style, c.pen_width, c.pen.pen_colour};
 }
@@ -283,21 +290,37 @@ int draw_text_entity(TextRecord& t, SheetDrawContext& c) {
   }
   if (h > kMaxFontPixels) return 0;
   core::TextEntity e = text_entity(t);
+  const bool cad = t.cad & kTextCad;
   plat::Font font;
   font.face = plat::cp950_to_utf8(e.face);
   font.height = h;
   font.weight = 400;
-  font.escapement = core::text_escapement(t.angle);
+  if (cad) {
+    font.cap_height = true;
+    font.width_factor = t.width > 0 && t.height > 0 ? t.width / t.height : 1.0;
+    font.backward = t.cad & kTextBackward;
+    font.upside_down = t.cad & kTextUpsideDown;
+    font.escapement = escapement_in_tenths(t.angle);
+  } else {
+    font.escapement = core::text_escapement(t.angle);
+  }
   const std::string text = plat::cp950_to_utf8(e.text);
   const plat::TextScope keep(c.device());
   c.device().set_font(font);
   const plat::IPoint extent = c.device().text_extent(text);
   t.measured_width = e.measured_width = core::device_to_world_length(extent.x, v);
   t.measured_height = e.measured_height = core::device_to_world_length(extent.y, v);
+  c.device().set_text_color(c.pen.pen_colour);
+  if (cad) {
+    // Its point is the left end of its baseline; the font turns and mirrors it about that point.
+    const plat::IPoint at = to_device(t.x, t.y, v);
+    c.device().set_text_align(plat::kAlignLeft | plat::kAlignBaseline);
+    c.device().text_out(at.x, at.y, text);
+    return 1;
+  }
   core::Point2D p1, p2, p3, p4;
   core::text_entity_box(e, p1, p2, p3, p4);
   const plat::IPoint at = to_device(p3.x, p3.y, v);
-  c.device().set_text_color(c.pen.pen_colour);
   c.device().set_text_align(plat::kAlignLeft | plat::kAlignTop);
   c.device().text_out(at.x, at.y, text);
   return 1;
@@ -345,6 +368,7 @@ void draw_entity(const DrawingEntity& e, double origin_x, double origin_y, doubl
     copy.x = mx(t->x);
     copy.y = my(t->y);
     copy.height = t->height * scale_y;
+    copy.width = t->width * scale_y;  // a CAD text's width factor is their ratio
     draw_text_entity(copy, c);
   }
 }

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/device_context.h"
 
@@ -59,6 +60,16 @@ class BoundsDC : public plat::DeviceContext {
   void text_out(int x, int y, std::string_view) override { add(x, y); }
   plat::IPoint text_extent(std::string_view) override { return {0, 0}; }
   plat::IRect clip_box() const override { return clip_; }
+  // The box stays that of every pixel drawing would reach: a clip only narrows clip_box.
+  void begin_clip(const plat::IRect& box) override {
+    clips_.push_back(clip_);
+    clip_ = plat::intersect(box, clip_);
+  }
+  void end_clip() override {
+    if (clips_.empty()) return;
+    clip_ = clips_.back();
+    clips_.pop_back();
+  }
   plat::DeviceCaps caps() const override { return caps_; }
 
  private:
@@ -76,6 +87,7 @@ class BoundsDC : public plat::DeviceContext {
   }
 
   plat::IRect clip_;
+  std::vector<plat::IRect> clips_;
   plat::DeviceCaps caps_;
   plat::Pen pen_;
   plat::Brush brush_;

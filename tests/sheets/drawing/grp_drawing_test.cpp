@@ -213,6 +213,7 @@ TEST_F(GrpDrawingTest, NoDrawingWithoutTheLeadingZero) {
 TEST_F(GrpDrawingTest, TextFieldsAlwaysEndInTheirFields) {
   fixtures::GrpTextFields t = text(2, std::string(80, 'A'));
   t.face = std::string(80, 'F');  // fills its field, no terminator in the file
+  t.x = 5.123;                    // both words of the point's first double hold bits
   GrpWriter w(360);
   w.begin_section().text(t).end_section().end();
   sheets::PartDrawing d;
@@ -227,6 +228,8 @@ TEST_F(GrpDrawingTest, TextFieldsAlwaysEndInTheirFields) {
   EXPECT_EQ(std::string(r->face.data()), std::string(79, 'F'));
   EXPECT_EQ(r->measured_width, 12);
   EXPECT_EQ(r->measured_height, 3);
+  EXPECT_EQ(r->x, 5.123);
+  EXPECT_EQ(r->cad, 0) << "a GRP text is drawn as one, never as a CAD drawing's";
 }
 
 TEST_F(GrpDrawingTest, GroupRecordsSetTheReaderState) {

@@ -330,6 +330,68 @@ TEST_F(SheetPrimitivesTest, TextTooSmallIsADot) {
   EXPECT_EQ(dc_.font(), plat::Font{}) << "the device's font comes back";
 }
 
+// A CAD drawing's text stands on its baseline at its point, in a font of its capitals' height, its
+// width factor, its mirrors and its angle to the tenth of a degree; a GRP text keeps its calls.
+TEST_F(SheetPrimitivesTest, CadTextsStandOnTheirBaselineInTheirOwnFont) {
+  struct Case {
+    const char* caption;
+    std::int32_t cad;
+    double width, degrees;
+    const char* font;
+    double measured_width;
+    const char* align;
+    const char* out;
+  } cases[] = {
+      {"capitals' height, width factor", sheets::kTextCad, 5, 0, "font 10 400 0 0 Arial cap w0.5", 5, "text_align 24",
+       "text_out 10,80 AB"},
+      {"no width: factor 1", sheets::kTextCad, 0, 0, "font 10 400 0 0 Arial cap", 10, "text_align 24", "text_out 10,80 AB"},
+      {"mirrored both ways", sheets::kTextCad | sheets::kTextBackward | sheets::kTextUpsideDown, 10, 0,
+       "font 10 400 0 0 Arial cap back upside", 10, "text_align 24", "text_out 10,80 AB"},
+      {"backward only", sheets::kTextCad | sheets::kTextBackward, 10, 0, "font 10 400 0 0 Arial cap back", 10,
+       "text_align 24", "text_out 10,80 AB"},
+      {"an angle to the nearest tenth", sheets::kTextCad, 20, 30.06, "font 10 400 0 301 Arial cap w2", 20,
+       "text_align 24", "text_out 10,80 AB"},
+      {"a negative angle", sheets::kTextCad, 10, -12.34, "font 10 400 0 -123 Arial cap", 10, "text_align 24",
+       "text_out 10,80 AB"},
+      {"GRP: whole degrees, no width factor, hung from its box's top", 0, 5, 0.4, "font 10 400 0 0 Arial", 10,
+       "text_align 0", nullptr},
+      {"GRP: mirror bits without the CAD bit change nothing", sheets::kTextBackward, 5, 0, "font 10 400 0 0 Arial", 10,
+       "text_align 0", "text_out 10,70 AB"},
+  };
+  for (const Case& c : cases) {
+    dc_.clear();
+    sheets::TextRecord t;
+    t.cad = c.cad;
+    t.x = 10;
+    t.y = 20;
+    t.height = 10;
+    t.width = c.width;
+    t.angle = c.degrees * kPi / 180;
+    std::snprintf(t.text.data(), t.text.size(), "AB");
+    std::snprintf(t.face.data(), t.face.size(), "Arial");
+    ASSERT_EQ(sheets::draw_text_entity(t, c_), 1) << c.caption;
+    ASSERT_GE(dc_.calls.size(), 5u) << c.caption;
+    EXPECT_EQ(dc_.calls[0], c.font) << c.caption;
+    EXPECT_EQ(t.measured_width, c.measured_width) << c.caption;
+    EXPECT_EQ(t.measured_height, 10) << c.caption;
+    EXPECT_EQ(dc_.calls[3], c.align) << c.caption;
+    if (c.out) {
+      EXPECT_EQ(dc_.calls[4], c.out) << c.caption;
+    }
+    EXPECT_EQ(dc_.font(), plat::Font{}) << c.caption << ": the device's font comes back";
+  }
+  // Drawn as part of a drawing at twice the size, the width factor stays.
+  auto text = sheets::new_drawing_entity(sheets::kEntityText);
+  sheets::TextRecord& t = *text->as<sheets::TextRecord>();
+  t.cad = sheets::kTextCad;
+  t.height = 10;
+  t.width = 5;
+  std::snprintf(t.text.data(), t.text.size(), "AB");
+  dc_.clear();
+  sheets::draw_entity(*text, 0, 0, 2, 2, 0, 0, c_);
+  EXPECT_EQ(count("font 20 400 0 0  cap w0.5"), 1) << ::testing::PrintToString(dc_.calls);
+}
+
 // A horizontal line entity of the line type, 20 units long, at height y.
 std::unique_ptr<sheets::DrawingEntity> dashed_line(int line_type, double y) {
   auto e = sheets::new_drawing_entity(sheets::kEntityLine);
