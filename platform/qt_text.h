@@ -22,11 +22,16 @@
 namespace plat::qt_text {
 
 inline constexpr const char* kCjkFallback = kCjkFace;
+// The face a CAD drawing's text takes its other characters from when its own face is not installed
+// (a CAD program's style names a font of its own): a plain sans whose letters stand on the baseline,
+// as a CAD program's do. The CJK face's Latin letters stand above it.
+inline constexpr const char* kCadLatinFallback = "DejaVu Sans";
 
 inline QFont to_qfont(const Font& font) {
   QFont q;
   QStringList families;
   if (!font.face.empty()) families << QString::fromUtf8(font.face.data(), static_cast<qsizetype>(font.face.size()));
+  if (font.cap_height) families << QString::fromLatin1(kCadLatinFallback);
   families << QString::fromLatin1(kCjkFallback);
   q.setFamilies(families);
   const int height = std::max(1, font.height < 0 ? -font.height : font.height);
@@ -139,6 +144,7 @@ class CadText {
     QFont font;
     std::optional<QFontMetricsF> metrics;
     double scale = 1;  // the size asked for over the font's integer pixel size
+    double lift = 0;   // pixels the run stands above the baseline: ideographs stand on it
   };
   // The text cut into the pieces of each run font, in order: (run index, text).
   template <class Each>

@@ -24,12 +24,14 @@ namespace {
 constexpr int kMeasurePixels = 256;
 
 // What a face's glyphs reach, per pixel of its font size: the Latin capitals (the font's cap
-// height), a CJK ideograph, the lower-case letters (x-height) and the descenders' depth.
+// height), a CJK ideograph, the lower-case letters (x-height) and the descenders' depth, and how far
+// an ideograph's box reaches below the baseline (a CAD program stands it on the baseline).
 struct FaceReach {
   double capitals = 0.7;
   double ideograph = 0.9;
   double x_height = 0.5;
   double descenders = 0.2;
+  double ideograph_below = 0;
 };
 
 // The fonts' measures keep only numbers: Qt's fonts may not outlive the application, and a new
@@ -51,6 +53,7 @@ struct PerApplication {
 Font measuring_font(const Font& font) {
   Font f;
   f.face = font.face;
+  f.cap_height = font.cap_height;
   f.weight = font.weight;
   f.italic = font.italic;
   f.height = kMeasurePixels;
@@ -60,7 +63,8 @@ Font measuring_font(const Font& font) {
 // The glyph reach of the font's face (with its weight and slant), measured once per face.
 FaceReach face_reach(const Font& font) {
   static PerApplication<FaceReach> cache;
-  const std::string key = font.face + '\n' + std::to_string(font.weight) + (font.italic ? "i" : "");
+  const std::string key =
+      font.face + '\n' + std::to_string(font.weight) + (font.italic ? "i" : "") + (font.cap_height ? "c" : "");
   auto& known = cache.current();
   if (const auto it = known.find(key); it != known.end()) return it->second;
   const QFontMetricsF m(qt_text::to_qfont(measuring_font(font)));
@@ -70,7 +74,10 @@ FaceReach face_reach(const Font& font) {
   // glyph keeps the defaults. An ideograph's box is the tightest measure of the CJK run's height.
   if (const double cap = m.capHeight() / px; cap > 0.05) r.capitals = cap;
   else if (const double h = m.boundingRect(QChar(u'H')).height() / px; h > 0.05) r.capitals = h;
-  if (const double ideograph = m.boundingRect(QChar(0x570B)).height() / px; ideograph > 0.05) r.ideograph = ideograph;
+  if (const QRectF box = m.boundingRect(QChar(0x570B)); box.height() / px > 0.05) {
+    r.ideograph = box.height() / px;
+    r.ideograph_below = std::max(0.0, box.bottom() / px);
+  }
   if (const double x = m.xHeight() / px; x > 0.05) r.x_height = x;
   double depth = 0;
   for (const char16_t c : std::u16string_view(u"gjpqy")) depth = std::max(depth, m.boundingRect(QChar(c)).bottom() / px);
@@ -83,17 +90,19 @@ FaceReach face_reach(const Font& font) {
 // advances of the characters met in the last face are kept (a drawing's notes use a few faces and
 // characters many times).
 template <class PerPixel>
-double sum_of_advances(std::string_view face, std::string_view utf8, PerPixel&& per_pixel) {
+double sum_of_advances(std::string_view face, bool cad, std::string_view utf8, PerPixel&& per_pixel) {
   struct Advances {
     const QCoreApplication* app = nullptr;
     std::string face;
+    bool cad = false;
     std::unordered_map<char32_t, double> of;
   };
   static Advances cache;
   const QCoreApplication* app = QCoreApplication::instance();
-  if (cache.app != app || cache.face != face) {
+  if (cache.app != app || cache.face != face || cache.cad != cad) {
     cache.app = app;
     cache.face = std::string(face);
+    cache.cad = cad;
     cache.of.clear();
   }
   std::optional<QFontMetricsF> metrics;
@@ -104,6 +113,7 @@ double sum_of_advances(std::string_view face, std::string_view utf8, PerPixel&& 
       if (!metrics) {
         Font font;
         font.face = cache.face;
+        font.cap_height = cad;
         font.height = kMeasurePixels;
         metrics.emplace(qt_text::to_qfont(font));
       }
@@ -139,9 +149,10 @@ CadText::CadText(const Font& font, const QPaintDevice* device) : font_(font) {
     Run& run = runs_[static_cast<std::size_t>(i)];
     run.font = to_qfont(f);
     run.scale = sizes[i] / f.height;
+    if (i == 1) run.lift = reach.ideograph_below * sizes[i];
     run.metrics.emplace(run.font, device);
-    ascent_ = std::max(ascent_, run.metrics->ascent() * run.scale);
-    descent_ = std::max(descent_, run.metrics->descent() * run.scale);
+    ascent_ = std::max(ascent_, run.metrics->ascent() * run.scale + run.lift);
+    descent_ = std::max(descent_, run.metrics->descent() * run.scale - run.lift);
   }
 }
 
@@ -201,7 +212,7 @@ void CadText::draw(QPainter& painter, int x, int y, int align, const QString& te
   double pen = dx;
   for_each_piece(text, [&](int i, const QString& piece) {
     const Run& run = runs_[static_cast<std::size_t>(i)];
-    painter.setTransform(QTransform(frame).translate(pen, dy).scale(run.scale, run.scale));
+    painter.setTransform(QTransform(frame).translate(pen, dy - run.lift).scale(run.scale, run.scale));
     painter.setFont(run.font);
     painter.drawText(QPointF(0, 0), piece);
     pen += run.metrics->horizontalAdvance(piece) * run.scale;
@@ -213,25 +224,27 @@ void CadText::draw(QPainter& painter, int x, int y, int align, const QString& te
 
 double text_width_in_heights(std::string_view face, std::string_view utf8) {
   if (!has_gui()) return text_columns(utf8) / 2.0;
-  return sum_of_advances(face, utf8, [](char32_t, double advance) { return advance; }) / kMeasurePixels;
+  return sum_of_advances(face, false, utf8, [](char32_t, double advance) { return advance; }) / kMeasurePixels;
 }
 
 double text_width_in_cap_heights(std::string_view face, std::string_view utf8) {
   if (!has_gui()) return text_columns(utf8) / 2.0;
   Font font;
   font.face = std::string(face);
+  font.cap_height = true;
   const FaceReach reach = face_reach(font);
   // Each run is drawn at the height over its glyphs' reach per pixel of font size.
   const auto in_heights = [&](char32_t c, double advance) {
     return advance / (is_wide_character(c) ? reach.ideograph : reach.capitals);
   };
-  return sum_of_advances(face, utf8, in_heights) / kMeasurePixels;
+  return sum_of_advances(face, true, utf8, in_heights) / kMeasurePixels;
 }
 
 CapTextMetrics cap_text_metrics(std::string_view face) {
   if (!has_gui()) return {};
   Font font;
   font.face = std::string(face);
+  font.cap_height = true;
   const FaceReach reach = face_reach(font);
   return {reach.descenders / reach.capitals, reach.x_height / reach.capitals};
 }

@@ -54,11 +54,13 @@ MaterialFields material_fields(SheetHeader& h) {
   return MaterialFields{h.material, h.blank_size, h.thickness, h.reference_offset, h.clamp_position};
 }
 
-// "%.0fx%.0f" of the 2D drawing's size; 0x0 when nothing was loaded.
+// "%.0fx%.0f" of the 2D drawing's part: a CAD drawing's geometry, which the shop cuts the blank
+// by, else the drawing's size; 0x0 when nothing was loaded.
 void set_expanded_size(SheetState& s) {
+  const PartDrawing& d = s.drawing_2d;
   char text[96];
-  std::snprintf(text, sizeof text, "%.0fx%.0f", s.drawing_2d.max_x - s.drawing_2d.min_x,
-                s.drawing_2d.max_y - s.drawing_2d.min_y);
+  std::snprintf(text, sizeof text, "%.0fx%.0f", d.has_part_size ? d.part_width : d.max_x - d.min_x,
+                d.has_part_size ? d.part_height : d.max_y - d.min_y);
   s.header.expanded_size = field_text(text, kSheetTextField);
 }
 

@@ -134,6 +134,8 @@ void free_part_drawing(PartDrawing& drawing) {
   }
   drawing.first = drawing.last = nullptr;
   drawing.min_x = drawing.min_y = drawing.max_x = drawing.max_y = 0;
+  drawing.has_part_size = false;
+  drawing.part_width = drawing.part_height = 0;
 }
 
 namespace {

@@ -120,6 +120,10 @@ struct DrawingEntity {
 // One drawing. It has entities exactly when first is set; it owns them.
 struct PartDrawing {
   double min_x = 0, min_y = 0, max_x = 0, max_y = 0;  // mm
+  // The size of the part where it is not the drawing's: a CAD drawing's geometry, without its
+  // dimensions, texts and other annotations.
+  bool has_part_size = false;
+  double part_width = 0, part_height = 0;  // mm
   DrawingEntity* first = nullptr;
   DrawingEntity* last = nullptr;
 

@@ -78,8 +78,7 @@ class DxfBlockTable {
   const Block* find(const std::string& name) const;
   Block* find(const std::string& name);
   DxfInsertFault weigh(Block& b, bool similar, int depth, long long& weight);
-  // dimension: the block is a dimension's, drawn without its definition points.
-  void draw_block(const Block& b, const DxfFrame& f, const Inherited& from, bool dimension, DxfShapeWriter& out) const;
+  void draw_block(const Block& b, const DxfFrame& f, const Inherited& from, DxfShapeWriter& out) const;
   void draw_instances(const DxfShape& insert, const DxfFrame& f, const Inherited& inside, DxfShapeWriter& out) const;
 
   std::vector<Block> blocks_;

@@ -2,10 +2,12 @@
 #include "sheets/drawing/dxf_convert.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "core/geometry/angles.h"
 #include "core/geometry/bezier.h"
@@ -354,11 +356,17 @@ DxfVertexNode& DxfRecordBuilder::new_vertex(DxfEntityNode& polyline, int kind) {
 }
 
 void DxfRecordBuilder::widen(const DxfPoint& p) {
-  box_[0] = std::min(box_[0], p[0]);
-  box_[1] = std::min(box_[1], p[1]);
-  box_[2] = std::max(box_[2], p[0]);
-  box_[3] = std::max(box_[3], p[1]);
+  const auto grow = [&p](double box[4]) {
+    box[0] = std::min(box[0], p[0]);
+    box[1] = std::min(box[1], p[1]);
+    box[2] = std::max(box[2], p[0]);
+    box[3] = std::max(box[3], p[1]);
+  };
+  grow(box_);
   any_ = true;
+  if (annotation_) return;
+  grow(part_box_);
+  any_part_ = true;
 }
 
 void DxfRecordBuilder::widen_arc(int kind, const DxfPoint& s, const DxfPoint& e, const DxfPoint& c) {
@@ -497,12 +505,27 @@ void DxfRecordBuilder::add_text(DxfTextData text) {
   if (!finite(text.insertion) || !finite(text.alignment_point) || !std::isfinite(text.height) ||
       !std::isfinite(text.width_factor) || !std::isfinite(text.angle))
     return;
-  const DxfPoint at = text.insertion;
+  // What it covers as drawn: along its baseline its width, across it from its descenders' depth
+  // to its capitals' height, mirrored and turned as it is drawn.
+  const double h = text.height, width = h * text.width_factor * text.advance;
+  const double u0 = (text.cad & kDxfTextBackward) ? -width : 0;
+  const double v0 = (text.cad & kDxfTextUpsideDown) ? -h : -text.descent * h;
+  const double cs = std::cos(text.angle), sn = std::sin(text.angle);
+  std::array<DxfPoint, 4> corners;
+  for (int k = 0; k < 4; ++k) {
+    const double u = u0 + (k & 1 ? std::fabs(width) : 0);
+    const double v = v0 + (k & 2 ? (1 + text.descent) * h : 0);
+    corners[static_cast<std::size_t>(k)] = {text.insertion[0] + u * cs - v * sn, text.insertion[1] + u * sn + v * cs};
+  }
   const long long kept = dxf_text_bytes(text.codes.capacity(), text.font.capacity());
   DxfEntityNode& node = new_entity(kDxfText, kept);
   if (weigh_only_) texts_.clear();
   node.text = &texts_.emplace_back(std::move(text));
-  widen(at);
+  // A text is never the part's: its box widens the drawing only.
+  const bool annotation = std::exchange(annotation_, true);
+  for (const DxfPoint& c : corners)
+    if (finite(c)) widen(c);
+  annotation_ = annotation;
 }
 
 void DxfRecordBuilder::reserve(std::size_t entities, std::size_t vertices) {
@@ -528,6 +551,7 @@ void DxfRecordBuilder::finish(double extents[4], DxfTextEncoding names) {
   list_.first = nodes_.empty() ? nullptr : &nodes_[0];
   for (auto& layer : layers_.entries) layer.name = decode_dxf_name(layer.name, names);
   for (int i = 0; i < 4; ++i) extents[i] = any_ ? box_[i] : 0.0;
+  for (int i = 0; i < 4; ++i) part_extents_[i] = any_part_ ? part_box_[i] : 0.0;
 }
 
 }  // namespace sheets

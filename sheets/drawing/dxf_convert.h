@@ -122,8 +122,19 @@ class DxfRecordBuilder {
   // Room for about this many entities and polyline vertices, so that the arrays are not moved as
   // they grow.
   void reserve(std::size_t entities, std::size_t vertices);
-  // Links the records; the extents of what was converted (0, 0, 0, 0 when nothing was).
+  // Links the records; the extents of what was converted (0, 0, 0, 0 when nothing was): of the
+  // texts, the boxes they cover as drawn.
   void finish(double extents[4], DxfTextEncoding names);
+
+  // What follows is an annotation of the part (a dimension, a leader, a solid), not the part's
+  // geometry: it widens the drawing's extents, not the part's. Texts always are.
+  void set_annotation(bool annotation) { annotation_ = annotation; }
+  bool annotation() const { return annotation_; }
+  // Valid after finish: the extents of the part's geometry, when it has any.
+  bool part_extents(double extents[4]) const {
+    std::copy(part_extents_, part_extents_ + 4, extents);
+    return any_part_;
+  }
 
   // Valid after finish.
   const DxfEntityList& entities() const { return list_; }
@@ -163,6 +174,10 @@ class DxfRecordBuilder {
   std::uint8_t colour_ = 0;
   double box_[4] = {1e300, 1e300, -1e300, -1e300};
   bool any_ = false;
+  double part_box_[4] = {1e300, 1e300, -1e300, -1e300};
+  double part_extents_[4] = {0, 0, 0, 0};
+  bool any_part_ = false;
+  bool annotation_ = false;
 };
 
 // The bytes a line keeps, its node and its drawing entity: the simple entity a limit of bytes is

@@ -27,6 +27,8 @@ static_assert(dxf_heap_bytes(sizeof(DrawingEntity)) <= kDxfDrawnEntityBytes &&
                   dxf_heap_bytes(sizeof(TextRecord)) <= kDxfDrawnTextBytes,
               "the reader weighs the drawing's entities as the heap gives them");
 constexpr std::size_t kMaxLayers = 32767;  // an entity's layer is a 16-bit index
+static_assert(kDxfTextCad == kTextCad && kDxfTextBackward == kTextBackward && kDxfTextUpsideDown == kTextUpsideDown,
+              "the reader's text bits are the record's");
 
 // The texts of a refused drawing in the message table (texts/dxf.inc).
 enum DxfMessage : int {
@@ -72,6 +74,7 @@ TextRecord text_record(const DxfTextData& t) {
   TextRecord r;
   r.alignment = static_cast<std::int16_t>(t.alignment & 0xFFFF);
   r.kind = kTextKindText;
+  r.cad = t.cad;
   r.height = t.height;
   r.width = t.height * t.width_factor;
   r.angle = t.angle;
@@ -230,6 +233,11 @@ int import_dxf_file(PartDrawing& drawing, const std::string& path, DxfReader& re
   drawing.min_y = ext[1];
   drawing.max_x = ext[2];
   drawing.max_y = ext[3];
+  if (double part[4]; reader.part_extents(part)) {
+    drawing.has_part_size = true;
+    drawing.part_width = part[2] - part[0];
+    drawing.part_height = part[3] - part[1];
+  }
   const DxfEntityList* head = reader.entities();
   if (!head) return 0;
 

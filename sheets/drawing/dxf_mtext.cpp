@@ -2,10 +2,12 @@
 #include "sheets/drawing/dxf_mtext.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <functional>
+#include <unordered_set>
 #include <utility>
 
-#include "platform/device_context.h"
 #include "platform/text_codec.h"
 
 namespace sheets {
@@ -22,104 +24,200 @@ std::size_t char_bytes(std::string_view s, std::size_t i, DxfTextEncoding encodi
   return encoding == DxfTextEncoding::cp950 ? plat::cp950_char_len(s, i) : 1;
 }
 
-// The first of the bytes `signs` at or after from, outside two-byte characters; npos when none.
-std::size_t find_sign(std::string_view s, std::size_t from, std::string_view signs, DxfTextEncoding encoding) {
-  for (std::size_t i = from; i < s.size(); i += char_bytes(s, i, encoding))
-    if (signs.find(s[i]) != std::string_view::npos) return i;
+// The switches whose value runs to a ';'.
+bool takes_value(char c) {
+  switch (c) {
+    case 'f': case 'F': case 'H': case 'W': case 'Q': case 'T': case 'A': case 'C': case 'c': case 'p': return true;
+    default: return false;
+  }
+}
+
+// Where the part of a note starting at from ends: at the first of the signs outside the note's codes
+// (npos when none). The codes of a stacked fraction are skipped whole, so that a ';' or a '/' of a
+// switch inside it is not taken for the fraction's own.
+std::size_t find_outside_codes(std::string_view s, std::size_t from, std::string_view signs, DxfTextEncoding encoding);
+
+// The end of the code starting with the backslash at i.
+std::size_t code_end(std::string_view s, std::size_t i, DxfTextEncoding encoding) {
+  if (i + 1 >= s.size()) return s.size();
+  const char c = s[i + 1];
+  if (takes_value(c)) {
+    const std::size_t semicolon = find_outside_codes(s, i + 2, ";", encoding);
+    return semicolon == std::string_view::npos ? s.size() : semicolon + 1;
+  }
+  if (c == 'S') {
+    const std::size_t semicolon = find_outside_codes(s, i + 2, ";", encoding);
+    return semicolon == std::string_view::npos ? s.size() : semicolon + 1;
+  }
+  return i + 2;
+}
+
+std::size_t find_outside_codes(std::string_view s, std::size_t from, std::string_view signs, DxfTextEncoding encoding) {
+  for (std::size_t i = from; i < s.size();) {
+    const std::size_t n = char_bytes(s, i, encoding);
+    if (n == 1 && s[i] == '\\') {
+      i = code_end(s, i, encoding);
+      continue;
+    }
+    if (n == 1 && signs.find(s[i]) != std::string_view::npos) return i;
+    i += n;
+  }
   return std::string_view::npos;
 }
 
-// Calls paragraph(std::string&& cp950) for each paragraph of the note's text, in order.
-template <class Paragraph>
-void each_paragraph(std::string_view s, DxfTextEncoding encoding, Paragraph paragraph) {
-  std::string done;  // CP950
-  std::string run;   // bytes in the file's encoding, not yet decoded
-  const auto flush = [&] {
-    if (run.empty()) return;
-    done += decode_dxf_text(run, encoding);
-    run.clear();
-  };
-  // A sign the note escapes: put in after the bytes before it are decoded, so that a backslash never
-  // starts an escape of what follows it.
-  const auto literal = [&](char c) {
+// A paragraph of a note in CP950: where its width factor changes (from byte 0 on), and how its
+// lines stand in the note's box (0 left, 1 centre, 2 right; -1 as the note's point).
+struct MTextParagraph {
+  std::string text;
+  std::vector<std::pair<std::size_t, double>> widths;
+  int alignment = -1;
+};
+
+// A paragraph's alignment by its \p switch (its "q" option): 0 left, 1 centre, 2 right; -1 none.
+int paragraph_alignment(std::string_view value) {
+  for (std::size_t i = 0; i + 1 < value.size(); ++i) {
+    if (value[i] != 'q' || (i > 0 && value[i - 1] != ',' && value[i - 1] != 'x')) continue;
+    switch (value[i + 1]) {
+      case 'l': case 'j': case 'd': return 0;
+      case 'c': return 1;
+      case 'r': return 2;
+      default: return -1;
+    }
+  }
+  return -1;
+}
+
+// A \W value: a factor, or one relative to the width factor in force ("0.8x").
+double width_value(std::string_view value, double current) {
+  const bool relative = !value.empty() && (value.back() == 'x' || value.back() == 'X');
+  if (relative) value.remove_suffix(1);
+  double v = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), v);
+  if (error != std::errc() || end == value.data() || !std::isfinite(v) || v <= 0) return current;
+  return relative ? current * v : v;
+}
+
+// The paragraphs of a note, each with the width factors of its runs and its alignment, in CP950.
+class NoteReader {
+ public:
+  NoteReader(DxfTextEncoding encoding, std::function<void(MTextParagraph&&)> paragraph)
+      : encoding_(encoding), paragraph_(std::move(paragraph)) {}
+
+  void read(std::string_view s) {
+    feed(s);
+    end_paragraph();
+  }
+
+ private:
+  void flush() {
+    if (run_.empty()) return;
+    done_.text += decode_dxf_text(run_, encoding_);
+    run_.clear();
+  }
+  // A sign the note escapes: put in after the bytes before it are decoded, so that a backslash
+  // never starts an escape of what follows it.
+  void literal(char c) {
     flush();
-    done += c;
-  };
-  const auto end_paragraph = [&] {
+    done_.text += c;
+  }
+  void end_paragraph() {
     flush();
-    paragraph(std::move(done));
-    done.clear();
-  };
-  // A switch's value runs to its ';' (or the text's end).
-  const auto after_value = [&](std::size_t from) {
-    const std::size_t semicolon = find_sign(s, from, ";", encoding);
-    return semicolon == std::string_view::npos ? s.size() : semicolon + 1;
-  };
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const std::size_t n = char_bytes(s, i, encoding);
-    const char c = s[i];
-    if (n == 2) {
-      run.append(s.substr(i, 2));
-      i += 2;
-    } else if (c == '{' || c == '}') {
-      ++i;
-    } else if (c == '^' && i + 1 < s.size() && (s[i + 1] == 'J' || s[i + 1] == 'I' || s[i + 1] == ' ')) {
-      // A control character as DXF writes it: a line feed, a tab, or the caret itself.
-      if (s[i + 1] == 'J') end_paragraph();
-      else run += s[i + 1] == 'I' ? ' ' : '^';
-      i += 2;
-    } else if (c != '\\' || i + 1 == s.size()) {
-      run += c;
-      ++i;
-    } else {
-      switch (s[i + 1]) {
-        case 'P':  // a paragraph
-        case 'X':  // a dimension's text under its line
-        case 'N':  // a column
-          end_paragraph();
-          i += 2;
-          break;
-        case '~':
-          run += ' ';
-          i += 2;
-          break;
-        case '\\':
-        case '{':
-        case '}':
-          literal(s[i + 1]);
-          i += 2;
-          break;
-        case 'L': case 'l': case 'O': case 'o': case 'K': case 'k':
-          i += 2;
-          break;
-        case 'f': case 'F': case 'H': case 'W': case 'Q': case 'T': case 'A': case 'C': case 'c': case 'p':
-          i = after_value(i + 2);
-          break;
-        case 'S': {
-          // A stacked fraction: its top and bottom parted by '^', '/' or '#', read as top/bottom.
-          const std::size_t end = after_value(i + 2);
-          const std::size_t value_end = end > i + 2 && s[end - 1] == ';' ? end - 1 : end;
-          const std::string_view value = s.substr(i + 2, value_end - (i + 2));
-          const std::size_t bar = find_sign(value, 0, "^/#", encoding);
-          const std::string_view top = value.substr(0, bar);
-          const std::string_view bottom = bar == std::string_view::npos ? std::string_view() : value.substr(bar + 1);
-          run += top;
-          if (!top.empty() && !bottom.empty()) run += '/';
-          run += bottom;
-          i = end;
-          break;
+    done_.alignment = alignment_;
+    paragraph_(std::move(done_));
+    done_ = {};
+    done_.widths.push_back({0, width_});
+  }
+  void set_width(double w) {
+    if (w == width_) return;
+    flush();
+    width_ = w;
+    if (!done_.widths.empty() && done_.widths.back().first == done_.text.size()) done_.widths.back().second = w;
+    else done_.widths.push_back({done_.text.size(), w});
+  }
+
+  void feed(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+      const std::size_t n = char_bytes(s, i, encoding_);
+      const char c = s[i];
+      if (n == 2) {
+        run_.append(s.substr(i, 2));
+        i += 2;
+      } else if (c == '{') {
+        braces_.push_back(width_);
+        ++i;
+      } else if (c == '}') {
+        if (!braces_.empty()) {
+          set_width(braces_.back());
+          braces_.pop_back();
         }
-        default:
-          // \U+, \M+ and any other: decoded as a TEXT's are.
-          run += c;
-          ++i;
-          break;
+        ++i;
+      } else if (c == '^' && i + 1 < s.size() && (s[i + 1] == 'J' || s[i + 1] == 'I' || s[i + 1] == ' ')) {
+        // A control character as DXF writes it: a line feed, a tab, or the caret itself.
+        if (s[i + 1] == 'J') end_paragraph();
+        else run_ += s[i + 1] == 'I' ? ' ' : '^';
+        i += 2;
+      } else if (c != '\\' || i + 1 == s.size()) {
+        run_ += c;
+        ++i;
+      } else {
+        i = code(s, i);
       }
     }
   }
-  end_paragraph();
-}
+
+  // The code at i, done; where it ends.
+  std::size_t code(std::string_view s, std::size_t i) {
+    const char c = s[i + 1];
+    switch (c) {
+      case 'P':  // a paragraph
+      case 'X':  // a dimension's text under its line
+      case 'N':  // a column
+        end_paragraph();
+        return i + 2;
+      case '~': run_ += ' '; return i + 2;
+      case '\\':
+      case '{':
+      case '}': literal(c); return i + 2;
+      case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': return i + 2;
+      case 'S': {
+        // A stacked fraction: its top and bottom parted by '^', '/' or '#', read as top/bottom, each
+        // with its codes and braces taken as the rest of the note's.
+        const std::size_t end = code_end(s, i, encoding_);
+        const std::size_t value_end = end > i + 2 && s[end - 1] == ';' ? end - 1 : end;
+        const std::string_view value = s.substr(i + 2, value_end - (i + 2));
+        const std::size_t bar = find_outside_codes(value, 0, "^/#", encoding_);
+        const std::string_view top = value.substr(0, bar);
+        const std::string_view bottom = bar == std::string_view::npos ? std::string_view() : value.substr(bar + 1);
+        feed(top);
+        if (!top.empty() && !bottom.empty()) run_ += '/';
+        feed(bottom);
+        return end;
+      }
+      default:
+        if (takes_value(c)) {
+          const std::size_t end = code_end(s, i, encoding_);
+          const std::size_t value_end = end > i + 2 && s[end - 1] == ';' ? end - 1 : end;
+          const std::string_view value = s.substr(i + 2, value_end - (i + 2));
+          if (c == 'W') set_width(width_value(value, width_));
+          if (c == 'p')
+            if (const int a = paragraph_alignment(value); a >= 0) alignment_ = a;
+          return end;
+        }
+        // \U+, \M+ and any other: decoded as a TEXT's are.
+        run_ += '\\';
+        return i + 1;
+    }
+  }
+
+  DxfTextEncoding encoding_;
+  std::function<void(MTextParagraph&&)> paragraph_;
+  MTextParagraph done_{{}, {{0, 1.0}}, -1};
+  std::string run_;  // bytes in the file's encoding, not yet decoded
+  double width_ = 1.0;
+  int alignment_ = -1;
+  std::vector<double> braces_;  // the width factor before each open brace
+};
 
 // The object coordinates of a world point or direction under the extrusion: the object placement is
 // a turn, so its transpose takes world coordinates back.
@@ -129,71 +227,139 @@ DxfPoint3 to_object(const DxfPlacement& object, const DxfPoint3& v) {
   return out;
 }
 
+// The CP950 codes of the characters that never start a line (closing marks, full stops, commas)
+// and of those that never end one (opening marks).
+struct LineBreakMarks {
+  std::unordered_set<std::uint16_t> no_start, no_end;
+};
+const LineBreakMarks& line_break_marks() {
+  static const LineBreakMarks marks = [] {
+    LineBreakMarks m;
+    const auto fill = [](std::unordered_set<std::uint16_t>& set, const char* utf8) {
+      for (const std::uint16_t code : cp950_codes(plat::utf8_to_cp950(utf8)))
+        if (code > 0xFF) set.insert(code);
+    };
+    fill(m.no_start, "，。、；：？！）」』】》〉〕｝．…‥‧﹐﹑﹒﹔﹕﹖﹗︰％");
+    fill(m.no_end, "（「『【《〈〔｛");
+    return m;
+  }();
+  return marks;
+}
+
+std::uint16_t code_at(std::string_view s, std::size_t i, std::size_t n) {
+  return static_cast<std::uint16_t>(n == 2 ? static_cast<unsigned char>(s[i]) << 8 | static_cast<unsigned char>(s[i + 1])
+                                           : static_cast<unsigned char>(s[i]));
+}
+
+// A paragraph's lines where the box's width breaks them: between words, and between two Chinese
+// characters unless the second never starts a line or the first never ends one. A word wider than
+// the box stands on a line of its own. Calls line(begin, end) for each, in bytes of the paragraph.
+template <class Line>
+void break_lines(const MTextParagraph& p, double height, double most_width, DxfTextMeasure& measure, Line line) {
+  const std::string_view s = p.text;
+  const LineBreakMarks& marks = line_break_marks();
+  std::size_t line_start = 0, run = 0;
+  double width = 0;
+  // The last place the line may break: where it would end, where the next would start, and the
+  // width up to that start.
+  struct Break {
+    std::size_t end = 0, next = 0;
+    double width_at_next = 0;
+    bool any = false;
+  } at;
+  std::size_t previous = std::string_view::npos, previous_bytes = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = plat::cp950_char_len(s, i);
+    while (run + 1 < p.widths.size() && p.widths[run + 1].first <= i) ++run;
+    const double w = height * p.widths[run].second * measure.char_advance(s, i, n);
+    if (n == 1 && s[i] == ' ') {
+      at = {i, i + 1, width + w, true};
+    } else if (n == 2 && previous != std::string_view::npos && previous_bytes == 2 &&
+               !marks.no_start.contains(code_at(s, i, 2)) && !marks.no_end.contains(code_at(s, previous, 2))) {
+      at = {i, i, width, true};
+    }
+    if (width + w > most_width && at.any && at.end > line_start) {
+      line(line_start, at.end);
+      line_start = at.next;
+      at.any = false;
+      if (line_start > i) {
+        // The space the line broke at is left out.
+        width = 0;
+        previous = std::string_view::npos;
+        i += n;
+        continue;
+      }
+      width -= at.width_at_next;
+    }
+    width += w;
+    previous = i;
+    previous_bytes = n;
+    i += n;
+  }
+  line(line_start, s.size());
+}
+
+void mtext_paragraphs(std::string_view text, DxfTextEncoding encoding, const std::function<void(MTextParagraph&&)>& each) {
+  NoteReader(encoding, each).read(text);
+}
+
 }  // namespace
 
 std::vector<std::string> mtext_paragraphs(std::string_view text, DxfTextEncoding encoding) {
   std::vector<std::string> out;
-  each_paragraph(text, encoding, [&out](std::string&& p) { out.push_back(std::move(p)); });
+  mtext_paragraphs(text, encoding, [&out](MTextParagraph&& p) { out.push_back(std::move(p.text)); });
   return out;
 }
 
 std::vector<DxfTextShape> mtext_lines(const DxfMText& note, const DxfPoint3& extrusion, DxfTextEncoding encoding,
-                                      long long most_bytes) {
+                                      DxfTextMeasures& measures, long long most_bytes) {
   const std::string font(plat::cp950_cut(decode_dxf_name(note.style, encoding), kDxfFontBytes));
-  const std::string face = plat::cp950_to_utf8(font);
-  const auto width_of = [&face](std::string_view cp950) {
-    return plat::text_width_in_heights(face, plat::cp950_to_utf8(cp950));
-  };
+  DxfTextMeasure& measure = measures.of(font);
+  DxfTextPieces pieces(font, most_bytes);
+  // The note's text is held while it is laid out, and a paragraph of it at a time: weighed before a
+  // character of it is read. Each paragraph then makes a text per record's bytes at least: the least
+  // the note can keep is weighed before it is measured.
+  pieces.hold(2 * static_cast<long long>(note.text.size()));
+  long long least_pieces = 0;
+  mtext_paragraphs(note.text, encoding, [&](MTextParagraph&& p) {
+    least_pieces += static_cast<long long>((p.text.size() + kDxfTextBytes - 1) / kDxfTextBytes);
+  });
+  const long long least_bytes = least_pieces * (kDxfLineBytes + dxf_text_bytes(0, font.size()));
+  if (least_bytes > most_bytes) throw DxfBudgetPassed{};
+
   const double height = note.height;
-  // Lines break where they pass the box, told in heights as the widths are.
+  // Lines break where they pass the box.
   const bool breaks = std::isfinite(note.box_width) && note.box_width > 0 && height > 0;
-  const double most_width = breaks ? note.box_width / height : 0;
   const int attachment = note.attachment >= 1 && note.attachment <= 9 ? note.attachment : 1;
   const int column = (attachment - 1) % 3, row = (attachment - 1) / 3;  // left, centre, right; top, middle, bottom
 
-  // The lines, each placed along the baseline for now: its shift left of the point (a share of its
-  // width), its row counted in `rows`. An empty line takes its row and holds no text.
-  std::vector<DxfTextShape> lines;
-  std::vector<int> line_rows;
-  int rows = 0;
-  long long held = 0;
-  const auto add_line = [&](std::string_view cp950) {
-    const int at_row = rows++;
-    if (cp950.empty()) return;
-    DxfTextShape line;
-    DxfTextData& t = line.text;
-    const std::string_view shown = plat::cp950_cut(cp950, kDxfTextBytes);
-    t.codes = cp950_codes(shown);
-    t.font = font;
-    held += kDxfLineBytes + dxf_text_bytes(t.codes.capacity(), t.font.capacity());
-    if (held > most_bytes) throw DxfBudgetPassed{};
-    t.insertion = {-column / 2.0 * width_of(shown) * height, 0};
-    lines.push_back(std::move(line));
-    line_rows.push_back(at_row);
+  // The lines, each along the baseline from 0 for now: its first piece, width, row and alignment.
+  struct Line {
+    std::size_t first;
+    double width;
+    int row;
+    int alignment;
   };
-  each_paragraph(note.text, encoding, [&](std::string&& paragraph) {
-    if (!breaks) {
-      add_line(paragraph);
-      return;
-    }
-    const double space = width_of(" ");
-    std::size_t line_start = 0, line_end = 0;  // the line gathered so far: paragraph[line_start, line_end)
-    double width = 0;
-    for (std::size_t word_start = 0; word_start <= paragraph.size();) {
-      std::size_t word_end = paragraph.find(' ', word_start);
-      if (word_end == std::string::npos) word_end = paragraph.size();
-      const double word = width_of(std::string_view(paragraph).substr(word_start, word_end - word_start));
-      if (line_end > line_start && width + space + word > most_width) {
-        add_line(std::string_view(paragraph).substr(line_start, line_end - line_start));
-        line_start = word_start;
-        width = word;
-      } else {
-        width += (word_start > line_start ? space : 0) + word;
+  std::vector<Line> lines;
+  int rows = 0;
+  double widest = 0;
+  mtext_paragraphs(note.text, encoding, [&](MTextParagraph&& p) {
+    const auto add_line = [&](std::size_t begin, std::size_t end) {
+      const int at_row = rows++;
+      if (begin >= end) return;
+      const std::size_t first = pieces.size();
+      double along = 0;
+      for (std::size_t r = 0; r < p.widths.size(); ++r) {
+        const std::size_t from = std::max(begin, p.widths[r].first);
+        const std::size_t to = std::min(end, r + 1 < p.widths.size() ? p.widths[r + 1].first : p.text.size());
+        if (from >= to) continue;
+        along = pieces.add(std::string_view(p.text).substr(from, to - from), along, 0, height, p.widths[r].second, measure);
       }
-      line_end = word_end;
-      word_start = word_end + 1;
-    }
-    add_line(std::string_view(paragraph).substr(line_start, line_end - line_start));
+      lines.push_back({first, along, at_row, p.alignment});
+      widest = std::max(widest, along);
+    };
+    if (breaks) break_lines(p, height, note.box_width, measure, add_line);
+    else add_line(0, p.text.size());
   });
 
   const double factor = std::isfinite(note.line_spacing)
@@ -201,25 +367,27 @@ std::vector<DxfTextShape> mtext_lines(const DxfMText& note, const DxfPoint3& ext
                             : 1.0;
   const double spacing = kLineSpacing * height * factor;
   // The box's top above the point (none, half the box, the whole box): the first line's characters
-  // stand a height below it, the last line's baseline is the box's bottom.
+  // stand a height below it, the last line's baseline is the box's bottom. Across, the box is the
+  // note's width, or its widest line's; the point is on its left, middle or right, and each line
+  // stands in it as its paragraph aligns it, else as the point.
   const double box = height + (rows - 1) * spacing;
   const double top = row == 0 ? 0 : row == 1 ? box / 2 : box;
+  const double box_width = breaks ? note.box_width : widest;
+  const double box_left = -column / 2.0 * box_width;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const Line& l = lines[k];
+    const double share = (l.alignment >= 0 ? l.alignment : column) / 2.0;
+    const std::size_t last = k + 1 < lines.size() ? lines[k + 1].first : pieces.size();
+    pieces.shift(l.first, last, box_left + share * (box_width - l.width), top - height - l.row * spacing);
+  }
+
   const DxfPlacement object = dxf_object_placement(extrusion);
-  const DxfPoint3 at = to_object(object, note.at);
+  DxfTextFrame frame;
+  frame.at = to_object(object, note.at);
   const DxfPoint3 x_axis = to_object(object, note.direction);
   const bool directed = std::isfinite(x_axis[0]) && std::isfinite(x_axis[1]) && std::hypot(x_axis[0], x_axis[1]) > 0;
-  const double angle = directed ? std::atan2(x_axis[1], x_axis[0]) : note.rotation_deg * kDxfDegree;
-  const double cs = std::cos(angle), sn = std::sin(angle);
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    DxfTextData& t = lines[k].text;
-    const double x = t.insertion[0], y = top - height - line_rows[k] * spacing;
-    t.insertion = {at[0] + x * cs - y * sn, at[1] + x * sn + y * cs};
-    t.alignment_point = t.insertion;
-    t.height = height;
-    t.angle = angle;
-    lines[k].elevation = at[2];
-  }
-  return lines;
+  frame.angle = directed ? std::atan2(x_axis[1], x_axis[0]) : note.rotation_deg * kDxfDegree;
+  return std::move(pieces).placed(frame);
 }
 
 }  // namespace sheets

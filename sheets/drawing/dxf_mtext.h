@@ -1,7 +1,8 @@
 // A DXF note (MTEXT) as the lines of text it shows: its words without the formatting codes, one
-// line a paragraph, broken at spaces where the note's box is narrower than the line, and each line
-// placed by the note's attachment point as CAD programs place it. The lines are plain texts, kept
-// and drawn as a TEXT is. Nothing here knows dxflib.
+// line a paragraph, broken where the note's box is narrower than the line (at spaces and between
+// Chinese characters), each line placed by the note's attachment point and its paragraph's
+// alignment as CAD programs place it, its runs at the width factors its codes give. The lines are
+// pieces of text as a TEXT makes (dxf_text.h), kept and drawn as a TEXT's. Nothing here knows dxflib.
 #pragma once
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "sheets/drawing/dxf_convert.h"
 #include "sheets/drawing/dxf_shapes.h"
+#include "sheets/drawing/dxf_text.h"
 
 namespace sheets {
 
@@ -28,16 +30,16 @@ struct DxfMText {
 // The paragraphs of an MTEXT's text (in the file's encoding) in CP950: \P, \X, \N and ^J part
 // them; font, height, width, oblique, tracking, alignment, colour and paragraph switches, the
 // underline, overline and strike switches and the braces are left out; a stacked fraction
-// (\S3^4; \S3/4; \S3#4;) reads 3/4, \~ a space, \\ \{ \} the sign itself; \U+XXXX, \M+nXXXX and
-// the %% codes as a TEXT's.
+// (\S3^4; \S3/4; \S3#4;) reads 3/4, its parts' codes and braces taken as the rest of the note's;
+// \~ a space, \\ \{ \} the sign itself; \U+XXXX, \M+nXXXX and the %% codes as a TEXT's.
 std::vector<std::string> mtext_paragraphs(std::string_view text, DxfTextEncoding encoding);
 
-// The note's lines as texts in the object coordinates of the extrusion: each placed by its
-// bottom-left point on its baseline, a line cut to the bytes a text keeps. Widths are those harlen
-// draws the text at (plat::text_width_in_heights, in the style's face). Each line is weighed as it is
-// laid out, as the text it becomes in the drawing: DxfBudgetPassed when they pass most_bytes, before
-// a note of millions of lines holds them all.
+// The note's lines as pieces of text in the object coordinates of the extrusion, each placed by its
+// baseline's start, a line in as many pieces as the bytes a text keeps need. Widths are those harlen
+// draws a CAD drawing's text at, in the style's face. The note's text, and the least it can make, are
+// weighed before it is measured; each piece as it is made, as the text it becomes in the drawing:
+// DxfBudgetPassed when they pass most_bytes, before a note of millions of lines holds them all.
 std::vector<DxfTextShape> mtext_lines(const DxfMText& note, const DxfPoint3& extrusion, DxfTextEncoding encoding,
-                                      long long most_bytes);
+                                      DxfTextMeasures& measures, long long most_bytes);
 
 }  // namespace sheets

@@ -77,13 +77,22 @@ struct DxfVertexNode {
 constexpr std::size_t kDxfTextBytes = 95;
 constexpr std::size_t kDxfFontBytes = 79;
 
+// How a text is drawn, as the drawing's text record keeps it: a CAD drawing's text stands on its
+// baseline at its point, its capitals as tall as its height and its width factor kept; it may be
+// mirrored about its point (backward) or its baseline (upside down).
+constexpr std::int32_t kDxfTextCad = 1, kDxfTextBackward = 2, kDxfTextUpsideDown = 4;
+
 struct DxfTextData {
   double height = 0;
   double width_factor = 1;
   double angle = 0;  // radians
   std::int32_t alignment = 0;
+  std::int32_t cad = 0;  // kDxfText* bits
   std::array<double, 2> insertion{};
   std::array<double, 2> alignment_point{};
+  // Its width and its depth below the baseline as drawn, in heights (the width at a width factor
+  // of 1): what it covers on the page.
+  double advance = 0, descent = 0;
   std::vector<std::uint16_t> codes;  // CP950: a two-byte character as lead << 8 | trail
   std::string font;                  // font or style name
 };
@@ -130,6 +139,12 @@ class DxfReader {
   virtual std::string refusal_detail() const { return {}; }
   // What the last read kept, as weighed against its bound (dxf_budget.h); 0 where nothing was weighed.
   virtual long long held_bytes() const { return 0; }
+  // After a read: the extents of the part's geometry, without its texts, dimensions and other
+  // annotations; false when the drawing has none, or the reader does not tell them apart.
+  virtual bool part_extents(double extents[4]) const {
+    (void)extents;
+    return false;
+  }
 };
 
 // The reader the program uses: dxflib behind the guard, keeping no more than the machine's memory

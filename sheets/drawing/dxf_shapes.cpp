@@ -328,6 +328,9 @@ void DxfShapeWriter::draw(DxfTextShape s, const DxfPoint3& extrusion, const DxfF
   t.angle += std::atan2(u[0] * along[1] - u[1] * along[0], u[0] * along[0] + u[1] * along[1]);
   t.height *= across;
   t.width_factor *= length / across;
+  // A mirroring placement (a mirrored insert, a plane seen from below) turns the text's up side
+  // over: the text reads along its baseline's new direction, upside down.
+  if (determinant(m) < 0) t.cad ^= kDxfTextUpsideDown;
   builder_.add_text(std::move(t));
 }
 

@@ -84,8 +84,7 @@ struct DxfInsertShape {
   double angle_deg = 0;
   int columns = 1, rows = 1;
   double column_spacing = 0, row_spacing = 0;
-  // The block a dimension's CAD program drew it in: its definition points, which CAD programs put
-  // on the layer DEFPOINTS and never print, are not drawn.
+  // The block a dimension's CAD program drew it in: an annotation of the part, not its geometry.
   bool dimension = false;
 };
 

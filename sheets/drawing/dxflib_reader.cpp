@@ -27,6 +27,7 @@
 #include "sheets/drawing/dxf_guard.h"
 #include "sheets/drawing/dxf_mtext.h"
 #include "sheets/drawing/dxf_reader.h"
+#include "sheets/drawing/dxf_text.h"
 
 namespace sheets {
 namespace {
@@ -178,13 +179,13 @@ class Adapter : public DL_CreationAdapter {
   void endEntity() override { end_shape(); }
   void endSequence() override { end_shape(); }
 
-  void addText(const DL_TextData& d) override {
-    if (begin()) put(text_shape(d));
+  void addText(const DL_TextData&) override {
+    if (begin() && dxf) put_texts([&] { return text_pieces(text_of(kTextVertical), encoding(), measures_, builder.bytes_left()); });
   }
   // The attributes that follow an insert: texts of their own, unless their flags hide them.
-  void addAttribute(const DL_AttributeData& d) override {
-    if (!begin() || (dxf && (dxf->getIntValue(70, 0) & 1) != 0)) return;
-    put(text_shape(d));
+  void addAttribute(const DL_AttributeData&) override {
+    if (!begin() || !dxf || (dxf->getIntValue(70, 0) & 1) != 0) return;
+    put_texts([&] { return text_pieces(text_of(kAttributeVertical), encoding(), measures_, builder.bytes_left()); });
   }
 
   void addInsert(const DL_InsertData& d) override {
@@ -201,26 +202,15 @@ class Adapter : public DL_CreationAdapter {
     if (!begin() || !dxf) return;
     note.style = d.style;
     note.attachment = d.attachmentPoint;
-    // The numbers by their group codes, with dxflib's defaults: dxflib's own reading gives whatever
-    // its memory held for a number written empty, and its angle may take the degrees for radians.
-    const auto real = [this](int code, double absent) {
-      return real_value(dxf->getStringValue(code, "")).value_or(absent);
-    };
+    // The numbers by their group codes, with dxflib's defaults: dxflib's angle may take the degrees
+    // for radians.
     note.at = {real(10, 0), real(20, 0), real(30, 0)};
     note.direction = {real(11, 0), real(21, 0), real(31, 0)};
     note.rotation_deg = real(50, 0);
     note.height = real(40, 2.5);
     note.box_width = real(41, 0);
     note.line_spacing = real(44, 1);
-    std::vector<DxfTextShape> lines;
-    try {
-      lines = mtext_lines(note, head_.extrusion, encoding(), builder.bytes_left());
-    } catch (const DxfBudgetPassed&) {
-      refuse_beyond(head_.line);
-      return;
-    }
-    for (DxfTextShape& line : lines)
-      if (!fault) put(std::move(line));
+    put_texts([&] { return mtext_lines(note, head_.extrusion, encoding(), measures_, builder.bytes_left()); });
   }
 
   // A dimension is drawn as the block its CAD program drew it in, at the drawing's origin.
@@ -246,8 +236,9 @@ class Adapter : public DL_CreationAdapter {
   // entities each have their own, and its layer joins the table only when one of them is drawn on
   // it).
   enum class Drawn { shapes, insert, dimension };
-  // The group code of a dimension's block.
+  // The group code of a dimension's block, and of a text's and an attribute's vertical alignment.
   static constexpr int kDimensionBlock = 2;
+  static constexpr int kTextVertical = 73, kAttributeVertical = 74;
 
   // Ends what is being gathered and tells whether the entity now handed over is converted: in model
   // space, or in a block whose shapes are kept, unless it is hidden. Its line, layer, colour and
@@ -338,23 +329,40 @@ class Adapter : public DL_CreationAdapter {
     }
   }
 
-  DxfTextShape text_shape(const DL_TextData& d) const {
-    DxfTextShape s;
-    DxfTextData& t = s.text;
-    t.height = d.height;
-    t.width_factor = d.xScaleFactor;
-    t.angle = d.angle;
-    t.alignment = d.hJustification;
-    // The first alignment point is the text's left end whatever its justification, so both
-    // points take it: centred and right-aligned texts print where they are drawn.
-    t.insertion = {d.ipx, d.ipy};
-    t.alignment_point = t.insertion;
-    const DxfTextEncoding enc = encoding();
-    // Cut to what the drawing keeps before the text is kept or copied for each instance of a block.
-    t.codes = cp950_codes(plat::cp950_cut(decode_dxf_text(d.text, enc), kDxfTextBytes));
-    t.font = std::string(plat::cp950_cut(decode_dxf_name(d.style, enc), kDxfFontBytes));
-    s.elevation = d.ipz;
-    return s;
+  // A real number of the entity by its group code, or the value of an entity without it.
+  double real(int code, double absent) const { return real_value(dxf->getStringValue(code, "")).value_or(absent); }
+
+  // A TEXT's or ATTRIB's numbers by their group codes (dxflib gives an attribute no second point of
+  // its own), with the group code of its vertical alignment.
+  DxfText text_of(int vertical_code) const {
+    DxfText t;
+    t.text = dxf->getStringValue(1, "");
+    t.style = dxf->getStringValue(7, "");
+    t.first = {real(10, 0), real(20, 0), real(30, 0)};
+    t.has_second = dxf->hasValue(11) || dxf->hasValue(21);
+    t.second = {real(11, 0), real(21, 0), real(31, 0)};
+    t.height = real(40, 2.5);
+    t.width_factor = real(41, 1);
+    t.rotation_deg = real(50, 0);
+    t.generation = dxf->getIntValue(71, 0);
+    t.horizontal = dxf->getIntValue(72, 0);
+    t.vertical = dxf->getIntValue(vertical_code, 0);
+    return t;
+  }
+
+  // The pieces of text an entity makes, put as they come; a text that would pass the bytes the read
+  // may keep is refused before it is measured.
+  template <class Make>
+  void put_texts(Make make) {
+    std::vector<DxfTextShape> pieces;
+    try {
+      pieces = make();
+    } catch (const DxfBudgetPassed&) {
+      refuse_beyond(head_.line);
+      return;
+    }
+    for (DxfTextShape& piece : pieces)
+      if (!fault) put(std::move(piece));
   }
 
   void end_shape() {
@@ -383,6 +391,7 @@ class Adapter : public DL_CreationAdapter {
   Head head_;
   int entity_line_ = 0;  // the line of the entity dxflib hands over next
   std::string mtext_chunks_;
+  DxfTextMeasures measures_;
   Shape shape_ = Shape::none;
   bool mesh_ = false;
   double elevation_ = 0;
@@ -482,6 +491,9 @@ class DxflibReader : public DxfReader {
   void free() override { adapter_.reset(); }
   std::string refusal_detail() const override { return detail_; }
   long long held_bytes() const override { return held_; }
+  bool part_extents(double extents[4]) const override {
+    return adapter_ && adapter_->builder.part_extents(extents);
+  }
 
  private:
   long long refused(const ConvertFault& f) {

@@ -74,12 +74,19 @@ int drawing_entities(const PartDrawing& d) {
   return n;
 }
 
-// How often text occurs on the pages.
+// How often text occurs on the pages as words of their own: not inside a longer word or number
+// (the header's 展開尺寸 "120x80" holds no dimension "120").
 int occurrences(const std::vector<std::vector<std::string>>& pages, const std::string& text) {
+  const auto alnum = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   int n = 0;
   for (const auto& page : pages)
     for (const std::string& line : page)
-      for (std::size_t at = line.find(text); at != std::string::npos; at = line.find(text, at + text.size())) ++n;
+      for (std::size_t at = line.find(text); at != std::string::npos; at = line.find(text, at + 1)) {
+        const std::size_t end = at + text.size();
+        if ((at == 0 || !alnum(line[at - 1]) || !alnum(text.front())) &&
+            (end == line.size() || !alnum(line[end]) || !alnum(text.back())))
+          ++n;
+      }
   return n;
 }
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/geometry/colours.h"
+#include "platform/device_context.h"
 #include "platform/global_state.h"
+#include "platform/text_codec.h"
 #include "platform/ui.h"
 #include "sheets/drawing/dxf_import.h"
 #include "sheets/drawing/dxf_reader.h"
@@ -32,6 +34,9 @@ inline std::string num(double v) {
 }
 inline std::string pt(double x, double y) { return num(x) + "," + num(y); }
 inline std::string pt(const std::array<double, 2>& p) { return pt(p[0], p[1]); }
+
+// How wide a CAD drawing's text of the default face is drawn, in heights.
+inline double wide(const std::string& utf8) { return plat::text_width_in_cap_heights("", utf8); }
 
 inline std::string hex(const char* s) {
   std::string out;
@@ -63,6 +68,8 @@ inline std::vector<std::string> dump(const sheets::PartDrawing& d) {
       s = "T " + hex(t->text.data()) + " " + pt(t->x, t->y) + " a" + std::to_string(t->alignment) + " h" +
           num(t->height) + " w" + num(t->width) + " " + t->face.data();
       if (t->angle != 0) s += " r" + num(t->angle * 180 / 3.14159265358979323846);
+      if (t->cad & sheets::kTextBackward) s += " backward";
+      if (t->cad & sheets::kTextUpsideDown) s += " upside-down";
     }
     const std::string layer = e->layer >= 0 && static_cast<std::size_t>(e->layer) < layers.size()
                                   ? layers[static_cast<std::size_t>(e->layer)].name.data()

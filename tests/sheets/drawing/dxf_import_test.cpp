@@ -83,13 +83,15 @@ TEST_F(DxfImportTest, FilesThroughDxflib) {
        entities({"0 SPLINE", "8 0", "70 8", "71 3", "72 9", "73 5", "40 0", "40 0", "40 0", "40 0", "40 1", "40 2", "40 2",
                  "40 2", "40 2", "10 0", "20 0", "10 1", "20 2", "10 2", "20 0", "10 3", "20 2", "10 4", "20 0"}),
        1, {"B 0,0 1,2 1.5,1 2,1 @0 c0 t0", "B 2,1 2.5,1 3,2 4,0 @0 c0 t0"}, ""},
-      {"texts left, centred and middle, with an escape",
+      {"texts left, centred and middle (at their second point, which the first is worked out from), with an "
+       "escape",
        entities({"0 TEXT", "8 0", "10 1", "20 2", "40 2.5", "41 2", "1 AB", "7 ROMANS", "0 TEXT", "8 0", "10 3", "20 4",
                  "11 9", "21 9", "40 2", "72 1", "1 \\U+4E2D", "0 TEXT", "8 0", "10 5", "20 6", "11 9", "21 9", "40 2",
                  "72 4", "1 %%c10"}),
        1,
-       {"T 4142 1,2 a0 h2.5 w5 ROMANS @0 c0 t0", "T A4A4 3,4 a1 h2 w2  @0 c0 t0",
-        "T A3583130 5,6 a4 h2 w2  @0 c0 t0"},
+       {"T 4142 1,2 a0 h2.5 w5 ROMANS @0 c0 t0", "T A4A4 " + pt(9 - wide("中"), 9) + " a1 h2 w2  @0 c0 t0",
+        "T A3583130 " + pt(9 - wide(plat::cp950_to_utf8("\xA3\x58" "10")), 9 - plat::cap_text_metrics("").x_height) +
+            " a4 h2 w2  @0 c0 t0"},
        ""},
       {"colours by layer and by number",
        layers_and_entities({"0 LAYER", "2 RED", "70 0", "62 1", "0 LAYER", "2 GREEN", "70 0", "62 3"},
@@ -269,7 +271,8 @@ TEST_F(DxfImportTest, BlocksDrawnWhereTheirInsertsPutThem) {
                    {"0 INSERT", "8 0", "66 1", "2 *U1", "10 0", "20 0", "0 ATTRIB", "8 0", "10 5", "20 6", "40 2",
                     "1 P-100", "2 PARTNO", "70 0", "0 ATTRIB", "8 0", "10 5", "20 9", "40 2", "1 SECRET", "2 NOTE",
                     "70 1", "0 SEQEND", "8 0", "0 POINT", "8 0", "10 9", "20 9"}),
-       1, {"L 0,0 1,1 @0 c0 t0", "T 502D313030 5,6 a0 h2 w2  @0 c0 t0", "P 9,9 @0 c0 t0"}, "", {}, "0,0 9,9"},
+       1, {"L 0,0 1,1 @0 c0 t0", "T 502D313030 5,6 a0 h2 w2  @0 c0 t0", "P 9,9 @0 c0 t0"}, "", {},
+       "0,0 " + pt(5 + 2 * wide("P-100"), 9)},
       {"a block defined after the drawing's entities is drawn when the file has been read",
        pairs({"0 SECTION", "2 ENTITIES", "0 INSERT", "8 0", "2 LATE", "10 1", "20 1", "0 POINT", "8 0", "10 0",
               "20 0", "0 ENDSEC", "0 SECTION", "2 BLOCKS"}) +
@@ -320,7 +323,6 @@ TEST_F(DxfImportTest, BlocksDrawnWhereTheirInsertsPutThem) {
 }
 
 // How wide harlen draws a text in a drawing's default face, in heights of the font.
-double wide(const std::string& utf8) { return plat::text_width_in_heights("", utf8); }
 
 // The dump of a text of the default face placed by its bottom-left point, turned by deg degrees.
 std::string text_at(const char* cp950, double x, double y, double height, double deg = 0,
@@ -342,7 +344,9 @@ TEST_F(DxfImportTest, NotesAndDimensionsDrawnAsTheirTexts) {
   const std::vector<FileCase> cases = {
       {"a note of two paragraphs hangs below its top-left point; its font switch and braces left out, its chunk first",
        entities({"0 MTEXT", "8 0", "10 10", "20 50", "40 2", "3 {\\fArial|b1;NO", "1 TE}S:\\PFIRST LINE"}), 1,
-       {text_at("NOTES:", 10, 48, 2), text_at("FIRST LINE", 10, 48 - third, 2)}, "", {}, "10," + num(48 - third) + " 10,48"},
+       {text_at("NOTES:", 10, 48, 2), text_at("FIRST LINE", 10, 48 - third, 2)}, "", {},
+       // What the lines cover: from the second's descenders to the first's capitals.
+       pt(10, 48 - third - 2 * plat::cap_text_metrics("").descent) + " " + pt(10 + 2 * wide("FIRST LINE"), 50)},
       {"bottom right: each line ends at the point's x, the last one's baseline on it",
        entities({"0 MTEXT", "8 0", "10 100", "20 0", "40 2", "71 9", "1 AB\\PCDE"}), 1,
        {text_at("AB", 100 - 2 * wide("AB"), third, 2), text_at("CDE", 100 - 2 * wide("CDE"), 0, 2)}, ""},
@@ -480,9 +484,9 @@ TEST_F(DxfImportTest, ADrawingCutShortIsRefusedInChineseAtTheLineWhereTheReaderS
 
 TEST_F(DxfImportTest, TextsOfArrayedBlocksWeighWhatTheDrawingKeepsOfThem) {
   // One block of a text of 1,000 bytes in a file of 1.5 KB, arrayed by one insert on line 101: the
-  // drawing keeps 95 bytes of each text, some 800 bytes with its records and drawing entity, where
-  // the text taken whole would keep more than 2,000. On a machine of 128 MB a read keeps at most
-  // 32 MB: some 40,000 such texts.
+  // drawing keeps each text whole, as 11 texts of at most 95 bytes one after the other, some 8 KB
+  // with their records and drawing entities. On a machine of 128 MB a read keeps at most 32 MB:
+  // some 4,000 such texts.
   struct Case {
     const char* caption;
     int columns, rows;
@@ -494,8 +498,8 @@ TEST_F(DxfImportTest, TextsOfArrayedBlocksWeighWhatTheDrawingKeepsOfThem) {
   const std::vector<Case> cases = {
       {"316 x 316 texts: refused with the bound's box", 316, 316, 0, 0,
        budget_passed(machine / 4 / sheets::kDxfLineBytes, 101)},
-      {"200 x 250 texts: refused", 200, 250, 0, 0, budget_passed(machine / 4 / sheets::kDxfLineBytes, 101)},
-      {"200 x 150 texts: drawn, each as the drawing keeps it", 200, 150, 1, 30000, ""},
+      {"100 x 50 texts: refused", 100, 50, 0, 0, budget_passed(machine / 4 / sheets::kDxfLineBytes, 101)},
+      {"60 x 50 texts: drawn, each whole", 60, 50, 1, 3000, ""},
   };
   const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(machine);
   for (const Case& c : cases) {
@@ -506,15 +510,21 @@ TEST_F(DxfImportTest, TextsOfArrayedBlocksWeighWhatTheDrawingKeepsOfThem) {
     sheets::PartDrawing d;
     EXPECT_EQ(sheets::import_dxf_file(d, path, *reader), c.result);
     std::size_t lines = 0;
+    // The texts of each copy, one after the other along its baseline.
     std::vector<std::string> texts;
+    double next_x = 0;
     for (const auto* e = d.first; e; e = e->next) {
       lines += e->type == sheets::kEntityLine;
-      if (const auto* t = e->as<sheets::TextRecord>()) texts.emplace_back(t->text.data());
+      const auto* t = e->as<sheets::TextRecord>();
+      if (!t) continue;
+      if (texts.empty() || std::fabs(t->x - next_x) > 1e-6) texts.emplace_back();
+      texts.back() += t->text.data();
+      next_x = t->x + t->height * wide(t->text.data());
     }
     EXPECT_EQ(texts.size(), c.texts);
     EXPECT_EQ(lines, c.result == 1 ? 4u : 0u);
-    // The Latin-1 sign has no Big5 character: each text is 95 question marks.
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(95, '?')), static_cast<long>(texts.size()));
+    // The Latin-1 sign has no Big5 character: each text is 1,000 question marks.
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(1000, '?')), static_cast<long>(texts.size()));
     if (c.box.empty()) {
       EXPECT_TRUE(ui_.boxes.empty());
     } else {
@@ -733,12 +743,12 @@ TEST_F(DxfImportTest, ArraysOfAFewBytesAreRefusedBeforeTheyTakeTheMemory) {
     EXPECT_EQ(import_in_child(path, c.machine, 64LL << 20), expected);
   }
 
-  // The text of 1,000 bytes arrayed 316 x 316 in a file of 1.5 KB (99,856 texts, some 100 MB of
-  // text in the file's own terms) is drawn, each text as the drawing keeps it: within a quarter of
-  // the bound its file has, as on a machine of 512 MB.
+  // A text of the 95 bytes a record holds arrayed 316 x 316 in a file of 0.6 KB (99,856 texts, some
+  // 10 MB of text in the file's own terms) is drawn, each text as the drawing keeps it: within a
+  // quarter of the bound its file has, as on a machine of 512 MB.
   plat::reset_all_state();
   ui_.boxes.clear();
-  const std::string path = write("arrayed.dxf", fixtures::dxf_arrayed_text_block(316, 316));
+  const std::string path = write("arrayed.dxf", fixtures::dxf_arrayed_text_block(316, 316, 95));
   const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(512LL << 20);
   sheets::PartDrawing d;
   EXPECT_EQ(sheets::import_dxf_file(d, path, *reader), 1);
