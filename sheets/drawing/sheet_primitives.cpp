@@ -383,10 +383,14 @@ int draw_drawing_in_rect(const PartDrawing& drawing, const plat::IRect& rect, Sh
   const double w = right - left, h = top - bottom;
   const double dw = std::max(1.0, drawing.max_x - drawing.min_x);
   const double dh = std::max(1.0, drawing.max_y - drawing.min_y);
-  // Square pixels: one scale both ways, set by the tighter side.
+  // Square pixels: one scale both ways, set by the tighter side; the drawing centred the other way,
+  // as the printed sheet places it, so that a preview shows what the print will.
   const double scale = w / dw > h / dh ? h / dh : w / dw;
+  const double origin_x = left + (w - scale * dw) / 2, origin_y = bottom + (h - scale * dh) / 2;
+  // Texts are not clipped by the primitives: the device keeps them in the rectangle.
+  const plat::ClipScope clip(c.device(), rect);
   for (const DrawingEntity* e = drawing.first; e; e = e->next)
-    draw_entity(*e, left, bottom, scale, scale, drawing.min_x, drawing.min_y, c);
+    draw_entity(*e, origin_x, origin_y, scale, scale, drawing.min_x, drawing.min_y, c);
   return 1;
 }
 

@@ -99,6 +99,8 @@ void draw_fitted(const PartDrawing& drawing, double x, double y, double width, d
   const PointMap map{drawing.min_x, drawing.min_y, turned};
   const plat::DcToolSaver tools(dc.device());
   const plat::TextScope text(dc.device());
+  // What the drawing draws stays in its box, its texts too, which the primitives do not clip.
+  const plat::ClipScope clip(dc.device(), c.clip);
   for (const DrawingEntity* e = drawing.first; e; e = e->next) {
     if (!printed(*e)) continue;
     DrawingEntity copy;

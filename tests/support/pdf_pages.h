@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test_support {
@@ -70,6 +71,44 @@ inline bool has_line(const std::vector<std::string>& lines, const std::string& w
 // Some line of the page holds text.
 inline bool page_has(const std::vector<std::string>& lines, const std::string& text) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+// A word as pdftotext -bbox reads it: its text and its box in points from the page's top-left.
+struct PdfWord {
+  std::string text;
+  double x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+};
+
+// The words of each page with their boxes; empty when the file cannot be read.
+inline std::vector<std::vector<PdfWord>> pdf_words(const std::string& pdf) {
+  const std::string html =
+      run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QString::fromStdString(pdf), QStringLiteral("-")});
+  const auto attribute = [](const std::string& tag, const std::string& name) {
+    const std::size_t at = tag.find(name + "=\"");
+    return at == std::string::npos ? 0.0 : std::stod(tag.substr(at + name.size() + 2));
+  };
+  const auto unescaped = [](std::string t) {
+    for (const auto& [entity, sign] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
+                                       {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}})
+      for (std::size_t at = t.find(entity); at != std::string::npos; at = t.find(entity, at + sign.size()))
+        t.replace(at, entity.size(), sign);
+    return t;
+  };
+  std::vector<std::vector<PdfWord>> pages;
+  for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+    if (html.compare(at, 5, "<page") == 0) {
+      pages.emplace_back();
+    } else if (html.compare(at, 5, "<word") == 0 && !pages.empty()) {
+      const std::size_t tag_end = html.find('>', at);
+      const std::size_t text_end = html.find("</word>", tag_end);
+      if (tag_end == std::string::npos || text_end == std::string::npos) break;
+      const std::string tag = html.substr(at, tag_end - at);
+      pages.back().push_back({unescaped(html.substr(tag_end + 1, text_end - tag_end - 1)), attribute(tag, "xMin"),
+                              attribute(tag, "yMin"), attribute(tag, "xMax"), attribute(tag, "yMax")});
+      at = text_end;
+    }
+  }
+  return pages;
 }
 
 // The file holds a raster image: an image object, whose dictionary Qt's PDF writer never compresses.

@@ -107,9 +107,9 @@ TEST_F(DrawingFilePreviewTest, RepaintDrawsFromMemoryAndEmptyPaintsNothing) {
       return std::any_of(dc.calls.begin(), dc.calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
     };
     EXPECT_TRUE(has("rectangle 0,0,300,200")) << "the background first";
-    // The line fills the width inset by 2 pixels, from the box's bottom-left.
-    EXPECT_TRUE(has("move_to 2,198")) << "the file is gone: drawn from memory";
-    EXPECT_TRUE(has("line_to 298,"));
+    // The line fills the width inset by 2 pixels, in the middle of the box's height.
+    EXPECT_TRUE(has("move_to 2,174")) << "the file is gone: drawn from memory";
+    EXPECT_TRUE(has("line_to 298,26"));
   }
 }
 

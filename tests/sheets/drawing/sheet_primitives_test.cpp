@@ -430,7 +430,7 @@ TEST_F(SheetPrimitivesTest, EntityColourPassesTheFixUp) {
   EXPECT_EQ(dc_.calls[0], "pen solid 1 000000");
 }
 
-TEST_F(SheetPrimitivesTest, FitIsAnchoredBottomLeftNotCentred) {
+TEST_F(SheetPrimitivesTest, FitIsCentredAndClippedToTheRect) {
   sheets::PartDrawing d;
   auto line = sheets::new_drawing_entity(sheets::kEntityLine);
   line->data = core::LineData{0, 0, 100, 10};
@@ -438,11 +438,15 @@ TEST_F(SheetPrimitivesTest, FitIsAnchoredBottomLeftNotCentred) {
   d.max_x = 100;
   d.max_y = 10;
   EXPECT_EQ(sheets::draw_drawing_in_rect(d, {0, 0, 200, 100}, c_), 1);
-  // Box 2..198 x 2..98 pixels; the width sets the scale 1.96; the drawing sits on the bottom edge.
-  EXPECT_EQ(drawn(), (std::vector<std::string>{"move_to 2,98", "line_to 198,78"}));
+  // Box 2..198 x 2..98 pixels; the width sets the scale 1.96; the drawing 19.6 pixels high stands
+  // in the middle of the box's height, as the print centres it.
+  EXPECT_EQ(drawn(), (std::vector<std::string>{"move_to 2,60", "line_to 198,40"}));
   EXPECT_EQ(c_.clip, (plat::IRect{0, 0, 200, 100}));
+  // The device clips what is drawn to the rectangle (texts too), for the drawing only.
+  EXPECT_EQ(dc_.calls.front(), "clip 0,0,200,100");
+  EXPECT_EQ(dc_.calls.back(), "clip_end");
 
-  // A drawing of one point: dw = dh = 1, the point at the box's corner.
+  // A drawing of one point: dw = dh = 1, the unit square centred, the point at its corner.
   sheets::PartDrawing p;
   auto dot = sheets::new_drawing_entity(sheets::kEntityPoint);
   dot->data = core::PointData{5, 5};
@@ -450,7 +454,7 @@ TEST_F(SheetPrimitivesTest, FitIsAnchoredBottomLeftNotCentred) {
   p.min_x = p.max_x = p.min_y = p.max_y = 5;
   dc_.clear();
   sheets::draw_drawing_in_rect(p, {0, 0, 200, 100}, c_);
-  EXPECT_EQ(drawn()[0], "move_to -1,98");
+  EXPECT_EQ(drawn()[0], "move_to 49,98");
 }
 
 TEST_F(SheetPrimitivesTest, TallDrawingIsScaledByItsHeightWithSquarePixels) {
@@ -460,7 +464,7 @@ TEST_F(SheetPrimitivesTest, TallDrawingIsScaledByItsHeightWithSquarePixels) {
   sheets::append_drawing_entity(d, std::move(circle));
   d.max_x = d.max_y = 20;
   sheets::draw_drawing_in_rect(d, {0, 0, 200, 100}, c_);
-  // Height 96 pixels over 20 units: 4.8 both ways, so the circle stays round and sits left.
+  // Height 96 pixels over 20 units: 4.8 both ways, so the circle stays round, in the middle.
   int min_x = 1000, max_x = -1000, min_y = 1000, max_y = -1000;
   for (const std::string& s : drawn()) {
     const std::string xy = s.substr(s.find(' ') + 1);
@@ -470,8 +474,8 @@ TEST_F(SheetPrimitivesTest, TallDrawingIsScaledByItsHeightWithSquarePixels) {
     min_y = std::min(min_y, y);
     max_y = std::max(max_y, y);
   }
-  EXPECT_EQ(min_x, 2);
-  EXPECT_EQ(max_x, 98);
+  EXPECT_EQ(min_x, 52);
+  EXPECT_EQ(max_x, 148);
   EXPECT_EQ(min_y, 2);
   EXPECT_EQ(max_y, 98);
 }
