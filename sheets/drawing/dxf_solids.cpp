@@ -36,8 +36,8 @@ bool turned_across(const DxfPoint3& v, const DxfPoint3& extrusion, DxfPoint3& ou
   return direction_from({by * ax[0], by * ax[1], by * ax[2]}, {bx * ay[0], bx * ay[1], bx * ay[2]}, out);
 }
 
-// Runs are built point by point: a point alike the one before it adds no segment, and a run that
-// ends with fewer than two points is dropped.
+// Runs are built point by point, the last entry of ends holding where the open run begins: a point
+// alike the one before it adds no segment, and a run that ends with fewer than two points is dropped.
 void run_start(DxfRuns& r) { r.ends.push_back(r.points.size()); }
 void run_point(DxfRuns& r, const DxfPoint3& p) {
   const std::size_t begin = r.ends.back();
