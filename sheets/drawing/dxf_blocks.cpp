@@ -174,13 +174,10 @@ void DxfBlockTable::draw_instances(const DxfShape& insert, const DxfFrame& f, co
   if (!b || !draws_its_block(ins)) return;
   const bool similar = f.similar && keeps_round(insert, ins);
   // A dimension's block draws an annotation of the part, all of it.
-  DxfRecordBuilder& builder = out.builder();
-  const bool annotation = builder.annotation();
-  if (ins.dimension) builder.set_annotation(true);
+  const DxfAnnotationScope annotation(out.builder(), ins.dimension);
   for (int row = 0; row < at_least_one(ins.rows); ++row)
     for (int column = 0; column < at_least_one(ins.columns); ++column)
       draw_block(*b, {f.placement * instance_placement(insert, ins, b->base, column, row), similar}, inside, out);
-  builder.set_annotation(annotation);
 }
 
 void DxfBlockTable::draw_block(const Block& b, const DxfFrame& f, const Inherited& from, DxfShapeWriter& out) const {

@@ -522,10 +522,9 @@ void DxfRecordBuilder::add_text(DxfTextData text) {
   if (weigh_only_) texts_.clear();
   node.text = &texts_.emplace_back(std::move(text));
   // A text is never the part's: its box widens the drawing only.
-  const bool annotation = std::exchange(annotation_, true);
+  const DxfAnnotationScope annotation(*this, true);
   for (const DxfPoint& c : corners)
     if (finite(c)) widen(c);
-  annotation_ = annotation;
 }
 
 void DxfRecordBuilder::reserve(std::size_t entities, std::size_t vertices) {

@@ -180,6 +180,21 @@ class DxfRecordBuilder {
   bool annotation_ = false;
 };
 
+// Marks what a scope draws as an annotation of the part (when `on`), as it was before afterwards.
+class DxfAnnotationScope {
+ public:
+  DxfAnnotationScope(DxfRecordBuilder& builder, bool on) : builder_(builder), was_(builder.annotation()) {
+    if (on) builder.set_annotation(true);
+  }
+  ~DxfAnnotationScope() { builder_.set_annotation(was_); }
+  DxfAnnotationScope(const DxfAnnotationScope&) = delete;
+  DxfAnnotationScope& operator=(const DxfAnnotationScope&) = delete;
+
+ private:
+  DxfRecordBuilder& builder_;
+  bool was_;
+};
+
 // The bytes a line keeps, its node and its drawing entity: the simple entity a limit of bytes is
 // told in. A circle, an arc and a point keep as much.
 constexpr long long kDxfLineBytes = static_cast<long long>(sizeof(DxfEntityNode)) + kDxfDrawnEntityBytes;

@@ -180,6 +180,18 @@ std::array<long long, 2> dxf_shape_drawn_bytes(const DxfShape& shape) {
     const long long bytes = spline_drawn_bytes_in_plan(*s);
     return {bytes, bytes};
   }
+  if (const auto* s = std::get_if<DxfSolidShape>(&g)) {
+    const long long bytes = dxf_outline_drawn_bytes(*s);
+    return {bytes, bytes};
+  }
+  if (const auto* f = std::get_if<DxfFaceShape>(&g)) {
+    const long long bytes = dxf_outline_drawn_bytes(*f);
+    return {bytes, bytes};
+  }
+  if (const auto* l = std::get_if<DxfLeaderShape>(&g)) {
+    const long long bytes = dxf_outline_drawn_bytes(*l, shape.extrusion);
+    return {bytes, bytes};
+  }
   if (std::holds_alternative<DxfInsertShape>(g)) return {0, 0};
   return {kDxfLineBytes, kDxfLineBytes};  // a line or a point
 }
@@ -194,6 +206,8 @@ long long dxf_shape_heap_bytes(const DxfShape& shape) {
     bytes += vector_bytes(s->knots) + vector_bytes(s->control) + vector_bytes(s->fit) + vector_bytes(s->weights);
   } else if (const auto* t = std::get_if<DxfTextShape>(&g)) {
     bytes += vector_bytes(t->text.codes) + dxf_string_heap_bytes(t->text.font.capacity());
+  } else if (const auto* l = std::get_if<DxfLeaderShape>(&g)) {
+    bytes += dxf_leader_heap_bytes(*l);
   } else if (const auto* i = std::get_if<DxfInsertShape>(&g)) {
     bytes += dxf_string_heap_bytes(i->block.capacity());
   }
@@ -311,6 +325,37 @@ void DxfShapeWriter::draw(const DxfSplineShape& s, const DxfPoint3&, const DxfFr
   points_.clear();
   for (const auto& p : spline_line_points(s)) points_.push_back(plan(place(f.placement, p)));
   builder_.add_point_polyline(points_);
+}
+
+void DxfShapeWriter::draw(const DxfSolidShape& s, const DxfPoint3& extrusion, const DxfFrame& f) {
+  runs_.clear();
+  dxf_outline(s, runs_);
+  draw_runs(f.placement * dxf_object_placement(extrusion));
+}
+
+void DxfShapeWriter::draw(const DxfFaceShape& s, const DxfPoint3&, const DxfFrame& f) {
+  runs_.clear();
+  dxf_outline(s, runs_);
+  draw_runs(f.placement);
+}
+
+void DxfShapeWriter::draw(const DxfLeaderShape& s, const DxfPoint3& extrusion, const DxfFrame& f) {
+  runs_.clear();
+  dxf_outline(s, extrusion, runs_);
+  draw_runs(f.placement);
+}
+
+void DxfShapeWriter::draw_runs(const DxfPlacement& p) {
+  // Solids, faces and leaders annotate the part (a dimension's arrowheads, a leader to a note): they
+  // widen the drawing, not the part.
+  const DxfAnnotationScope annotation(builder_, true);
+  std::size_t begin = 0;
+  for (const std::size_t end : runs_.ends) {
+    points_.clear();
+    for (std::size_t i = begin; i < end; ++i) points_.push_back(plan(place(p, runs_.points[i])));
+    builder_.add_point_polyline(points_);
+    begin = end;
+  }
 }
 
 void DxfShapeWriter::draw(DxfTextShape s, const DxfPoint3& extrusion, const DxfFrame& f) {

@@ -13,6 +13,7 @@
 #include "core/geometry/angles.h"
 #include "sheets/drawing/dxf_convert.h"
 #include "sheets/drawing/dxf_reader.h"
+#include "sheets/drawing/dxf_solids.h"
 
 namespace sheets {
 
@@ -43,7 +44,7 @@ struct DxfFrame {
 };
 
 // The entity kinds. Points marked OCS are in the entity's object coordinate system, WCS in world
-// coordinates (of the block the entity belongs to).
+// coordinates (of the block the entity belongs to). Solids, faces and leaders are dxf_solids.h's.
 struct DxfLineShape {
   DxfPoint3 a, b;  // WCS
 };
@@ -95,17 +96,17 @@ struct DxfShape {
   int aci = 256;
   DxfPoint3 extrusion{0, 0, 1};
   std::variant<DxfLineShape, DxfPointShape, DxfArcShape, DxfEllipseShape, DxfPolylineShape, DxfSplineShape,
-               DxfTextShape, DxfInsertShape>
+               DxfTextShape, DxfInsertShape, DxfSolidShape, DxfFaceShape, DxfLeaderShape>
       geometry;
 };
 
 // The bytes a copy of a shape keeps when drawn (its records with what the import makes of them),
 // in a frame that keeps circles round ([1]) or not ([0]): a spline as the pieces it makes in its own
-// plane (a bound per control point would be far above them); an insert none here, what it draws
-// is weighed by the block table.
+// plane (a bound per control point would be far above them); a solid, a face and a leader the
+// segments of their lines; an insert none here, what it draws is weighed by the block table.
 std::array<long long, 2> dxf_shape_drawn_bytes(const DxfShape& shape);
 // The heap a shape holds beyond its own size: its layer's name and its geometry's points, knots,
-// weights and characters.
+// weights, characters and leader vertices.
 long long dxf_shape_heap_bytes(const DxfShape& shape);
 
 // Draws shapes into the record builder in plan view through a frame. The attributes are the
@@ -121,6 +122,11 @@ class DxfShapeWriter {
   void draw(const DxfPolylineShape& s, const DxfPoint3& extrusion, const DxfFrame& f);
   void draw(const DxfSplineShape& s, const DxfPoint3& extrusion, const DxfFrame& f);
   void draw(DxfTextShape s, const DxfPoint3& extrusion, const DxfFrame& f);
+  // Their lines (dxf_outline): a solid's in the plane of its extrusion, a face's and a leader's
+  // where they are.
+  void draw(const DxfSolidShape& s, const DxfPoint3& extrusion, const DxfFrame& f);
+  void draw(const DxfFaceShape& s, const DxfPoint3& extrusion, const DxfFrame& f);
+  void draw(const DxfLeaderShape& s, const DxfPoint3& extrusion, const DxfFrame& f);
   // Inserts are the block table's.
   void draw(const DxfInsertShape&, const DxfPoint3&, const DxfFrame&) {}
 
@@ -128,12 +134,15 @@ class DxfShapeWriter {
 
  private:
   void draw_bulge_pieces(const DxfPolylineShape& s, const core::Affine2D& m);
+  // runs_ placed by p, in plan view.
+  void draw_runs(const DxfPlacement& p);
 
   DxfRecordBuilder& builder_;
   // Kept between shapes so that a drawing of many polylines does not allocate for each.
   std::vector<DxfPoint> points_;
   std::vector<double> bulges_;
   std::vector<DxfVertexNode> pieces_;
+  DxfRuns runs_;
 };
 
 }  // namespace sheets

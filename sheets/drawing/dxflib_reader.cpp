@@ -27,6 +27,7 @@
 #include "sheets/drawing/dxf_guard.h"
 #include "sheets/drawing/dxf_mtext.h"
 #include "sheets/drawing/dxf_reader.h"
+#include "sheets/drawing/dxf_solids.h"
 #include "sheets/drawing/dxf_text.h"
 
 namespace sheets {
@@ -47,8 +48,9 @@ constexpr int kLayerPlotted = 290;
 constexpr std::size_t kShownName = 80;
 
 // The entity kinds the reader draws; a drawing of none names the others.
-constexpr std::string_view kDrawnKinds[] = {"LINE",  "ARC",    "CIRCLE", "POINT", "LWPOLYLINE", "POLYLINE", "SPLINE",
-                                            "ELLIPSE", "TEXT", "MTEXT",  "INSERT", "ATTRIB",     "DIMENSION"};
+constexpr std::string_view kDrawnKinds[] = {"LINE",      "ARC",     "CIRCLE", "POINT",  "LWPOLYLINE", "POLYLINE",
+                                            "SPLINE",    "ELLIPSE", "TEXT",   "MTEXT",  "INSERT",     "ATTRIB",
+                                            "DIMENSION", "SOLID",   "TRACE",  "3DFACE", "LEADER"};
 
 // A real number as dxflib reads one (blanks before it, a ',' taken for the point), none where the
 // value holds none: dxflib's own reading leaves the number it returns unset then.
@@ -108,6 +110,11 @@ class Adapter : public DL_CreationAdapter {
   void setVariableString(const std::string& key, const std::string& value, int) override {
     if (key == "$ACADVER") acadver = value;
     if (key == "$DWGCODEPAGE") codepage = value;
+  }
+  // The dimension style's arrow size and scale, for the leaders' arrowheads.
+  void setVariableDouble(const std::string& key, double value, int) override {
+    if (key == "$DIMASZ") arrow_size_ = value;
+    if (key == "$DIMSCALE") arrow_scale_ = value;
   }
 
   void addLayer(const DL_LayerData& d) override {
@@ -222,6 +229,29 @@ class Adapter : public DL_CreationAdapter {
   void addDimAngular3P(const DL_DimensionData&, const DL_DimAngular3PData&) override { add_dimension(); }
   void addDimOrdinate(const DL_DimensionData&, const DL_DimOrdinateData&) override { add_dimension(); }
 
+  // Solids, traces and faces (dxf_solids.h). dxflib's data tells neither a face's hidden edges nor
+  // whether a fourth corner was given: the parse's values do.
+  void addSolid(const DL_SolidData& d) override {
+    if (begin()) put(DxfSolidShape{corners(d, true)});
+  }
+  void addTrace(const DL_TraceData& d) override {
+    if (begin()) put(DxfSolidShape{corners(d, true)});
+  }
+  void add3dFace(const DL_3dFaceData& d) override {
+    if (begin() && dxf) put(DxfFaceShape{corners(d, false), dxf->getIntValue(70, 0)});
+  }
+  // A leader's vertices follow it, as many as its count (group 76) says: it is kept with the last.
+  void addLeader(const DL_LeaderData& d) override {
+    leader_.vertices.clear();
+    leader_.arrow = d.arrowHeadFlag == 1 ? dxf_arrow_length(arrow_size_, arrow_scale_) : 0;
+    leader_count_ = begin() ? static_cast<std::size_t>(std::max(d.number, 0)) : 0;
+  }
+  void addLeaderVertex(const DL_LeaderVertexData& d) override {
+    if (leader_.vertices.size() >= leader_count_) return;
+    leader_.vertices.push_back({d.x, d.y, d.z});
+    if (leader_.vertices.size() == leader_count_) put(leader_);
+  }
+
   DxfTextEncoding encoding() const { return dxf_text_encoding(acadver, codepage); }
   void end_read() {
     end_shape();
@@ -329,6 +359,15 @@ class Adapter : public DL_CreationAdapter {
     }
   }
 
+  // A solid's, a trace's or a face's corners; a fourth the file does not give is the third. flat: in
+  // the plane at the first corner's elevation (a solid's or a trace's).
+  std::array<DxfPoint3, 4> corners(const DL_TraceData& d, bool flat) const {
+    std::array<DxfPoint3, 4> c;
+    for (std::size_t i = 0; i < 4; ++i) c[i] = {d.x[i], d.y[i], flat ? d.z[0] : d.z[i]};
+    if (dxf && !dxf->hasValue(13) && !dxf->hasValue(23)) c[3] = c[2];
+    return c;
+  }
+
   // A real number of the entity by its group code, or the value of an entity without it.
   double real(int code, double absent) const { return real_value(dxf->getStringValue(code, "")).value_or(absent); }
 
@@ -398,6 +437,9 @@ class Adapter : public DL_CreationAdapter {
   DxfPolylineShape polyline_;
   DxfSplineShape spline_;
   std::vector<LaterInsert> later_;
+  double arrow_size_ = kDxfDefaultArrowSize, arrow_scale_ = 1;  // $DIMASZ, $DIMSCALE
+  DxfLeaderShape leader_;
+  std::size_t leader_count_ = 0;  // the vertices the leader being gathered has
 };
 
 // The kinds of the file's entities that the reader does not draw, for a drawing of none.

@@ -106,6 +106,13 @@ inline std::string layers_and_entities(const std::vector<std::string>& layer_ite
          pairs({"0 ENDTAB", "0 ENDSEC"}) + entities(items);
 }
 
+// The pairs of several entities one after the other.
+inline std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
 // A block's definition: its name, its base point, its entities' pairs.
 inline std::vector<std::string> block(const std::string& name, double base_x, double base_y,
                                const std::vector<std::string>& items) {

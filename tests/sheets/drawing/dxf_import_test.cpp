@@ -24,6 +24,7 @@
 #include "sheets/drawing/dxf_convert.h"
 #include "sheets/drawing/dxf_guard.h"
 #include "sheets/drawing/dxf_mtext.h"
+#include "sheets/drawing/dxf_shapes.h"
 #include "sheets/drawing/dxf_spline.h"
 #include "sheets/drawing/grp_drawing.h"
 #include "tests/fixtures/dxf_samples.h"
@@ -102,8 +103,8 @@ TEST_F(DxfImportTest, FilesThroughDxflib) {
       {"paper space is left out: nothing to draw",
        entities({"0 LINE", "8 0", "67 1", "10 0", "20 0", "11 1", "21 1"}), 0, {}, "圖檔中沒有可繪製的圖元"},
       {"only kinds the program does not draw",
-       entities({"0 SOLID", "8 0", "10 0", "20 0", "0 HATCH", "8 0", "0 3DFACE", "8 0", "0 SOLID", "8 0"}), 0, {},
-       "圖檔中沒有可繪製的圖元 (未支援的圖元種類: SOLID、HATCH、3DFACE)"},
+       entities({"0 XLINE", "8 0", "10 0", "20 0", "0 HATCH", "8 0", "0 IMAGE", "8 0", "0 XLINE", "8 0"}), 0, {},
+       "圖檔中沒有可繪製的圖元 (未支援的圖元種類: XLINE、HATCH、IMAGE)"},
       {"only dimensions without their blocks: nothing to draw",
        entities({"0 DIMENSION", "8 DIM", "70 32", "0 DIMENSION", "8 DIM", "2 *D9", "70 32"}), 0, {},
        "圖檔中沒有可繪製的圖元"},
@@ -415,6 +416,240 @@ TEST_F(DxfImportTest, ANoteWeighsWhatItsLinesWeighAsTexts) {
   EXPECT_EQ(held(entities(note)), held(entities(texts)));
   EXPECT_EQ(held(with_blocks({block("B", 0, 0, note)}, array)), held(with_blocks({block("B", 0, 0, texts)}, array)));
   EXPECT_GT(held(entities(note)), 0);
+}
+
+// The lines of a closed polyline through the points, as the dump shows them.
+std::vector<std::string> ring(const std::vector<std::string>& points, const std::string& layer_and_colour = "@0 c0") {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    out.push_back("L " + points[i] + " " + points[(i + 1) % points.size()] + " " + layer_and_colour + " t0");
+  return out;
+}
+// The lines of an open polyline through the points.
+std::vector<std::string> path(const std::vector<std::string>& points) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i)
+    out.push_back("L " + points[i] + " " + points[i + 1] + " @0 c0 t0");
+  return out;
+}
+// A HEADER section of these pairs before the entities.
+std::string with_header(const std::vector<std::string>& header, const std::vector<std::string>& items) {
+  return pairs({"0 SECTION", "2 HEADER"}) + pairs(header) + pairs({"0 ENDSEC"}) + entities(items);
+}
+
+TEST_F(DxfImportTest, SolidsFacesAndLeadersDrawnOnTheirLines) {
+  // A leader from (10, 0) to (20, 0) and up to (20, 10), its arrowhead `length` long pointing left at
+  // (10, 0): the path first, then the closed triangle a third as wide as it is long.
+  const std::vector<std::string> leader = {"0 LEADER", "8 0",  "76 3",  "10 10", "20 0",
+                                           "10 20",    "20 0", "10 20", "20 10"};
+  const auto leader_lines = [](double length) {
+    const std::string base = num(10 + length), half = num(length / 6);
+    return joined({path({"10,0", "20,0", "20,10"}), ring({"10,0", base + "," + half, base + ",-" + half})});
+  };
+  // A block of a solid triangle, a face with its first edge hidden and a leader along its X axis,
+  // inserted at (100, 0) scaled by 2 and turned a quarter: (x, y) lands at (100 - 2y, 2x).
+  const std::vector<std::string> kinds_block =
+      block("K", 0, 0,
+            {"0 SOLID", "8 0", "10 0", "20 0", "11 1", "21 0", "12 0", "22 1", "0 3DFACE", "8 0", "10 0", "20 0",
+             "30 0", "11 2", "21 0", "31 0", "12 2", "22 1", "32 0", "13 0", "23 1", "33 0", "70 1", "0 LEADER",
+             "8 0", "76 2", "10 0", "20 0", "10 5", "20 0"});
+  const std::string left = num(100 - 2 * 2.5 / 6), right = num(100 + 2 * 2.5 / 6);
+  // A dimension's block as CAD programs draw it: its line, a filled arrowhead at each end (a SOLID
+  // written with its third corner twice), its value, its definition points.
+  const std::vector<std::string> dimension_block =
+      block("*D2", 0, 0,
+            {"0 LINE", "8 0", "62 0", "10 0", "20 -5", "11 50", "21 -5", "0 SOLID", "8 0", "62 0", "10 0",
+             "20 -5", "11 3", "21 -4.5", "12 3", "22 -5.5", "13 3", "23 -5.5", "0 SOLID", "8 0", "62 0", "10 50",
+             "20 -5", "11 47", "21 -4.5", "12 47", "22 -5.5", "13 47", "23 -5.5", "0 POINT", "8 DEFPOINTS", "10 0",
+             "20 0", "0 POINT", "8 DEFPOINTS", "10 50", "20 0"});
+  const std::vector<FileCase> cases = {
+      {"a solid square: corners 1, 2, 4, 3 make its outline, not a bow tie",
+       entities({"0 SOLID", "8 0", "10 0", "20 0", "11 10", "21 0", "12 0", "22 10", "13 10", "23 10"}), 1,
+       ring({"0,0", "10,0", "10,10", "0,10"}), "", {}, "0,0 10,10"},
+      {"a solid triangle without its fourth corner: three edges, none to the origin",
+       entities({"0 SOLID", "8 0", "10 2", "20 2", "11 10", "21 2", "12 6", "22 8"}), 1, ring({"2,2", "10,2", "6,8"}),
+       ""},
+      {"a solid triangle with its third corner written twice: three edges",
+       entities({"0 SOLID", "8 0", "10 2", "20 2", "11 10", "21 2", "12 6", "22 8", "13 6", "23 8"}), 1,
+       ring({"2,2", "10,2", "6,8"}), ""},
+      {"a trace, its layer and colour",
+       entities({"0 TRACE", "8 TR", "62 1", "10 0", "20 0", "11 0", "21 2", "12 20", "22 0", "13 20", "23 2"}), 1,
+       ring({"0,0", "0,2", "20,2", "20,0"}, "@TR c12"), ""},
+      {"a solid seen from below (extrusion 0, 0, -1): its X axis points to the world's -X",
+       entities({"0 SOLID", "8 0", "10 1", "20 1", "30 5", "11 3", "21 1", "31 5", "12 1", "22 2", "32 5", "13 3",
+                 "23 2", "33 5", "210 0", "220 0", "230 -1"}),
+       1, ring({"-1,1", "-3,1", "-3,2", "-1,2"}), ""},
+      {"a solid on a tilted plane, at its elevation",
+       entities({"0 SOLID", "8 0", "10 0", "20 0", "30 20", "11 1", "21 0", "12 0", "22 1", "13 1", "23 1", "210 0.6",
+                 "220 0", "230 0.8"}),
+       1, ring({"12,0", "12,1", "11.2,1", "11.2,0"}), ""},
+      {"a 3D face with its edges 1-2 and 3-4 hidden: the other two, in plan view",
+       entities({"0 3DFACE", "8 0", "10 0", "20 0", "30 0", "11 10", "21 0", "31 0", "12 10", "22 10", "32 5", "13 0",
+                 "23 10", "33 5", "70 5"}),
+       1, {"L 0,10 0,0 @0 c0 t0", "L 10,0 10,10 @0 c0 t0"}, ""},
+      {"a 3D face of three corners, all edges shown",
+       entities({"0 3DFACE", "8 0", "10 0", "20 0", "30 0", "11 4", "21 0", "31 0", "12 0", "22 3", "32 1"}), 1,
+       ring({"0,0", "4,0", "0,3"}), ""},
+      {"a leader with its arrowhead 2.5 long when the file sets no arrow size", entities(leader), 1, leader_lines(2.5),
+       ""},
+      {"a leader without its arrowhead (71 0)", entities(joined({leader, {"71 0"}})), 1,
+       path({"10,0", "20,0", "20,10"}), ""},
+      {"the arrowhead as long as $DIMASZ times $DIMSCALE",
+       with_header({"9 $DIMASZ", "40 4", "9 $DIMSCALE", "40 2"}, leader), 1, leader_lines(8), ""},
+      {"a $DIMSCALE of 0 taken as 1", with_header({"9 $DIMASZ", "40 3", "9 $DIMSCALE", "40 0"}, leader), 1,
+       leader_lines(3), ""},
+      {"a leader whose first two vertices are one point: its path, no arrowhead",
+       entities({"0 LEADER", "8 0", "76 3", "10 10", "20 0", "10 10", "20 0", "10 20", "20 0"}), 1,
+       path({"10,0", "20,0"}), ""},
+      {"a leader in paper space is not drawn; one without a count, to which dxflib hands the vertices of the one "
+       "before again, draws nothing",
+       entities({"0 LEADER", "8 0", "67 1", "76 2", "10 0", "20 0", "10 9", "20 9", "0 LEADER", "8 0", "71 0", "76 2",
+                 "10 0", "20 0", "10 5", "20 5", "0 LEADER", "8 0", "71 0", "0 POINT", "8 0", "10 1", "20 1"}),
+       1, {"L 0,0 5,5 @0 c0 t0", "P 1,1 @0 c0 t0"}, ""},
+      {"in a block inserted scaled by 2 and turned a quarter: the solid, the face's visible edges, the leader and its "
+       "arrowhead twice as long",
+       with_blocks({kinds_block}, {"0 INSERT", "8 0", "2 K", "10 100", "20 0", "41 2", "42 2", "50 90"}), 1,
+       joined({ring({"100,0", "100,2", "98,0"}), path({"100,4", "98,4", "98,0", "100,0"}), path({"100,0", "100,10"}),
+               ring({"100,0", left + ",5", right + ",5"})}),
+       ""},
+      {"in a block mirrored and arrayed in two columns",
+       with_blocks(
+           {block("Q", 0, 0, {"0 SOLID", "8 0", "10 0", "20 0", "11 1", "21 0", "12 0", "22 1", "13 1", "23 1"})},
+           {"0 INSERT", "8 0", "2 Q", "41 -1", "70 2", "44 10"}),
+       1, joined({ring({"0,0", "-1,0", "-1,1", "0,1"}), ring({"10,0", "9,0", "9,1", "10,1"})}), ""},
+      {"a dimension drawn with its block's two arrowheads",
+       with_blocks({dimension_block}, {"0 DIMENSION", "8 DIM", "2 *D2", "10 50", "20 -5", "70 32"}), 1,
+       joined({{"L 0,-5 50,-5 @DIM c0 t0"}, ring({"0,-5", "3,-4.5", "3,-5.5"}, "@DIM c0"),
+               ring({"50,-5", "47,-4.5", "47,-5.5"}, "@DIM c0")}),
+       ""},
+      {"a solid of no size alone: nothing to draw, and no kind named as one the program leaves out",
+       entities({"0 SOLID", "8 0", "10 1", "20 1", "11 1", "21 1", "12 1", "22 1"}), 0, {}, "圖檔中沒有可繪製的圖元"},
+  };
+  import_each(cases, "solids.dxf");
+}
+
+TEST_F(DxfImportTest, SolidsFacesAndLeadersWeighTheSegmentsTheyDraw) {
+  // Each kind beside light polylines of the same segments: what a copy weighs, what the drawing
+  // keeps of it, and what each copy of an arrayed block of it adds.
+  const std::string half = num(2.5 / 6);
+  struct Case {
+    const char* caption;
+    sheets::DxfShape shape;
+    std::vector<sheets::DxfPolylineShape> polylines;
+    std::vector<std::string> items, polyline_items;
+  };
+  const auto polyline = [](std::vector<sheets::DxfPoint3> points, bool closed) {
+    const std::size_t n = points.size();
+    return sheets::DxfPolylineShape{std::move(points), std::vector<double>(n, 0.0), closed, false};
+  };
+  const std::vector<Case> cases = {
+      {"a solid: its closed outline",
+       {"0", 256, {0, 0, 1}, sheets::DxfSolidShape{{{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}}}}},
+       {polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, true)},
+       {"0 SOLID", "8 0", "10 0", "20 0", "11 10", "21 0", "12 0", "22 10", "13 10", "23 10"},
+       {"0 LWPOLYLINE", "8 0", "90 4", "70 1", "10 0", "20 0", "10 10", "20 0", "10 10", "20 10", "10 0", "20 10"}},
+      {"a face with two edges hidden: two polylines of one segment",
+       {"0", 256, {0, 0, 1}, sheets::DxfFaceShape{{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}}, 5}},
+       {polyline({{0, 10, 0}, {0, 0, 0}}, false), polyline({{10, 0, 0}, {10, 10, 0}}, false)},
+       {"0 3DFACE", "8 0", "10 0", "20 0", "11 10", "21 0", "12 10", "22 10", "13 0", "23 10", "70 5"},
+       {"0 LWPOLYLINE", "8 0", "90 2", "70 0", "10 0", "20 10", "10 0", "20 0", "0 LWPOLYLINE", "8 0", "90 2", "70 0",
+        "10 10", "20 0", "10 10", "20 10"}},
+      {"a leader: its path and its arrowhead",
+       {"0", 256, {0, 0, 1}, sheets::DxfLeaderShape{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, 2.5}},
+       {polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false),
+        polyline({{0, 0, 0}, {2.5, 2.5 / 6, 0}, {2.5, -2.5 / 6, 0}}, true)},
+       {"0 LEADER", "8 0", "76 3", "10 0", "20 0", "10 10", "20 0", "10 10", "20 10"},
+       {"0 LWPOLYLINE", "8 0", "90 3", "70 0", "10 0", "20 0", "10 10", "20 0", "10 10", "20 10", "0 LWPOLYLINE", "8 0",
+        "90 3", "70 1", "10 0", "20 0", "10 2.5", "20 " + half, "10 2.5", "20 -" + half}},
+  };
+  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
+  const auto held = [&](const std::string& text) {
+    double ext[4];
+    EXPECT_EQ(reader->read(write("weighed.dxf", text), ext), 0);
+    const long long bytes = reader->held_bytes();
+    reader->free();
+    return bytes;
+  };
+  // What each copy of an array of the block adds to one insert of it.
+  const auto per_copy = [&](const std::vector<std::string>& items) {
+    const std::vector<std::vector<std::string>> blocks = {block("B", 0, 0, items)};
+    const long long one = held(with_blocks(blocks, {"0 INSERT", "8 0", "2 B"}));
+    return (held(with_blocks(blocks, {"0 INSERT", "8 0", "2 B", "70 30", "71 20", "44 20", "45 20"})) - one) / 599;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    std::array<long long, 2> lines = {0, 0};
+    for (const auto& p : c.polylines) {
+      const sheets::DxfShape shape{"0", 256, {0, 0, 1}, p};
+      const auto bytes = sheets::dxf_shape_drawn_bytes(shape);
+      lines = {lines[0] + bytes[0], lines[1] + bytes[1]};
+    }
+    EXPECT_EQ(sheets::dxf_shape_drawn_bytes(c.shape), lines);
+    if (const auto* l = std::get_if<sheets::DxfLeaderShape>(&c.shape.geometry)) {
+      EXPECT_EQ(sheets::dxf_shape_heap_bytes(c.shape),
+                sheets::dxf_heap_bytes(l->vertices.capacity() * sizeof(sheets::DxfPoint3)));
+    }
+    EXPECT_EQ(held(entities(c.items)), held(entities(c.polyline_items)));
+    EXPECT_EQ(per_copy(c.items), per_copy(c.polyline_items));
+    EXPECT_GT(per_copy(c.items), 0);
+  }
+}
+
+// A segment of a drawing's lines, either way round, to 1e-6.
+bool has_segment(const sheets::PartDrawing& d, const DxfPoint& a, const DxfPoint& b) {
+  const auto near = [](const DxfPoint& p, double x, double y) { return std::hypot(p[0] - x, p[1] - y) < 1e-6; };
+  for (const sheets::DrawingEntity* e = d.first; e; e = e->next) {
+    const auto* l = e->as<core::LineData>();
+    if (l && ((near(a, l->x1, l->y1) && near(b, l->x2, l->y2)) || (near(b, l->x1, l->y1) && near(a, l->x2, l->y2))))
+      return true;
+  }
+  return false;
+}
+
+// A plate as a CAD program writes it (tests/fixtures/dxf/make_solids_leaders.py, through ezdxf): what
+// its solids, trace, face, leader and dimension must draw.
+TEST_F(DxfImportTest, ACadProgramsPlateDrawsItsArrowheadsSolidsAndLeader) {
+  sheets::PartDrawing d;
+  ASSERT_EQ(sheets::import_dxf_file(d, std::string(SUITE_FIXTURES) + "/dxf/solids_leaders.dxf"), 1);
+  EXPECT_TRUE(ui_.boxes.empty());
+  struct Segment {
+    const char* caption;
+    DxfPoint a, b;
+  };
+  std::vector<Segment> drawn;
+  const auto triangle = [&](const char* caption, const DxfPoint& p, const DxfPoint& q, const DxfPoint& r) {
+    drawn.insert(drawn.end(), {{caption, p, q}, {caption, q, r}, {caption, r, p}});
+  };
+  // The dimension's arrowheads: its block inserts ezdxf's closed filled arrow (a SOLID of three
+  // corners, 0.1644 of its length to each side) 3.5 long at each end of the dimension line, pointing
+  // outwards.
+  const double side = 3.5 * 0.16439898372402548;
+  triangle("left arrowhead", {0, -15}, {3.5, -15 + side}, {3.5, -15 - side});
+  triangle("right arrowhead", {120, -15}, {116.5, -15 + side}, {116.5, -15 - side});
+  // The leader from the hole's edge to its note, and its arrowhead 3.5 long ($DIMASZ), a third as wide,
+  // pointing from its second vertex to its tip.
+  const DxfPoint tip = {90 - 8 * std::cos(3.14159265358979323846 / 4), 55 + 8 * std::sin(3.14159265358979323846 / 4)};
+  drawn.insert(drawn.end(), {{"leader", tip, {70, 75}}, {"leader", {70, 75}, {50, 75}}});
+  const double len = std::hypot(70 - tip[0], 75 - tip[1]);
+  const DxfPoint back = {(70 - tip[0]) / len, (75 - tip[1]) / len};
+  const DxfPoint base = {tip[0] + 3.5 * back[0], tip[1] + 3.5 * back[1]};
+  const double half = 3.5 / 6;
+  triangle("leader's arrowhead", tip, {base[0] - half * back[1], base[1] + half * back[0]},
+           {base[0] + half * back[1], base[1] - half * back[0]});
+  // The filled square and triangle, the bend mark, the face's two visible edges.
+  drawn.insert(drawn.end(), {{"square", {100, 5}, {115, 5}}, {"square", {115, 5}, {115, 15}},
+                             {"square", {115, 15}, {100, 15}}, {"square", {100, 15}, {100, 5}}});
+  triangle("triangle", {10, 10}, {20, 10}, {15, 18});
+  drawn.insert(drawn.end(), {{"trace", {10, 29.5}, {10, 30.5}}, {"trace", {10, 30.5}, {40, 30.5}},
+                             {"trace", {40, 30.5}, {40, 29.5}}, {"trace", {40, 29.5}, {10, 29.5}},
+                             {"face", {45, 45}, {45, 65}}, {"face", {20, 65}, {20, 45}}});
+  for (const Segment& s : drawn)
+    EXPECT_TRUE(has_segment(d, s.a, s.b)) << s.caption << ": " << pt(s.a) << " " << pt(s.b);
+  // Neither the square's diagonal (its corners taken 1, 2, 3, 4) nor the face's hidden edges.
+  const std::vector<Segment> not_drawn = {{"square's diagonal", {115, 5}, {100, 15}},
+                                          {"face's edge 1-2", {20, 45}, {45, 45}},
+                                          {"face's edge 3-4", {45, 65}, {20, 65}}};
+  for (const Segment& s : not_drawn) EXPECT_FALSE(has_segment(d, s.a, s.b)) << s.caption;
 }
 
 TEST_F(DxfImportTest, CountsPaddedToWhatTheFileCouldHoldMakeNoEntities) {

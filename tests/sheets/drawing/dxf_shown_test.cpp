@@ -31,11 +31,6 @@ std::vector<std::string> line_on(const std::string& layer, int x, const std::vec
 std::string drawn_line(const std::string& layer, int x, int colour = 0) {
   return "L " + std::to_string(x) + ",0 " + std::to_string(x) + ",1 @" + layer + " c" + std::to_string(colour) + " t0";
 }
-std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 
 TEST_F(DxfShownTest, WhatLayersAndEntitiesHideIsNotDrawn) {
   // Layers as shops set them: on, off (a negative colour), frozen, not printed, and construction
