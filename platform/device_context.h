@@ -100,6 +100,10 @@ struct Font {
   // then take the line's top and bottom (the higher ascent and the deeper descent of the two runs'
   // fonts), and text_extent's height is that line's height. It wins over cell_height.
   bool cap_height = false;
+  // In cap_height mode, the height with its fraction of a pixel, when given (> 0): a small text
+  // drawn at its whole pixels would be a few hundredths too small or too large, and end short of or
+  // past where it was laid out.
+  double exact_height = 0;
   // Widens (> 1) or narrows (< 1) the glyphs and advances; not a number or <= 0 draws as 1.
   double width_factor = 1.0;
   // Mirrored about the vertical through the reference point (the text runs to its left, the

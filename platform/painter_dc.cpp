@@ -5,6 +5,7 @@
 #include <QPaintEngine>
 #include <QPen>
 #include <QPolygon>
+#include <QTransform>
 #include <QVector>
 
 #include <algorithm>
@@ -242,10 +243,17 @@ void PainterDC::paint_as_image(const IRect& box, double scale, const ImagePaint&
   // the same shape drawn call by call is centred on its coordinates, the image goes half a pixel
   // up and left so that it lies where those calls would.
   const qreal shift = dynamic_cast<const QPagedPaintDevice*>(painter_.device()) ? 0.5 : 0.0;
+  const QRectF target(box.left - shift, box.top - shift, box.width(), box.height());
+  if (take_images_) {
+    const QTransform& to_device = painter_.transform();
+    take_images_({std::move(image), to_device.mapRect(target),
+                  painter_.hasClipping() ? to_device.mapRect(painter_.clipBoundingRect()) : QRectF()});
+    return;
+  }
   painter_.save();
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
   painter_.setRenderHint(QPainter::LosslessImageRendering, true);
-  painter_.drawImage(QRectF(box.left - shift, box.top - shift, box.width(), box.height()), image);
+  painter_.drawImage(target, image);
   painter_.restore();
 }
 

@@ -1,13 +1,17 @@
 // The print driver over QPrinter: dialog, direct printing and preview.
 #include "platform/print_driver.h"
 
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 #include <algorithm>
+#include <utility>
 
+#include "platform/preview_images.h"
 #include "platform/qt_access.h"
 
 namespace plat {
@@ -27,19 +31,23 @@ class PainterPage : public PrintPage {
   PainterDC& dc_;
 };
 
-}  // namespace
-
-bool printer_has_output(const QPrinter& printer) {
-  if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
-  return !printer.printerName().isEmpty();
-}
-
-int print_job_pages(QPagedPaintDevice& device, const PrintJobPages& job, int from, int to) {
+// print_job_pages; a preview's pages hand their images to `preview` when it is given.
+int draw_job_pages(QPagedPaintDevice& device, const PrintJobPages& job, int from, int to, PreviewImages* preview) {
   QPainter painter;
   if (!painter.begin(&device)) return -1;
   int printed = 0;
   {
     PainterDC dc(painter);
+    if (preview && preview->handed && dc.keeps_calls()) {
+      preview->pages.clear();
+      preview->fresh = true;
+      dc.hand_images_to([preview](PaintedImage image) {
+        if (preview->pages.empty()) preview->pages.emplace_back();
+        preview->pages.back().push_back(std::move(image));
+      });
+    } else {
+      preview = nullptr;
+    }
     PainterPage page_surface(painter, dc);
     const int count = job.layout ? job.layout(dc) : 0;
     if (count > 0) {
@@ -48,6 +56,7 @@ int print_job_pages(QPagedPaintDevice& device, const PrintJobPages& job, int fro
       for (int page = first; page <= last; ++page) {
         if (page > first) device.newPage();
         painter.setClipping(false);
+        if (preview) preview->pages.resize(page - first + 1);
         if (job.draw_page) job.draw_page(page_surface, page);
         ++printed;
       }
@@ -55,6 +64,17 @@ int print_job_pages(QPagedPaintDevice& device, const PrintJobPages& job, int fro
   }
   painter.end();
   return printed;
+}
+
+}  // namespace
+
+bool printer_has_output(const QPrinter& printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
+  return !printer.printerName().isEmpty();
+}
+
+int print_job_pages(QPagedPaintDevice& device, const PrintJobPages& job, int from, int to) {
+  return draw_job_pages(device, job, from, to, nullptr);
 }
 
 PrintResult run_print_command(QWidget* parent, QPrinter& printer, PrintCommand command, const PrintJobPages& job) {
@@ -73,9 +93,17 @@ PrintResult run_print_command(QWidget* parent, QPrinter& printer, PrintCommand c
       if (!printer_has_output(printer) || print_job_pages(printer, job) < 0) return PrintResult::NoPrinter;
       return PrintResult::Done;
     case PrintCommand::Preview: {
+      PreviewImages images;
       QPrintPreviewDialog dialog(&printer, parent);
+      auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+      auto* view = preview ? preview->findChild<QGraphicsView*>() : nullptr;
+      images.handed = view && view->scene();
       QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                       [&job](QPrinter* p) { print_job_pages(*p, job); });
+                       [&job, &images](QPrinter* p) { draw_job_pages(*p, job, 0, 0, &images); });
+      if (images.handed)
+        QObject::connect(preview, &QPrintPreviewWidget::previewChanged, &dialog, [&images, preview, view, &printer] {
+          show_page_images(images, *preview, *view->scene(), printer);
+        });
       dialog.exec();
       return PrintResult::Done;
     }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRectF>
 #include <QRegion>
 
 #include <functional>
@@ -39,6 +40,14 @@ const QImage& qimage(ImageDC& dc);
 // Lets a window class draw with Qt straight into the buffer (bitmaps, skins), inside the clip box.
 // The painter ends when paint returns; the DC's own drawing then goes on where it left off.
 void paint_on(ImageDC& dc, const std::function<void(QPainter&)>& paint);
+
+// An image paint_as_image made, handed over instead of drawn (PainterDC::hand_images_to): the box it
+// covers in the painter's device pixels, fractions kept, and the painter's clip then (null: none).
+struct PaintedImage {
+  QImage image;
+  QRectF box;
+  QRectF clip;
+};
 
 // A device context over a QPainter owned by the caller (a QPrinter or QPdfWriter page, a widget
 // during a paint). Coordinates are the painter's device pixels; caps come from its paint device.
@@ -85,10 +94,13 @@ class PainterDC : public DeviceContext {
   // A painter that records its calls: a print preview's page, a QPicture.
   bool keeps_calls() const override;
   // Paints into an image of its own (32 bits, clear) through a PainterDC with this one's caps at the
-  // scaled resolution, whose wide lines end square, then draws that image into the box: smoothly
-  // scaled where a preview shows the page smaller, and kept lossless in a PDF file. An image that
+  // scaled resolution, whose wide lines end square, then draws that image into the box (kept
+  // lossless in a PDF file), or hands it over where hand_images_to asked for it. An image that
   // cannot be had is painted call by call.
   void paint_as_image(const IRect& box, double scale, const ImagePaint& paint) override;
+  // From now on paint_as_image hands each image to take instead of drawing it (an empty function
+  // draws them again): the print preview shows them itself, scaled to the zoom it shows them at.
+  void hand_images_to(std::function<void(PaintedImage)> take) { take_images_ = std::move(take); }
 
  private:
   void apply_pen();
@@ -114,6 +126,7 @@ class PainterDC : public DeviceContext {
     QRegion region;
   };
   std::vector<SavedClip> clips_;  // the clips the open clip scopes replaced
+  std::function<void(PaintedImage)> take_images_;
 };
 
 // Message boxes, beep and the common dialogs as Qt windows. Boxes open over the active window;

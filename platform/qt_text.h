@@ -39,6 +39,13 @@ inline QFont to_qfont(const Font& font) {
   const int weight = font.weight <= 0 ? 400 : std::clamp(font.weight, 100, 900);
   q.setWeight(static_cast<QFont::Weight>(weight));
   q.setItalic(font.italic);
+  // A CAD program sets its letters at their advances, without kerning: the texts a reader laid out
+  // by the advances end where it measured them.
+  // Nor are its advances fitted to whole pixels: a text measured once draws as wide at every size.
+  if (font.cap_height) {
+    q.setKerning(false);
+    q.setHintingPreference(QFont::PreferNoHinting);
+  }
   if (font.cell_height) {
     // The character height that gives this cell: the metrics scale with the pixel size.
     const int cell = QFontMetrics(q).height();

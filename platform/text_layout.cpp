@@ -139,13 +139,17 @@ CadText::CadText(const Font& font, const QPaintDevice* device) : font_(font) {
     return;
   }
   const FaceReach reach = face_reach(font);
-  const double height = std::max(1, font.height < 0 ? -font.height : font.height);
+  const double height = font.exact_height > 0 && std::isfinite(font.exact_height)
+                            ? font.exact_height
+                            : std::max(1, font.height < 0 ? -font.height : font.height);
   const double sizes[2] = {height / reach.capitals, height / reach.ideograph};
   for (int i = 0; i < 2; ++i) {
-    // Qt's pixel sizes are whole: the run is drawn scaled by what the whole size misses.
+    // The run is drawn in the font of the size it was measured at, scaled: Qt's pixel sizes are
+    // whole and a small font's advances are fitted to whole pixels, so that a text drawn small would
+    // end short of where it was measured to.
     Font f = font;
     f.cell_height = false;
-    f.height = std::max(1, static_cast<int>(std::lround(sizes[i])));
+    f.height = kMeasurePixels;
     Run& run = runs_[static_cast<std::size_t>(i)];
     run.font = to_qfont(f);
     run.scale = sizes[i] / f.height;

@@ -297,6 +297,7 @@ int draw_text_entity(TextRecord& t, SheetDrawContext& c) {
   font.weight = 400;
   if (cad) {
     font.cap_height = true;
+    font.exact_height = t.height / v.scale_x;
     font.width_factor = t.width > 0 && t.height > 0 ? t.width / t.height : 1.0;
     font.backward = t.cad & kTextBackward;
     font.upside_down = t.cad & kTextUpsideDown;

@@ -17,7 +17,8 @@ constexpr double kSheetFramePen = 0.5;
 constexpr int kDrawingBoxMostShapes = 20000;
 // That image is drawn at no more than 600 dpi, what printers print (a PDF page counts 1200), and
 // in no more than 8 million pixels (32 MB), which the 2D drawing's own page passes from some
-// 440 dpi: the preview keeps each box's image.
+// 440 dpi: the preview keeps each box's image, and beside it, while it shows the box smaller than
+// the image, the part on the screen averaged down to the screen's pixels.
 constexpr int kDrawingBoxImageDpi = 600;
 constexpr long long kDrawingBoxImagePixels = 8LL << 20;
 

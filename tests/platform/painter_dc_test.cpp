@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -140,6 +141,31 @@ TEST(PainterDc, PaintedAsAnImageItLandsInTheBoxAndIsKeptAsOneImage) {
   const uint one_by_one = recorded_bytes(false), as_image = recorded_bytes(true);
   EXPECT_GT(one_by_one, static_cast<uint>(kLines) * 10);
   EXPECT_LT(as_image, one_by_one / 100);
+}
+
+// Handed over, the image is not drawn: it goes with the box it would have been drawn into and the
+// clip it would have been drawn within, both in the device's pixels.
+TEST(PainterDc, AnImageHandedOverIsNotDrawnAndKeepsItsBoxAndClip) {
+  QImage page(300, 200, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  std::vector<PaintedImage> handed;
+  {
+    QPainter painter(&page);
+    painter.translate(5, 7);
+    painter.setClipRect(QRect(0, 0, 150, 100));
+    PainterDC dc(painter);
+    dc.set_caps({300, 200, 76.2, 50.8, 100, 100, true, false});
+    dc.hand_images_to([&handed](PaintedImage image) { handed.push_back(std::move(image)); });
+    dc.paint_as_image({40, 30, 240, 130}, 0.5, [](DeviceContext& image, const IRect& r, double) {
+      image.fill_rect(r, rgb(255, 0, 0));
+    });
+  }
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].image.size(), QSize(100, 50));
+  EXPECT_EQ(handed[0].image.pixel(50, 25), qRgb(255, 0, 0));
+  EXPECT_EQ(handed[0].box, QRectF(45, 37, 200, 100)) << "on an image, not a page: no half pixel";
+  EXPECT_EQ(handed[0].clip, QRectF(5, 7, 150, 100));
+  EXPECT_EQ(page.pixel(100, 80), qRgb(255, 255, 255)) << "nothing drawn";
 }
 
 // A painter keeps every call where Qt records pages to show them: a QPicture, and the pages of a

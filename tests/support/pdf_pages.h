@@ -2,6 +2,7 @@
 // pdftotext lays it out, one entry a line with the blanks squeezed, and whether the file holds an image.
 #pragma once
 #include <QFile>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -109,6 +110,20 @@ inline std::vector<std::vector<PdfWord>> pdf_words(const std::string& pdf) {
     }
   }
   return pages;
+}
+
+// A part of a page of the PDF file (left, top, width and height in points) rendered at dpi dots per
+// inch in grey (pdftoppm, into a PNG file beside it); null when it cannot be.
+inline QImage pdf_page_image(const std::string& pdf, int page, int dpi, double left, double top, double width,
+                             double height) {
+  const QString png = QString::fromStdString(pdf) + QStringLiteral("-page%1").arg(page);
+  const auto pixels = [dpi](double points) { return QString::number(static_cast<long>(points * dpi / 72.0)); };
+  run_tool(QStringLiteral("pdftoppm"),
+           {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+            QString::number(page), QStringLiteral("-x"), pixels(left), QStringLiteral("-y"), pixels(top),
+            QStringLiteral("-W"), pixels(width), QStringLiteral("-H"), pixels(height), QStringLiteral("-gray"),
+            QStringLiteral("-png"), QStringLiteral("-singlefile"), QString::fromStdString(pdf), png});
+  return QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
 }
 
 // The file holds a raster image: an image object, whose dictionary Qt's PDF writer never compresses.

@@ -1,0 +1,238 @@
+// 預覽列印 of a sheet whose drawing is a dense perforated plate, at the zooms its user picks: the
+// drawing's boxes show what the page shows drawn at the image's resolution and averaged down to the
+// screen, holes where the zoom can show them and an even grey where it cannot, never bands.
+#include <gtest/gtest.h>
+
+#include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/geometry/draw_context.h"
+#include "platform/global_state.h"
+#include "platform/print_driver.h"
+#include "platform/qt_access.h"
+#include "platform/ui.h"
+#include "sheets/app/harlen_app.h"
+#include "sheets/app/main_frame.h"
+#include "sheets/drawing/drawing_model.h"
+#include "sheets/print/drawing_box.h"
+#include "sheets/print/sheet_print_job.h"
+#include "sheets/settings/sheet_settings.h"
+#include "sheets/sheet/sheet_state.h"
+#include "tests/fixtures/dxf_samples.h"
+#include "tests/fixtures/fixture_files.h"
+#include "tests/support/data_home.h"
+#include "tests/support/harlen_start.h"
+#include "tests/support/modal_window.h"
+
+namespace sheets {
+namespace preview_zoom {
+namespace {
+
+// A drawing box of page 1: where it lies on the page in device pixels, and its drawing drawn as one
+// image, as the preview is given it, into an image of the box at the page's resolution over white.
+struct PageBox {
+  plat::IRect device;
+  QImage drawn;
+};
+
+class UnclippedPage : public plat::PrintPage {
+ public:
+  explicit UnclippedPage(plat::DeviceContext& dc) : dc_(dc) {}
+  plat::DeviceContext& dc() override { return dc_; }
+  void clip(const plat::IRect&) override {}
+
+ private:
+  plat::DeviceContext& dc_;
+};
+
+// The boxes of page 1 of the open sheet laid out on a page of these caps.
+std::vector<PageBox> page_boxes(const plat::DeviceCaps& caps) {
+  SheetPrintJob job;
+  job.sheet = &sheet_state();
+  job.settings = &sheet_settings();
+  job.tools = &drawing_state().tools;
+  std::vector<PageBox> boxes;
+  job.draw_drawing = [&](const PartDrawing& d, double x, double y, double w, double h, bool turned,
+                         core::DrawContext& dc) {
+    const core::ViewTransform& v = dc.view;
+    PageBox box;
+    box.device = {core::world_to_device_x(x, v), core::world_to_device_y(y + h, v), core::world_to_device_x(x + w, v),
+                  core::world_to_device_y(y, v)};
+    box.drawn = QImage(box.device.width(), box.device.height(), QImage::Format_RGB32);
+    box.drawn.fill(Qt::white);
+    QPainter painter(&box.drawn);
+    painter.translate(-box.device.left, -box.device.top);
+    plat::PainterDC on_image(painter);
+    on_image.set_caps(caps);
+    core::DrawContext c(on_image, v, dc.pen);
+    print_drawing_in_box(d, x, y, w, h, turned, c, BoxDrawing::kImage);
+    boxes.push_back(std::move(box));
+  };
+  plat::RecordingDC page(caps);
+  UnclippedPage surface(page);
+  const plat::PrintJobPages pages = sheet_print_job(job);
+  if (pages.layout(page) < 1) return {};
+  pages.draw_page(surface, 1);
+  return boxes;
+}
+
+QImage grey(const QImage& image) { return image.convertToFormat(QImage::Format_Grayscale8); }
+
+// How a grab of a box differs from what it should show, in grey levels: pixel by pixel, and the
+// most of any 8 x 8 block's mean (a band of moire moves whole blocks).
+struct Difference {
+  double mean = 0;
+  double most_of_a_block = 0;
+};
+
+Difference difference(const QImage& a, const QImage& b) {
+  constexpr int kBlock = 8;
+  Difference d;
+  const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
+  double sum = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) sum += std::abs(a.constScanLine(y)[x] - b.constScanLine(y)[x]);
+  d.mean = sum / (static_cast<double>(w) * h);
+  for (int by = 0; by + kBlock <= h; by += kBlock)
+    for (int bx = 0; bx + kBlock <= w; bx += kBlock) {
+      int in_a = 0, in_b = 0;
+      for (int y = by; y < by + kBlock; ++y)
+        for (int x = bx; x < bx + kBlock; ++x) {
+          in_a += a.constScanLine(y)[x];
+          in_b += b.constScanLine(y)[x];
+        }
+      d.most_of_a_block = std::max(d.most_of_a_block, std::abs(in_a - in_b) / double(kBlock * kBlock));
+    }
+  return d;
+}
+
+// Shown beside expected, each pixel as 4 x 4 where the box is small, for a look.
+QImage side_by_side(const QImage& shown, const QImage& expected) {
+  const int k = shown.width() < 300 ? 4 : 1;
+  QImage both(2 * k * shown.width() + 8, k * shown.height(), QImage::Format_RGB32);
+  both.fill(Qt::red);
+  QPainter p(&both);
+  p.drawImage(0, 0, shown.scaled(shown.size() * k));
+  p.drawImage(k * shown.width() + 8, 0, expected.scaled(expected.size() * k));
+  return both;
+}
+
+// A zoom the preview offers, and how its user picks it.
+struct Zoom {
+  const char* caption;
+  std::function<void(QPrintPreviewWidget&)> pick;
+};
+
+// The open preview at each zoom, each drawing box of its page 1 brought into the view and grabbed,
+// compared with the box's image averaged down to the pixels the box covers there.
+void compare_at_zooms(QPrintPreviewDialog& dialog, const std::vector<Zoom>& zooms, int& compared) {
+  dialog.resize(1000, 800);
+  test_support::process_events();
+  auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+  auto* view = preview ? preview->findChild<QGraphicsView*>() : nullptr;
+  ASSERT_NE(view, nullptr) << "the preview's view";
+  // The boxes as the preview's printer lays page 1 out; the page's picture is drawn from the
+  // printable area's corner, its images half a pixel up and left.
+  const QPrinter& printer = *dialog.printer();
+  const std::vector<PageBox> boxes =
+      page_boxes({printer.width(), printer.height(), static_cast<double>(printer.widthMM()),
+                  static_cast<double>(printer.heightMM()), printer.logicalDpiX(), printer.logicalDpiY(), true, false});
+  ASSERT_EQ(boxes.size(), 2u) << "the header's 2D box and the 3D box";
+  const QPointF page_at =
+      QPointF(printer.pageLayout().paintRectPixels(printer.resolution()).topLeft()) - QPointF(0.5, 0.5);
+  const char* shots = std::getenv("SUITE_SCREENSHOTS");
+  for (const Zoom& zoom : zooms) {
+    zoom.pick(*preview);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      SCOPED_TRACE(std::string(zoom.caption) + ", box " + std::to_string(i) + ", at " +
+                   std::to_string(qRound(preview->zoomFactor() * 100)) + " %");
+      const plat::IRect& b = boxes[i].device;
+      const QRectF in_scene(page_at.x() + b.left, page_at.y() + b.top, b.width(), b.height());
+      view->centerOn(in_scene.center());
+      test_support::process_events();
+      const QImage shot = view->viewport()->grab().toImage();
+      const QRectF at = view->viewportTransform().mapRect(in_scene);
+      const QRect r(qRound(at.left()), qRound(at.top()), qRound(at.width()), qRound(at.height()));
+      // Inside the box's frame lines, as much as the view shows.
+      const int inset = std::max(2, r.height() / 30);
+      const QRect seen = r.adjusted(inset, inset, -inset, -inset) & shot.rect();
+      ASSERT_GT(seen.width() * seen.height(), 2000) << "the box in the view";
+      const QImage expected = grey(boxes[i].drawn.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+                                  .copy(seen.translated(-r.topLeft()));
+      const QImage got = grey(shot.copy(seen));
+      const Difference d = difference(got, expected);
+      // Bilinear sampling of the image shows the plate 20 to 55 grey levels off, pixel by pixel,
+      // and 20 to 120 in some block; averaged, under 5 and 4.
+      EXPECT_LT(d.mean, 8) << "grey levels off, pixel by pixel";
+      EXPECT_LT(d.most_of_a_block, 8) << "grey levels off, an 8 x 8 block's mean";
+      ++compared;
+      if (shots) {
+        const QString name = QString::fromUtf8(shots) +
+                             QString("/harlen_preview_%1_box%2").arg(qRound(preview->zoomFactor() * 100)).arg(i);
+        shot.save(name + ".png");
+        side_by_side(got, expected).save(name + "_shown_expected.png");
+      }
+    }
+  }
+}
+
+class PreviewZoomTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(copy_.create("harlen_preview_zoom_")); }
+  void TearDown() override {
+    app_.reset();
+    copy_.restore();
+  }
+
+  plat::ScopedScriptedUi ui_;
+  test_support::DataHomeCopy copy_;
+  std::unique_ptr<CHarlenApp> app_;
+};
+
+TEST_F(PreviewZoomTest, ADensePlateShowsNoBandsAtTheZoomsThePreviewOffers) {
+  // A plate of 25,000 holes 0.35 mm apart in the 3D box (less in the header's): some 8 pixels of
+  // the box's image, 2.6 of the screen's at 200 % and half of one at 39 %.
+  ASSERT_TRUE(fixtures::write_file((copy_.home() / "drawings" / "PERF25K.dxf").string(),
+                                   fixtures::dxf_shop_plate(25000, 20)));
+  plat::reset_all_state();
+  app_ = test_support::start_harlen({"harlen", "-LNAME:PERF25K"});
+  ASSERT_NE(app_, nullptr);
+  // A pixel of the screen covers 16 of the image's at 39 %, 3 at 200 % and 1.6 at 400 % (two of
+  // the zoom field's); fit page and fit width show the page at 62 % and 111 % in a window of the
+  // test's size, one zoom in step from 200 % at 220 %.
+  const std::vector<Zoom> zooms = {
+      {"fit page", [](QPrintPreviewWidget& p) { p.fitInView(); }},
+      {"fit width", [](QPrintPreviewWidget& p) { p.fitToWidth(); }},
+      {"39 %", [](QPrintPreviewWidget& p) { p.setZoomFactor(0.39); }},
+      {"200 %", [](QPrintPreviewWidget& p) { p.setZoomFactor(2.0); }},
+      {"zoom in from 200 %", [](QPrintPreviewWidget& p) { p.zoomIn(); }},
+      {"400 %", [](QPrintPreviewWidget& p) { p.setZoomFactor(4.0); }},
+  };
+  bool shown = false;
+  int compared = 0;
+  test_support::when_shown<QPrintPreviewDialog>(
+      [&](QPrintPreviewDialog* dialog) {
+        compare_at_zooms(*dialog, zooms, compared);
+        dialog->reject();
+      },
+      &shown);
+  app_->main_frame()->OnCommand(plat::cmd::kFilePrintPreview);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(compared, 2 * static_cast<int>(zooms.size()));
+}
+
+}  // namespace
+}  // namespace preview_zoom
+}  // namespace sheets
