@@ -978,6 +978,17 @@ TEST_F(DxfImportTest, ArraysOfAFewBytesAreRefusedBeforeTheyTakeTheMemory) {
     EXPECT_EQ(import_in_child(path, c.machine, 64LL << 20), expected);
   }
 
+  // A note of one word of 16 MB in a box on a machine of 256 MB: the least it would keep (its text
+  // while laid out, and a text a record's bytes of it) passes the bound of 64 MB before a character
+  // of it is measured. Measured whole, as one text of the width of the word, it would take some
+  // 7 times its bytes more than the read does.
+  {
+    const std::string path = write("word.dxf", fixtures::dxf_note_of_one_word(16 << 20));
+    const long long machine = 256LL << 20;
+    EXPECT_EQ(import_in_child(path, machine, 144LL << 20),
+              refused(path, budget_passed(machine / 4 / sheets::kDxfLineBytes, 5)));
+  }
+
   // A text of the 95 bytes a record holds arrayed 316 x 316 in a file of 0.6 KB (99,856 texts, some
   // 10 MB of text in the file's own terms) is drawn, each text as the drawing keeps it: within a
   // quarter of the bound its file has, as on a machine of 512 MB.
