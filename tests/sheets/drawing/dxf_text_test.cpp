@@ -1,0 +1,179 @@
+// DXF texts and notes as the drawing keeps them: placed by their alignment as CAD programs place
+// them, their width factors and mirrors, whole in as many texts as a record's bytes need, notes
+// broken between Chinese characters and aligned by their codes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/device_context.h"
+#include "platform/text_codec.h"
+#include "sheets/drawing/dxf_import.h"
+#include "tests/sheets/drawing/dxf_cases.h"
+
+namespace {
+
+using namespace dxf_cases;
+
+class DxfTextTest : public DxfCasesTest {};
+
+// The dump of a text of the default face standing on its baseline from (x, y): its CP950 bytes,
+// alignment code, height, width (height times width factor), turn in degrees and mirrors.
+std::string text_piece(const std::string& cp950, double x, double y, int alignment, double height, double width,
+                       double deg = 0, const std::string& mirrors = "") {
+  return "T " + hex(cp950.c_str()) + " " + pt(x, y) + " a" + std::to_string(alignment) + " h" + num(height) + " w" +
+         num(width) + " " + (deg != 0 ? " r" + num(deg) : "") + mirrors + " @0 c0 t0";
+}
+std::string cp950(const char* utf8) { return plat::utf8_to_cp950(utf8); }
+
+TEST_F(DxfTextTest, TextsStandWhereTheirAlignmentPutsThem) {
+  const plat::CapTextMetrics m = plat::cap_text_metrics("");
+  const double ab = 2 * wide("AB");  // the width of "AB" 2 high
+  // A TEXT "AB" 2 high with the alignment's pairs; its first point at the origin, as some writers leave it.
+  const auto text = [](const std::vector<std::string>& more) {
+    std::vector<std::string> items = {"0 TEXT", "8 0", "10 0", "20 0", "40 2", "1 AB"};
+    items.insert(items.end(), more.begin(), more.end());
+    return entities(items);
+  };
+  const std::vector<FileCase> cases = {
+      {"left on its baseline: at its first point", text({}), 1, {text_piece("AB", 0, 0, 0, 2, 2)}, ""},
+      {"centred on its second point", text({"72 1", "11 50", "21 10"}), 1,
+       {text_piece("AB", 50 - ab / 2, 10, 1, 2, 2)}, ""},
+      {"right, ending at its second point", text({"72 2", "11 50", "21 10"}), 1, {text_piece("AB", 50 - ab, 10, 2, 2, 2)}, ""},
+      {"middle: centred both ways, on its small letters' middle", text({"72 4", "11 50", "21 10"}), 1,
+       {text_piece("AB", 50 - ab / 2, 10 - m.x_height, 4, 2, 2)}, ""},
+      {"top left: hanging below its point", text({"73 3", "11 50", "21 10"}), 1, {text_piece("AB", 50, 8, 0, 2, 2)}, ""},
+      {"middle right: its capitals' middle on its point", text({"72 2", "73 2", "11 50", "21 10"}), 1,
+       {text_piece("AB", 50 - ab, 9, 2, 2, 2)}, ""},
+      {"bottom centre: its descenders on its point", text({"72 1", "73 1", "11 50", "21 10"}), 1,
+       {text_piece("AB", 50 - ab / 2, 10 + 2 * m.descent, 1, 2, 2)}, ""},
+      {"right without a second point: at its first", text({"72 2"}), 1, {text_piece("AB", -ab, 0, 2, 2, 2)}, ""},
+      {"aligned between its points: as tall as spans them in its proportions", text({"72 3", "11 100", "21 0"}), 1,
+       {text_piece("AB", 0, 0, 3, 200 / ab, 200 / ab)}, ""},
+      {"fitted between its points at its own height: widened", text({"72 5", "11 0", "21 100"}), 1,
+       {text_piece("AB", 0, 0, 5, 2, 200 / ab, 90)}, ""},
+      {"a width factor of 0.6", text({"41 0.6"}), 1, {text_piece("AB", 0, 0, 0, 2, 1.2)}, ""},
+      {"written backward: mirrored about its point, a right-aligned one standing right of it",
+       text({"71 2", "72 2", "11 50", "21 10"}), 1, {text_piece("AB", 50 + ab, 10, 2, 2, 2, 0, " backward")}, ""},
+      {"upside down: mirrored about its baseline", text({"71 4"}), 1, {text_piece("AB", 0, 0, 0, 2, 2, 0, " upside-down")},
+       ""},
+      {"an attribute's vertical alignment is its 74",
+       entities({"0 ATTRIB", "8 0", "10 0", "20 0", "11 50", "21 10", "40 2", "1 AB", "2 TAG", "70 0", "73 0", "74 3"}),
+       1, {text_piece("AB", 50, 8, 0, 2, 2)}, ""},
+  };
+  import_each(cases, "aligned.dxf");
+}
+
+TEST_F(DxfTextTest, ALongTextIsKeptWholeOneTextAfterTheOther) {
+  // 50 Chinese characters, 100 bytes: 47 in the first text (94 of its 95 bytes), 3 after them.
+  std::string chinese;
+  for (int i = 0; i < 50; ++i) chinese += "板";
+  const std::string first = cp950(chinese.substr(0, 47 * 3).c_str()), rest = cp950(chinese.substr(47 * 3).c_str());
+  const double after = 3 * wide(chinese.substr(0, 47 * 3));
+  // A right-aligned one ends at its point; turned by 90 degrees it runs up.
+  const std::vector<FileCase> cases = {
+      {"left", entities({"0 TEXT", "8 0", "10 5", "20 5", "40 3", "1 " + cp950(chinese.c_str())}), 1,
+       {text_piece(first, 5, 5, 0, 3, 3), text_piece(rest, 5 + after, 5, 0, 3, 3)}, ""},
+      {"right, turned", entities({"0 TEXT", "8 0", "10 0", "20 0", "11 0", "21 200", "40 3", "50 90", "72 2", "1 " + cp950(chinese.c_str())}),
+       1, {text_piece(first, 0, 200 - 3 * wide(chinese), 2, 3, 3, 90), text_piece(rest, 0, 200 - 3 * wide(chinese) + after, 2, 3, 3, 90)},
+       ""},
+  };
+  import_each(cases, "long.dxf");
+}
+
+TEST_F(DxfTextTest, AMirroredInsertTurnsItsTextsUpsideDown) {
+  // Mirrored across the Y axis, a text reads leftwards from its mirrored point, upside down.
+  const std::string text = with_blocks({block("B", 0, 0, {"0 TEXT", "8 0", "10 10", "20 0", "40 2", "1 AB"})},
+                                       {"0 INSERT", "8 0", "2 B", "10 0", "20 0", "41 -1"});
+  import_each({{"a block inserted with an X scale of -1", text, 1, {text_piece("AB", -10, 0, 0, 2, 2, 180, " upside-down")}, ""}},
+              "mirrored.dxf");
+}
+
+TEST_F(DxfTextTest, NotesBreakBetweenChineseCharactersAndAlignTheirParagraphs) {
+  const double ch = 2 * wide("一");  // a Chinese character 2 high
+  const double top = 48;            // a note hung from y 50, 2 high: its first baseline
+  const double next = top - 10.0 / 3;
+  // A note hung from its top-left point (0, 50), 2 high, with these pairs; its text in CP950, as a
+  // file of no version writes it.
+  const auto note = [](const std::string& text, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> items = {"0 MTEXT", "8 0", "10 0", "20 50", "40 2", "1 " + cp950(text.c_str())};
+    items.insert(items.end(), more.begin(), more.end());
+    return entities(items);
+  };
+  const std::vector<FileCase> cases = {
+      {"a box three characters wide breaks five after three",
+       note("一二三四五", {"41 " + num(3.5 * ch)}), 1,
+       {text_piece(cp950("一二三"), 0, top, 0, 2, 2), text_piece(cp950("四五"), 0, next, 0, 2, 2)}, ""},
+      {"a comma never starts a line: the character before it goes down with it",
+       note("一二三，五", {"41 " + num(3.5 * ch)}), 1,
+       {text_piece(cp950("一二"), 0, top, 0, 2, 2), text_piece(cp950("三，五"), 0, next, 0, 2, 2)}, ""},
+      {"centred and right-aligned by their codes in a box 50 wide",
+       note("\\pxqc;AB\\P\\pxqr;CD", {"41 50"}), 1,
+       {text_piece("AB", (50 - 2 * wide("AB")) / 2, top, 0, 2, 2), text_piece("CD", 50 - 2 * wide("CD"), next, 0, 2, 2)},
+       ""},
+      {"a run narrowed by \\W to half, then the rest at its own width",
+       note("{\\W0.5;AB}CD"), 1, {text_piece("AB", 0, top, 0, 2, 1), text_piece("CD", wide("AB"), top, 0, 2, 2)}, ""},
+      {"braces and codes inside a stacked fraction read as the rest of the note", note("\\S{1}/{\\H2x;2};"), 1,
+       {text_piece("1/2", 0, top, 0, 2, 2)}, ""},
+  };
+  import_each(cases, "notes.dxf");
+}
+
+TEST_F(DxfTextTest, TheFixturesCadProgramsWroteKeepTheirTextsAsTheyShowThem) {
+  // The drawings of tests/fixtures/dxf as the import keeps them: no hidden word, the long Chinese
+  // text whole, the aligned words at their points.
+  struct Kept {
+    std::string text;
+    double x, y, height;
+  };
+  const auto texts_of = [&](const char* fixture) {
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    sheets::PartDrawing d;
+    EXPECT_EQ(sheets::import_dxf_file(d, std::string(SUITE_FIXTURES) + "/dxf/" + fixture,
+                                      *sheets::make_dxflib_reader(kMachine8GB)),
+              1);
+    EXPECT_TRUE(ui_.boxes.empty()) << fixture;
+    std::vector<Kept> out;
+    for (const sheets::DrawingEntity* e = d.first; e; e = e->next)
+      if (const auto* t = e->as<sheets::TextRecord>()) out.push_back({t->text.data(), t->x, t->y, t->height});
+    return out;
+  };
+  std::string shown;
+  for (const Kept& t : texts_of("hidden_layers.dxf")) shown += t.text + " ";
+  EXPECT_EQ(shown, "SHOWN-OUTLINE SHOWN-BLOCKLABEL ");
+
+  std::string chinese;
+  for (const Kept& t : texts_of("long_texts.dxf"))
+    if (static_cast<unsigned char>(t.text[0]) >= 0x80) chinese += t.text;
+  EXPECT_EQ(plat::cp950_to_utf8(chinese), "板金加工注意事項一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥東南西北春夏秋冬金尾");
+
+  // The words of the alignments, 5 high, three a row from (50, 270), 100 and 25 apart (the script
+  // beside the drawing): their baselines' starts, whatever their first points say.
+  const plat::CapTextMetrics m = plat::cap_text_metrics("Standard");
+  struct Aligned {
+    const char* word;
+    double along, across;  // the share of its width left of its point; its baseline above it, in heights
+  };
+  const Aligned kAligned[] = {
+      {"BASELEFT", 0, 0},           {"BASECENTRE", 0.5, 0},          {"BASERIGHT", 1, 0},
+      {"BOTTOMLEFT", 0, m.descent}, {"BOTTOMCENTRE", 0.5, m.descent}, {"BOTTOMRIGHT", 1, m.descent},
+      {"MIDLEFT", 0, -0.5},         {"MIDCENTRE", 0.5, -0.5},         {"MIDRIGHT", 1, -0.5},
+      {"TOPLEFT", 0, -1},           {"TOPCENTRE", 0.5, -1},           {"TOPRIGHT", 1, -1},
+      {"MIDDLE", 0.5, -m.x_height / 2},
+  };
+  const std::vector<Kept> aligned = texts_of("text_alignments.dxf");
+  for (std::size_t i = 0; i < std::size(kAligned); ++i) {
+    const Aligned& a = kAligned[i];
+    SCOPED_TRACE(a.word);
+    const auto it = std::find_if(aligned.begin(), aligned.end(), [&a](const Kept& t) { return t.text == a.word; });
+    ASSERT_NE(it, aligned.end());
+    const double px = 50 + (i % 3) * 100.0, py = 270 - (i / 3) * 25.0;
+    EXPECT_NEAR(it->x, px - a.along * 5 * plat::text_width_in_cap_heights("Standard", a.word), 1e-9);
+    EXPECT_NEAR(it->y, py + a.across * 5, 1e-9);
+  }
+}
+
+}  // namespace
