@@ -1,12 +1,11 @@
-// A DXF drawing of 1.5 KB whose one block holds a text of 1,000 bytes, drawn many times by one array
+// A DXF drawing of a few hundred bytes whose one block holds a text, drawn many times by one array
 // insert, imported into a drawing against the same file with the block inserted once, in the same
-// iteration: 316 x 316 instances (99,856 texts) and 200 x 166, both drawn, each text as the drawing
-// keeps it (95 bytes, some 800 with its records and drawing entity). Counters: the most heap each
-// import held at once above what was held before it ("arrayed_peak_mb", "single_peak_kb", counted
-// at the allocator calls of this binary), "peak_over_single_mb" = arrayed - single (the goal: well
-// under the 512 MB a read of so small a file may keep; the 316 x 316 texts weigh some 80 MB) and
-// "arrayed_us", "single_us" (the thread's CPU time). Each text taken whole and counted as one
-// record, the 316 x 316 import held 265 MB.
+// iteration: a text of 95 bytes (what one record holds) 316 x 316 times (99,856 texts), and one of
+// 1,000 bytes 60 x 50 times (3,000 texts, each kept whole as 11 records one after the other). Both
+// are drawn. Counters: the most heap each import held at once above what was held before it
+// ("arrayed_peak_mb", "single_peak_kb", counted at the allocator calls of this binary),
+// "peak_over_single_mb" = arrayed - single (the goal: well under the 512 MB a read of so small a file
+// may keep) and "arrayed_us", "single_us" (the thread's CPU time).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -36,9 +35,9 @@ int measured_import(const std::string& path, double& seconds, std::size_t& peak)
 
 void BM_DxfArrayedBlockTexts(benchmark::State& state) {
   const int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
-  const int drawn = static_cast<int>(state.range(2));
-  const bench_support::DrawingFile arrayed("arrayed.dxf", fixtures::dxf_arrayed_text_block(columns, rows));
-  const bench_support::DrawingFile single("single.dxf", fixtures::dxf_arrayed_text_block(1, 1));
+  const int text_bytes = static_cast<int>(state.range(2)), drawn = static_cast<int>(state.range(3));
+  const bench_support::DrawingFile arrayed("arrayed.dxf", fixtures::dxf_arrayed_text_block(columns, rows, text_bytes));
+  const bench_support::DrawingFile single("single.dxf", fixtures::dxf_arrayed_text_block(1, 1, text_bytes));
   if (arrayed.path().empty() || single.path().empty()) {
     state.SkipWithError("no temporary folder");
     return;
@@ -63,10 +62,10 @@ void BM_DxfArrayedBlockTexts(benchmark::State& state) {
   plat::reset_all_state();
 }
 
-// Columns, rows, and whether the texts are drawn.
+// Columns, rows, the text's bytes, and whether the texts are drawn.
 BENCHMARK(BM_DxfArrayedBlockTexts)
-    ->Args({316, 316, 1})
-    ->Args({200, 166, 1})
+    ->Args({316, 316, 95, 1})
+    ->Args({60, 50, 1000, 1})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(bench_support::measure_seconds(0.5));
 

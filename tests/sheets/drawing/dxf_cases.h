@@ -16,6 +16,7 @@
 #include "platform/text_codec.h"
 #include "platform/ui.h"
 #include "sheets/drawing/dxf_import.h"
+#include "sheets/drawing/dxf_convert.h"
 #include "sheets/drawing/dxf_reader.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/support/temp_dir.h"
