@@ -17,7 +17,7 @@
 #include "tests/support/pdf_pages.h"
 
 namespace plat {
-namespace {
+namespace clip_scope_test {
 
 constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kBlue = rgb(0, 0, 255);

@@ -23,6 +23,7 @@
 #include "sheets/app/harlen_document.h"
 #include "sheets/app/main_frame.h"
 #include "sheets/sheet/sheet_state.h"
+#include "tests/fixtures/dxf_cad_views.h"
 #include "tests/support/data_home.h"
 #include "tests/support/harlen_start.h"
 #include "tests/support/pdf_pages.h"
@@ -132,7 +133,7 @@ Ink ink_in(const std::string& pdf, double left, double top, double right, double
 }
 
 // How wide the face of a CAD drawing's text of a style draws a text, in heights.
-double wide(const std::string& utf8) { return plat::text_width_in_cap_heights("Standard", utf8); }
+double standard_wide(const std::string& utf8) { return plat::text_width_in_cap_heights("Standard", utf8); }
 
 TEST_F(DxfPrintTest, HiddenLayersAndEntitiesDoNotPrint) {
   const auto pages = print("hidden_layers.dxf", "HIDDEN_LAYERS");
@@ -146,7 +147,7 @@ TEST_F(DxfPrintTest, HiddenLayersAndEntitiesDoNotPrint) {
 TEST_F(DxfPrintTest, TextsStandWhereTheirAlignmentPutsThemAtTheirHeight) {
   const auto pages = print("text_alignments.dxf", "TEXT_ALIGNMENTS");
   ASSERT_FALSE(pages.empty()) << "pdftotext (poppler-utils) reads the PDF";
-  constexpr double kHeight = 5;
+  constexpr double kHeight = fixtures::kAlignedHeight;
   const plat::CapTextMetrics m = plat::cap_text_metrics("Standard");
   const std::vector<PdfWord> base_left = all_of(pages, "BASELEFT"), unit = all_of(pages, "UNITWIDTH");
   ASSERT_EQ(base_left.size(), 2u);
@@ -167,30 +168,14 @@ TEST_F(DxfPrintTest, TextsStandWhereTheirAlignmentPutsThemAtTheirHeight) {
     // The same scale down the page: the baselines lie where the drawing puts them.
     EXPECT_NEAR(u.y_max, at.top_on_baseline(70), tolerance);
 
-    struct Aligned {
-      const char* word;
-      double along;   // the share of its width left of its point
-      double across;  // its baseline above its point, in heights
-    };
-    const Aligned kAligned[] = {
-        {"BASELEFT", 0, 0},           {"BASECENTRE", 0.5, 0},          {"BASERIGHT", 1, 0},
-        {"BOTTOMLEFT", 0, m.descent}, {"BOTTOMCENTRE", 0.5, m.descent}, {"BOTTOMRIGHT", 1, m.descent},
-        {"MIDLEFT", 0, -0.5},         {"MIDCENTRE", 0.5, -0.5},         {"MIDRIGHT", 1, -0.5},
-        {"TOPLEFT", 0, -1},           {"TOPCENTRE", 0.5, -1},           {"TOPRIGHT", 1, -1},
-        {"MIDDLE", 0.5, -m.x_height / 2},
-    };
-    for (std::size_t i = 0; i < std::size(kAligned); ++i) {
-      const Aligned& a = kAligned[i];
+    for (const fixtures::AlignedWord& a : fixtures::aligned_words(m)) {
       SCOPED_TRACE(a.word);
-      // As the drawing's writer places them: three a row from (50, 270), 100 and 25 apart; every
-      // other one's first point at the origin.
-      const double px = 50 + (i % 3) * 100.0, py = 270 - (i / 3) * 25.0;
       const std::vector<PdfWord> found = all_of(pages, a.word);
       ASSERT_EQ(found.size(), 2u);
-      const PdfWord w = nearest(found, at.x(px) - a.along * kHeight * wide(a.word) * at.scale,
-                                at.top_on_baseline(py + a.across * kHeight));
-      EXPECT_NEAR(w.x_min + a.along * (w.x_max - w.x_min), at.x(px), tolerance);
-      EXPECT_NEAR(w.y_max, at.top_on_baseline(py + a.across * kHeight), tolerance);
+      const double top = at.top_on_baseline(a.y + a.across * kHeight);
+      const PdfWord w = nearest(found, at.x(a.x) - a.along * kHeight * standard_wide(a.word) * at.scale, top);
+      EXPECT_NEAR(w.x_min + a.along * (w.x_max - w.x_min), at.x(a.x), tolerance);
+      EXPECT_NEAR(w.y_max, top, tolerance);
     }
 
     // Aligned and fitted: from one end mark to the other, 20 to 140.
@@ -204,12 +189,12 @@ TEST_F(DxfPrintTest, TextsStandWhereTheirAlignmentPutsThemAtTheirHeight) {
     for (const auto& [word, factor] : {std::pair<const char*, double>{"NARROWSIXTY", 0.6}, {"WIDEONEFIVE", 1.5}, {"UNITWIDTH", 1}}) {
       SCOPED_TRACE(word);
       const PdfWord w = nearest(all_of(pages, word), at.x(180), at.top_on_baseline(word[0] == 'N' ? 120 : word[0] == 'W' ? 95 : 70));
-      EXPECT_NEAR(w.x_max - w.x_min, factor * kHeight * wide(word) * at.scale, tolerance);
+      EXPECT_NEAR(w.x_max - w.x_min, factor * kHeight * standard_wide(word) * at.scale, tolerance);
     }
 
     // Mirrored, seen in the page's pixels: BACKWARD runs left of its point (100, 45), UPSIDEDOWN
     // hangs below its baseline at (180, 45).
-    const double backward = kHeight * wide("BACKWARD") * at.scale, upside = kHeight * wide("UPSIDEDOWN") * at.scale;
+    const double backward = kHeight * standard_wide("BACKWARD") * at.scale, upside = kHeight * standard_wide("UPSIDEDOWN") * at.scale;
     const double cap = kHeight * at.scale;
     // Where the baseline at 70 lies on the page: UNITWIDTH's capitals stand on it.
     const Ink unit_ink = ink_in(pdf_, u.x_min, u.y_min, u.x_max, u.y_max + cap);
@@ -227,7 +212,7 @@ TEST_F(DxfPrintTest, TextsStandWhereTheirAlignmentPutsThemAtTheirHeight) {
     EXPECT_NEAR(down.bottom, page_baseline + cap, tolerance);
 
     // Letters as tall as the text's height, 4: capitals, digits and Chinese characters alike.
-    for (const auto& [word, x] : {std::pair<const char*, double>{"HHHH", 20}, {"1234", 20 + 4 * wide("HHHH ")}, {"中文字高", 120}}) {
+    for (const auto& [word, x] : {std::pair<const char*, double>{"HHHH", 20}, {"1234", 20 + 4 * standard_wide("HHHH ")}, {"中文字高", 120}}) {
       SCOPED_TRACE(word);
       const PdfWord w = nearest(all_of(pages, word), at.x(x), at.top_on_baseline(20));
       const Ink ink = ink_in(pdf_, w.x_min, w.y_min - cap, w.x_max, w.y_max + cap);
@@ -293,7 +278,7 @@ TEST_F(DxfPrintTest, NotesBreakBetweenChineseCharactersAndStandInTheirBoxAsTheir
       EXPECT_FALSE(line.starts_with("，") || line.starts_with("。")) << line;
     }
     EXPECT_GE(lines.size(), 5u) << "40 characters 3.5 high in a box 30 wide";
-    EXPECT_EQ(whole, "本零件折彎前須先去除毛邊並確認板厚與材質是否符合圖面要求，折彎後檢查尺寸公差。");
+    EXPECT_EQ(whole, fixtures::kChineseNote);
 
     // Paragraphs in a box 100 wide from (60, 140): centred, right-aligned, and left.
     for (const char* centred : {"CENTREDLINE", "SECONDCENTRED"}) {
@@ -306,8 +291,8 @@ TEST_F(DxfPrintTest, NotesBreakBetweenChineseCharactersAndStandInTheirBoxAsTheir
     const PdfWord narrow = nearest(all_of(pages, "NARROWRUN"), x(60), top(66));
     const PdfWord normal = nearest(all_of(pages, "NORMALRUN"), x(80), top(66));
     EXPECT_NEAR(narrow.x_min, x(60), tolerance);
-    EXPECT_NEAR(narrow.x_max - narrow.x_min, 0.5 * h * wide("NARROWRUN"), tolerance);
-    EXPECT_NEAR(normal.x_max - normal.x_min, h * wide("NORMALRUN"), tolerance);
+    EXPECT_NEAR(narrow.x_max - narrow.x_min, 0.5 * h * standard_wide("NARROWRUN"), tolerance);
+    EXPECT_NEAR(normal.x_max - normal.x_min, h * standard_wide("NORMALRUN"), tolerance);
     // Stacked fractions with braces and codes inside read as the rest of the note.
     const std::vector<PdfWord> fractions = line_of(page, t, t.x_min - tolerance, x(200));
     std::string read;
@@ -319,7 +304,6 @@ TEST_F(DxfPrintTest, NotesBreakBetweenChineseCharactersAndStandInTheirBoxAsTheir
 TEST_F(DxfPrintTest, ALongTextPrintsWhole) {
   const auto pages = print("long_texts.dxf", "LONG_TEXTS");
   ASSERT_FALSE(pages.empty()) << "pdftotext (poppler-utils) reads the PDF";
-  const std::string chinese = "板金加工注意事項一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥東南西北春夏秋冬金尾";
   // Each of the 50 characters, in order on one line above the Latin text's, in each box.
   const std::vector<PdfWord> first = all_of(pages, "WORD01");
   ASSERT_EQ(first.size(), 2u);
@@ -332,7 +316,7 @@ TEST_F(DxfPrintTest, ALongTextPrintsWhole) {
     ASSERT_NE(start, nullptr);
     std::string read;
     for (const PdfWord& part : line_of(pages.front(), *start, start->x_min, 1e9)) read += part.text;
-    EXPECT_EQ(read, chinese);
+    EXPECT_EQ(read, fixtures::kLongChinese);
   }
   for (const std::string word : {"WORD30", "LASTWORD", "NOTE30", "LASTNOTE"})
     EXPECT_EQ(all_of(pages, word).size(), 2u) << word;

@@ -146,6 +146,8 @@ class DxfCasesTest : public ::testing::Test {
     EXPECT_TRUE(fixtures::write_file(path, bytes));
     return path;
   }
+  // What a read of the text as a file keeps, as weighed against its bound, on a machine of 8 GB.
+  long long held_bytes(const std::string& text);
 
   test_support::TempDir dir_;
   plat::ScopedScriptedUi ui_;
@@ -213,6 +215,13 @@ constexpr long long kMachine8GB = 8LL << 30;
 
 // Each case's text written to the file and imported on a fresh state, as on a machine of 8 GB, then
 // checked.
+inline long long DxfCasesTest::held_bytes(const std::string& text) {
+  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
+  double ext[4];
+  EXPECT_EQ(reader->read(write("weighed.dxf", text), ext), 0);
+  return reader->held_bytes();
+}
+
 inline void DxfCasesTest::import_each(const std::vector<FileCase>& cases, const std::string& file_name) {
   const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
   for (const auto& c : cases) {

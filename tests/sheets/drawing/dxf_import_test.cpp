@@ -405,17 +405,9 @@ TEST_F(DxfImportTest, ANoteWeighsWhatItsLinesWeighAsTexts) {
   const std::vector<std::string> texts = {"0 TEXT", "8 0", "10 0", "20 0", "40 2", "7 STANDARD", "1 AB",
                                           "0 TEXT", "8 0", "10 0", "20 -3", "40 2", "7 STANDARD", "1 CD"};
   const std::vector<std::string> array = {"0 INSERT", "8 0", "2 B", "70 30", "71 20", "44 10", "45 10"};
-  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
-  const auto held = [&](const std::string& text) {
-    double ext[4];
-    EXPECT_EQ(reader->read(write("weighed.dxf", text), ext), 0);
-    const long long bytes = reader->held_bytes();
-    reader->free();
-    return bytes;
-  };
-  EXPECT_EQ(held(entities(note)), held(entities(texts)));
-  EXPECT_EQ(held(with_blocks({block("B", 0, 0, note)}, array)), held(with_blocks({block("B", 0, 0, texts)}, array)));
-  EXPECT_GT(held(entities(note)), 0);
+  EXPECT_EQ(held_bytes(entities(note)), held_bytes(entities(texts)));
+  EXPECT_EQ(held_bytes(with_blocks({block("B", 0, 0, note)}, array)), held_bytes(with_blocks({block("B", 0, 0, texts)}, array)));
+  EXPECT_GT(held_bytes(entities(note)), 0);
 }
 
 // The lines of a closed polyline through the points, as the dump shows them.
@@ -562,19 +554,11 @@ TEST_F(DxfImportTest, SolidsFacesAndLeadersWeighTheSegmentsTheyDraw) {
        {"0 LWPOLYLINE", "8 0", "90 3", "70 0", "10 0", "20 0", "10 10", "20 0", "10 10", "20 10", "0 LWPOLYLINE", "8 0",
         "90 3", "70 1", "10 0", "20 0", "10 2.5", "20 " + half, "10 2.5", "20 -" + half}},
   };
-  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
-  const auto held = [&](const std::string& text) {
-    double ext[4];
-    EXPECT_EQ(reader->read(write("weighed.dxf", text), ext), 0);
-    const long long bytes = reader->held_bytes();
-    reader->free();
-    return bytes;
-  };
   // What each copy of an array of the block adds to one insert of it.
   const auto per_copy = [&](const std::vector<std::string>& items) {
     const std::vector<std::vector<std::string>> blocks = {block("B", 0, 0, items)};
-    const long long one = held(with_blocks(blocks, {"0 INSERT", "8 0", "2 B"}));
-    return (held(with_blocks(blocks, {"0 INSERT", "8 0", "2 B", "70 30", "71 20", "44 20", "45 20"})) - one) / 599;
+    const long long one = held_bytes(with_blocks(blocks, {"0 INSERT", "8 0", "2 B"}));
+    return (held_bytes(with_blocks(blocks, {"0 INSERT", "8 0", "2 B", "70 30", "71 20", "44 20", "45 20"})) - one) / 599;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -589,7 +573,7 @@ TEST_F(DxfImportTest, SolidsFacesAndLeadersWeighTheSegmentsTheyDraw) {
       EXPECT_EQ(sheets::dxf_shape_heap_bytes(c.shape),
                 sheets::dxf_heap_bytes(l->vertices.capacity() * sizeof(sheets::DxfPoint3)));
     }
-    EXPECT_EQ(held(entities(c.items)), held(entities(c.polyline_items)));
+    EXPECT_EQ(held_bytes(entities(c.items)), held_bytes(entities(c.polyline_items)));
     EXPECT_EQ(per_copy(c.items), per_copy(c.polyline_items));
     EXPECT_GT(per_copy(c.items), 0);
   }

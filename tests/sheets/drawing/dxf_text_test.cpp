@@ -11,6 +11,7 @@
 #include "platform/device_context.h"
 #include "platform/text_codec.h"
 #include "sheets/drawing/dxf_import.h"
+#include "tests/fixtures/dxf_cad_views.h"
 #include "tests/sheets/drawing/dxf_cases.h"
 
 namespace {
@@ -148,31 +149,17 @@ TEST_F(DxfTextTest, TheFixturesCadProgramsWroteKeepTheirTextsAsTheyShowThem) {
   std::string chinese;
   for (const Kept& t : texts_of("long_texts.dxf"))
     if (static_cast<unsigned char>(t.text[0]) >= 0x80) chinese += t.text;
-  EXPECT_EQ(plat::cp950_to_utf8(chinese), "板金加工注意事項一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥東南西北春夏秋冬金尾");
+  EXPECT_EQ(plat::cp950_to_utf8(chinese), fixtures::kLongChinese);
 
-  // The words of the alignments, 5 high, three a row from (50, 270), 100 and 25 apart (the script
-  // beside the drawing): their baselines' starts, whatever their first points say.
-  const plat::CapTextMetrics m = plat::cap_text_metrics("Standard");
-  struct Aligned {
-    const char* word;
-    double along, across;  // the share of its width left of its point; its baseline above it, in heights
-  };
-  const Aligned kAligned[] = {
-      {"BASELEFT", 0, 0},           {"BASECENTRE", 0.5, 0},          {"BASERIGHT", 1, 0},
-      {"BOTTOMLEFT", 0, m.descent}, {"BOTTOMCENTRE", 0.5, m.descent}, {"BOTTOMRIGHT", 1, m.descent},
-      {"MIDLEFT", 0, -0.5},         {"MIDCENTRE", 0.5, -0.5},         {"MIDRIGHT", 1, -0.5},
-      {"TOPLEFT", 0, -1},           {"TOPCENTRE", 0.5, -1},           {"TOPRIGHT", 1, -1},
-      {"MIDDLE", 0.5, -m.x_height / 2},
-  };
+  // The words of the alignments: their baselines' starts, whatever their first points say.
   const std::vector<Kept> aligned = texts_of("text_alignments.dxf");
-  for (std::size_t i = 0; i < std::size(kAligned); ++i) {
-    const Aligned& a = kAligned[i];
+  for (const fixtures::AlignedWord& a : fixtures::aligned_words(plat::cap_text_metrics("Standard"))) {
     SCOPED_TRACE(a.word);
     const auto it = std::find_if(aligned.begin(), aligned.end(), [&a](const Kept& t) { return t.text == a.word; });
     ASSERT_NE(it, aligned.end());
-    const double px = 50 + (i % 3) * 100.0, py = 270 - (i / 3) * 25.0;
-    EXPECT_NEAR(it->x, px - a.along * 5 * plat::text_width_in_cap_heights("Standard", a.word), 1e-9);
-    EXPECT_NEAR(it->y, py + a.across * 5, 1e-9);
+    const double h = fixtures::kAlignedHeight;
+    EXPECT_NEAR(it->x, a.x - a.along * h * plat::text_width_in_cap_heights("Standard", a.word), 1e-9);
+    EXPECT_NEAR(it->y, a.y + a.across * h, 1e-9);
   }
 }
 
