@@ -7,6 +7,7 @@
 #include <dl_dxf.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -17,6 +18,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -65,6 +67,141 @@ std::optional<double> real_value(std::string value) {
   return v;
 }
 
+// The values of the entity dxflib is handing over, by their group codes: what its data leaves out
+// or reads wrong (a dimension's block, a note's numbers, a text's second point, an entity's
+// visibility).
+class GroupValues {
+ public:
+  explicit GroupValues(DL_Dxf& dxf) : dxf_(dxf) {}
+  // A real number, or the value of an entity without it.
+  double real(int code, double absent) const { return real_value(dxf_.getStringValue(code, "")).value_or(absent); }
+  int integer(int code, int absent) const { return dxf_.getIntValue(code, absent); }
+  std::string text(int code) const { return dxf_.getStringValue(code, ""); }
+  bool has(int code) const { return dxf_.hasValue(code); }
+
+ private:
+  DL_Dxf& dxf_;
+};
+
+// A TEXT or an ATTRIB (dxflib gives an attribute no second point of its own), with the group code
+// of its vertical alignment.
+DxfText text_of(const GroupValues& v, int vertical_code) {
+  DxfText t;
+  t.text = v.text(1);
+  t.style = v.text(7);
+  t.first = {v.real(10, 0), v.real(20, 0), v.real(30, 0)};
+  t.has_second = v.has(11) || v.has(21);
+  t.second = {v.real(11, 0), v.real(21, 0), v.real(31, 0)};
+  t.height = v.real(40, 2.5);
+  t.width_factor = v.real(41, 1);
+  t.rotation_deg = v.real(50, 0);
+  t.generation = v.integer(71, 0);
+  t.horizontal = v.integer(72, 0);
+  t.vertical = v.integer(vertical_code, 0);
+  return t;
+}
+
+// A note of this text, its numbers with dxflib's defaults (dxflib's own angle may take the degrees
+// for radians).
+DxfMText note_of(const GroupValues& v, const DL_MTextData& d, std::string text) {
+  DxfMText note;
+  note.text = std::move(text);
+  note.style = d.style;
+  note.attachment = d.attachmentPoint;
+  note.at = {v.real(10, 0), v.real(20, 0), v.real(30, 0)};
+  note.direction = {v.real(11, 0), v.real(21, 0), v.real(31, 0)};
+  note.rotation_deg = v.real(50, 0);
+  note.height = v.real(40, 2.5);
+  note.box_width = v.real(41, 0);
+  note.line_spacing = v.real(44, 1);
+  return note;
+}
+
+// A solid's, a trace's or a face's corners; a fourth the file does not give is the third. flat: in
+// the plane at the first corner's elevation (a solid's or a trace's).
+std::array<DxfPoint3, 4> corners_of(const DL_TraceData& d, const GroupValues& v, bool flat) {
+  std::array<DxfPoint3, 4> c;
+  for (std::size_t i = 0; i < 4; ++i) c[i] = {d.x[i], d.y[i], flat ? d.z[0] : d.z[i]};
+  if (!v.has(13) && !v.has(23)) c[3] = c[2];
+  return c;
+}
+
+// An entity dxflib hands over in several calls: a polyline and then its vertices, a spline and then
+// its points and knots, a leader and then its vertices, gathered until it is whole. The polylines'
+// and splines' arrays are kept between entities, so that a drawing of many does not allocate for
+// each.
+class Gathering {
+ public:
+  void polyline(const DL_PolylineData& d, double elevation) {
+    clear();
+    kind_ = Kind::polyline;
+    polyline_.closed = (d.flags & 1) != 0;
+    polyline_.world = (d.flags & 8) != 0;
+    mesh_ = (d.flags & (16 | 64)) != 0;
+    elevation_ = elevation;
+  }
+  void vertex(const DL_VertexData& d) {
+    if (kind_ != Kind::polyline) return;
+    polyline_.points.push_back({d.x, d.y, polyline_.world ? d.z : elevation_});
+    polyline_.bulges.push_back(d.bulge);
+  }
+  void spline(const DL_SplineData& d) {
+    clear();
+    kind_ = Kind::spline;
+    spline_.degree = static_cast<int>(d.degree);
+  }
+  void control_point(const DL_ControlPointData& d) {
+    if (kind_ != Kind::spline) return;
+    spline_.control.push_back({d.x, d.y, d.z});
+    spline_.weights.push_back(d.w);
+  }
+  void fit_point(const DL_FitPointData& d) {
+    if (kind_ == Kind::spline) spline_.fit.push_back({d.x, d.y, d.z});
+  }
+  void knot(const DL_KnotData& d) {
+    if (kind_ == Kind::spline) spline_.knots.push_back(d.k);
+  }
+  // Calls done(shape) with the polyline or spline gathered, unless it is a mesh, and gathers none.
+  template <class Done>
+  void end(Done done) {
+    const Kind kind = std::exchange(kind_, Kind::none);
+    if (kind == Kind::polyline && !mesh_) done(polyline_);
+    else if (kind == Kind::spline) done(spline_);
+    clear();
+  }
+
+  // A leader of `count` vertices and the arrowhead's length (0: none).
+  void leader(std::size_t count, double arrow) {
+    leader_.vertices.clear();
+    leader_.arrow = arrow;
+    leader_count_ = count;
+  }
+  // The leader, when this vertex is its last.
+  const DxfLeaderShape* leader_vertex(const DL_LeaderVertexData& d) {
+    if (leader_.vertices.size() >= leader_count_) return nullptr;
+    leader_.vertices.push_back({d.x, d.y, d.z});
+    return leader_.vertices.size() == leader_count_ ? &leader_ : nullptr;
+  }
+
+ private:
+  enum class Kind { none, polyline, spline };
+  void clear() {
+    polyline_.points.clear();
+    polyline_.bulges.clear();
+    spline_.control.clear();
+    spline_.fit.clear();
+    spline_.knots.clear();
+    spline_.weights.clear();
+  }
+  Kind kind_ = Kind::none;
+  bool mesh_ = false;
+  double elevation_ = 0;
+  DxfPolylineShape polyline_;
+  DxfSplineShape spline_;
+  DxfLeaderShape leader_;
+  std::size_t leader_count_ = 0;
+};
+
 // The bytes already in memory as the stream dxflib reads: no copy of them. It tells the line of the
 // pair dxflib read last, since dxflib itself tells no line: the entity it hands over is named by the
 // line of its first pair should it be refused, whatever dxflib passed over before it.
@@ -96,9 +233,7 @@ class Adapter : public DL_CreationAdapter {
   std::optional<ConvertFault> fault;
   std::string acadver, codepage;
   long long held_budget = 0;         // bytes the read may keep
-  // The parse, whose values of the entity being handed over tell what its data leaves out or reads
-  // wrong (a dimension's block, a note's numbers, an attribute's or entity's visibility), and the
-  // stream it reads.
+  // The parse, set while it runs, and the stream it reads.
   DL_Dxf* dxf = nullptr;
   ByteStream* stream = nullptr;
 
@@ -118,7 +253,7 @@ class Adapter : public DL_CreationAdapter {
   }
 
   void addLayer(const DL_LayerData& d) override {
-    builder.add_layer(d.name, d.flags, attributes.getColor(), !dxf || dxf->getIntValue(kLayerPlotted, 1) != 0);
+    builder.add_layer(d.name, d.flags, attributes.getColor(), values().integer(kLayerPlotted, 1) != 0);
   }
   void addBlock(const DL_BlockData& d) override {
     end_shape();
@@ -154,45 +289,28 @@ class Adapter : public DL_CreationAdapter {
 
   void addPolyline(const DL_PolylineData& d) override {
     if (!begin()) return;
-    shape_ = Shape::polyline;
-    polyline_.closed = (d.flags & 1) != 0;
-    polyline_.world = (d.flags & 8) != 0;
-    mesh_ = (d.flags & (16 | 64)) != 0;
-    elevation_ = getExtrusion()->getElevation();
+    gathering_.polyline(d, getExtrusion()->getElevation());
   }
-  void addVertex(const DL_VertexData& d) override {
-    if (shape_ != Shape::polyline) return;
-    polyline_.points.push_back({d.x, d.y, polyline_.world ? d.z : elevation_});
-    polyline_.bulges.push_back(d.bulge);
-  }
+  void addVertex(const DL_VertexData& d) override { gathering_.vertex(d); }
 
   void addSpline(const DL_SplineData& d) override {
     if (!begin()) return;
-    shape_ = Shape::spline;
-    spline_.degree = static_cast<int>(d.degree);
+    gathering_.spline(d);
   }
-  void addControlPoint(const DL_ControlPointData& d) override {
-    if (shape_ != Shape::spline) return;
-    spline_.control.push_back({d.x, d.y, d.z});
-    spline_.weights.push_back(d.w);
-  }
-  void addFitPoint(const DL_FitPointData& d) override {
-    if (shape_ == Shape::spline) spline_.fit.push_back({d.x, d.y, d.z});
-  }
-  void addKnot(const DL_KnotData& d) override {
-    if (shape_ == Shape::spline) spline_.knots.push_back(d.k);
-  }
+  void addControlPoint(const DL_ControlPointData& d) override { gathering_.control_point(d); }
+  void addFitPoint(const DL_FitPointData& d) override { gathering_.fit_point(d); }
+  void addKnot(const DL_KnotData& d) override { gathering_.knot(d); }
 
   void endEntity() override { end_shape(); }
   void endSequence() override { end_shape(); }
 
   void addText(const DL_TextData&) override {
-    if (begin() && dxf) put_texts([&] { return text_pieces(text_of(kTextVertical), encoding(), measures_, builder.bytes_left()); });
+    if (begin()) put_texts([&] { return text_pieces(text_of(values(), 73), encoding(), measures_, builder.bytes_left()); });
   }
   // The attributes that follow an insert: texts of their own, unless their flags hide them.
   void addAttribute(const DL_AttributeData&) override {
-    if (!begin() || !dxf || (dxf->getIntValue(70, 0) & 1) != 0) return;
-    put_texts([&] { return text_pieces(text_of(kAttributeVertical), encoding(), measures_, builder.bytes_left()); });
+    if (!begin() || (values().integer(70, 0) & 1) != 0) return;
+    put_texts([&] { return text_pieces(text_of(values(), 74), encoding(), measures_, builder.bytes_left()); });
   }
 
   void addInsert(const DL_InsertData& d) override {
@@ -203,20 +321,10 @@ class Adapter : public DL_CreationAdapter {
   // A note's text comes in chunks before its last part.
   void addMTextChunk(const std::string& text) override { mtext_chunks_ += text; }
   void addMText(const DL_MTextData& d) override {
-    DxfMText note;
-    note.text = std::move(mtext_chunks_) + d.text;
+    std::string text = std::move(mtext_chunks_) + d.text;
     mtext_chunks_.clear();
-    if (!begin() || !dxf) return;
-    note.style = d.style;
-    note.attachment = d.attachmentPoint;
-    // The numbers by their group codes, with dxflib's defaults: dxflib's angle may take the degrees
-    // for radians.
-    note.at = {real(10, 0), real(20, 0), real(30, 0)};
-    note.direction = {real(11, 0), real(21, 0), real(31, 0)};
-    note.rotation_deg = real(50, 0);
-    note.height = real(40, 2.5);
-    note.box_width = real(41, 0);
-    note.line_spacing = real(44, 1);
+    if (!begin()) return;
+    const DxfMText note = note_of(values(), d, std::move(text));
     put_texts([&] { return mtext_lines(note, head_.extrusion, encoding(), measures_, builder.bytes_left()); });
   }
 
@@ -232,24 +340,21 @@ class Adapter : public DL_CreationAdapter {
   // Solids, traces and faces (dxf_solids.h). dxflib's data tells neither a face's hidden edges nor
   // whether a fourth corner was given: the parse's values do.
   void addSolid(const DL_SolidData& d) override {
-    if (begin()) put(DxfSolidShape{corners(d, true)});
+    if (begin()) put(DxfSolidShape{corners_of(d, values(), true)});
   }
   void addTrace(const DL_TraceData& d) override {
-    if (begin()) put(DxfSolidShape{corners(d, true)});
+    if (begin()) put(DxfSolidShape{corners_of(d, values(), true)});
   }
   void add3dFace(const DL_3dFaceData& d) override {
-    if (begin() && dxf) put(DxfFaceShape{corners(d, false), dxf->getIntValue(70, 0)});
+    if (begin()) put(DxfFaceShape{corners_of(d, values(), false), values().integer(70, 0)});
   }
   // A leader's vertices follow it, as many as its count (group 76) says: it is kept with the last.
   void addLeader(const DL_LeaderData& d) override {
-    leader_.vertices.clear();
-    leader_.arrow = d.arrowHeadFlag == 1 ? dxf_arrow_length(arrow_size_, arrow_scale_) : 0;
-    leader_count_ = begin() ? static_cast<std::size_t>(std::max(d.number, 0)) : 0;
+    gathering_.leader(begin() ? static_cast<std::size_t>(std::max(d.number, 0)) : 0,
+                      d.arrowHeadFlag == 1 ? dxf_arrow_length(arrow_size_, arrow_scale_) : 0);
   }
   void addLeaderVertex(const DL_LeaderVertexData& d) override {
-    if (leader_.vertices.size() >= leader_count_) return;
-    leader_.vertices.push_back({d.x, d.y, d.z});
-    if (leader_.vertices.size() == leader_count_) put(leader_);
+    if (const DxfLeaderShape* leader = gathering_.leader_vertex(d)) put(*leader);
   }
 
   DxfTextEncoding encoding() const { return dxf_text_encoding(acadver, codepage); }
@@ -260,15 +365,15 @@ class Adapter : public DL_CreationAdapter {
   }
 
  private:
-  enum class Shape { none, polyline, spline };
   // What an entity draws: its own shapes, a block (an insert: only a frozen layer hides it all), or
   // a dimension's block (which also leaves the builder's layer and colour as they are: its block's
   // entities each have their own, and its layer joins the table only when one of them is drawn on
   // it).
   enum class Drawn { shapes, insert, dimension };
-  // The group code of a dimension's block, and of a text's and an attribute's vertical alignment.
+  // The group code of a dimension's block.
   static constexpr int kDimensionBlock = 2;
-  static constexpr int kTextVertical = 73, kAttributeVertical = 74;
+
+  GroupValues values() const { return GroupValues(*dxf); }
 
   // Ends what is being gathered and tells whether the entity now handed over is converted: in model
   // space, or in a block whose shapes are kept, unless it is hidden. Its line, layer, colour and
@@ -279,7 +384,7 @@ class Adapter : public DL_CreationAdapter {
     if (fault) return false;
     const DL_Attributes& a = attributes;  // dxflib's own, not a copy per entity
     if (blocks.defining() ? !blocks.keeping() : a.isInPaperSpace()) return false;
-    if (dxf && dxf->getIntValue(kInvisible, 0) == 1) return hidden();
+    if (values().integer(kInvisible, 0) == 1) return hidden();
     head_.layer = a.getLayer();
     head_.aci = a.getColor();
     const double* dir = getExtrusion()->getDirection();
@@ -317,8 +422,8 @@ class Adapter : public DL_CreationAdapter {
   }
 
   void add_dimension() {
-    if (!begin(Drawn::dimension) || !dxf) return;
-    std::string block = dxf->getStringValue(kDimensionBlock, "");
+    if (!begin(Drawn::dimension)) return;
+    std::string block = values().text(kDimensionBlock);
     if (block.empty()) return;
     place_insert({std::move(block), {0, 0, 0}, {1, 1, 1}, 0, 1, 1, 0, 0, true});
   }
@@ -359,36 +464,6 @@ class Adapter : public DL_CreationAdapter {
     }
   }
 
-  // A solid's, a trace's or a face's corners; a fourth the file does not give is the third. flat: in
-  // the plane at the first corner's elevation (a solid's or a trace's).
-  std::array<DxfPoint3, 4> corners(const DL_TraceData& d, bool flat) const {
-    std::array<DxfPoint3, 4> c;
-    for (std::size_t i = 0; i < 4; ++i) c[i] = {d.x[i], d.y[i], flat ? d.z[0] : d.z[i]};
-    if (dxf && !dxf->hasValue(13) && !dxf->hasValue(23)) c[3] = c[2];
-    return c;
-  }
-
-  // A real number of the entity by its group code, or the value of an entity without it.
-  double real(int code, double absent) const { return real_value(dxf->getStringValue(code, "")).value_or(absent); }
-
-  // A TEXT's or ATTRIB's numbers by their group codes (dxflib gives an attribute no second point of
-  // its own), with the group code of its vertical alignment.
-  DxfText text_of(int vertical_code) const {
-    DxfText t;
-    t.text = dxf->getStringValue(1, "");
-    t.style = dxf->getStringValue(7, "");
-    t.first = {real(10, 0), real(20, 0), real(30, 0)};
-    t.has_second = dxf->hasValue(11) || dxf->hasValue(21);
-    t.second = {real(11, 0), real(21, 0), real(31, 0)};
-    t.height = real(40, 2.5);
-    t.width_factor = real(41, 1);
-    t.rotation_deg = real(50, 0);
-    t.generation = dxf->getIntValue(71, 0);
-    t.horizontal = dxf->getIntValue(72, 0);
-    t.vertical = dxf->getIntValue(vertical_code, 0);
-    return t;
-  }
-
   // The pieces of text an entity makes, put as they come; a text that would pass the bytes the read
   // may keep is refused before it is measured.
   template <class Make>
@@ -405,15 +480,7 @@ class Adapter : public DL_CreationAdapter {
   }
 
   void end_shape() {
-    if (shape_ == Shape::polyline && !mesh_) put(polyline_);
-    else if (shape_ == Shape::spline) put(spline_);
-    shape_ = Shape::none;
-    polyline_.points.clear();
-    polyline_.bulges.clear();
-    spline_.control.clear();
-    spline_.fit.clear();
-    spline_.knots.clear();
-    spline_.weights.clear();
+    gathering_.end([this](const auto& shape) { put(shape); });
   }
 
   struct Head {
@@ -431,15 +498,9 @@ class Adapter : public DL_CreationAdapter {
   int entity_line_ = 0;  // the line of the entity dxflib hands over next
   std::string mtext_chunks_;
   DxfTextMeasures measures_;
-  Shape shape_ = Shape::none;
-  bool mesh_ = false;
-  double elevation_ = 0;
-  DxfPolylineShape polyline_;
-  DxfSplineShape spline_;
+  Gathering gathering_;
   std::vector<LaterInsert> later_;
   double arrow_size_ = kDxfDefaultArrowSize, arrow_scale_ = 1;  // $DIMASZ, $DIMSCALE
-  DxfLeaderShape leader_;
-  std::size_t leader_count_ = 0;  // the vertices the leader being gathered has
 };
 
 // The kinds of the file's entities that the reader does not draw, for a drawing of none.
