@@ -230,6 +230,35 @@ int drawn_pixels(QWidget& widget) {
   return n;
 }
 
+// The box of what a widget draws (pixels neither the window colour nor white): left, top, right,
+// bottom; none when it draws nothing.
+QRect drawn_box(QWidget& widget) {
+  const QImage image = widget.grab().toImage();
+  const QRgb window = widget.palette().color(QPalette::Window).rgb() | 0xFF000000u;
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y) | 0xFF000000u;
+      if (p != window && p != 0xFFFFFFFFu) box |= QRect(x, y, 1, 1);
+    }
+  return box;
+}
+
+// A preview shows a drawing as the print places it: whole and centred in its pane (within the
+// pane's frame and the fit's two pixels), its texts inside.
+void expect_centred(QWidget& pane, const char* what) {
+  SCOPED_TRACE(what);
+  const QRect drawn = drawn_box(pane);
+  ASSERT_FALSE(drawn.isEmpty());
+  const int left = drawn.left(), right = pane.width() - 1 - drawn.right();
+  const int top = drawn.top(), bottom = pane.height() - 1 - drawn.bottom();
+  // Across, the box of its texts reaches their descenders below the last baseline.
+  EXPECT_NEAR(left, right, 4) << "left " << left << ", right " << right;
+  EXPECT_NEAR(top, bottom, 10) << "top " << top << ", bottom " << bottom;
+  EXPECT_TRUE(left >= 1 && right >= 1 && top >= 1 && bottom >= 1)
+      << "whole in its pane: " << left << " " << top << " " << right << " " << bottom;
+}
+
 TEST_F(SheetDialogWindowsTest, SheetDataDialogPreviewsThe2DDrawing) {
   CSheetDataDlg empty(sheet_state());
   empty.resize(980, 680);
@@ -248,6 +277,13 @@ TEST_F(SheetDialogWindowsTest, SheetDataDialogPreviewsThe2DDrawing) {
   box = plat::find_control<QWidget>(&dialog, kIdcDrawingPreview);
   EXPECT_GT(drawn_pixels(*box), 200) << "the bracket's outline and holes";
   save_picture(dialog, "harlen_sheet_data_dialog_preview.png");
+
+  // A CAD program's plate with a dimension below it and a text running right of it.
+  load_part_drawing(sheet_state().drawing_2d, std::string(SUITE_FIXTURES) + "/dxf/plate_with_dimension.dxf");
+  CSheetDataDlg dxf(sheet_state());
+  dxf.resize(980, 680);
+  expect_centred(*plat::find_control<QWidget>(&dxf, kIdcDrawingPreview), "a plate with its dimension and text");
+  save_picture(dxf, "harlen_sheet_data_dialog_dxf_preview.png");
 }
 
 TEST_F(SheetDialogWindowsTest, DrawingFileDialogPreviewsTheFileUnderTheCursor) {
@@ -270,6 +306,14 @@ TEST_F(SheetDialogWindowsTest, DrawingFileDialogPreviewsTheFileUnderTheCursor) {
   EXPECT_GT(drawn_pixels(*dialog.preview_box()), 200);
   EXPECT_EQ(drawing_state().tools.count, 1) << "the preview keeps the sheet's tools";
   save_picture(dialog, "harlen_drawing_file_dialog.png");
+
+  // A drawing of only a note: fitted to the note, centred.
+  const std::string note = std::string(SUITE_FIXTURES) + "/dxf/note_only.dxf";
+  dialog.selectFile(QString::fromStdString(note));
+  dialog.OnFileNameChange(QString::fromStdString(note));
+  EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes.front().text;
+  expect_centred(*dialog.preview_box(), "a drawing of only a note");
+  save_picture(dialog, "harlen_drawing_file_dialog_note.png");
   drop_drawing_preview(dialog.preview());
   drawing_state().preview = false;
 }
