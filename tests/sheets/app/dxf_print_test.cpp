@@ -24,6 +24,7 @@
 #include "sheets/app/main_frame.h"
 #include "sheets/sheet/sheet_state.h"
 #include "tests/fixtures/dxf_cad_views.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/support/data_home.h"
 #include "tests/support/harlen_start.h"
 #include "tests/support/pdf_pages.h"
@@ -51,6 +52,10 @@ class DxfPrintTest : public ::testing::Test {
   std::vector<std::vector<PdfWord>> print(const std::string& fixture, const std::string& name) {
     const fs::path drawing = copy_.home() / "drawings" / (name + ".dxf");
     fs::copy_file(fs::path(SUITE_FIXTURES) / "dxf" / fixture, drawing, fs::copy_options::overwrite_existing);
+    return print_sheet(name);
+  }
+  // The sheet of this name, its drawing in the drawings folder already.
+  std::vector<std::vector<PdfWord>> print_sheet(const std::string& name) {
     app_.reset();
     plat::reset_all_state();
     app_ = test_support::start_harlen({"harlen", "-LNAME:" + name});
@@ -142,6 +147,17 @@ TEST_F(DxfPrintTest, HiddenLayersAndEntitiesDoNotPrint) {
     for (const PdfWord& w : page) EXPECT_FALSE(w.text.starts_with("HIDDEN-")) << w.text << " printed";
   EXPECT_EQ(all_of(pages, "SHOWN-OUTLINE").size(), 2u);
   EXPECT_EQ(all_of(pages, "SHOWN-BLOCKLABEL").size(), 2u) << "a block's own layer shows where its insert's is off";
+
+  // A drawing whose every entity is hidden prints its boxes empty, without a word (print_sheet
+  // checks that no box came up).
+  const std::string hidden =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nOFF\n70\n0\n62\n-7\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nOFF\n10\n0\n20\n0\n11\n100\n21\n50\n0\nTEXT\n8\nOFF\n10\n0\n20\n0\n"
+      "40\n5\n1\nHIDDEN-ALL\n0\nENDSEC\n0\nEOF\n";
+  ASSERT_TRUE(fixtures::write_file((copy_.home() / "drawings" / "ALL_HIDDEN.dxf").string(), hidden));
+  const auto empty = print_sheet("ALL_HIDDEN");
+  ASSERT_FALSE(empty.empty()) << "the sheet prints";
+  EXPECT_TRUE(all_of(empty, "HIDDEN-ALL").empty());
 }
 
 TEST_F(DxfPrintTest, TextsStandWhereTheirAlignmentPutsThemAtTheirHeight) {
