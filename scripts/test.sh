@@ -88,7 +88,8 @@ runs=${FUZZ_RUNS:-20000}
 fuzz_one() {
   local f=$1 name=${1##*/fuzz_} work flags=() status=0
   work=$(mktemp -d)
-  [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/"
+  # A seed may be a link to a test fixture: copied as the file it names.
+  [ -d "fuzz/corpus/$name" ] && cp -rL "fuzz/corpus/$name/." "$work/"
   # fuzz/<name>.flags: more libFuzzer options for that target, on one line.
   [ -f "fuzz/$name.flags" ] && read -ra flags <"fuzz/$name.flags"
   "$f" -runs="$runs" -max_len=65536 -timeout=10 ${flags[@]+"${flags[@]}"} "$work" 2>&1 || status=$?
