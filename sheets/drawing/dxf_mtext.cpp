@@ -32,39 +32,6 @@ bool takes_value(char c) {
   }
 }
 
-// Where the part of a note starting at from ends: at the first of the signs outside the note's codes
-// (npos when none). The codes of a stacked fraction are skipped whole, so that a ';' or a '/' of a
-// switch inside it is not taken for the fraction's own.
-std::size_t find_outside_codes(std::string_view s, std::size_t from, std::string_view signs, DxfTextEncoding encoding);
-
-// The end of the code starting with the backslash at i.
-std::size_t code_end(std::string_view s, std::size_t i, DxfTextEncoding encoding) {
-  if (i + 1 >= s.size()) return s.size();
-  const char c = s[i + 1];
-  if (takes_value(c)) {
-    const std::size_t semicolon = find_outside_codes(s, i + 2, ";", encoding);
-    return semicolon == std::string_view::npos ? s.size() : semicolon + 1;
-  }
-  if (c == 'S') {
-    const std::size_t semicolon = find_outside_codes(s, i + 2, ";", encoding);
-    return semicolon == std::string_view::npos ? s.size() : semicolon + 1;
-  }
-  return i + 2;
-}
-
-std::size_t find_outside_codes(std::string_view s, std::size_t from, std::string_view signs, DxfTextEncoding encoding) {
-  for (std::size_t i = from; i < s.size();) {
-    const std::size_t n = char_bytes(s, i, encoding);
-    if (n == 1 && s[i] == '\\') {
-      i = code_end(s, i, encoding);
-      continue;
-    }
-    if (n == 1 && signs.find(s[i]) != std::string_view::npos) return i;
-    i += n;
-  }
-  return std::string_view::npos;
-}
-
 // A paragraph of a note in CP950: where its width factor changes (from byte 0 on), and how its
 // lines stand in the note's box (0 left, 1 centre, 2 right; -1 as the note's point).
 struct MTextParagraph {
@@ -104,6 +71,7 @@ class NoteReader {
       : encoding_(encoding), paragraph_(std::move(paragraph)) {}
 
   void read(std::string_view s) {
+    text_end_ = s.data() + s.size();
     feed(s);
     end_paragraph();
   }
@@ -135,6 +103,56 @@ class NoteReader {
     else done_.widths.push_back({done_.text.size(), w});
   }
 
+  // The first ';' at or after `from` of s (the note's text or a part of it), outside two-byte
+  // characters; npos when none. The last search runs to the text's end and is kept: a note of many
+  // codes without their ';' is read in one pass, not one per code.
+  std::size_t find_semicolon(std::string_view s, std::size_t from) {
+    const char* begin = s.data() + from;
+    if (!(searched_from_ && searched_from_ <= begin && begin <= found_)) {
+      const std::string_view rest(begin, static_cast<std::size_t>(text_end_ - begin));
+      found_ = text_end_;
+      for (std::size_t i = 0; i < rest.size(); i += char_bytes(rest, i, encoding_))
+        if (rest[i] == ';') {
+          found_ = begin + i;
+          break;
+        }
+      searched_from_ = begin;
+    }
+    return found_ < s.data() + s.size() ? static_cast<std::size_t>(found_ - s.data()) : std::string_view::npos;
+  }
+
+  // The first of the signs at or after from outside the note's codes; npos when none. A switch's
+  // value, and a stacked fraction inside, run to their first ';', which is skipped with them: so a ';'
+  // or a '/' of a switch inside a stacked fraction is not taken for the fraction's own.
+  std::size_t find_outside_codes(std::string_view s, std::size_t from, std::string_view signs) {
+    for (std::size_t i = from; i < s.size();) {
+      const std::size_t n = char_bytes(s, i, encoding_);
+      if (n == 1 && s[i] == '\\' && i + 1 < s.size()) {
+        if (takes_value(s[i + 1]) || s[i + 1] == 'S') {
+          const std::size_t semicolon = find_semicolon(s, i + 2);
+          if (semicolon == std::string_view::npos) return std::string_view::npos;
+          i = semicolon + 1;
+        } else {
+          i += 2;
+        }
+        continue;
+      }
+      if (n == 1 && signs.find(s[i]) != std::string_view::npos) return i;
+      i += n;
+    }
+    return std::string_view::npos;
+  }
+
+  // The end of the code starting with the backslash at i: a switch's value runs to its ';', a
+  // stacked fraction to the first ';' outside the switches inside it.
+  std::size_t code_end(std::string_view s, std::size_t i) {
+    if (i + 1 >= s.size()) return s.size();
+    const char c = s[i + 1];
+    if (!takes_value(c) && c != 'S') return i + 2;
+    const std::size_t semicolon = c == 'S' ? find_outside_codes(s, i + 2, ";") : find_semicolon(s, i + 2);
+    return semicolon == std::string_view::npos ? s.size() : semicolon + 1;
+  }
+
   void feed(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
@@ -144,10 +162,15 @@ class NoteReader {
         run_.append(s.substr(i, 2));
         i += 2;
       } else if (c == '{') {
-        braces_.push_back(width_);
+        // Braces deeper than CAD programs write keep no width of their own: a note of millions of
+        // them holds no more than its text.
+        if (braces_.size() < kMostNestedBraces) braces_.push_back(width_);
+        else ++braces_beyond_;
         ++i;
       } else if (c == '}') {
-        if (!braces_.empty()) {
+        if (braces_beyond_ > 0) {
+          --braces_beyond_;
+        } else if (!braces_.empty()) {
           set_width(braces_.back());
           braces_.pop_back();
         }
@@ -183,20 +206,25 @@ class NoteReader {
       case 'S': {
         // A stacked fraction: its top and bottom parted by '^', '/' or '#', read as top/bottom, each
         // with its codes and braces taken as the rest of the note's.
-        const std::size_t end = code_end(s, i, encoding_);
+        const std::size_t end = code_end(s, i);
         const std::size_t value_end = end > i + 2 && s[end - 1] == ';' ? end - 1 : end;
         const std::string_view value = s.substr(i + 2, value_end - (i + 2));
-        const std::size_t bar = find_outside_codes(value, 0, "^/#", encoding_);
+        const std::size_t bar = find_outside_codes(value, 0, "^/#");
         const std::string_view top = value.substr(0, bar);
         const std::string_view bottom = bar == std::string_view::npos ? std::string_view() : value.substr(bar + 1);
+        // A fraction stacked in a fraction's part is read so too, a few deep; deeper ones, which no
+        // CAD program writes, are left out.
+        if (stacks_ == kMostNestedStacks) return end;
+        ++stacks_;
         feed(top);
         if (!top.empty() && !bottom.empty()) run_ += '/';
         feed(bottom);
+        --stacks_;
         return end;
       }
       default:
         if (takes_value(c)) {
-          const std::size_t end = code_end(s, i, encoding_);
+          const std::size_t end = code_end(s, i);
           const std::size_t value_end = end > i + 2 && s[end - 1] == ';' ? end - 1 : end;
           const std::string_view value = s.substr(i + 2, value_end - (i + 2));
           if (c == 'W') set_width(width_value(value, width_));
@@ -217,6 +245,13 @@ class NoteReader {
   double width_ = 1.0;
   int alignment_ = -1;
   std::vector<double> braces_;  // the width factor before each open brace
+  static constexpr int kMostNestedStacks = 4;
+  static constexpr std::size_t kMostNestedBraces = 64;
+  std::size_t braces_beyond_ = 0;
+  int stacks_ = 0;  // the stacked fractions being read, one in another
+  const char* text_end_ = nullptr;
+  const char* searched_from_ = nullptr;  // the last search for a ';': where it began and what it
+  const char* found_ = nullptr;          // found (the text's end for none)
 };
 
 // The object coordinates of a world point or direction under the extrusion: the object placement is

@@ -1786,6 +1786,20 @@ TEST(DxfGuardTest, LinesAsDxflibsStreamReadsThem) {
   }
 }
 
+TEST(DxfMTextTest, CodesWithoutTheirEndAndDeepBracesAreReadInOnePass) {
+  // What only a hostile file holds, a megabyte of each: codes whose ';' never comes (each would
+  // look for it to the text's end), stacked fractions in stacked fractions, braces in braces.
+  std::string stacks, switches, braces(1 << 20, '{');
+  for (int i = 0; i < (1 << 19); ++i) stacks += "\\S";
+  for (int i = 0; i < (1 << 19); ++i) switches += "\\f";
+  braces += "X";
+  EXPECT_EQ(sheets::mtext_paragraphs(stacks, sheets::DxfTextEncoding::cp950), std::vector<std::string>{""});
+  EXPECT_EQ(sheets::mtext_paragraphs(switches, sheets::DxfTextEncoding::cp950), std::vector<std::string>{""});
+  EXPECT_EQ(sheets::mtext_paragraphs(braces, sheets::DxfTextEncoding::cp950), std::vector<std::string>{"X"});
+  // Stacked a few deep, each read; deeper ones left out.
+  EXPECT_EQ(sheets::mtext_paragraphs("\\S1/\\S2/3;;", sheets::DxfTextEncoding::cp950), std::vector<std::string>{"1/2/3"});
+}
+
 TEST(DxfMTextTest, ParagraphsWithoutTheirFormattingCodes) {
   struct Case {
     const char* caption;
