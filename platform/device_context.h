@@ -128,14 +128,11 @@ inline constexpr const char* kCjkFace = "AR PL UMing TW";
 // Columns of a text: one per ASCII character, two per wider one (as a CP950 file counts bytes).
 int text_columns(std::string_view utf8);
 
-// How wide the Qt contexts draw a text in the font of this face (kCjkFace behind it), in heights of
-// the font: the sum of its characters' advances, kerning left out. Without a GUI application, whose
-// fonts it needs, half a height a column, as RecordingDC measures.
-double text_width_in_heights(std::string_view face, std::string_view utf8);
-
 // How wide the Qt contexts draw a text of a cap_height font of this face at width factor 1, in
-// heights (so a text of height h and width factor f is h * f * this wide). The same caching and,
-// without a GUI application, the same half a height a column.
+// heights (so a text of height h and width factor f is h * f * this wide): the sum of its
+// characters' advances, kerning left out, for a reader that lays text out without a device. It keeps
+// the advances of the characters met in the last face, and no font. Without a GUI application,
+// whose fonts it needs, half a height a column, as RecordingDC measures.
 double text_width_in_cap_heights(std::string_view face, std::string_view utf8);
 
 // What a cap_height font of this face draws below and above the baseline, in heights: how deep the

@@ -90,19 +90,17 @@ FaceReach face_reach(const Font& font) {
 // advances of the characters met in the last face are kept (a drawing's notes use a few faces and
 // characters many times).
 template <class PerPixel>
-double sum_of_advances(std::string_view face, bool cad, std::string_view utf8, PerPixel&& per_pixel) {
+double sum_of_advances(std::string_view face, std::string_view utf8, PerPixel&& per_pixel) {
   struct Advances {
     const QCoreApplication* app = nullptr;
     std::string face;
-    bool cad = false;
     std::unordered_map<char32_t, double> of;
   };
   static Advances cache;
   const QCoreApplication* app = QCoreApplication::instance();
-  if (cache.app != app || cache.face != face || cache.cad != cad) {
+  if (cache.app != app || cache.face != face) {
     cache.app = app;
     cache.face = std::string(face);
-    cache.cad = cad;
     cache.of.clear();
   }
   std::optional<QFontMetricsF> metrics;
@@ -113,7 +111,7 @@ double sum_of_advances(std::string_view face, bool cad, std::string_view utf8, P
       if (!metrics) {
         Font font;
         font.face = cache.face;
-        font.cap_height = cad;
+        font.cap_height = true;
         font.height = kMeasurePixels;
         metrics.emplace(qt_text::to_qfont(font));
       }
@@ -226,11 +224,6 @@ void CadText::draw(QPainter& painter, int x, int y, int align, const QString& te
 
 }  // namespace qt_text
 
-double text_width_in_heights(std::string_view face, std::string_view utf8) {
-  if (!has_gui()) return text_columns(utf8) / 2.0;
-  return sum_of_advances(face, false, utf8, [](char32_t, double advance) { return advance; }) / kMeasurePixels;
-}
-
 double text_width_in_cap_heights(std::string_view face, std::string_view utf8) {
   if (!has_gui()) return text_columns(utf8) / 2.0;
   Font font;
@@ -241,7 +234,7 @@ double text_width_in_cap_heights(std::string_view face, std::string_view utf8) {
   const auto in_heights = [&](char32_t c, double advance) {
     return advance / (is_wide_character(c) ? reach.ideograph : reach.capitals);
   };
-  return sum_of_advances(face, true, utf8, in_heights) / kMeasurePixels;
+  return sum_of_advances(face, utf8, in_heights) / kMeasurePixels;
 }
 
 CapTextMetrics cap_text_metrics(std::string_view face) {
