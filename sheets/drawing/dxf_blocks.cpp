@@ -182,23 +182,30 @@ void DxfBlockTable::draw_instances(const DxfShape& insert, const DxfFrame& f, co
 
 void DxfBlockTable::draw_block(const Block& b, const DxfFrame& f, const Inherited& from, DxfShapeWriter& out) const {
   DxfRecordBuilder& builder = out.builder();
+  // The insert last met, whose attributes follow it: what they take from it as its block's
+  // entities do, and whether it is shown. They stand in this block's frame, not its block's.
+  Inherited owner = from;
+  bool owner_shown = true;
   for (const KeptShape& kept : b.shapes) {
     const DxfShape& shape = kept.shape;
-    const std::string* layer = shape.layer == "0" ? from.layer : &shape.layer;
-    // As in the drawing: a frozen layer hides an insert's whole block, a hidden one the rest of what
-    // lies on it.
+    const Inherited& takes = shape.attribute ? owner : from;
+    const std::string* layer = shape.layer == "0" ? takes.layer : &shape.layer;
     const bool insert = std::holds_alternative<DxfInsertShape>(shape.geometry);
-    if (insert ? builder.freezes(*layer) : builder.hides(*layer)) {
+    if (insert) {
+      owner = shape.aci == 0 ? Inherited{layer, from.aci, from.colour_layer} : Inherited{layer, shape.aci, layer};
+      owner_shown = !builder.freezes(*layer);
+    }
+    // As in the drawing: a frozen layer hides an insert's whole block and its attributes, a hidden
+    // one the rest of what lies on it.
+    if ((shape.attribute && !owner_shown) || (insert ? !owner_shown : builder.hides(*layer))) {
       builder.note_hidden();
       continue;
     }
     if (insert) {
-      const Inherited inside = shape.aci == 0 ? Inherited{layer, from.aci, from.colour_layer}
-                                              : Inherited{layer, shape.aci, layer};
-      draw_instances(shape, f, inside, out);
+      draw_instances(shape, f, owner, out);
       continue;
     }
-    if (shape.aci == 0) builder.set_attributes(*layer, from.aci, from.colour_layer);
+    if (shape.aci == 0) builder.set_attributes(*layer, takes.aci, takes.colour_layer);
     else builder.set_attributes(*layer, shape.aci);
     std::visit([&](const auto& g) { out.draw(g, shape.extrusion, f); }, shape.geometry);
   }

@@ -65,9 +65,9 @@ class DxfBlockTable {
     unsigned weighed_in = 0;         // the table's generation the weights hold for
     bool visiting = false;
   };
-  // What a block's entities take from the insert that draws them: its layer for those on layer
-  // "0", its colour for those coloured by block (colour_layer the layer whose colour a colour by
-  // layer is).
+  // What a block's entities take from the insert that draws them, and an insert's attributes from
+  // their insert: its layer for those on layer "0", its colour for those coloured by block
+  // (colour_layer the layer whose colour a colour by layer is).
   struct Inherited {
     const std::string* layer;
     int aci;

@@ -89,11 +89,13 @@ struct DxfInsertShape {
   bool dimension = false;
 };
 
-// One entity kept for later: its layer and colour as the file names them, its extrusion, its
-// geometry.
+// One entity kept for later: its layer and colour as the file names them, whether it is an
+// attribute of the insert kept before it (shown with that insert, taking from it what the insert's
+// block takes), its extrusion, its geometry.
 struct DxfShape {
   std::string layer;
   int aci = 256;
+  bool attribute = false;
   DxfPoint3 extrusion{0, 0, 1};
   std::variant<DxfLineShape, DxfPointShape, DxfArcShape, DxfEllipseShape, DxfPolylineShape, DxfSplineShape,
                DxfTextShape, DxfInsertShape, DxfSolidShape, DxfFaceShape, DxfLeaderShape>

@@ -46,13 +46,19 @@ struct ConvertFault {
 // The group codes of an entity's visibility (1 hides it) and of a layer's plotting (0: not printed).
 constexpr int kInvisible = 60;
 constexpr int kLayerPlotted = 290;
+// The group codes of a text's words (an attribute's value) and of an attribute definition's tag,
+// and an attribute's flags (bit 1: invisible) and vertical alignment.
+constexpr int kTextWords = 1;
+constexpr int kAttributeTag = 2;
+constexpr int kAttributeFlags = 70;
+constexpr int kAttributeVertical = 74;
 // The bytes of a block's name a refusal shows.
 constexpr std::size_t kShownName = 80;
 
 // The entity kinds the reader draws; a drawing of none names the others.
-constexpr std::string_view kDrawnKinds[] = {"LINE",      "ARC",     "CIRCLE", "POINT",  "LWPOLYLINE", "POLYLINE",
-                                            "SPLINE",    "ELLIPSE", "TEXT",   "MTEXT",  "INSERT",     "ATTRIB",
-                                            "DIMENSION", "SOLID",   "TRACE",  "3DFACE", "LEADER"};
+constexpr std::string_view kDrawnKinds[] = {"LINE",   "ARC",       "CIRCLE", "POINT", "LWPOLYLINE", "POLYLINE",
+                                            "SPLINE", "ELLIPSE",   "TEXT",   "MTEXT", "INSERT",     "ATTRIB",
+                                            "ATTDEF", "DIMENSION", "SOLID",  "TRACE", "3DFACE",     "LEADER"};
 
 // A real number as dxflib reads one (blanks before it, a ',' taken for the point), none where the
 // value holds none: dxflib's own reading leaves the number it returns unset then.
@@ -83,11 +89,11 @@ class GroupValues {
   DL_Dxf& dxf_;
 };
 
-// A TEXT or an ATTRIB (dxflib gives an attribute no second point of its own), with the group code
-// of its vertical alignment.
-DxfText text_of(const GroupValues& v, int vertical_code) {
+// A TEXT, an ATTRIB or an ATTDEF (dxflib gives an attribute no second point of its own), with the
+// group codes of its words and of its vertical alignment.
+DxfText text_of(const GroupValues& v, int vertical_code, int words_code = kTextWords) {
   DxfText t;
-  t.text = v.text(1);
+  t.text = v.text(words_code);
   t.style = v.text(7);
   t.first = {v.real(10, 0), v.real(20, 0), v.real(30, 0)};
   t.has_second = v.has(11) || v.has(21);
@@ -220,7 +226,27 @@ class ByteStream : public std::streambuf {
     return lines_ - 1;
   }
 
+  // The kind of entity the pair read last starts, as dxflib reads it (its value without line ends);
+  // empty when its code is not 0.
+  std::string_view last_started_kind() const {
+    std::string_view value = line_before(gptr());
+    const std::string_view code = line_before(value.data());
+    while (value.ends_with('\r')) value.remove_suffix(1);  // CR LF ends: dxflib strips the CR
+    const std::size_t first = code.find_first_not_of(" \t");
+    const std::size_t last = code.find_last_not_of(" \t\r");
+    return first != std::string_view::npos && first == last && code[first] == '0' ? value : std::string_view{};
+  }
+
  private:
+  // The line that ends at `end` (after its line feed, if it has one), its line feed left out.
+  std::string_view line_before(const char* end) const {
+    const char* begin = eback();
+    if (end > begin && end[-1] == '\n') --end;
+    const char* start = end;
+    while (start > begin && start[-1] != '\n') --start;
+    return {start, static_cast<std::size_t>(end - start)};
+  }
+
   const char* counted_;
   int lines_ = 0;
 };
@@ -237,9 +263,18 @@ class Adapter : public DL_CreationAdapter {
   DL_Dxf* dxf = nullptr;
   ByteStream* stream = nullptr;
 
-  // Called at every pair that starts an entity, once dxflib handed over the one before it.
+  // Called at every pair that starts an entity, once dxflib handed over the one before it, whose
+  // values it still holds: an attribute definition, which dxflib hands to nobody, is converted here.
   void endSection() override {
-    if (stream) entity_line_ = stream->last_code_line();
+    if (started_ == Started::attribute_definition) add_attribute_definition();
+    if (!stream) return;
+    entity_line_ = stream->last_code_line();
+    const std::string_view kind = stream->last_started_kind();
+    started_ = kind == "ATTRIB"   ? Started::attribute
+               : kind == "ATTDEF" ? Started::attribute_definition
+                                  : Started::other;
+    // An insert's attributes follow it: any other entity ends them.
+    if (started_ != Started::attribute) owner_.state = Owner::none;
   }
 
   void setVariableString(const std::string& key, const std::string& value, int) override {
@@ -307,14 +342,21 @@ class Adapter : public DL_CreationAdapter {
   void addText(const DL_TextData&) override {
     if (begin()) put_texts([&] { return text_pieces(text_of(values(), 73), encoding(), measures_, builder.bytes_left()); });
   }
-  // The attributes that follow an insert: texts of their own, unless their flags hide them.
+  // The attributes that follow an insert: texts shown with their insert, unless their flags hide
+  // them.
   void addAttribute(const DL_AttributeData&) override {
-    if (!begin() || (values().integer(70, 0) & 1) != 0) return;
-    put_texts([&] { return text_pieces(text_of(values(), 74), encoding(), measures_, builder.bytes_left()); });
+    if (!begin(Drawn::attribute) || (values().integer(kAttributeFlags, 0) & 1) != 0) return;
+    put_texts([&] {
+      return text_pieces(text_of(values(), kAttributeVertical), encoding(), measures_, builder.bytes_left());
+    });
   }
 
   void addInsert(const DL_InsertData& d) override {
-    if (!begin(Drawn::insert)) return;
+    const bool drawn = begin(Drawn::insert);
+    owner_.state = drawn ? Owner::shown : hid_last_ ? Owner::hidden : Owner::left_out;
+    if (!drawn) return;
+    owner_.layer = head_.layer;
+    owner_.aci = head_.aci;
     place_insert({d.name, {d.ipx, d.ipy, d.ipz}, {d.sx, d.sy, d.sz}, d.angle, d.cols, d.rows, d.colSp, d.rowSp});
   }
 
@@ -365,11 +407,11 @@ class Adapter : public DL_CreationAdapter {
   }
 
  private:
-  // What an entity draws: its own shapes, a block (an insert: only a frozen layer hides it all), or
-  // a dimension's block (which also leaves the builder's layer and colour as they are: its block's
+  // What an entity draws: its own shapes, a block (an insert: only a frozen layer hides it all), a
+  // dimension's block (which also leaves the builder's layer and colour as they are: its block's
   // entities each have their own, and its layer joins the table only when one of them is drawn on
-  // it).
-  enum class Drawn { shapes, insert, dimension };
+  // it), or an insert's attribute (shown with its insert).
+  enum class Drawn { shapes, insert, dimension, attribute };
   // The group code of a dimension's block.
   static constexpr int kDimensionBlock = 2;
 
@@ -378,25 +420,59 @@ class Adapter : public DL_CreationAdapter {
   // Ends what is being gathered and tells whether the entity now handed over is converted: in model
   // space, or in a block whose shapes are kept, unless it is hidden. Its line, layer, colour and
   // extrusion are taken now, as dxflib's attributes change with a polyline's vertices.
+  //
+  // An insert's attribute is shown with it, as CAD programs show it: left out or hidden with it; on
+  // layer 0 it takes the insert's layer, coloured by block the insert's colour, as the insert's block
+  // does. In a block it is kept marked as the attribute of the insert kept before it, and drawn with
+  // that insert wherever the block is drawn.
   bool begin(Drawn drawn = Drawn::shapes) {
     end_shape();
     head_.line = entity_line_;
+    head_.attribute = false;
+    hid_last_ = false;
     if (fault) return false;
     const DL_Attributes& a = attributes;  // dxflib's own, not a copy per entity
     if (blocks.defining() ? !blocks.keeping() : a.isInPaperSpace()) return false;
     if (values().integer(kInvisible, 0) == 1) return hidden();
+    const bool with_insert = drawn == Drawn::attribute && owner_.state != Owner::none;
+    if (with_insert && owner_.state == Owner::left_out) return false;
+    if (with_insert && owner_.state == Owner::hidden) return hidden();
     head_.layer = a.getLayer();
     head_.aci = a.getColor();
     const double* dir = getExtrusion()->getDirection();
     head_.extrusion = {dir[0], dir[1], dir[2]};
-    if (blocks.defining()) return true;  // a block's layers are taken where it is inserted
-    if (drawn == Drawn::shapes ? builder.hides(head_.layer) : builder.freezes(head_.layer)) return hidden();
-    if (drawn != Drawn::dimension) builder.set_attributes(head_.layer, head_.aci);
+    if (blocks.defining()) {
+      head_.attribute = with_insert;
+      return true;  // a block's layers are taken where it is inserted
+    }
+    const std::string* colour_layer = nullptr;
+    if (with_insert) {
+      if (head_.layer == "0") head_.layer = owner_.layer;
+      if (head_.aci == 0) {
+        head_.aci = owner_.aci;
+        colour_layer = &owner_.layer;
+      }
+    }
+    if (drawn == Drawn::insert || drawn == Drawn::dimension ? builder.freezes(head_.layer) : builder.hides(head_.layer))
+      return hidden();
+    if (drawn != Drawn::dimension) builder.set_attributes(head_.layer, head_.aci, colour_layer);
     return true;
   }
   bool hidden() {
     builder.note_hidden();
+    hid_last_ = true;
     return false;
+  }
+
+  // An attribute definition in the drawing shows its tag, as a text; its invisible flag hides the
+  // attributes made from it, not the definition. One in a block is its inserts' attributes'
+  // pattern, shown by them instead.
+  void add_attribute_definition() {
+    if (blocks.defining() || !begin()) return;
+    put_texts([&] {
+      return text_pieces(text_of(values(), kAttributeVertical, kAttributeTag), encoding(), measures_,
+                         builder.bytes_left());
+    });
   }
 
   void refuse(int kind, std::string detail, int line) { fault = ConvertFault{kind, line, std::move(detail)}; }
@@ -413,7 +489,7 @@ class Adapter : public DL_CreationAdapter {
         writer.draw(std::forward<Geometry>(g), head_.extrusion, DxfFrame{});
         return;
       }
-      DxfShape shape{head_.layer, head_.aci, head_.extrusion, std::forward<Geometry>(g)};
+      DxfShape shape{head_.layer, head_.aci, head_.attribute, head_.extrusion, std::forward<Geometry>(g)};
       builder.keep(DxfBlockTable::kept_bytes(shape));
       blocks.add(std::move(shape));
     } catch (const DxfBudgetPassed&) {
@@ -434,7 +510,7 @@ class Adapter : public DL_CreationAdapter {
       put(std::move(insert));
       return;
     }
-    DxfShape shape{head_.layer, head_.aci, head_.extrusion, std::move(insert)};
+    DxfShape shape{head_.layer, head_.aci, false, head_.extrusion, std::move(insert)};
     // A block the file defines only after its insert is drawn when the file has been read.
     if (blocks.has(std::get<DxfInsertShape>(shape.geometry).block)) {
       draw_insert(shape, head_.line);
@@ -487,7 +563,19 @@ class Adapter : public DL_CreationAdapter {
     int line = 0;
     std::string layer;
     int aci = 256;
+    bool attribute = false;  // an attribute of the insert kept before it in the block
     DxfPoint3 extrusion{0, 0, 1};
+  };
+  // What the entity dxflib hands over next is: an insert's attribute, an attribute definition, or
+  // anything else.
+  enum class Started { other, attribute, attribute_definition };
+  // The insert whose attributes follow it: none (an attribute on its own), left out (in paper
+  // space, in a block not kept), hidden (marked invisible, or in the drawing on a frozen layer), or
+  // shown (in a block: kept), then with its layer and colour.
+  struct Owner {
+    enum State { none, left_out, hidden, shown } state = none;
+    std::string layer;
+    int aci = 256;
   };
   // An insert of the drawing whose block was not yet defined, and its line.
   struct LaterInsert {
@@ -495,6 +583,9 @@ class Adapter : public DL_CreationAdapter {
     int line;
   };
   Head head_;
+  bool hid_last_ = false;  // whether the entity begun last was hidden
+  Started started_ = Started::other;
+  Owner owner_;
   int entity_line_ = 0;  // the line of the entity dxflib hands over next
   std::string mtext_chunks_;
   DxfTextMeasures measures_;

@@ -376,6 +376,46 @@ TEST_F(DxfPrintTest, SolidsPrintOnTheirEdgesAndLeadersWithTheirArrowheads) {
   }
 }
 
+TEST_F(DxfPrintTest, BalloonNumbersPrintWithTheirBalloons) {
+  const auto pages = print("balloons.dxf", "BALLOONS");
+  ASSERT_FALSE(pages.empty()) << "pdftotext (poppler-utils) reads the PDF";
+  for (const auto& page : pages)
+    for (const PdfWord& w : page)
+      EXPECT_FALSE(w.text.starts_with("HIDDEN-") || w.text.starts_with("DEFAULT-")) << w.text << " printed";
+  // The attribute definitions' tags left on their baseline at (20, 15) and (80, 15) map each box;
+  // the balloons' numbers stand centred on their balloons' centres.
+  const std::vector<PdfWord> tags = all_of(pages, "SHOWN-ATTDEF"), invisible = all_of(pages, "SHOWN-INVISIBLEATTDEF");
+  ASSERT_EQ(tags.size(), 2u);
+  ASSERT_EQ(invisible.size(), 2u) << "an attribute definition's invisible flag hides the attributes made from it";
+  struct Centred {
+    const char* word;
+    double x, y;
+  };
+  const Centred centred[] = {{"SHOWN-VISIBLE", 20, 100}, {"SHOWN-OWNLAYER", 60, 70}, {"SHOWN-NESTED", 140, 40}};
+  for (const PdfWord& a : tags) {
+    SCOPED_TRACE(&a == &tags[0] ? "the first box" : "the second box");
+    const PdfWord* b = nullptr;
+    const auto far = [&a](const PdfWord& w) { return std::hypot(w.x_min - a.x_min, w.y_max - a.y_max); };
+    for (const PdfWord& w : invisible)
+      if (w.x_min > a.x_min && (!b || far(w) < far(*b))) b = &w;
+    ASSERT_NE(b, nullptr);
+    const BoxMap at = box_map(a, 20, 15, *b, 80);
+    ASSERT_GT(at.scale, 0.2);
+    const double tolerance = 0.3 * at.scale + 0.3;
+    EXPECT_NEAR(b->y_max, a.y_max, tolerance);
+    for (const Centred& c : centred) {
+      SCOPED_TRACE(c.word);
+      const std::vector<PdfWord> found = all_of(pages, c.word);
+      ASSERT_EQ(found.size(), 2u);
+      // Its capitals' middle on the centre: its baseline half its height (2.5) below.
+      const double top = at.top_on_baseline(c.y - 1.25);
+      const PdfWord w = nearest(found, at.x(c.x) - (found[0].x_max - found[0].x_min) / 2, top);
+      EXPECT_NEAR((w.x_min + w.x_max) / 2, at.x(c.x), tolerance);
+      EXPECT_NEAR(w.y_max, top, tolerance);
+    }
+  }
+}
+
 // Whether the word prints whole where pdftotext reads it: its last letter inked, and a frame line
 // (its box's side) right of it on the page, so that nothing of it was cut at its box or the page.
 void expect_whole_in_its_box(const std::string& pdf, const PdfWord& w) {

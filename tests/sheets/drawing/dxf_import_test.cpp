@@ -536,18 +536,18 @@ TEST_F(DxfImportTest, SolidsFacesAndLeadersWeighTheSegmentsTheyDraw) {
   };
   const std::vector<Case> cases = {
       {"a solid: its closed outline",
-       {"0", 256, {0, 0, 1}, sheets::DxfSolidShape{{{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}}}}},
+       {"0", 256, false, {0, 0, 1}, sheets::DxfSolidShape{{{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}}}}},
        {polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, true)},
        {"0 SOLID", "8 0", "10 0", "20 0", "11 10", "21 0", "12 0", "22 10", "13 10", "23 10"},
        {"0 LWPOLYLINE", "8 0", "90 4", "70 1", "10 0", "20 0", "10 10", "20 0", "10 10", "20 10", "10 0", "20 10"}},
       {"a face with two edges hidden: two polylines of one segment",
-       {"0", 256, {0, 0, 1}, sheets::DxfFaceShape{{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}}, 5}},
+       {"0", 256, false, {0, 0, 1}, sheets::DxfFaceShape{{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}}, 5}},
        {polyline({{0, 10, 0}, {0, 0, 0}}, false), polyline({{10, 0, 0}, {10, 10, 0}}, false)},
        {"0 3DFACE", "8 0", "10 0", "20 0", "11 10", "21 0", "12 10", "22 10", "13 0", "23 10", "70 5"},
        {"0 LWPOLYLINE", "8 0", "90 2", "70 0", "10 0", "20 10", "10 0", "20 0", "0 LWPOLYLINE", "8 0", "90 2", "70 0",
         "10 10", "20 0", "10 10", "20 10"}},
       {"a leader: its path and its arrowhead",
-       {"0", 256, {0, 0, 1}, sheets::DxfLeaderShape{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, 2.5}},
+       {"0", 256, false, {0, 0, 1}, sheets::DxfLeaderShape{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, 2.5}},
        {polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false),
         polyline({{0, 0, 0}, {2.5, 2.5 / 6, 0}, {2.5, -2.5 / 6, 0}}, true)},
        {"0 LEADER", "8 0", "76 3", "10 0", "20 0", "10 10", "20 0", "10 10", "20 10"},
@@ -564,7 +564,7 @@ TEST_F(DxfImportTest, SolidsFacesAndLeadersWeighTheSegmentsTheyDraw) {
     SCOPED_TRACE(c.caption);
     std::array<long long, 2> lines = {0, 0};
     for (const auto& p : c.polylines) {
-      const sheets::DxfShape shape{"0", 256, {0, 0, 1}, p};
+      const sheets::DxfShape shape{"0", 256, false, {0, 0, 1}, p};
       const auto bytes = sheets::dxf_shape_drawn_bytes(shape);
       lines = {lines[0] + bytes[0], lines[1] + bytes[1]};
     }

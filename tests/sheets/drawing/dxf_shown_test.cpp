@@ -32,21 +32,51 @@ std::string drawn_line(const std::string& layer, int x, int colour = 0) {
   return "L " + std::to_string(x) + ",0 " + std::to_string(x) + ",1 @" + layer + " c" + std::to_string(colour) + " t0";
 }
 
+// Layers as shops set them: on, off (a negative colour), frozen, not printed, construction points
+// on DEFPOINTS, and a visible one of blue labels.
+const std::vector<std::string> kLayers = {
+    "0 LAYER", "2 ON",   "70 0",  "62 7",  "0 LAYER", "2 OFF",      "70 0", "62 -7", "0 LAYER", "2 Frozen", "70 1",
+    "62 7",    "0 LAYER", "2 NOPLOT", "70 0", "62 7", "290 0",     "0 LAYER", "2 DEFPOINTS", "70 0", "62 7",  "0 LAYER",
+    "2 TAGS",  "70 0",   "62 5"};
+
+// An insert of the block on the layer at (x, 0), with more pairs after its layer.
+std::vector<std::string> insert_on(const std::string& layer, const std::string& name, double x,
+                                   const std::vector<std::string>& more = {}) {
+  std::vector<std::string> out = {"0 INSERT", "8 " + layer};
+  out.insert(out.end(), more.begin(), more.end());
+  out.insert(out.end(), {"2 " + name, "10 " + num(x), "20 0"});
+  return out;
+}
+// The same followed by its attributes, as CAD programs write them.
+std::vector<std::string> insert_with(const std::string& layer, const std::string& name, double x,
+                                     const std::vector<std::string>& more,
+                                     const std::vector<std::vector<std::string>>& attributes) {
+  std::vector<std::string> out = insert_on(layer, name, x, more);
+  out.insert(out.begin() + 2, "66 1");
+  for (const auto& a : attributes) out.insert(out.end(), a.begin(), a.end());
+  out.insert(out.end(), {"0 SEQEND", "8 " + layer});
+  return out;
+}
+// An attribute (kind ATTRIB) or attribute definition (ATTDEF) on the layer at (x, 0), 2 high: an
+// attribute's word is its value, a definition's its tag; more pairs after its layer.
+std::vector<std::string> attribute_on(const std::string& layer, const std::string& word, int x,
+                                      const std::vector<std::string>& more = {}, const std::string& kind = "ATTRIB") {
+  std::vector<std::string> out = {"0 " + kind, "8 " + layer};
+  out.insert(out.end(), more.begin(), more.end());
+  out.insert(out.end(), {"10 " + std::to_string(x), "20 0", "40 2"});
+  if (kind == "ATTDEF") out.insert(out.end(), {"1 DEFAULT", "3 PROMPT", "2 " + word});
+  else out.insert(out.end(), {"1 " + word, "2 TAG"});
+  return out;
+}
+std::string drawn_word(const std::string& word, double x, const std::string& layer, int colour = 0) {
+  return "T " + hex(word.c_str()) + " " + pt(x, 0) + " a0 h2 w2  @" + layer + " c" + std::to_string(colour) + " t0";
+}
+
 TEST_F(DxfShownTest, WhatLayersAndEntitiesHideIsNotDrawn) {
-  // Layers as shops set them: on, off (a negative colour), frozen, not printed, and construction
-  // points on DEFPOINTS.
-  const std::vector<std::string> layers = {"0 LAYER", "2 ON",   "70 0",  "62 7",  "0 LAYER", "2 OFF",   "70 0",
-                                           "62 -7",   "0 LAYER", "2 Frozen", "70 1", "62 7", "0 LAYER", "2 NOPLOT",
-                                           "70 0",    "62 7",   "290 0", "0 LAYER", "2 DEFPOINTS", "70 0", "62 7"};
+  const std::vector<std::string>& layers = kLayers;
   // A block of a line on layer 0 (it takes its insert's layer), one on ON and one on OFF.
   const std::vector<std::string> part = block("PART", 0, 0, joined({line_on("0", 10), line_on("ON", 11), line_on("OFF", 12)}));
   const std::vector<std::string> holder = block("HOLDER", 0, 0, {"0 INSERT", "8 0", "2 PART", "10 100", "20 0"});
-  const auto insert = [](const std::string& layer, const std::string& name, double x, const std::vector<std::string>& more = {}) {
-    std::vector<std::string> out = {"0 INSERT", "8 " + layer, "2 " + name};
-    out.insert(out.end(), more.begin(), more.end());
-    out.insert(out.end(), {"10 " + num(x), "20 0"});
-    return out;
-  };
   const std::vector<FileCase> cases = {
       {"layers off, frozen, not printed and DEFPOINTS (in any letter case) hide what lies on them, the box too",
        shown_drawing(layers, {},
@@ -57,23 +87,118 @@ TEST_F(DxfShownTest, WhatLayersAndEntitiesHideIsNotDrawn) {
        shown_drawing(layers, {}, joined({line_on("ON", 1, {"60 1"}), line_on("ON", 2, {"60 0"})})), 1,
        {drawn_line("ON", 2)}, ""},
       {"an insert on a layer turned off hides its block's layer-0 entities and those on hidden layers only",
-       shown_drawing(layers, {part}, insert("OFF", "PART", 0)), 1, {drawn_line("ON", 11)}, ""},
+       shown_drawing(layers, {part}, insert_on("OFF", "PART", 0)), 1, {drawn_line("ON", 11)}, ""},
       {"an insert on a visible layer gives its layer-0 entities that layer",
-       shown_drawing(layers, {part}, insert("ON", "PART", 0)), 1, {drawn_line("ON", 10), drawn_line("ON", 11)}, ""},
+       shown_drawing(layers, {part}, insert_on("ON", "PART", 0)), 1, {drawn_line("ON", 10), drawn_line("ON", 11)}, ""},
       {"an insert on a frozen layer hides its whole block, also one nested on layer 0 in another",
-       shown_drawing(layers, {part, holder}, joined({insert("FROZEN", "PART", 0), insert("FROZEN", "HOLDER", 0)})), 1, {},
+       shown_drawing(layers, {part, holder}, joined({insert_on("FROZEN", "PART", 0), insert_on("FROZEN", "HOLDER", 0)})), 1, {},
        ""},
       {"an insert on a layer not printed hides its layer-0 entities; an invisible insert its whole block",
-       shown_drawing(layers, {part}, joined({insert("NOPLOT", "PART", 0), insert("ON", "PART", 50, {"60 1"})})), 1,
+       shown_drawing(layers, {part}, joined({insert_on("NOPLOT", "PART", 0), insert_on("ON", "PART", 50, {"60 1"})})), 1,
        {drawn_line("ON", 11)}, ""},
       {"a block's entity marked invisible is left out wherever the block is inserted",
        shown_drawing(layers, {block("MARKED", 0, 0, joined({line_on("ON", 1, {"60 1"}), line_on("ON", 2)}))},
-                     insert("ON", "MARKED", 0)),
+                     insert_on("ON", "MARKED", 0)),
        1, {drawn_line("ON", 2)}, ""},
       {"a drawing whose every entity is hidden is read as an empty drawing, without a box",
        shown_drawing(layers, {}, joined({line_on("OFF", 1), line_on("FROZEN", 2)})), 1, {}, ""},
   };
   import_each(cases, "hidden.dxf");
+}
+
+TEST_F(DxfShownTest, AnInsertsAttributesShowWithIt) {
+  // A balloon: a line and an attribute definition on layer 0. Its inserts' attributes: one on
+  // layer 0 coloured by block, one on the blue layer of its own.
+  const std::vector<std::string> balloon =
+      block("BALLOON", 0, 0, joined({line_on("0", 10), attribute_on("0", "BLOCKTAG", 0, {}, "ATTDEF")}));
+  const std::vector<std::string> zero = attribute_on("0", "ZERO", 1, {"62 0"});
+  const std::vector<std::string> own = attribute_on("TAGS", "OWN", 2);
+  // Blocks holding a balloon on a frozen layer, one marked invisible, one on a layer turned off, one
+  // on layer 0 in red; and a block holding the one turned off on layer 0, a level deeper.
+  const std::vector<std::string> in_frozen = block("IN_FROZEN", 0, 0, insert_with("FROZEN", "BALLOON", 0, {}, {zero}));
+  const std::vector<std::string> in_invisible =
+      block("IN_INVISIBLE", 0, 0, insert_with("0", "BALLOON", 0, {"60 1"}, {zero}));
+  const std::vector<std::string> in_off = block("IN_OFF", 0, 0, insert_with("OFF", "BALLOON", 0, {}, {zero, own}));
+  const std::vector<std::string> in_zero = block("IN_ZERO", 0, 0, insert_with("0", "BALLOON", 0, {"62 1"}, {zero}));
+  const std::vector<std::string> deeper = block("DEEPER", 0, 0, insert_on("0", "IN_OFF", 0));
+  const std::vector<std::string> tagged_line = {"0 LINE", "8 0", "10 10", "20 0", "11 10", "21 1"};
+  // The insert's block defined after it, in a file whose layers come first.
+  const auto block_later = [&](const std::vector<std::string>& items) {
+    return pairs({"0 SECTION", "2 TABLES", "0 TABLE", "2 LAYER"}) + pairs(kLayers) + pairs({"0 ENDTAB", "0 ENDSEC"}) +
+           pairs({"0 SECTION", "2 ENTITIES"}) + pairs(items) + pairs({"0 ENDSEC", "0 SECTION", "2 BLOCKS"}) +
+           pairs(block("LATE", 0, 0, tagged_line)) + pairs({"0 ENDSEC", "0 EOF"});
+  };
+  const std::vector<FileCase> cases = {
+      {"an attribute on layer 0 takes its insert's layer and, coloured by block, its colour; one on a layer of its "
+       "own keeps that layer",
+       shown_drawing(kLayers, {balloon}, insert_with("ON", "BALLOON", 0, {"62 1"}, {zero, own})), 1,
+       {drawn_line("ON", 10), drawn_word("ZERO", 1, "ON", 12), drawn_word("OWN", 2, "TAGS", 9)}, ""},
+      {"an insert on a layer turned off or not printed hides its layer-0 attributes, not those on a visible layer "
+       "of their own; one on a frozen layer hides them all",
+       shown_drawing(kLayers, {balloon},
+                     joined({insert_with("OFF", "BALLOON", 0, {}, {zero, own}),
+                             insert_with("NOPLOT", "BALLOON", 0, {}, {zero, own}),
+                             insert_with("FROZEN", "BALLOON", 0, {}, {zero, own})})),
+       1, {drawn_word("OWN", 2, "TAGS", 9), drawn_word("OWN", 2, "TAGS", 9)}, ""},
+      {"an insert marked invisible hides all its attributes; an attribute on a frozen layer of its own or marked "
+       "invisible is hidden on an insert shown",
+       shown_drawing(kLayers, {balloon},
+                     joined({insert_with("ON", "BALLOON", 0, {"60 1"}, {zero, own}),
+                             insert_with("ON", "BALLOON", 0, {},
+                                         {attribute_on("FROZEN", "OWNFROZEN", 3), attribute_on("0", "FLAGGED", 4, {"70 1"}),
+                                          attribute_on("0", "SHOWN", 5)})})),
+       1, {drawn_line("ON", 10), drawn_word("SHOWN", 5, "ON")}, ""},
+      {"an array's attributes are hidden with it and shown once, as before",
+       shown_drawing(kLayers, {balloon},
+                     joined({insert_with("FROZEN", "BALLOON", 0, {"70 2", "44 5"}, {zero}),
+                             insert_with("ON", "BALLOON", 0, {"70 2", "44 5"}, {zero})})),
+       1, {drawn_line("ON", 10), drawn_line("ON", 15), drawn_word("ZERO", 1, "ON")}, ""},
+      {"an insert of a block defined after it: its attributes as its layers say",
+       block_later(joined({insert_with("FROZEN", "LATE", 0, {}, {zero, own}), insert_with("OFF", "LATE", 0, {}, {zero, own})})),
+       1, {drawn_word("OWN", 2, "TAGS", 9)}, ""},
+      {"a block's insert on a frozen layer or marked invisible hides its attributes wherever the block is inserted",
+       shown_drawing(kLayers, {balloon, in_frozen, in_invisible},
+                     joined({insert_on("ON", "IN_FROZEN", 0), insert_on("ON", "IN_INVISIBLE", 0)})),
+       1, {}, ""},
+      {"a block's insert on a layer turned off hides its layer-0 attributes, at any depth, not those on a visible "
+       "layer of their own",
+       shown_drawing(kLayers, {balloon, in_off, deeper}, joined({insert_on("ON", "IN_OFF", 0), insert_on("ON", "DEEPER", 50)})),
+       1, {drawn_word("OWN", 2, "TAGS", 9), drawn_word("OWN", 52, "TAGS", 9)}, ""},
+      {"a block's insert on layer 0 takes the outer insert's layer and gives it, with its own colour, to its "
+       "attributes; turned off there, they are hidden",
+       shown_drawing(kLayers, {balloon, in_zero},
+                     joined({insert_on("ON", "IN_ZERO", 0, {"62 3"}), insert_on("OFF", "IN_ZERO", 50)})),
+       1, {drawn_line("ON", 10), drawn_word("ZERO", 1, "ON", 12)}, ""},
+  };
+  import_each(cases, "attributes.dxf");
+}
+
+TEST_F(DxfShownTest, AnAttributeDefinitionInTheDrawingShowsItsTag) {
+  const std::vector<std::string> definitions =
+      joined({attribute_on("ON", "TAGWORD", 1, {}, "ATTDEF"), attribute_on("ON", "INVISIBLETAG", 2, {"70 1"}, "ATTDEF"),
+              attribute_on("OFF", "OFFTAG", 3, {}, "ATTDEF"), attribute_on("ON", "MARKEDTAG", 4, {"60 1"}, "ATTDEF"),
+              attribute_on("ON", "PAPERTAG", 5, {"67 1"}, "ATTDEF")});
+  std::string crlf;
+  for (const char c : shown_drawing(kLayers, {}, definitions)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  // Centred on its second point: its vertical alignment is group 74 (73 its field's length).
+  const std::vector<std::string> centred = {"0 ATTDEF", "8 ON",  "10 0", "20 0", "11 50", "21 0", "40 2", "1 DEFAULT",
+                                            "3 PROMPT", "2 MID", "72 1", "73 3", "74 0"};
+  const std::vector<std::string> drawn = {drawn_word("TAGWORD", 1, "ON"), drawn_word("INVISIBLETAG", 2, "ON")};
+  const std::vector<FileCase> cases = {
+      {"its tag, whatever its invisible flag; on a hidden layer, marked invisible or in paper space it is not drawn",
+       shown_drawing(kLayers, {}, definitions), 1, drawn, ""},
+      {"the same with CR LF line ends", crlf, 1, drawn, ""},
+      {"placed as a text is, its vertical alignment by group 74", shown_drawing(kLayers, {}, centred), 1,
+       {"T " + hex("MID") + " " + pt(50 - wide("MID"), 0) + " a1 h2 w2  @ON c0 t0"}, ""},
+      {"one in a block is not drawn; its insert's attribute is",
+       shown_drawing(kLayers, {block("BALLOON", 0, 0, attribute_on("0", "BLOCKTAG", 0, {}, "ATTDEF"))},
+                     insert_with("ON", "BALLOON", 0, {}, {attribute_on("0", "VALUE", 1)})),
+       1, {drawn_word("VALUE", 1, "ON")}, ""},
+      {"a drawing of definitions in a block only has nothing to draw, and names no kind left out",
+       shown_drawing(kLayers, {block("BALLOON", 0, 0, attribute_on("0", "BLOCKTAG", 0, {}, "ATTDEF"))}, {}), 0, {},
+       "圖檔中沒有可繪製的圖元"},
+  };
+  import_each(cases, "definitions.dxf");
 }
 
 // Pairs of one entity of each kind the reader draws with a number written empty, and the same
