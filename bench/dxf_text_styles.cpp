@@ -4,10 +4,10 @@
 //  - 10,000 texts, each in a style of its own, against the 10,000 in one style;
 //  - 20,000 Chinese texts (a CP950 drawing, Chinese style names) over 65 styles in turn, against
 //    the same over 64.
-// The styles name fonts of a CAD program's own (txt.shx), installed nowhere. Each iteration's style
-// names are new to the run, so each read meets them for the first time, as opening a drawing does.
-// Both drawings are then drawn as harlen shows and prints them: into a preview's image and onto a
-// PDF page.
+// Both drawings of a pair hold the same STYLE table, each style a CAD program's own font (txt.shx),
+// installed nowhere. Each read's style names are new to the run, so that it meets them for the first
+// time, as opening a drawing does. Both drawings are then drawn as harlen shows and prints them: into
+// a preview's image and onto a PDF page.
 //
 // Counters (the thread's CPU time): "styled_ms" and "plain_ms" the reads, "ratio" = styled / plain
 // (the goal: about 1, a read's time growing with its texts, not with the styles they name);

@@ -233,7 +233,10 @@ class FontWithAChineseName {
   static quint16 u16(const QByteArray& b, qsizetype at) { return qFromBigEndian<quint16>(b.constData() + at); }
   static quint32 u32(const QByteArray& b, qsizetype at) { return qFromBigEndian<quint32>(b.constData() + at); }
   static void put16(QByteArray& b, quint16 v) { b.append(char(v >> 8)).append(char(v & 0xFF)); }
-  static void put32(QByteArray& b, quint32 v) { put16(b, quint16(v >> 16)), put16(b, quint16(v & 0xFFFF)); }
+  static void put32(QByteArray& b, quint32 v) {
+    put16(b, quint16(v >> 16));
+    put16(b, quint16(v & 0xFFFF));
+  }
 
   // The font's tables with a name table of these names (Windows, Unicode), the others as they are.
   static QByteArray renamed(const QByteArray& font) {
