@@ -128,11 +128,20 @@ inline constexpr const char* kCjkFace = "AR PL UMing TW";
 // Columns of a text: one per ASCII character, two per wider one (as a CP950 file counts bytes).
 int text_columns(std::string_view utf8);
 
+// The face a cap_height font of this face is drawn in, as a key: texts of faces of one key draw and
+// measure alike. A face that names a font installed here (its family or another of its names, in
+// any letter case, with or without a foundry in brackets, as Qt matches a family) keys as that
+// name; any other (a CAD program's own font, a font file's name, a font not installed) keys as the
+// empty face, drawn in DejaVu Sans and the CJK face. The installed names are read once per
+// application, not matched by Qt a name at a time (a match of a name installed nowhere takes some
+// milliseconds). Without a GUI application every face keys as the empty one.
+std::string cad_face_key(std::string_view face);
+
 // How wide the Qt contexts draw a text of a cap_height font of this face at width factor 1, in
 // heights (so a text of height h and width factor f is h * f * this wide): the sum of its
 // characters' advances, kerning left out, for a reader that lays text out without a device. It keeps
-// the advances of the characters met in the last face, and no font. Without a GUI application,
-// whose fonts it needs, half a height a column, as RecordingDC measures.
+// the advances of the characters met in each face drawn (cad_face_key), and no font. Without a GUI
+// application, whose fonts it needs, half a height a column, as RecordingDC measures.
 double text_width_in_cap_heights(std::string_view face, std::string_view utf8);
 
 // What a cap_height font of this face draws below and above the baseline, in heights: how deep the

@@ -30,7 +30,10 @@ inline constexpr const char* kCadLatinFallback = "DejaVu Sans";
 inline QFont to_qfont(const Font& font) {
   QFont q;
   QStringList families;
-  if (!font.face.empty()) families << QString::fromUtf8(font.face.data(), static_cast<qsizetype>(font.face.size()));
+  // A CAD text whose face is installed nowhere is drawn in the faces behind it: left in, Qt would
+  // look for it again for each new name and size, at some milliseconds a name.
+  if (!font.face.empty() && (!font.cap_height || !cad_face_key(font.face).empty()))
+    families << QString::fromUtf8(font.face.data(), static_cast<qsizetype>(font.face.size()));
   if (font.cap_height) families << QString::fromLatin1(kCadLatinFallback);
   families << QString::fromLatin1(kCjkFallback);
   q.setFamilies(families);

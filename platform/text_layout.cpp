@@ -2,13 +2,17 @@
 // width factor and the mirroring), and the measures of texts for readers that lay text out without
 // a device context.
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPaintDevice>
+#include <QSet>
 #include <QTransform>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -34,95 +38,185 @@ struct FaceReach {
   double ideograph_below = 0;
 };
 
+bool has_gui() { return qobject_cast<const QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
 // The fonts' measures keep only numbers: Qt's fonts may not outlive the application, and a new
-// application (a test's) starts them again.
+// application (a test's) starts them again. They are kept per face drawn (cad_face_key), of which a
+// drawing meets a few; past kMostFacesKept (only a file naming a great many installed fonts) the
+// one kept longest goes, one at a time, so that faces met in turn keep theirs.
+constexpr std::size_t kMostFacesKept = 256;
+
 template <class Value>
-struct PerApplication {
-  const QCoreApplication* app = nullptr;
-  std::unordered_map<std::string, Value> of;
-  std::unordered_map<std::string, Value>& current() {
+class PerApplication {
+ public:
+  // The value of the key, made by make() when it is not kept.
+  template <class Make>
+  Value& of(const std::string& key, Make&& make) {
     const QCoreApplication* now = QCoreApplication::instance();
-    if (app != now || of.size() > 256) {
-      app = now;
-      of.clear();
+    if (app_ != now) {
+      app_ = now;
+      of_.clear();
+      order_.clear();
     }
-    return of;
+    if (const auto it = of_.find(key); it != of_.end()) return it->second;
+    if (of_.size() >= kMostFacesKept) {
+      of_.erase(order_.front());
+      order_.pop_front();
+    }
+    order_.push_back(key);
+    return of_.emplace(key, make()).first->second;
+  }
+
+ private:
+  const QCoreApplication* app_ = nullptr;
+  std::unordered_map<std::string, Value> of_;
+  std::deque<std::string> order_;  // the keys, the longest kept first
+};
+
+// What Qt's font database takes a family name for: the family, and the foundry when it follows in
+// brackets ("Family [Foundry]"); an empty family stands for any.
+void split_foundry(const QString& name, QString& family, QString& foundry) {
+  qsizetype open = name.indexOf(u'[');
+  const qsizetype close = name.lastIndexOf(u']');
+  if (open >= 0 && close > open) {
+    foundry = name.mid(open + 1, close - open - 1);
+    if (open > 0 && name[open - 1] == u' ') --open;
+    family = name.left(open);
+  } else {
+    family = name;
+    foundry.clear();
+  }
+}
+
+// Every name Qt matches a family by, case folded as it compares them: the families of its database
+// and every family name fontconfig gives a font (the names of other languages and a font's other
+// names, which Qt keeps as the family's aliases), each also with its font's foundry.
+struct InstalledNames {
+  QSet<QString> names;
+  QSet<QString> foundries;               // of any family
+  QSet<QString> names_with_foundry;      // name '\n' foundry
+
+  void add(const QString& name, const QString& foundry) {
+    QString family, named_foundry;
+    split_foundry(name, family, named_foundry);
+    if (named_foundry.isEmpty()) named_foundry = foundry;
+    family = family.toCaseFolded();
+    named_foundry = named_foundry.toCaseFolded();
+    names.insert(family);
+    if (named_foundry.isEmpty()) return;
+    foundries.insert(named_foundry);
+    names_with_foundry.insert(family + u'\n' + named_foundry);
   }
 };
 
-Font measuring_font(const Font& font) {
+InstalledNames read_installed_names() {
+  InstalledNames installed;
+  for (const QString& family : QFontDatabase::families()) installed.add(family, {});
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FOUNDRY, nullptr);
+  FcFontSet* fonts = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+  for (int i = 0; fonts && i < fonts->nfont; ++i) {
+    FcChar8* value = nullptr;
+    const QString foundry = FcPatternGetString(fonts->fonts[i], FC_FOUNDRY, 0, &value) == FcResultMatch
+                                ? QString::fromUtf8(reinterpret_cast<const char*>(value))
+                                : QString();
+    for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &value) == FcResultMatch; ++k)
+      installed.add(QString::fromUtf8(reinterpret_cast<const char*>(value)), foundry);
+  }
+  if (fonts) FcFontSetDestroy(fonts);
+  if (objects) FcObjectSetDestroy(objects);
+  if (pattern) FcPatternDestroy(pattern);
+  return installed;
+}
+
+// The installed names, read again when fonts are added to the application or taken from it.
+const InstalledNames& installed_names() {
+  static const QCoreApplication* app = nullptr;
+  static bool changed = true;
+  static InstalledNames installed;
+  if (app != QCoreApplication::instance()) {
+    app = QCoreApplication::instance();
+    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { changed = true; });
+    changed = true;
+  }
+  if (changed) {
+    installed = read_installed_names();
+    changed = false;
+  }
+  return installed;
+}
+
+// See cad_face_key. The key of an installed face is its name case folded and its foundry where a
+// font of that name has it, as Qt reads the name: drawn under its key, a face draws as under its name.
+std::string face_key(std::string_view face) {
+  if (face.empty() || !has_gui()) return {};
+  const InstalledNames& installed = installed_names();
+  QString family, foundry;
+  split_foundry(qt_text::to_qstring(face), family, foundry);
+  family = family.toCaseFolded();
+  foundry = foundry.toCaseFolded();
+  // An empty family before a foundry is any family (Qt takes the best font of all).
+  if (!family.isEmpty() && !installed.names.contains(family)) return {};
+  // A foundry that no font of the name has is passed over, as Qt passes it over.
+  const bool has_foundry = !foundry.isEmpty() && (family.isEmpty() ? installed.foundries.contains(foundry)
+                                                                   : installed.names_with_foundry.contains(family + u'\n' + foundry));
+  if (has_foundry || family.isEmpty()) family += QStringLiteral(" [") + (has_foundry ? foundry : QString()) + u']';
+  return family.toStdString();
+}
+
+// The font a face of this key is measured in (at kMeasurePixels).
+Font measuring_font(const std::string& key, int weight = 400, bool italic = false) {
   Font f;
-  f.face = font.face;
-  f.cap_height = font.cap_height;
-  f.weight = font.weight;
-  f.italic = font.italic;
+  f.face = key;
+  f.cap_height = true;
+  f.weight = weight;
+  f.italic = italic;
   f.height = kMeasurePixels;
   return f;
 }
 
-// The glyph reach of the font's face (with its weight and slant), measured once per face.
-FaceReach face_reach(const Font& font) {
+// The glyph reach of the face of this key (with its weight and slant), measured once per face.
+FaceReach face_reach(const std::string& key, int weight, bool italic) {
   static PerApplication<FaceReach> cache;
-  const std::string key =
-      font.face + '\n' + std::to_string(font.weight) + (font.italic ? "i" : "") + (font.cap_height ? "c" : "");
-  auto& known = cache.current();
-  if (const auto it = known.find(key); it != known.end()) return it->second;
-  const QFontMetricsF m(qt_text::to_qfont(measuring_font(font)));
-  const double px = kMeasurePixels;
-  FaceReach r;
-  // A face without a cap height of its own gets Qt's measure of its 'H'; one without a usable
-  // glyph keeps the defaults. An ideograph's box is the tightest measure of the CJK run's height.
-  if (const double cap = m.capHeight() / px; cap > 0.05) r.capitals = cap;
-  else if (const double h = m.boundingRect(QChar(u'H')).height() / px; h > 0.05) r.capitals = h;
-  if (const QRectF box = m.boundingRect(QChar(0x570B)); box.height() / px > 0.05) {
-    r.ideograph = box.height() / px;
-    r.ideograph_below = std::max(0.0, box.bottom() / px);
-  }
-  if (const double x = m.xHeight() / px; x > 0.05) r.x_height = x;
-  double depth = 0;
-  for (const char16_t c : std::u16string_view(u"gjpqy")) depth = std::max(depth, m.boundingRect(QChar(c)).bottom() / px);
-  r.descenders = depth;
-  known.emplace(key, r);
-  return r;
+  return cache.of(key + '\n' + std::to_string(weight) + (italic ? "i" : ""), [&] {
+    const QFontMetricsF m(qt_text::to_qfont(measuring_font(key, weight, italic)));
+    const double px = kMeasurePixels;
+    FaceReach r;
+    // A face without a cap height of its own gets Qt's measure of its 'H'; one without a usable
+    // glyph keeps the defaults. An ideograph's box is the tightest measure of the CJK run's height.
+    if (const double cap = m.capHeight() / px; cap > 0.05) r.capitals = cap;
+    else if (const double h = m.boundingRect(QChar(u'H')).height() / px; h > 0.05) r.capitals = h;
+    if (const QRectF box = m.boundingRect(QChar(0x570B)); box.height() / px > 0.05) {
+      r.ideograph = box.height() / px;
+      r.ideograph_below = std::max(0.0, box.bottom() / px);
+    }
+    if (const double x = m.xHeight() / px; x > 0.05) r.x_height = x;
+    double depth = 0;
+    for (const char16_t c : std::u16string_view(u"gjpqy")) depth = std::max(depth, m.boundingRect(QChar(c)).bottom() / px);
+    r.descenders = depth;
+    return r;
+  });
 }
 
-// The sum over the text's characters of per_pixel(character, its advance at kMeasurePixels). The
-// advances of the characters met in the last face are kept (a drawing's notes use a few faces and
-// characters many times).
+// The sum over the text's characters of per_pixel(character, its advance at kMeasurePixels) in the
+// face of this key. The advances of the characters met are kept per face (a drawing's notes use a
+// few faces and characters many times, and its styles in turn).
 template <class PerPixel>
-double sum_of_advances(std::string_view face, std::string_view utf8, PerPixel&& per_pixel) {
-  struct Advances {
-    const QCoreApplication* app = nullptr;
-    std::string face;
-    std::unordered_map<char32_t, double> of;
-  };
-  static Advances cache;
-  const QCoreApplication* app = QCoreApplication::instance();
-  if (cache.app != app || cache.face != face) {
-    cache.app = app;
-    cache.face = std::string(face);
-    cache.of.clear();
-  }
+double sum_of_advances(const std::string& key, std::string_view utf8, PerPixel&& per_pixel) {
+  static PerApplication<std::unordered_map<char32_t, double>> cache;
+  auto& advances = cache.of(key, [] { return std::unordered_map<char32_t, double>(); });
   std::optional<QFontMetricsF> metrics;
   double sum = 0;
   for (const char32_t c : qt_text::to_qstring(utf8).toUcs4()) {
-    auto [at, added] = cache.of.try_emplace(c, 0.0);
+    auto [at, added] = advances.try_emplace(c, 0.0);
     if (added) {
-      if (!metrics) {
-        Font font;
-        font.face = cache.face;
-        font.cap_height = true;
-        font.height = kMeasurePixels;
-        metrics.emplace(qt_text::to_qfont(font));
-      }
+      if (!metrics) metrics.emplace(qt_text::to_qfont(measuring_font(key)));
       at->second = metrics->horizontalAdvance(QString::fromUcs4(&c, 1));
     }
     sum += per_pixel(c, at->second);
   }
   return sum;
 }
-
-bool has_gui() { return qobject_cast<const QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 }  // namespace
 
@@ -136,7 +230,7 @@ CadText::CadText(const Font& font, const QPaintDevice* device) : font_(font) {
     descent_ = runs_[0].metrics->descent();
     return;
   }
-  const FaceReach reach = face_reach(font);
+  const FaceReach reach = face_reach(cad_face_key(font.face), font.weight, font.italic);
   const double height = font.exact_height > 0 && std::isfinite(font.exact_height)
                             ? font.exact_height
                             : std::max(1, font.height < 0 ? -font.height : font.height);
@@ -224,25 +318,22 @@ void CadText::draw(QPainter& painter, int x, int y, int align, const QString& te
 
 }  // namespace qt_text
 
+std::string cad_face_key(std::string_view face) { return face_key(face); }
+
 double text_width_in_cap_heights(std::string_view face, std::string_view utf8) {
   if (!has_gui()) return text_columns(utf8) / 2.0;
-  Font font;
-  font.face = std::string(face);
-  font.cap_height = true;
-  const FaceReach reach = face_reach(font);
+  const std::string key = face_key(face);
+  const FaceReach reach = face_reach(key, 400, false);
   // Each run is drawn at the height over its glyphs' reach per pixel of font size.
   const auto in_heights = [&](char32_t c, double advance) {
     return advance / (is_wide_character(c) ? reach.ideograph : reach.capitals);
   };
-  return sum_of_advances(face, utf8, in_heights) / kMeasurePixels;
+  return sum_of_advances(key, utf8, in_heights) / kMeasurePixels;
 }
 
 CapTextMetrics cap_text_metrics(std::string_view face) {
   if (!has_gui()) return {};
-  Font font;
-  font.face = std::string(face);
-  font.cap_height = true;
-  const FaceReach reach = face_reach(font);
+  const FaceReach reach = face_reach(face_key(face), 400, false);
   return {reach.descenders / reach.capitals, reach.x_height / reach.capitals};
 }
 

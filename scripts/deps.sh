@@ -2,7 +2,7 @@
 # Installs the Debian packages the suite builds and tests with, when any is missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libzint-dev libdxflib-dev
-      libgtest-dev libgmock-dev libbenchmark-dev lld libpolyclipping-dev fonts-arphic-uming fonts-dejavu-core poppler-utils zbar-tools zlib1g-dev
+      libgtest-dev libgmock-dev libbenchmark-dev lld libpolyclipping-dev libfontconfig-dev fonts-arphic-uming fonts-dejavu-core poppler-utils zbar-tools zlib1g-dev
       qt6-translations-l10n)
 # One look into the package database for all of them: each look reads the whole database.
 # A package it has never heard of makes it fail after listing the others.

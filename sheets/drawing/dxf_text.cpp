@@ -9,8 +9,9 @@
 namespace sheets {
 namespace {
 
-// A read meets a few faces; a file naming very many keeps the measures of this many at a time.
-constexpr std::size_t kMostFacesMeasured = 64;
+// A read meets a few faces drawn, whatever the number of styles naming them; a file naming a great
+// many installed fonts keeps the measures of this many, the one kept longest going first.
+constexpr std::size_t kMostFacesMeasured = 256;
 
 // The width factor a text is drawn at: its own, or 1 where it gives none a text could be drawn at.
 double usable_width_factor(double w) { return std::isfinite(w) && w > 0 ? w : 1.0; }
@@ -40,10 +41,20 @@ double DxfTextMeasure::advance(std::string_view cp950) {
 }
 
 DxfTextMeasure& DxfTextMeasures::of(const std::string& font_cp950) {
-  auto it = faces_.find(font_cp950);
-  if (it != faces_.end()) return it->second;
-  if (faces_.size() >= kMostFacesMeasured) faces_.clear();
-  return faces_.try_emplace(font_cp950, plat::cp950_to_utf8(font_cp950)).first->second;
+  if (last_ && font_cp950 == last_font_) return *last_;
+  std::string face = plat::cad_face_key(plat::cp950_to_utf8(font_cp950));
+  auto it = faces_.find(face);
+  if (it == faces_.end()) {
+    if (faces_.size() >= kMostFacesMeasured) {
+      faces_.erase(order_.front());
+      order_.pop_front();
+    }
+    order_.push_back(face);
+    it = faces_.try_emplace(face, face).first;
+  }
+  last_font_ = font_cp950;
+  last_ = &it->second;
+  return it->second;
 }
 
 DxfPoint DxfTextFrame::place(double along, double across) const {

@@ -6,7 +6,7 @@
 // placed one after the other along the baseline. Nothing here knows dxflib.
 #pragma once
 #include <cstdint>
-#include <map>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,13 +49,20 @@ class DxfTextMeasure {
   std::unordered_map<std::uint16_t, double> advances_;
 };
 
-// The measures of the faces a read meets, kept for the read.
+// The measures of the faces a read meets, kept for the read: one per face drawn
+// (plat::cad_face_key), however many styles name it.
 class DxfTextMeasures {
  public:
+  DxfTextMeasures() = default;
+  DxfTextMeasures(const DxfTextMeasures&) = delete;  // keeps a pointer into its own faces
+  DxfTextMeasures& operator=(const DxfTextMeasures&) = delete;
   DxfTextMeasure& of(const std::string& font_cp950);
 
  private:
-  std::map<std::string, DxfTextMeasure> faces_;
+  std::unordered_map<std::string, DxfTextMeasure> faces_;  // by face drawn
+  std::deque<std::string> order_;                          // the faces drawn, the longest kept first
+  std::string last_font_;                                  // the style the last text named
+  DxfTextMeasure* last_ = nullptr;                         // and its measure
 };
 
 // Where a text's pieces go: a point along and across its baseline (mm from its anchor, before the

@@ -1,26 +1,34 @@
 // CAD texts on the Qt contexts, measured by their ink: the height of the capitals, digits and CJK
 // characters, the point on the baseline, the width factor, the mirrors, the escapement; the
-// measures a reader lays text out with; the words of such a text on a PDF page.
+// measures a reader lays text out with; the font a text's style is drawn in; the words of such a
+// text on a PDF page.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "platform/device_context.h"
 #include "platform/qt_access.h"
+#include "platform/qt_text.h"
 #include "tests/support/pdf_pages.h"
 
 namespace plat {
 namespace {
 
 constexpr const char* kLatinFace = "DejaVu Sans";
+constexpr const char* kCadLatin = "DejaVu Sans";  // a CAD text's face where its own is installed nowhere
 
 // The box of the pixels darker than mid-grey ([left, right) x [top, bottom)); empty without any.
 IRect ink_box(const ImageDC& dc) {
@@ -201,6 +209,116 @@ TEST(CadText, TheReadersMeasuresAgreeWithTheDrawing) {
     EXPECT_NEAR(metrics.descent * kHeight, descenders.bottom - 300, 3) << "the descenders' depth";
     const IRect x = drawn_ink(cad_font(face, kHeight), "x", 300, 300);
     EXPECT_NEAR(metrics.x_height * kHeight, x.height(), 3) << "the lower-case letters' height";
+  }
+}
+
+// DejaVu Serif renamed "Harlen Test Serif", with a second family name in Traditional Chinese, as
+// fonts name themselves for other languages: its name table written anew. Added to the application
+// while it lives.
+class FontWithAChineseName {
+ public:
+  static constexpr const char* kFamily = "Harlen Test Serif";
+  static constexpr const char* kChineseName = "測試襯線體";
+
+  FontWithAChineseName() {
+    QFile file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");  // fonts-dejavu-core
+    if (file.open(QIODevice::ReadOnly)) id_ = QFontDatabase::addApplicationFontFromData(renamed(file.readAll()));
+  }
+  ~FontWithAChineseName() {
+    if (id_ >= 0) QFontDatabase::removeApplicationFont(id_);
+  }
+  bool added() const { return id_ >= 0; }
+
+ private:
+  static quint16 u16(const QByteArray& b, qsizetype at) { return qFromBigEndian<quint16>(b.constData() + at); }
+  static quint32 u32(const QByteArray& b, qsizetype at) { return qFromBigEndian<quint32>(b.constData() + at); }
+  static void put16(QByteArray& b, quint16 v) { b.append(char(v >> 8)).append(char(v & 0xFF)); }
+  static void put32(QByteArray& b, quint32 v) {
+    put16(b, quint16(v >> 16));
+    put16(b, quint16(v & 0xFFFF));
+  }
+
+  // The font's tables with a name table of these names (Windows, Unicode), the others as they are.
+  static QByteArray renamed(const QByteArray& font) {
+    if (font.size() < 12) return {};
+    std::map<QByteArray, QByteArray> tables;
+    for (int i = 0; i < u16(font, 4); ++i) {
+      const qsizetype at = 12 + 16 * i;
+      if (at + 16 > font.size()) return {};
+      tables[font.mid(at, 4)] = font.mid(u32(font, at + 8), u32(font, at + 12));
+    }
+    struct Name {
+      quint16 language, id;
+      QString text;
+    };
+    const Name names[] = {{0x0404, 1, QString::fromUtf8(kChineseName)},  // zh-TW
+                          {0x0409, 1, kFamily}, {0x0409, 2, "Book"}, {0x0409, 4, kFamily}, {0x0409, 6, "HarlenTestSerif"}};
+    QByteArray records, strings;
+    for (const Name& n : names) {
+      QByteArray text;
+      for (const QChar c : n.text) put16(text, c.unicode());
+      for (const quint16 v : {quint16(3), quint16(1), n.language, n.id, quint16(text.size()), quint16(strings.size())})
+        put16(records, v);
+      strings += text;
+    }
+    QByteArray name;
+    for (const quint16 v : {quint16(0), quint16(std::size(names)), quint16(6 + records.size())}) put16(name, v);
+    tables["name"] = name + records + strings;
+    QByteArray out = font.left(4), directory, body;
+    for (const quint16 v : {quint16(tables.size()), quint16(0), quint16(0), quint16(0)}) put16(out, v);
+    const quint32 start = quint32(12 + 16 * tables.size());
+    for (const auto& [tag, data] : tables) {
+      directory += tag;
+      for (const quint32 v : {quint32(0), quint32(start + body.size()), quint32(data.size())}) put32(directory, v);
+      body += data + QByteArray((4 - data.size() % 4) % 4, '\0');
+    }
+    return out + directory + body;
+  }
+
+  int id_ = -1;
+};
+
+// A CAD text's style is drawn in the font Qt finds for the name the style gives: the installed
+// family it names, in any letter case, with or without a foundry, or by another of its names; else
+// DejaVu Sans, with the CJK face behind it. Texts drawn in one font measure alike, and only those.
+TEST(CadText, AStyleIsDrawnAndMeasuredInTheFontItsNameFinds) {
+  const FontWithAChineseName named;
+  ASSERT_TRUE(named.added());
+  const char* const sample = "HxgA 12.5 鋁板";
+  struct Case {
+    const char* style;
+    const char* drawn_in;
+  } cases[] = {
+      {"DejaVu Serif", "DejaVu Serif"},
+      {"dejavu serif", "DejaVu Serif"},
+      {"DEJAVU SERIF [no such foundry]", "DejaVu Serif"},
+      {"DejaVu Sans Mono", "DejaVu Sans Mono"},
+      {FontWithAChineseName::kChineseName, FontWithAChineseName::kFamily},
+      {FontWithAChineseName::kFamily, FontWithAChineseName::kFamily},
+      // A CAD program's own fonts, a font file's name, a name Qt does not trim, fonts not installed.
+      {"romans", kCadLatin},
+      {"txt.shx", kCadLatin},
+      {"arial.ttf", kCadLatin},
+      {" DejaVu Serif", kCadLatin},
+      {"仿宋_GB2312", kCadLatin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    const QFont drawn = qt_text::to_qfont(cad_font(c.style, 256));
+    // What Qt makes of the style's own name before the faces behind it.
+    QFont asked = drawn;
+    asked.setFamilies({QString::fromUtf8(c.style), kCadLatin, kCjkFace});
+    EXPECT_EQ(QFontInfo(asked).family().toStdString(), c.drawn_in);
+    EXPECT_EQ(QFontInfo(drawn).family().toStdString(), c.drawn_in);
+    EXPECT_EQ(QFontMetricsF(drawn).horizontalAdvance(QString::fromUtf8(sample)),
+              QFontMetricsF(asked).horizontalAdvance(QString::fromUtf8(sample)));
+    const char* const measured_as = c.drawn_in == std::string(kCadLatin) ? "" : c.drawn_in;
+    EXPECT_EQ(cad_face_key(c.style).empty(), *measured_as == '\0') << "keyed as the faces behind all others";
+    EXPECT_EQ(text_width_in_cap_heights(c.style, sample), text_width_in_cap_heights(measured_as, sample));
+    EXPECT_EQ(cap_text_metrics(c.style).x_height, cap_text_metrics(measured_as).x_height);
+  }
+  for (const char* installed : {"DejaVu Serif", "DejaVu Sans Mono", FontWithAChineseName::kChineseName}) {
+    EXPECT_NE(text_width_in_cap_heights(installed, sample), text_width_in_cap_heights("", sample)) << installed;
   }
 }
 

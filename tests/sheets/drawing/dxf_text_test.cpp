@@ -122,6 +122,48 @@ TEST_F(DxfTextTest, NotesBreakBetweenChineseCharactersAndAlignTheirParagraphs) {
   import_each(cases, "notes.dxf");
 }
 
+// A drawing's styles taken in turn, more of them than a read once kept measures of: installed
+// fonts in several spellings, and CAD programs' own fonts in Latin and Chinese names (CP950), which
+// are drawn in the faces behind them. Each right-aligned text keeps the record it has in a drawing
+// of its style alone, its style as its font; a style naming an installed font is measured in it.
+TEST_F(DxfTextTest, StylesTakenInTurnMeasureAsEachAlone) {
+  std::vector<std::string> styles = {"DejaVu Serif", "dejavu serif", "DEJAVU SERIF [x]", "DejaVu Sans Mono",
+                                     "dejavu sans mono", "Standard"};
+  for (int k = 0; styles.size() < 70; ++k) styles.push_back(k % 2 ? "SHX" + std::to_string(k) : cp950("仿宋") + std::to_string(k));
+  // The text right-aligned at (100, 0) in the style, as a CP950 drawing gives it.
+  const auto text = [](const std::string& style) {
+    return std::vector<std::string>{"0 TEXT", "8 0", "7 " + style, "10 0", "20 0", "40 2", "1 " + cp950("HxgA 鋁板"),
+                                    "72 2", "11 100", "21 0"};
+  };
+  const auto read = [&](const std::vector<std::string>& items) {
+    plat::reset_all_state();
+    sheets::PartDrawing d;
+    EXPECT_EQ(sheets::import_dxf_file(d, write("styles.dxf", pairs({"0 SECTION", "2 HEADER", "9 $DWGCODEPAGE",
+                                                                  "3 ANSI_950", "0 ENDSEC"}) + entities(items))),
+              1);
+    return dump(d);
+  };
+  std::vector<std::string> in_turn;
+  for (int round = 0; round < 2; ++round)
+    for (const std::string& style : styles) in_turn = joined({in_turn, text(style)});
+  const std::vector<std::string> kept = read(in_turn);
+  ASSERT_EQ(kept.size(), 2 * styles.size());
+  for (std::size_t i = 0; i < styles.size(); ++i) {
+    SCOPED_TRACE(plat::cp950_to_utf8(styles[i]));
+    const std::vector<std::string> alone = read(text(styles[i]));
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(kept[i], alone[0]);
+    EXPECT_EQ(kept[styles.size() + i], alone[0]);
+    EXPECT_NE(alone[0].find(" " + styles[i] + " @0"), std::string::npos) << "the style is the text's font";
+  }
+  const auto start = [](const std::string& line) {  // "T <text> <x,y> ...": where the text starts
+    const std::size_t at = line.find(' ', 2) + 1;
+    return line.substr(at, line.find(' ', at) - at);
+  };
+  EXPECT_NE(start(kept[0]), start(kept[5])) << "DejaVu Serif is measured in its own letters";
+  EXPECT_NE(start(kept[3]), start(kept[5])) << "as is DejaVu Sans Mono";
+}
+
 TEST_F(DxfTextTest, TheFixturesCadProgramsWroteKeepTheirTextsAsTheyShowThem) {
   // The drawings of tests/fixtures/dxf as the import keeps them: no hidden word, the long Chinese
   // text whole, the aligned words at their points.
