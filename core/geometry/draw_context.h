@@ -15,6 +15,9 @@ struct DrawState {
   plat::Color background_colour = 0xFFFFFF;  // work area
   plat::Color marker_colour = 0;
   int printer_dpi = 600;  // set when printing starts
+  // A printer's pen in pixels through the view (the page's mapping: the device's own resolution),
+  // rounded, instead of by printer_dpi cut to whole pixels.
+  bool pen_by_view = false;
   bool no_clip = false;   // lines are drawn unclipped (fitted previews)
 };
 

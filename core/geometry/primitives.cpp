@@ -96,7 +96,8 @@ int clamp_to_int(double v) {
 
 int pen_width_pixels(const DrawContext& dc) {
   const DrawState& s = dc.pen;
-  if (dc.device().caps().is_printer) return clamp_to_int(std::trunc(s.pen_width * 0.03937007874015748 * s.printer_dpi));
+  if (dc.device().caps().is_printer && !s.pen_by_view)
+    return clamp_to_int(std::trunc(s.pen_width * 0.03937007874015748 * s.printer_dpi));
   return world_to_device_length(s.pen_width, dc.view);
 }
 

@@ -18,7 +18,8 @@
 
 namespace core {
 
-// The pen width in device pixels: on a printer by its resolution, on the screen by the view.
+// The pen width in device pixels: on a printer by printer_dpi, cut to whole pixels; on the screen,
+// and on a printer when the pen asks for it (pen_by_view), by the view, rounded.
 int pen_width_pixels(const DrawContext& dc);
 // NOT-XOR on a non-black background, XOR on black.
 plat::RasterMode xor_raster_mode(plat::Color background);

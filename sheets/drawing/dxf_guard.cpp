@@ -312,7 +312,7 @@ bool is_blank(std::string_view s) {
 }  // namespace
 
 bool fill_empty_numbers(std::string& bytes) {
-  // A line's new text: [at, at + length) of the bytes, its line feed left out.
+  // A line's new text: [at, at + length) of the bytes, its line end left out.
   struct Edit {
     std::size_t at, length;
     const char* text;
@@ -326,12 +326,15 @@ bool fill_empty_numbers(std::string& bytes) {
     const std::size_t code_at = in.line_start();
     const bool pair = in.line(value_line);
     if (in.too_long() || !pair) break;
+    // Read as the guard and dxflib read them: a CR LF line's '\r' is no part of its code or value,
+    // and stays at the end of a line given a new text.
     const int code = to_int(stripped_code(code_line));
+    const std::string_view value = stripped_value(value_line);
     if (code == 0 || code == 9) {
-      kind = kind_of(value_line);
-    } else if (is_number_code(code) && is_blank(value_line)) {
-      if (const char* item = stored_item_value(kind, code)) edits.push_back({in.line_start(), value_line.size(), item});
-      else edits.push_back({code_at, code_line.size(), "999"});
+      kind = kind_of(value);
+    } else if (is_number_code(code) && is_blank(value)) {
+      if (const char* item = stored_item_value(kind, code)) edits.push_back({in.line_start(), value.size(), item});
+      else edits.push_back({code_at, stripped_value(code_line).size(), "999"});
     }
     if (in.at_end()) break;
   }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 
@@ -17,6 +18,9 @@ namespace {
 // keep between these.
 constexpr double kLineSpacing = 5.0 / 3.0;
 constexpr double kLeastSpacingFactor = 0.25, kMostSpacingFactor = 4.0;
+// No width or place of a note's layout passes this, nor its point's distance plus it the largest
+// double: a height or width factor that could make one larger is ignored.
+constexpr double kMostNoteLength = std::numeric_limits<double>::max() / 8;
 
 // The bytes of the character at i: two for a CP950 character in a CP950 file, whose second byte may
 // be a '\\', '{', '}' or '^' that is no code of the note; else one.
@@ -65,10 +69,12 @@ double width_value(std::string_view value, double current) {
 }
 
 // The paragraphs of a note, each with the width factors of its runs and its alignment, in CP950.
+// A \W whose factor passes most_width is ignored, as \W0; is.
 class NoteReader {
  public:
-  NoteReader(DxfTextEncoding encoding, std::function<void(MTextParagraph&&)> paragraph)
-      : encoding_(encoding), paragraph_(std::move(paragraph)) {}
+  NoteReader(DxfTextEncoding encoding, std::function<void(MTextParagraph&&)> paragraph,
+             double most_width = std::numeric_limits<double>::infinity())
+      : encoding_(encoding), paragraph_(std::move(paragraph)), most_width_(most_width) {}
 
   void read(std::string_view s) {
     text_end_ = s.data() + s.size();
@@ -227,7 +233,8 @@ class NoteReader {
           const std::size_t end = code_end(s, i);
           const std::size_t value_end = end > i + 2 && s[end - 1] == ';' ? end - 1 : end;
           const std::string_view value = s.substr(i + 2, value_end - (i + 2));
-          if (c == 'W') set_width(width_value(value, width_));
+          if (c == 'W')
+            if (const double w = width_value(value, width_); w <= most_width_) set_width(w);
           if (c == 'p')
             if (const int a = paragraph_alignment(value); a >= 0) alignment_ = a;
           return end;
@@ -240,6 +247,7 @@ class NoteReader {
 
   DxfTextEncoding encoding_;
   std::function<void(MTextParagraph&&)> paragraph_;
+  double most_width_;
   MTextParagraph done_{{}, {{0, 1.0}}, -1};
   std::string run_;  // bytes in the file's encoding, not yet decoded
   double width_ = 1.0;
@@ -334,8 +342,9 @@ void break_lines(const MTextParagraph& p, double height, double most_width, DxfT
   line(line_start, s.size());
 }
 
-void mtext_paragraphs(std::string_view text, DxfTextEncoding encoding, const std::function<void(MTextParagraph&&)>& each) {
-  NoteReader(encoding, each).read(text);
+void mtext_paragraphs(std::string_view text, DxfTextEncoding encoding, const std::function<void(MTextParagraph&&)>& each,
+                      double most_width = std::numeric_limits<double>::infinity()) {
+  NoteReader(encoding, each, most_width).read(text);
 }
 
 }  // namespace
@@ -353,16 +362,30 @@ std::vector<DxfTextShape> mtext_lines(const DxfMText& note, const DxfPoint3& ext
   DxfTextPieces pieces(font, most_bytes);
   // The note's text is held while it is laid out, and a paragraph of it at a time: weighed before a
   // character of it is read. Each paragraph then makes a text per record's bytes at least: the least
-  // the note can keep is weighed before it is measured.
+  // the note can keep is weighed, paragraph by paragraph, before the paragraph is measured.
   pieces.hold(2 * static_cast<long long>(note.text.size()));
-  long long least_pieces = 0;
+  const long long least_piece_bytes = kDxfLineBytes + dxf_text_bytes(0, font.size());
+  long long least_pieces = 0, paragraphs = 0;
+  double whole = 0;  // the note's text end to end at a height of 1, its factors left out
   mtext_paragraphs(note.text, encoding, [&](MTextParagraph&& p) {
     least_pieces += static_cast<long long>((p.text.size() + kDxfTextBytes - 1) / kDxfTextBytes);
+    if (least_pieces * least_piece_bytes > most_bytes) throw DxfBudgetPassed{};
+    whole += measure.advance(p.text);
+    ++paragraphs;
   });
-  const long long least_bytes = least_pieces * (kDxfLineBytes + dxf_text_bytes(0, font.size()));
-  if (least_bytes > most_bytes) throw DxfBudgetPassed{};
 
-  const double height = note.height;
+  // A height is taken where the whole text at it and the box of as many lines as the note can
+  // make (a paragraph each, and one more at each character it could break before) stay within
+  // kMostNoteLength; else the note has the height of one without it. A width factor is taken where
+  // the whole text at the height and that factor stays within it: no line is then lost to a factor
+  // beyond numbers, and no real note meets the bound.
+  const double rows_most = static_cast<double>(paragraphs) + static_cast<double>(note.text.size());
+  const double tallest = 1 + (rows_most - 1) * kLineSpacing * kMostSpacingFactor;
+  const bool height_kept = std::isfinite(note.height) &&
+                           std::fabs(note.height) * std::max({whole, tallest, 1.0}) <= kMostNoteLength;
+  const double height = height_kept ? note.height : kDxfNoteHeight;
+  const double most_width = std::min(std::numeric_limits<double>::max(),
+                                     kMostNoteLength / (std::fabs(height) * std::max(whole, 1.0)));
   // Lines break where they pass the box.
   const bool breaks = std::isfinite(note.box_width) && note.box_width > 0 && height > 0;
   const int attachment = note.attachment >= 1 && note.attachment <= 9 ? note.attachment : 1;
@@ -378,7 +401,7 @@ std::vector<DxfTextShape> mtext_lines(const DxfMText& note, const DxfPoint3& ext
   std::vector<Line> lines;
   int rows = 0;
   double widest = 0;
-  mtext_paragraphs(note.text, encoding, [&](MTextParagraph&& p) {
+  const auto lay_out = [&](MTextParagraph&& p) {
     const auto add_line = [&](std::size_t begin, std::size_t end) {
       const int at_row = rows++;
       if (begin >= end) return;
@@ -395,7 +418,8 @@ std::vector<DxfTextShape> mtext_lines(const DxfMText& note, const DxfPoint3& ext
     };
     if (breaks) break_lines(p, height, note.box_width, measure, add_line);
     else add_line(0, p.text.size());
-  });
+  };
+  mtext_paragraphs(note.text, encoding, lay_out, most_width);
 
   const double factor = std::isfinite(note.line_spacing)
                             ? std::clamp(note.line_spacing, kLeastSpacingFactor, kMostSpacingFactor)

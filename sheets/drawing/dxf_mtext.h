@@ -14,6 +14,9 @@
 
 namespace sheets {
 
+// The height of a note that gives none (group 40), as dxflib reads it.
+constexpr double kDxfNoteHeight = 2.5;
+
 // An MTEXT as the file gives it.
 struct DxfMText {
   std::string text;          // its chunks (group 3) and then group 1, in the file's encoding
@@ -36,7 +39,9 @@ std::vector<std::string> mtext_paragraphs(std::string_view text, DxfTextEncoding
 
 // The note's lines as pieces of text in the object coordinates of the extrusion, each placed by its
 // baseline's start, a line in as many pieces as the bytes a text keeps need. Widths are those harlen
-// draws a CAD drawing's text at, in the style's face. The note's text, and the least it can make, are
+// draws a CAD drawing's text at, in the style's face. A height or \W factor at which the note's text
+// could pass an eighth of the largest double is ignored (a \W as \W0; is, the height as a note's
+// without one), so that every line keeps finite places. The note's text, and the least it can make, are
 // weighed before it is measured; each piece as it is made, as the text it becomes in the drawing:
 // DxfBudgetPassed when they pass most_bytes, before a note of millions of lines holds them all.
 std::vector<DxfTextShape> mtext_lines(const DxfMText& note, const DxfPoint3& extrusion, DxfTextEncoding encoding,

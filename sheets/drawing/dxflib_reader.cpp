@@ -117,7 +117,7 @@ DxfMText note_of(const GroupValues& v, const DL_MTextData& d, std::string text) 
   note.at = {v.real(10, 0), v.real(20, 0), v.real(30, 0)};
   note.direction = {v.real(11, 0), v.real(21, 0), v.real(31, 0)};
   note.rotation_deg = v.real(50, 0);
-  note.height = v.real(40, 2.5);
+  note.height = v.real(40, kDxfNoteHeight);
   note.box_width = v.real(41, 0);
   note.line_spacing = v.real(44, 1);
   return note;

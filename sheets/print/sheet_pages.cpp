@@ -441,11 +441,15 @@ void print_2d_page(const SheetPrintJob& job, SheetLayout& layout, core::DrawCont
 }
 
 // The page state of a printed page (solid black pen, black text, the page font), put back after.
+// Pen widths in millimetres go to the device through the page's mapping, the device's own
+// resolution, on the printer, in a PDF file and in the preview alike.
 template <class Body>
 void with_page_state(core::DrawContext& dc, Body body) {
   const plat::Pen old_pen = dc.device().pen();
+  const bool old_by_view = dc.pen.pen_by_view;
   dc.pen.pen_style = plat::PenStyle::Solid;
   dc.pen.pen_colour = 0x000000;
+  dc.pen.pen_by_view = true;
   const plat::Color old_text = dc.device().set_text_color(0x000000);
   {
     FontScope page_font(dc, kSheetTextHeight);
@@ -453,6 +457,7 @@ void with_page_state(core::DrawContext& dc, Body body) {
   }
   dc.device().set_text_color(old_text);
   dc.pen.pen_width = 0;
+  dc.pen.pen_by_view = old_by_view;
   dc.device().select_pen(old_pen);
 }
 

@@ -105,6 +105,7 @@ TEST_F(PrimitivesTest, ClippedLines) {
     bool printer;
     int result;
     Calls calls;
+    bool by_view = false;
   };
   const std::vector<Case> cases = {
       {"both ends left of the window", -10, 10, -5, 20, false, 0, false, 0, {}},
@@ -116,6 +117,8 @@ TEST_F(PrimitivesTest, ClippedLines) {
        {"pen solid 2 0000ff", "move_to 10,470", "line_to 20,470", "pen solid 1 000000"}},
       {"pen width by the printer's resolution", 10, 10, 20, 10, false, 2.0, true, 1,
        {"pen solid 47 0000ff", "move_to 10,470", "line_to 20,470", "pen solid 1 000000"}},
+      {"a printer's pen by the view where the pen asks for it", 10, 10, 20, 10, false, 2.0, true, 1,
+       {"pen solid 2 0000ff", "move_to 10,470", "line_to 20,470", "pen solid 1 000000"}, true},
       {"a NaN end draws nothing even without clipping", kNaN, 10, 20, 10, true, 0, false, 0, {}},
   };
   for (const auto& c : cases) {
@@ -128,6 +131,7 @@ TEST_F(PrimitivesTest, ClippedLines) {
     s.no_clip = c.no_clip;
     s.pen_width = c.pen_width;
     s.printer_dpi = 600;
+    s.pen_by_view = c.by_view;
     EXPECT_EQ(core::draw_clipped_line(c.x1, c.y1, c.x2, c.y2, dc), c.result);
     EXPECT_EQ(rec.calls, c.calls);
   }

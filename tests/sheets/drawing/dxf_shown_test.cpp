@@ -210,8 +210,8 @@ struct EmptyNumber {
   std::vector<std::string> as_without;
 };
 
-TEST_F(DxfShownTest, ANumberWrittenEmptyReadsAsAnEntityWithoutItAlwaysAndAfterAnyOtherFile) {
-  const std::vector<EmptyNumber> numbers = {
+std::vector<EmptyNumber> empty_numbers() {
+  return {
       {"line end", {"0 LINE", "8 0", "10 1", "20 2", "11 5", "21 "}, {"0 LINE", "8 0", "10 1", "20 2", "11 5"}},
       {"circle radius", {"0 CIRCLE", "8 0", "10 1", "20 1", "40 "}, {"0 CIRCLE", "8 0", "10 1", "20 1"}},
       {"arc angle", {"0 ARC", "8 0", "10 0", "20 0", "40 2", "50 ", "51 90"}, {"0 ARC", "8 0", "10 0", "20 0", "40 2", "51 90"}},
@@ -234,6 +234,10 @@ TEST_F(DxfShownTest, ANumberWrittenEmptyReadsAsAnEntityWithoutItAlwaysAndAfterAn
       {"text height and colour", {"0 TEXT", "8 0", "62 ", "10 1", "20 2", "40 ", "1 AB"}, {"0 TEXT", "8 0", "10 1", "20 2", "1 AB"}},
       {"point", {"0 POINT", "8 0", "10 3", "20 "}, {"0 POINT", "8 0", "10 3"}},
   };
+}
+
+TEST_F(DxfShownTest, ANumberWrittenEmptyReadsAsAnEntityWithoutItAlwaysAndAfterAnyOtherFile) {
+  const std::vector<EmptyNumber> numbers = empty_numbers();
   // A file that leaves many numbers in dxflib's memory, read before to change what it holds.
   const std::string other =
       entities({"0 CIRCLE", "8 0", "10 7.25", "20 -3.5", "40 123.456", "0 ARC", "8 0", "10 9", "20 9", "40 77.7", "50 33",
@@ -256,6 +260,56 @@ TEST_F(DxfShownTest, ANumberWrittenEmptyReadsAsAnEntityWithoutItAlwaysAndAfterAn
   // A LAYER whose colour is written empty takes the colour of one without it.
   EXPECT_EQ(read("layer.dxf", layers_and_entities({"0 LAYER", "2 L", "70 0", "62 "}, line_on("L", 1))),
             std::vector<std::string>{drawn_line("L", 1, 0)});
+}
+
+// The text with every line ended by CR LF, as Windows programs write DXF.
+std::string crlf(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+TEST_F(DxfShownTest, ANumberWrittenEmptyReadsAlikeWithCrLfLineEnds) {
+  // Every kind above, and the items a count announces that the light polyline, spline and leader
+  // store as they come; a note's numbers; a layer's colour.
+  std::vector<EmptyNumber> numbers = empty_numbers();
+  numbers.insert(numbers.end(),
+                 {{"light polyline vertex count", {"0 LWPOLYLINE", "8 0", "90 ", "70 0", "10 0", "20 0", "10 4", "20 4"},
+                   {"0 LWPOLYLINE", "8 0", "90 0", "70 0", "10 0", "20 0", "10 4", "20 4"}},
+                  {"spline control point and weight",
+                   {"0 SPLINE", "8 0", "70 12", "71 3", "72 8", "73 4", "40 0", "40 0", "40 0", "40 0", "40 1", "40 1",
+                    "40 1", "40 1", "10 0", "20 0", "41 ", "10 ", "20 2", "41 2", "10 3", "20 2", "41 1", "10 4", "20 0",
+                    "41 1"},
+                   {"0 SPLINE", "8 0", "70 12", "71 3", "72 8", "73 4", "40 0", "40 0", "40 0", "40 0", "40 1", "40 1",
+                    "40 1", "40 1", "10 0", "20 0", "41 1", "10 0", "20 2", "41 2", "10 3", "20 2", "41 1", "10 4", "20 0",
+                    "41 1"}},
+                  {"leader vertex", {"0 LEADER", "8 0", "76 3", "10 0", "20 0", "10 ", "20 5", "10 10", "20 10"},
+                   {"0 LEADER", "8 0", "76 3", "10 0", "20 0", "10 0", "20 5", "10 10", "20 10"}},
+                  {"note numbers", {"0 MTEXT", "8 0", "10 ", "20 5", "40 ", "41 ", "44 ", "50 ", "11 ", "21 ", "1 A\\PB"},
+                   {"0 MTEXT", "8 0", "20 5", "1 A\\PB"}}});
+  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
+  // The records, the result and the boxes of a read (of one file name, which the boxes show).
+  const auto read = [&](const std::string& text) {
+    plat::reset_all_state();
+    sheets::PartDrawing d;
+    ui_.boxes.clear();
+    const int result = sheets::import_dxf_file(d, write("drawing.dxf", text), *reader);
+    std::vector<std::string> out = dump(d);
+    out.push_back("result " + std::to_string(result));
+    for (const auto& box : ui_.boxes) out.push_back("box " + box.text);
+    return out;
+  };
+  for (const EmptyNumber& n : numbers) {
+    SCOPED_TRACE(n.caption);
+    const std::vector<std::string> expected = read(entities(n.as_without));
+    EXPECT_EQ(read(entities(n.with_empty)), expected);
+    EXPECT_EQ(read(crlf(entities(n.with_empty))), expected) << "CR LF reads as its LF twin";
+  }
+  const std::string layer = layers_and_entities({"0 LAYER", "2 L", "70 0", "62 "}, line_on("L", 1));
+  EXPECT_EQ(read(crlf(layer)), read(layer));
 }
 
 TEST_F(DxfShownTest, ARefusalNamesTheLineOfTheEntityRefused) {

@@ -164,6 +164,79 @@ TEST_F(DxfTextTest, StylesTakenInTurnMeasureAsEachAlone) {
   EXPECT_NE(start(kept[3]), start(kept[5])) << "as is DejaVu Sans Mono";
 }
 
+// A note's factor beyond numbers: its records, and the same note with the factor ignored as "\W0;"
+// ignores a width, or without the pair that gives it.
+struct NoteBeyondNumbers {
+  const char* caption;
+  std::string text;
+  std::vector<std::string> pairs;
+  std::string ignored_text;
+  std::vector<std::string> ignored_pairs;
+};
+
+TEST_F(DxfTextTest, AFactorThatWouldMakeANoteLineNotFiniteIsIgnored) {
+  const std::string note = "FIRST\\PA{\\W1e308;B}C\\PLAST", ignored = "FIRST\\PA{\\W0;B}C\\PLAST";
+  const std::string plain = "FIRST\\PABC\\PLAST";
+  // Pairs of a note 2 high.
+  const auto high2 = [](std::vector<std::string> more) {
+    more.insert(more.begin(), "40 2");
+    return more;
+  };
+  const std::vector<NoteBeyondNumbers> cases = {
+      {"\\W beyond numbers, no box", note, high2({}), ignored, high2({})},
+      {"... in a box 40 wide", note, high2({"41 40"}), ignored, high2({"41 40"})},
+      {"... centred on its point", note, high2({"71 5"}), ignored, high2({"71 5"})},
+      {"... right of its point in a box", note, high2({"71 9", "41 40"}), ignored, high2({"71 9", "41 40"})},
+      {"relative to the factor in force", "FIRST\\PA{\\W1e308x;B}C\\PLAST", high2({"71 2"}), ignored, high2({"71 2"})},
+      {"relative, passing numbers only by the factor it multiplies", "FIRST\\PA{\\W1e200;B{\\W1e200x;C}D}E\\PLAST",
+       high2({"71 3", "41 40"}), "FIRST\\PA{\\W1e200;B{\\W0;C}D}E\\PLAST", high2({"71 3", "41 40"})},
+      {"relative, then another relative to it", "FIRST\\PA{\\W1e308x;B\\W0.5x;C}D\\PLAST", high2({"71 2"}),
+       "FIRST\\PA{\\W0;B\\W0.5x;C}D\\PLAST", high2({"71 2"})},
+      {"two runs, each finite, their line not", "FIRST\\PA{\\W6e307;B}{\\W6e307;C}D\\PLAST", high2({"71 2"}),
+       "FIRST\\PA{\\W0;B}{\\W0;C}D\\PLAST", high2({"71 2"})},
+      {"the width in force from one paragraph into the next", "FIRST\\W1e308;\\PABC\\PLAST", high2({"41 40"}),
+       "FIRST\\W0;\\PABC\\PLAST", high2({"41 40"})},
+      {"a height beyond numbers: as a note without it", plain, {"40 1e308"}, plain, {}},
+      {"a height that is no number", plain, {"40 nan", "71 9"}, plain, {"71 9"}},
+      {"a box as wide as numbers go", plain, high2({"41 1.7e308"}), plain, high2({})},
+      {"a line spacing beyond numbers: the widest CAD programs keep", plain, high2({"44 1e308", "71 7"}), plain,
+       high2({"44 4", "71 7"})},
+      {"height, tracking and oblique codes beyond numbers", "FIRST\\PA\\H1e308;B\\T1e308;C\\Q1e308;\\PLAST",
+       high2({"71 9", "41 40"}), plain, high2({"71 9", "41 40"})},
+  };
+  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
+  const auto read = [&](const std::string& text, const std::vector<std::string>& more) {
+    plat::reset_all_state();
+    std::vector<std::string> items = {"0 MTEXT", "8 0", "10 0", "20 50"};
+    items.insert(items.end(), more.begin(), more.end());
+    items.push_back("1 " + text);
+    sheets::PartDrawing d;
+    EXPECT_EQ(sheets::import_dxf_file(d, write("note.dxf", entities(items)), *reader), 1);
+    // The note's lines: the texts of its runs on each baseline.
+    std::vector<std::pair<double, std::string>> lines;
+    for (const sheets::DrawingEntity* e = d.first; e; e = e->next) {
+      const auto* t = e->as<sheets::TextRecord>();
+      if (!t) continue;
+      EXPECT_TRUE(std::isfinite(t->x) && std::isfinite(t->y)) << t->text.data();
+      if (lines.empty() || lines.back().first != t->y) lines.emplace_back(t->y, "");
+      lines.back().second += t->text.data();
+    }
+    std::vector<std::string> texts;
+    for (const auto& l : lines) texts.push_back(l.second);
+    return std::pair(texts, dump(d));
+  };
+  for (const NoteBeyondNumbers& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const auto [lines, records] = read(c.text, c.pairs);
+    const auto [ignored_lines, ignored_records] = read(c.ignored_text, c.ignored_pairs);
+    ASSERT_EQ(ignored_lines.size(), 3u);
+    EXPECT_EQ(ignored_lines.front(), "FIRST");
+    EXPECT_EQ(ignored_lines.back(), "LAST");
+    EXPECT_EQ(lines, ignored_lines) << "every line kept";
+    EXPECT_EQ(records, ignored_records);
+  }
+}
+
 TEST_F(DxfTextTest, TheFixturesCadProgramsWroteKeepTheirTextsAsTheyShowThem) {
   // The drawings of tests/fixtures/dxf as the import keeps them: no hidden word, the long Chinese
   // text whole, the aligned words at their points.

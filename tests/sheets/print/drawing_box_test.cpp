@@ -135,9 +135,9 @@ DrawingSides drawing_sides(const QImage& image, const InkBox& inside, int band) 
   return s;
 }
 
-// The page of one box: the frame's ink, then white of at least a pen width (pen pixels), then the
-// drawing, centred and as large as that allows, its four sides inked all along.
-void check_framed_drawing(const QImage& image, double pen_pixels) {
+// The page of one box: the frame's ink, then white of at least a pen width (pen pixels, less `short_by`),
+// then the drawing, centred and as large as that allows, its four sides inked all along.
+void check_framed_drawing(const QImage& image, double pen_pixels, int short_by) {
   const char* const kSides[] = {"left", "right", "top", "bottom"};
   const InkBox frame = ink_box(image);
   ASSERT_LT(frame.left, frame.right) << "nothing printed";
@@ -163,7 +163,7 @@ void check_framed_drawing(const QImage& image, double pen_pixels) {
     EXPECT_TRUE(w[0].ink && w[2].ink && !w[3].ink);
     EXPECT_LE(w[0].length, frame_pen + 2) << "the frame's ink alone";
     EXPECT_LE(w[2].length, pen + 2) << "the drawing's side alone";
-    EXPECT_GE(w[1].length, pen) << "a pen width of white between the frame and the drawing";
+    EXPECT_GE(w[1].length, pen - short_by) << "a pen width of white between the frame and the drawing";
     gaps[side] = w[1].length;
     frame_ink[side] = w[0].length;
   }
@@ -267,7 +267,12 @@ TEST_F(DrawingBoxTest, ARectangleKeepsClearOfTheFrameAndWholeInEveryBoxKind) {
       if (const char* shots = std::getenv("SUITE_SCREENSHOTS"))
         image.save(QString::fromUtf8(shots) + "/harlen_drawing_box_" + QString::fromStdString(name) + page + ".png");
 
-      check_framed_drawing(image, b.pen.pen_width * kRenderDpi / 25.4);
+      // The page's pens are as wide as the device draws them, half a device pixel either way of their
+      // width: the white between frame and drawing is a pen width and the margin's pixel. One image
+      // of the box lies on a grid of its own, up to half its pixel off the page's: one side's white
+      // may come a device pixel short, which a render at half the page's resolution may count as one
+      // of its own.
+      check_framed_drawing(image, b.pen.pen_width * kRenderDpi / 25.4, way == sheets::BoxDrawing::kImage ? 1 : 0);
     }
   }
 }
