@@ -3,12 +3,14 @@
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
-#include <QPaintDevice>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QStyleOptionGraphicsItem>
 #include <QTimer>
 #include <QTransform>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -17,31 +19,17 @@
 namespace plat {
 namespace {
 
-// For each of n device pixels from `first` along one axis, the image's pixels it covers: the first,
-// how many, and from `at` in `weights` their shares of the device pixel, where the image of `size`
-// pixels starts at `start` with `scale` device pixels a pixel.
-struct Spans {
-  std::vector<int> first, count, at;
-  std::vector<float> weights;
-};
-
-Spans spans(int first, int n, double start, double scale, int size) {
-  Spans s;
-  s.first.resize(n);
-  s.count.resize(n);
-  s.at.resize(n);
-  for (int k = 0; k < n; ++k) {
-    const double from = std::clamp((first + k - start) / scale, 0.0, static_cast<double>(size));
-    const double to = std::clamp((first + k + 1 - start) / scale, 0.0, static_cast<double>(size));
-    const int i0 = std::min(static_cast<int>(std::floor(from)), size);
-    const int i1 = std::max(i0, std::min(static_cast<int>(std::ceil(to)), size));
-    s.first[k] = i0;
-    s.count[k] = i1 - i0;
-    s.at[k] = static_cast<int>(s.weights.size());
-    for (int i = i0; i < i1; ++i)
-      s.weights.push_back(static_cast<float>((std::min(to, i + 1.0) - std::max(from, static_cast<double>(i))) * scale));
-  }
-  return s;
+// Along one axis of a box of n device pixels over an image of `size` pixels, the device pixels
+// [*from, *to) widened to the nearest whose edges fall on the image's pixel edges, within a 256th
+// of a device pixel (the box's own edges always do), and the image's pixels under them,
+// [*first, *last): averaged alone, they give the box's pixels there to a grey level.
+void align_to_image(int* from, int* to, int n, int size, int* first, int* last) {
+  const double per = static_cast<double>(size) / n;  // image pixels a device pixel
+  const auto on_edge = [per](int k) { return std::abs(k * per - std::round(k * per)) <= per / 256; };
+  while (*from > 0 && !on_edge(*from)) --*from;
+  while (*to < n && !on_edge(*to)) ++*to;
+  *first = std::clamp(static_cast<int>(std::lround(*from * per)), 0, size);
+  *last = std::clamp(static_cast<int>(std::lround(*to * per)), *first, size);
 }
 
 // An image of a preview page, a child of the item that shows the page's picture, over the image's
@@ -53,25 +41,28 @@ class PageImageItem : public QGraphicsItem {
   PageImageItem(const PaintedImage& painted, QPointF page_at, QGraphicsItem* page)
       : QGraphicsItem(page), image_(painted.image), box_(painted.box.translated(page_at)) {
     shown_ = painted.clip.isNull() ? box_ : box_ & painted.clip.translated(page_at);
+    setFlag(ItemUsesExtendedStyleOption);  // the part of the box a paint is for
   }
   QRectF boundingRect() const override { return shown_; }
-  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
  private:
   QImage image_;
   QRectF box_, shown_;  // in the page item's coordinates; shown_ is the box within the page's clip
   // The image averaged onto the box at averaged_size_ device pixels, the part averaged_pixels_ of
-  // it: what was on the device when the box was last drawn smaller than the image.
+  // it: what the view showed of the box when it was last drawn smaller than the image.
   QImage averaged_;
   QRect averaged_pixels_;
   QSize averaged_size_;
 };
 
-void PageImageItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+void PageImageItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
   if (image_.isNull() || shown_.isEmpty()) return;
   painter->save();
   painter->setClipRect(shown_, Qt::IntersectClip);
   painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+  // The device's pixels: those of the window's backing store when the view is painted as part of
+  // its window (the view's offset in the window and the screen's pixel ratio included).
   const QTransform to_device = painter->deviceTransform();
   const QRectF at = to_device.mapRect(box_);
   if (to_device.isRotating() || at.width() >= image_.width() || at.height() >= image_.height()) {
@@ -81,75 +72,51 @@ void PageImageItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
     return;
   }
   // The box on whole device pixels, half a pixel at most from where it falls: what is averaged
-  // then stays right while the view scrolls, by whole pixels, until the zoom changes. Of it, the
-  // pixels shown on the device, counted from its corner.
+  // then stays right while the view scrolls, by whole pixels, until the zoom changes.
   const QPoint corner(qRound(at.left()), qRound(at.top()));
   const QSize size(std::max(1, qRound(at.width())), std::max(1, qRound(at.height())));
-  QRect pixels = to_device.mapRect(shown_).toAlignedRect();
-  const QPaintDevice* device = painter->device();
-  const qreal ratio = device ? device->devicePixelRatio() : 1.0;
-  if (device)
-    pixels &= QRect(0, 0, static_cast<int>(std::ceil(device->width() * ratio)),
-                    static_cast<int>(std::ceil(device->height() * ratio)));
-  pixels = pixels.translated(-corner) & QRect(QPoint(0, 0), size);
-  if (!pixels.isEmpty() && !(averaged_size_ == size && averaged_pixels_.contains(pixels))) {
-    averaged_ = average_onto_pixels(image_, QRectF(QPointF(0, 0), QSizeF(size)), pixels);
-    averaged_pixels_ = pixels;
+  const QRect frame(QPoint(0, 0), size);
+  // Of it, the pixels this paint is for, counted from its corner.
+  const QRect needed = to_device.mapRect(shown_ & option->exposedRect).toAlignedRect().translated(-corner) & frame;
+  if (!needed.isEmpty() && !(averaged_size_ == size && averaged_pixels_.contains(needed))) {
+    // What the view shows of the box, so that a paint of a part of it finds it done.
+    QRectF seen = shown_ & option->exposedRect;
+    if (const auto* view = widget ? qobject_cast<const QGraphicsView*>(widget->parentWidget()) : nullptr)
+      seen |= shown_ & mapFromScene(view->mapToScene(widget->rect())).boundingRect();
+    averaged_pixels_ = (to_device.mapRect(seen).toAlignedRect().translated(-corner) & frame) | needed;
+    averaged_ = average_onto_box(image_, size, &averaged_pixels_);
     averaged_size_ = size;
   }
-  if (!pixels.isEmpty() && !averaged_.isNull()) {
-    // Pixel for pixel onto the device.
-    const QRectF on_device(QPointF(averaged_pixels_.topLeft() + corner), QSizeF(averaged_pixels_.size()));
-    painter->setWorldTransform(QTransform());
-    painter->drawImage(QRectF(on_device.topLeft() / ratio, on_device.size() / ratio), averaged_);
+  if (!needed.isEmpty() && !averaged_.isNull()) {
+    // Pixel for pixel onto the device: the world that makes the whole transform the identity.
+    painter->setWorldTransform(to_device.inverted() * painter->worldTransform());
+    painter->drawImage(QPointF(averaged_pixels_.topLeft() + corner), averaged_);
   }
   painter->restore();
 }
 
 }  // namespace
 
-QImage average_onto_pixels(const QImage& source, const QRectF& at, const QRect& pixels) {
-  QImage out(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-  if (out.isNull()) return out;
-  out.fill(Qt::transparent);
-  const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  if (image.isNull() || !(at.width() > 0) || !(at.height() > 0)) return out;
-  const Spans columns = spans(pixels.left(), pixels.width(), at.left(), at.width() / image.width(), image.width());
-  const Spans rows = spans(pixels.top(), pixels.height(), at.top(), at.height() / image.height(), image.height());
-  const int w = pixels.width();
-  std::vector<float> sum(static_cast<std::size_t>(w) * 4);
-  for (int y = 0; y < pixels.height(); ++y) {
-    std::fill(sum.begin(), sum.end(), 0.0f);
-    for (int j = 0; j < rows.count[y]; ++j) {
-      const float wy = rows.weights[rows.at[y] + j];
-      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(rows.first[y] + j));
-      for (int x = 0; x < w; ++x) {
-        const QRgb* p = line + columns.first[x];
-        const float* wx = &columns.weights[columns.at[x]];
-        float a = 0, r = 0, g = 0, b = 0;
-        for (int i = 0; i < columns.count[x]; ++i) {
-          a += wx[i] * qAlpha(p[i]);
-          r += wx[i] * qRed(p[i]);
-          g += wx[i] * qGreen(p[i]);
-          b += wx[i] * qBlue(p[i]);
-        }
-        float* s = &sum[static_cast<std::size_t>(x) * 4];
-        s[0] += wy * a;
-        s[1] += wy * r;
-        s[2] += wy * g;
-        s[3] += wy * b;
-      }
-    }
-    auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      const float* s = &sum[static_cast<std::size_t>(x) * 4];
-      // A premultiplied colour never passes its alpha, which rounding alone could make it do.
-      const int a = std::clamp(static_cast<int>(std::lround(s[0])), 0, 255);
-      const auto channel = [a](float v) { return std::clamp(static_cast<int>(std::lround(v)), 0, a); };
-      to[x] = qRgba(channel(s[1]), channel(s[2]), channel(s[3]), a);
-    }
+QImage average_onto_box(const QImage& image, QSize size, QRect* pixels) {
+  const QRect part = *pixels & QRect(QPoint(0, 0), size);
+  if (part.isEmpty() || image.isNull()) {
+    *pixels = QRect();
+    return QImage();
   }
-  return out;
+  int left = part.left(), right = part.right() + 1, top = part.top(), bottom = part.bottom() + 1;
+  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  align_to_image(&left, &right, size.width(), image.width(), &x0, &x1);
+  align_to_image(&top, &bottom, size.height(), image.height(), &y0, &y1);
+  *pixels = QRect(left, top, right - left, bottom - top);
+  const QRect under(x0, y0, x1 - x0, y1 - y0);
+  if (under.isEmpty()) return QImage();
+  // Qt's smooth scaling takes each pixel's mean over its square, several times as fast as plain
+  // code and on every core; a part of the image is read where it lies.
+  const QImage whole = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage source = under == whole.rect() ? whole
+                                               : QImage(whole.constScanLine(y0) + 4 * x0, under.width(), under.height(),
+                                                        whole.bytesPerLine(), whole.format());
+  return source.scaled(pixels->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void show_page_images(PreviewImages& images, QPrintPreviewWidget& preview, QGraphicsScene& scene,

@@ -7,7 +7,7 @@
 #pragma once
 #include <QImage>
 #include <QRect>
-#include <QRectF>
+#include <QSize>
 
 #include <vector>
 
@@ -19,11 +19,12 @@ class QPrintPreviewWidget;
 
 namespace plat {
 
-// The image averaged onto the device pixels of `pixels` where it covers `at` (device
-// coordinates, fractions kept): each pixel the mean of the image over the pixel's square, the image
-// transparent beyond its edges, in ARGB32 premultiplied. A pixel thus gets the same value whatever
-// part of the image is averaged with it.
-QImage average_onto_pixels(const QImage& image, const QRectF& at, const QRect& pixels);
+// The image spread over a box of `size` device pixels and averaged onto them: each pixel the mean of
+// the image over the pixel's square, in ARGB32 premultiplied. Of the box, the part `pixels`
+// (counted from its corner), widened where needed to pixels whose edges fall on the image's pixel
+// edges: *pixels becomes the part given, whose pixels are those of the whole box to a grey level,
+// whatever part is asked for. Null for a part outside the box.
+QImage average_onto_box(const QImage& image, QSize size, QRect* pixels);
 
 // The preview's images, page by page, from the last time its pages were recorded.
 struct PreviewImages {

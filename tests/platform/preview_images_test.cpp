@@ -1,6 +1,5 @@
 // The preview's images averaged down to the screen's pixels: each pixel the mean of the image over
-// its square, as Qt's smooth scaling makes it for a whole image, the same for a part of the box as
-// for the whole, and nothing gained or lost where the box falls between pixels.
+// its square, the same for a part of the box as for the whole.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -8,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "platform/preview_images.h"
 
@@ -40,46 +40,46 @@ int largest_difference(const QImage& a, const QImage& b) {
   return most;
 }
 
-TEST(PreviewImages, AnImageIsAveragedOntoThePixelsAsQtScalesItSmoothly) {
+// The mean alpha of an image.
+double mean_alpha(const QImage& image) {
+  double sum = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) sum += qAlpha(image.pixel(x, y));
+  return sum / (static_cast<double>(image.width()) * image.height());
+}
+
+TEST(PreviewImages, APartOfABoxIsAveragedAsTheWholeBoxHasIt) {
   const QImage image = dense_image(997, 601);
   // From a tenth of the image to a pixel less than it, through the sizes where bilinear sampling
   // leaves lines out (a third, two thirds).
   for (const QSize size : {QSize(100, 60), QSize(333, 200), QSize(664, 401), QSize(996, 600)}) {
     SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
-    const QImage whole = average_onto_pixels(image, QRectF(QPointF(0, 0), QSizeF(size)), QRect(QPoint(0, 0), size));
+    const QRect box(QPoint(0, 0), size);
+    QRect all = box;
+    const QImage whole = average_onto_box(image, size, &all);
+    ASSERT_EQ(all, box);
     ASSERT_EQ(whole.size(), size);
-    const QImage smooth = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    EXPECT_LE(largest_difference(whole, smooth), 4) << "Qt weighs in fixed point";
-    // A part of the box, as the view shows it: the same pixels as the whole has there.
-    const QRect part(size.width() / 3, size.height() / 4, size.width() / 2, size.height() / 2);
-    const QImage shown = average_onto_pixels(image, QRectF(QPointF(0, 0), QSizeF(size)), part);
-    EXPECT_EQ(shown, whole.copy(part));
-  }
-}
-
-TEST(PreviewImages, ABoxBetweenPixelsKeepsItsInkAndNothingFallsBesideIt) {
-  const QImage image = dense_image(300, 200);
-  const QRectF at(10.25, 5.5, 91.5, 60.75);
-  const QImage out = average_onto_pixels(image, at, QRect(0, 0, 120, 80));
-  ASSERT_EQ(out.size(), QSize(120, 80));
-  double ink_in = 0, ink_out = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) ink_in += qAlpha(image.pixel(x, y));
-  for (int y = 0; y < out.height(); ++y)
-    for (int x = 0; x < out.width(); ++x) {
-      const int alpha = qAlpha(out.pixel(x, y));
-      ink_out += alpha;
-      const bool beside = x < 10 || x > 101 || y < 5 || y > 66;
-      if (beside) {
-        EXPECT_EQ(alpha, 0) << x << "," << y;
-      }
+    // Averaged, the thin lines keep their ink: none is left out, none doubled.
+    EXPECT_NEAR(mean_alpha(whole), mean_alpha(image), 1.0);
+    // Parts of the box as the view shows them: the middle, one column, a corner at the box's far
+    // edges, a part reaching past them. Each is given whole, or a little more, with the pixels the
+    // whole box has there.
+    for (const QRect part : {QRect(size.width() / 3, size.height() / 4, size.width() / 2, size.height() / 2),
+                             QRect(size.width() / 2 + 1, 0, 1, size.height()),
+                             QRect(size.width() - 17, size.height() - 9, 17, 9),
+                             QRect(size.width() / 2, -5, size.width(), 20)}) {
+      SCOPED_TRACE("part at " + std::to_string(part.x()) + ", " + std::to_string(part.y()));
+      QRect given = part;
+      const QImage shown = average_onto_box(image, size, &given);
+      EXPECT_TRUE(given.contains(part & box));
+      EXPECT_TRUE(box.contains(given));
+      ASSERT_EQ(shown.size(), given.size());
+      EXPECT_LE(largest_difference(shown, whole.copy(given)), 4) << "Qt weighs in 14-bit fixed point";
     }
-  // The ink of the image in the box's area, to the rounding of each pixel.
-  EXPECT_NEAR(ink_out, ink_in * at.width() * at.height() / (image.width() * image.height()), 0.5 * 120 * 80 / 4);
-  // Partly covered pixels along the box's edges: neither clear nor left out.
-  EXPECT_GT(qAlpha(out.pixel(10, 30)), 0);
-  EXPECT_GT(qAlpha(out.pixel(101, 30)), 0);
+  }
+  QRect outside(2000, 0, 10, 10);
+  EXPECT_TRUE(average_onto_box(image, QSize(100, 60), &outside).isNull());
+  EXPECT_TRUE(outside.isEmpty());
 }
 
 }  // namespace

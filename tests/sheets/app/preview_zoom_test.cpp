@@ -1,19 +1,26 @@
 // 預覽列印 of a sheet whose drawing is a dense perforated plate, at the zooms its user picks: the
 // drawing's boxes show what the page shows drawn at the image's resolution and averaged down to the
-// screen, holes where the zoom can show them and an even grey where it cannot, never bands.
+// screen, holes where the zoom can show them and an even grey where it cannot, never bands; and
+// where the same box drawn as shapes would stand, in the dialog as the screen shows it.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QComboBox>
 #include <QGraphicsView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTest>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,8 +64,9 @@ class UnclippedPage : public plat::PrintPage {
   plat::DeviceContext& dc_;
 };
 
-// The boxes of page 1 of the open sheet laid out on a page of these caps.
-std::vector<PageBox> page_boxes(const plat::DeviceCaps& caps) {
+// The boxes of page 1 of the open sheet laid out on a page of these caps; their drawings drawn when
+// asked.
+std::vector<PageBox> page_boxes(const plat::DeviceCaps& caps, bool drawn = true) {
   SheetPrintJob job;
   job.sheet = &sheet_state();
   job.settings = &sheet_settings();
@@ -70,6 +78,10 @@ std::vector<PageBox> page_boxes(const plat::DeviceCaps& caps) {
     PageBox box;
     box.device = {core::world_to_device_x(x, v), core::world_to_device_y(y + h, v), core::world_to_device_x(x + w, v),
                   core::world_to_device_y(y, v)};
+    if (!drawn) {
+      boxes.push_back(std::move(box));
+      return;
+    }
     box.drawn = QImage(box.device.width(), box.device.height(), QImage::Format_RGB32);
     box.drawn.fill(Qt::white);
     QPainter painter(&box.drawn);
@@ -129,14 +141,21 @@ QImage side_by_side(const QImage& shown, const QImage& expected) {
   return both;
 }
 
+// Where a grab of the whole dialog shows a rectangle of the preview's viewport, in the grab's
+// pixels (the screen's, `ratio` to a unit of the widgets).
+QRectF in_grab(QPrintPreviewDialog& dialog, const QGraphicsView& view, const QRectF& in_viewport, qreal ratio) {
+  const QRectF in_dialog = in_viewport.translated(view.viewport()->mapTo(&dialog, QPoint(0, 0)));
+  return QRectF(in_dialog.topLeft() * ratio, in_dialog.size() * ratio);
+}
+
 // A zoom the preview offers, and how its user picks it.
 struct Zoom {
   const char* caption;
   std::function<void(QPrintPreviewWidget&)> pick;
 };
 
-// The open preview at each zoom, each drawing box of its page 1 brought into the view and grabbed,
-// compared with the box's image averaged down to the pixels the box covers there.
+// The open preview at each zoom, each drawing box of its page 1 brought into the view and the whole
+// dialog grabbed, the box compared with its image averaged down to the pixels the box covers there.
 void compare_at_zooms(QPrintPreviewDialog& dialog, const std::vector<Zoom>& zooms, int& compared) {
   dialog.resize(1000, 800);
   test_support::process_events();
@@ -162,19 +181,23 @@ void compare_at_zooms(QPrintPreviewDialog& dialog, const std::vector<Zoom>& zoom
       const QRectF in_scene(page_at.x() + b.left, page_at.y() + b.top, b.width(), b.height());
       view->centerOn(in_scene.center());
       test_support::process_events();
-      const QImage shot = view->viewport()->grab().toImage();
-      const QRectF at = view->viewportTransform().mapRect(in_scene);
+      // The whole dialog, as the screen shows it: the toolbar above the pages; in the screen's
+      // pixels.
+      const QImage shot = dialog.grab().toImage();
+      const qreal ratio = shot.devicePixelRatio();
+      const QRectF at = in_grab(dialog, *view, view->viewportTransform().mapRect(in_scene), ratio);
       const QRect r(qRound(at.left()), qRound(at.top()), qRound(at.width()), qRound(at.height()));
       // Inside the box's frame lines, as much as the view shows.
       const int inset = std::max(2, r.height() / 30);
-      const QRect seen = r.adjusted(inset, inset, -inset, -inset) & shot.rect();
+      const QRect viewport = in_grab(dialog, *view, view->viewport()->rect(), ratio).toAlignedRect();
+      const QRect seen = r.adjusted(inset, inset, -inset, -inset) & viewport;
       ASSERT_GT(seen.width() * seen.height(), 2000) << "the box in the view";
       const QImage expected = grey(boxes[i].drawn.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
                                   .copy(seen.translated(-r.topLeft()));
       const QImage got = grey(shot.copy(seen));
       const Difference d = difference(got, expected);
       // Bilinear sampling of the image shows the plate 20 to 55 grey levels off, pixel by pixel,
-      // and 20 to 120 in some block; averaged, under 5 and 4.
+      // and 20 to 120 in some block; averaged, under 5 and 6.
       EXPECT_LT(d.mean, 8) << "grey levels off, pixel by pixel";
       EXPECT_LT(d.most_of_a_block, 8) << "grey levels off, an 8 x 8 block's mean";
       ++compared;
@@ -186,6 +209,96 @@ void compare_at_zooms(QPrintPreviewDialog& dialog, const std::vector<Zoom>& zoom
       }
     }
   }
+}
+
+// The dialog's toolbar worked as its user works it: a button of it clicked, a zoom typed into its
+// zoom field.
+void click(QPrintPreviewDialog& dialog, const char* action_name) {
+  auto* bar = dialog.findChild<QToolBar*>();
+  auto* action = dialog.findChild<QAction*>(action_name);
+  QWidget* button = bar && action ? bar->widgetForAction(action) : nullptr;
+  ASSERT_NE(button, nullptr) << action_name;
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void type_zoom(QPrintPreviewDialog& dialog, const char* percent) {
+  auto* bar = dialog.findChild<QToolBar*>();
+  auto* field = bar ? bar->findChild<QComboBox*>() : nullptr;
+  QLineEdit* edit = field ? field->lineEdit() : nullptr;
+  ASSERT_NE(edit, nullptr) << "the zoom field";
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit, percent);
+  QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// The smallest rectangle holding every pixel of a box in a grey image darker than `ink`, but for
+// the rows and columns inked across the whole box: the page's frame lines, which run on past the
+// box, where the drawing is clipped to it. Null when there is none.
+QRect drawing_ink(const QImage& grey_image, const QRect& box, int ink) {
+  const QRect r = box & grey_image.rect();
+  const auto inked = [&](int x, int y) { return grey_image.constScanLine(y)[x] < ink; };
+  std::vector<bool> frame_row(r.height(), true), frame_column(r.width(), true);
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (!inked(x, y)) frame_row[y - r.top()] = frame_column[x - r.left()] = false;
+  QRect found;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (inked(x, y) && !frame_row[y - r.top()] && !frame_column[x - r.left()]) found |= QRect(x, y, 1, 1);
+  return found;
+}
+
+// A box of page 1 in a grab of the whole dialog, and where its drawing is inked inside it.
+struct InkInBox {
+  QRect box;
+  QRect ink;
+};
+
+// A zoom picked on the dialog's toolbar.
+struct DialogZoom {
+  const char* caption;
+  std::function<void(QPrintPreviewDialog&)> pick;
+};
+
+// For each zoom, each box of page 1 brought to the middle of the view and the whole dialog grabbed,
+// as the screen shows it with the toolbar above the pages: the box in the grab, and the ink of its
+// drawing, the plate's outline first of all.
+std::vector<std::vector<InkInBox>> ink_at_zooms(QPrintPreviewDialog& dialog, const std::vector<DialogZoom>& zooms,
+                                                const char* shot_name) {
+  std::vector<std::vector<InkInBox>> found;
+  dialog.resize(1000, 800);
+  test_support::process_events();
+  auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+  auto* view = preview ? preview->findChild<QGraphicsView*>() : nullptr;
+  if (!view) {
+    ADD_FAILURE() << "the preview's view";
+    return found;
+  }
+  const QPrinter& printer = *dialog.printer();
+  const std::vector<PageBox> boxes =
+      page_boxes({printer.width(), printer.height(), static_cast<double>(printer.widthMM()),
+                  static_cast<double>(printer.heightMM()), printer.logicalDpiX(), printer.logicalDpiY(), true, false},
+                 false);
+  const QPointF page_at = printer.pageLayout().paintRectPixels(printer.resolution()).topLeft();
+  const char* shots = std::getenv("SUITE_SCREENSHOTS");
+  for (const DialogZoom& zoom : zooms) {
+    zoom.pick(dialog);
+    test_support::process_events();
+    found.emplace_back();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const plat::IRect& b = boxes[i].device;
+      const QRectF in_scene(page_at.x() + b.left, page_at.y() + b.top, b.width(), b.height());
+      view->centerOn(in_scene.center());
+      test_support::process_events();
+      const QImage shot = dialog.grab().toImage();
+      const QRect box = in_grab(dialog, *view, view->viewportTransform().mapRect(in_scene), shot.devicePixelRatio()).toRect();
+      found.back().push_back({box, drawing_ink(grey(shot), box, 235)});
+      if (shots)
+        shot.save(QString::fromUtf8(shots) +
+                  QString("/harlen_preview_dialog_%1_%2_box%3.png").arg(shot_name).arg(qRound(preview->zoomFactor() * 100)).arg(i));
+    }
+  }
+  return found;
 }
 
 class PreviewZoomTest : public ::testing::Test {
@@ -231,6 +344,58 @@ TEST_F(PreviewZoomTest, ADensePlateShowsNoBandsAtTheZoomsThePreviewOffers) {
   app_->main_frame()->OnCommand(plat::cmd::kFilePrintPreview);
   EXPECT_TRUE(shown);
   EXPECT_EQ(compared, 2 * static_cast<int>(zooms.size()));
+}
+
+TEST_F(PreviewZoomTest, ABoxDrawnAsAnImageStandsWhereItsShapesStandInTheWholeDialog) {
+  // Two plates of one outline with the same labels (the outline keeps its size up to 21,000 holes
+  // in rows of 150): one of 300 holes, drawn as shapes, and one of 20,100 (over 20,000 entities),
+  // drawn as an image of its box. The ink of each drawing reaches to the plate's outline.
+  const std::vector<DialogZoom> zooms = {
+      {"fit page", [](QPrintPreviewDialog& d) { click(d, "fitPageAction"); }},
+      {"39 %", [](QPrintPreviewDialog& d) { type_zoom(d, "39"); }},
+      {"100 %", [](QPrintPreviewDialog& d) { type_zoom(d, "100"); }},
+      {"200 %", [](QPrintPreviewDialog& d) { type_zoom(d, "200"); }},
+  };
+  std::map<std::string, std::vector<std::vector<InkInBox>>> ink;
+  for (const auto& [name, holes] : {std::pair<std::string, int>{"PLATE300", 300}, {"PLATE20K", 20100}}) {
+    ASSERT_TRUE(fixtures::write_file((copy_.home() / "drawings" / (name + ".dxf")).string(),
+                                     fixtures::dxf_shop_plate(holes, 20)));
+    app_.reset();
+    plat::reset_all_state();
+    app_ = test_support::start_harlen({"harlen", "-LNAME:" + name});
+    ASSERT_NE(app_, nullptr);
+    bool shown = false;
+    test_support::when_shown<QPrintPreviewDialog>(
+        [&, name = name](QPrintPreviewDialog* dialog) {
+          ink[name] = ink_at_zooms(*dialog, zooms, name.c_str());
+          dialog->reject();
+        },
+        &shown);
+    app_->main_frame()->OnCommand(plat::cmd::kFilePrintPreview);
+    ASSERT_TRUE(shown);
+  }
+  const auto& shapes = ink["PLATE300"];
+  const auto& image = ink["PLATE20K"];
+  ASSERT_EQ(shapes.size(), zooms.size());
+  ASSERT_EQ(image.size(), zooms.size());
+  for (std::size_t z = 0; z < zooms.size(); ++z) {
+    ASSERT_EQ(shapes[z].size(), 2u) << "the header's 2D box and the 3D box";
+    ASSERT_EQ(image[z].size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(std::string(zooms[z].caption) + ", box " + std::to_string(i));
+      const InkInBox& s = shapes[z][i];
+      const InkInBox& m = image[z][i];
+      ASSERT_EQ(s.box, m.box) << "the page lays both boxes out alike";
+      ASSERT_FALSE(s.ink.isNull()) << "the shapes' ink";
+      ASSERT_FALSE(m.ink.isNull()) << "the image's ink";
+      EXPECT_GT(s.ink.height(), s.box.height() / 2) << "the outline";
+      // Where each edge of the drawing stands, within a pixel of the shapes'.
+      EXPECT_NEAR(m.ink.left(), s.ink.left(), 1);
+      EXPECT_NEAR(m.ink.right(), s.ink.right(), 1);
+      EXPECT_NEAR(m.ink.top(), s.ink.top(), 1);
+      EXPECT_NEAR(m.ink.bottom(), s.ink.bottom(), 1);
+    }
+  }
 }
 
 }  // namespace
