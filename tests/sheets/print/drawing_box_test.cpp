@@ -27,6 +27,7 @@
 #include "sheets/print/sheet_print_job.h"
 #include "sheets/settings/sheet_settings.h"
 #include "tests/support/pdf_pages.h"
+#include "tests/support/rectangle_drawing.h"
 #include "tests/support/sample_sheet_drawings.h"
 #include "tests/support/suite_paths.h"
 #include "tests/support/temp_dir.h"
@@ -42,17 +43,7 @@ struct PrintedBox {
   core::DrawState pen;
 };
 
-void add_rectangle(sheets::PartDrawing& d, double w, double h) {
-  const double corners[5][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
-  for (int i = 0; i < 4; ++i) {
-    auto e = sheets::new_drawing_entity(sheets::kEntityLine);
-    e->data = core::LineData{corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]};
-    sheets::append_drawing_entity(d, std::move(e));
-  }
-  d.min_x = d.min_y = 0;
-  d.max_x = w;
-  d.max_y = h;
-}
+using test_support::add_rectangle;
 
 // image in Format_Grayscale8.
 bool inked(const QImage& image, int x, int y) { return image.constScanLine(y)[x] < 160; }

@@ -23,6 +23,7 @@
 #include "sheets/print/sheet_print_job.h"
 #include "sheets/settings/sheet_settings.h"
 #include "tests/support/pdf_pages.h"
+#include "tests/support/rectangle_drawing.h"
 #include "tests/support/temp_dir.h"
 
 namespace sheet_pens {
@@ -32,17 +33,7 @@ constexpr double kFrame = sheets::kSheetFramePen, kInner = 0.25;
 constexpr int kRenderDpi = 600;  // what the pages are measured at
 constexpr double kMargin = 10;    // the page's margins, mm
 
-void add_rectangle(sheets::PartDrawing& d, double w, double h) {
-  const double corners[5][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
-  for (int i = 0; i < 4; ++i) {
-    auto e = sheets::new_drawing_entity(sheets::kEntityLine);
-    e->data = core::LineData{corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]};
-    sheets::append_drawing_entity(d, std::move(e));
-  }
-  d.min_x = d.min_y = 0;
-  d.max_x = w;
-  d.max_y = h;
-}
+using test_support::add_rectangle;
 
 // A vertical strip of a page, down the whole page, with the lines it crosses: where each lies and
 // how thick it is (mm), from the ink summed across it, anti-aliased edges included.
