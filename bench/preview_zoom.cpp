@@ -4,7 +4,8 @@
 // screen's pixels) against Qt's own preview of the same pages with the images among their calls
 // (scaled bilinearly, as the preview showed them before the smoothing), in the same iteration. Each
 // iteration goes to the next zoom of fit page, 39 %, 100 %, 200 %, 400 % and fit width in both; each
-// visit of a zoom does the whole of its work again (the zoom before it was another).
+// visit of a zoom does the whole of its work again (the zoom before it was another), after a round
+// through them untimed.
 //
 // Counters, each zoom taken by the median of its visits (a machine shared with other work pauses a
 // paint now and then by some milliseconds): "ours_ms" and "qt_ms", a zoom change's wall time, the
@@ -116,6 +117,13 @@ void BM_PreviewZoomChange(benchmark::State& state) {
     shown = dialog != nullptr;
     if (!dialog) return;
     show = first_show(*dialog, t0);
+    // A round through the zooms untimed: the sheet's texts drawn once at each zoom, whose faces and
+    // glyphs at that size Qt then keeps for both dialogs (the dialog that came first would pay for
+    // them: some 10 ms at 100 %, 200 % and 400 %).
+    for (const auto& zoom : kZooms) {
+      zoom_change(*dialog, zoom);
+      zoom_change(qt_dialog, zoom);
+    }
     std::size_t next = 0;
     for (auto _ : state) {
       const std::size_t z = next++ % std::size(kZooms);
