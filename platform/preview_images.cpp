@@ -244,7 +244,7 @@ QImage halved(const QImage& image) {
   QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
   if (out.isNull()) return out;
   const int pairs = image.width() / 2;
-  static const QRgb kClear[4] = {0, 0, 0, 0};
+  constexpr QRgb kClear = 0;
   uchar* const bits = out.bits();  // detached here, once, for the rows written apart
   const qsizetype line = out.bytesPerLine();
   over_rows(h, static_cast<long long>(image.width()) * image.height(), [&](int y0, int y1) {
@@ -271,8 +271,8 @@ QImage halved(const QImage& image) {
 #endif
       for (; x < w; ++x) {
         const bool right = 2 * x + 1 < image.width();
-        const QRgb quad[4] = {a[2 * x], right ? a[2 * x + 1] : kClear[0], b ? b[2 * x] : kClear[0],
-                              b && right ? b[2 * x + 1] : kClear[0]};
+        const QRgb quad[4] = {a[2 * x], right ? a[2 * x + 1] : kClear, b ? b[2 * x] : kClear,
+                              b && right ? b[2 * x + 1] : kClear};
         QRgb v = 0;
         for (int c = 0; c < 4; ++c) {
           int sum = 2;
