@@ -7,7 +7,10 @@
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QSemaphore>
 #include <QStyleOptionGraphicsItem>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTransform>
 #include <QWidget>
@@ -15,21 +18,272 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace plat {
 namespace {
 
-// Along one axis of a box of n device pixels over an image of `size` pixels, the device pixels
-// [*from, *to) widened to the nearest whose edges fall on the image's pixel edges, within a 256th
-// of a device pixel (the box's own edges always do), and the image's pixels under them,
-// [*first, *last): averaged alone, they give the box's pixels there to a grey level.
-void align_to_image(int* from, int* to, int n, int size, int* first, int* last) {
-  const double per = static_cast<double>(size) / n;  // image pixels a device pixel
-  const auto on_edge = [per](int k) { return std::abs(k * per - std::round(k * per)) <= per / 256; };
-  while (*from > 0 && !on_edge(*from)) --*from;
-  while (*to < n && !on_edge(*to)) ++*to;
-  *first = std::clamp(static_cast<int>(std::lround(*from * per)), 0, size);
-  *last = std::clamp(static_cast<int>(std::lround(*to * per)), *first, size);
+// Runs part(y0, y1) over the rows [0, rows), in parts on the application's thread pool beside this
+// thread where the work (`pixels` read in all) is large enough for it, some 64K pixels a part; a
+// part the pool has no free thread for runs here.
+template <typename Part>
+void over_rows(int rows, long long pixels, const Part& part) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const long long most = pool ? pool->maxThreadCount() + 1 : 1;
+  const int parts = static_cast<int>(std::clamp<long long>(std::min(pixels >> 16, most), 1, std::max(rows, 1)));
+  if (parts <= 1 || pool->contains(QThread::currentThread())) {
+    part(0, rows);
+    return;
+  }
+  QSemaphore done;
+  int y = 0, started = 0;
+  for (int i = 0; i < parts - 1; ++i) {
+    const int next = y + (rows - y) / (parts - i);
+    if (pool->tryStart([&part, &done, y, next] {
+          part(y, next);
+          done.release();
+        }))
+      ++started;
+    else
+      part(y, next);
+    y = next;
+  }
+  part(y, rows);
+  done.acquire(started);
+}
+
+// Along one axis, for each of n device pixels from `from`: the pixels it covers of a level of the
+// image (the image's pixels, or those of one of its halvings, each `factor` of the image's), the
+// first, how many, and their shares of the device pixel, `whole` parts making one, in groups of
+// four (none past those it covers), one device pixel's after another's. The image, `size` pixels
+// long, is spread over the device pixels from `start`, `length` of them.
+struct Taps {
+  std::vector<int> first, count;
+  std::vector<std::uint16_t> share;
+  int lo = 0, hi = 0;  // the level's pixels read, in whole groups: [lo, hi)
+  int most = 0;        // the most pixels a device pixel covers
+};
+
+int groups(int n) { return (n + 3) / 4; }
+
+Taps taps(int from, int n, double start, double length, int size, int factor, int level_size, int whole) {
+  Taps t;
+  t.first.assign(n, 0);
+  t.count.assign(n, 0);
+  t.lo = level_size;
+  const double per = size / (factor * length);            // the level's pixels a device pixel
+  const double end = static_cast<double>(size) / factor;  // the image's far edge on the level
+  for (int k = 0; k < n; ++k) {
+    const double a = (from + k - start) * per, b = a + per;
+    const double lo = std::max(a, 0.0);
+    // Where the level's last pixel reaches past the image (its mean is over clear there), the
+    // device pixel at the image's edge takes all of it: its ink is the image's.
+    const double hi = b >= end ? static_cast<double>(level_size) : b;
+    if (!(hi > lo) || !(a < end)) continue;
+    const int i0 = std::clamp(static_cast<int>(std::floor(lo)), 0, level_size - 1);
+    const int i1 = std::clamp(static_cast<int>(std::ceil(hi)), i0 + 1, level_size);
+    t.first[k] = i0;
+    t.count[k] = i1 - i0;
+    const std::size_t at = t.share.size();
+    std::size_t largest = at;
+    int sum = 0;
+    for (int i = i0; i < i1; ++i) {
+      const double covered = std::min(hi, i + 1.0) - std::max(lo, static_cast<double>(i));
+      const int share = std::clamp(static_cast<int>(std::lround(covered / per * whole)), 0, whole);
+      t.share.push_back(static_cast<std::uint16_t>(share));
+      if (t.share.back() > t.share[largest]) largest = t.share.size() - 1;
+      sum += share;
+    }
+    // A device pixel inside the image covers it whole: its shares make one, rounded as they are.
+    if (a >= 0 && b <= end)
+      t.share[largest] = static_cast<std::uint16_t>(std::clamp(t.share[largest] + whole - sum, 0, whole));
+    t.share.resize(at + 4 * groups(i1 - i0), 0);
+    t.lo = std::min(t.lo, i0);
+    t.hi = std::max(t.hi, i0 + 4 * groups(i1 - i0));
+    t.most = std::max(t.most, i1 - i0);
+  }
+  if (t.hi == 0) t.lo = 0;
+  return t;
+}
+
+// The shares of a row in 65535ths, of a column in 4096ths: a row's multiply a pixel's channels in
+// 256ths, their sum kept in 16 bits; a column's multiply those sums, in 128ths, in 32 bits.
+constexpr int kRowWhole = 65535, kColumnWhole = 4096;
+
+// The level's rows `from` (`count` of them, weighed by `share`) averaged down onto one device row,
+// over the level's pixels [lo, lo + n): each pixel's channels (blue, green, red, alpha) in 128ths.
+void down(const QRgb* const* from, const std::uint16_t* share, int count, int lo, int n, std::uint16_t* to) {
+  int x = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, each channel in the high byte of 16 bits, times the share: the high 16
+  // bits of the product.
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 4 <= n; x += 4) {
+    __m128i low = zero, high = zero;  // the first two pixels, the last two
+    for (int j = 0; j < count; ++j) {
+      const __m128i s = _mm_set1_epi16(static_cast<short>(share[j]));
+      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from[j] + lo + x));
+      low = _mm_adds_epu16(low, _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, pixels), s));
+      high = _mm_adds_epu16(high, _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, pixels), s));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * x), _mm_srli_epi16(low, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * x + 8), _mm_srli_epi16(high, 1));
+  }
+#endif
+  for (; x < n; ++x)
+    for (int c = 0; c < 4; ++c) {
+      std::uint32_t sum = 0;
+      for (int j = 0; j < count; ++j)
+        sum = std::min<std::uint32_t>(sum + ((((from[j][lo + x] >> (8 * c)) & 0xff) << 8) * share[j] >> 16), 0xffff);
+      to[4 * x + c] = static_cast<std::uint16_t>(sum >> 1);
+    }
+}
+
+// For each group of four column shares, as _mm_madd_epi16 takes them over the group's pixels paired
+// first with third and second with fourth: the first and third shares side by side four times, then
+// the second and fourth.
+std::vector<std::uint32_t> paired(const Taps& columns) {
+  std::vector<std::uint32_t> out;
+  out.reserve(2 * columns.share.size());
+  for (std::size_t g = 0; 4 * g < columns.share.size(); ++g) {
+    const std::uint16_t* s = &columns.share[4 * g];
+    out.insert(out.end(), 4, s[0] | static_cast<std::uint32_t>(s[2]) << 16);
+    out.insert(out.end(), 4, s[1] | static_cast<std::uint32_t>(s[3]) << 16);
+  }
+  return out;
+}
+
+// A row averaged down (`row`, from the level's pixel `lo`, none after it for whole groups)
+// averaged across onto the device's columns, each channel rounded to the nearest. A colour stays
+// within its alpha, as every sum and rounding on the way keeps it. `pairs` is paired(columns).
+void across(const std::uint16_t* row, int lo, const Taps& columns, [[maybe_unused]] const std::uint32_t* pairs,
+            QRgb* to) {
+  const int w = static_cast<int>(columns.first.size());
+#if defined(__SSE2__)
+  const auto* share = reinterpret_cast<const __m128i*>(pairs);
+  const __m128i round = _mm_set1_epi32(1 << 18);
+  const auto pixel = [&](int x) {
+    __m128i sum = _mm_setzero_si128();
+    const std::uint16_t* p = row + 4 * (columns.first[x] - lo);
+    for (int g = groups(columns.count[x]); g > 0; --g, p += 16, share += 2) {
+      // Four pixels' channels, the first and third paired, the second and fourth, each pair
+      // weighed by its two shares at once.
+      const __m128i one_two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i three_four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(one_two, three_four), _mm_loadu_si128(share)));
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpackhi_epi16(one_two, three_four), _mm_loadu_si128(share + 1)));
+    }
+    return _mm_srai_epi32(_mm_add_epi32(sum, round), 19);
+  };
+  int x = 0;
+  for (; x + 4 <= w; x += 4) {
+    const __m128i a = pixel(x), b = pixel(x + 1), c = pixel(x + 2), d = pixel(x + 3);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+  }
+  for (; x < w; ++x) {
+    const __m128i a = pixel(x);
+    to[x] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(a, a), a)));
+  }
+#else
+  const std::uint16_t* share = columns.share.data();
+  for (int x = 0; x < w; ++x) {
+    const std::uint16_t* p = row + 4 * (columns.first[x] - lo);
+    std::int32_t sum[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4 * groups(columns.count[x]); ++i)
+      for (int c = 0; c < 4; ++c) sum[c] += share[i] * static_cast<std::int32_t>(p[4 * i + c]);
+    share += 4 * groups(columns.count[x]);
+    QRgb v = 0;
+    for (int c = 0; c < 4; ++c) v |= static_cast<QRgb>(std::min((sum[c] + (1 << 18)) >> 19, 255)) << (8 * c);
+    to[x] = v;
+  }
+#endif
+}
+
+// average_onto_pixels from a level of the image: `level` holds the image of `size` pixels halved
+// until each of its pixels is `factor` of the image's, in ARGB32 premultiplied. Each device row is
+// the level's rows it covers averaged down, over the columns read, then averaged across.
+QImage average_level(const QImage& level, int factor, QSize size, const QRectF& box, const QRect& pixels) {
+  if (pixels.isEmpty() || level.isNull() || size.isEmpty() || !(box.width() > 0) || !(box.height() > 0))
+    return QImage();
+  QImage out(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+  if (out.isNull()) return out;
+  out.fill(Qt::transparent);
+  const Taps columns = taps(pixels.left(), pixels.width(), box.left(), box.width(), size.width(), factor,
+                            level.width(), kColumnWhole);
+  const Taps rows = taps(pixels.top(), pixels.height(), box.top(), box.height(), size.height(), factor,
+                         level.height(), kRowWhole);
+  if (columns.most == 0 || rows.most == 0) return out;
+  const std::vector<std::uint32_t> pairs = paired(columns);
+  std::vector<std::size_t> row_share(rows.first.size(), 0);  // where each device row's shares start
+  for (std::size_t y = 1; y < row_share.size(); ++y) row_share[y] = row_share[y - 1] + 4 * groups(rows.count[y - 1]);
+  const int in_row = std::min(columns.hi, level.width()) - columns.lo;
+  uchar* const bits = out.bits();  // detached here, once, for the rows written apart
+  const qsizetype line = out.bytesPerLine();
+  over_rows(pixels.height(), static_cast<long long>(in_row) * rows.most * pixels.height(), [&](int y0, int y1) {
+    std::vector<std::uint16_t> row(4 * static_cast<std::size_t>(columns.hi - columns.lo), 0);
+    std::vector<const QRgb*> from(rows.most);
+    for (int y = y0; y < y1; ++y) {
+      if (rows.count[y] == 0) continue;
+      for (int j = 0; j < rows.count[y]; ++j)
+        from[j] = reinterpret_cast<const QRgb*>(level.constScanLine(rows.first[y] + j));
+      down(from.data(), &rows.share[row_share[y]], rows.count[y], columns.lo, in_row, row.data());
+      across(row.data(), columns.lo, columns, pairs.data(), reinterpret_cast<QRgb*>(bits + y * line));
+    }
+  });
+  return out;
+}
+
+// The mean of every 2 x 2 pixels of an ARGB32 premultiplied image, each channel rounded to the
+// nearest, an odd last row or column halved with clear beyond it; null where there is no memory.
+QImage halved(const QImage& image) {
+  const int w = (image.width() + 1) / 2, h = (image.height() + 1) / 2;
+  QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+  if (out.isNull()) return out;
+  const int pairs = image.width() / 2;
+  constexpr QRgb kClear = 0;
+  uchar* const bits = out.bits();  // detached here, once, for the rows written apart
+  const qsizetype line = out.bytesPerLine();
+  over_rows(h, static_cast<long long>(image.width()) * image.height(), [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const auto* a = reinterpret_cast<const QRgb*>(image.constScanLine(2 * y));
+      const bool second = 2 * y + 1 < image.height();
+      const auto* b = second ? reinterpret_cast<const QRgb*>(image.constScanLine(2 * y + 1)) : nullptr;
+      auto* to = reinterpret_cast<QRgb*>(bits + y * line);
+      int x = 0;
+#if defined(__SSE2__)
+      // Four pixels of the halving from eight of each row: the rows added in 16 bits a channel,
+      // then each pixel to its neighbour.
+      const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(2);
+      const auto sums = [&](int at) {  // pixels at and at + 1 of the halving, in 16 bits a channel
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 2 * at));
+        const __m128i q = b ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 2 * at)) : zero;
+        const __m128i first = _mm_add_epi16(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero));
+        const __m128i last = _mm_add_epi16(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero));
+        const __m128i both = _mm_add_epi16(_mm_unpacklo_epi64(first, last), _mm_unpackhi_epi64(first, last));
+        return _mm_srli_epi16(_mm_add_epi16(both, round), 2);
+      };
+      for (; x + 4 <= pairs; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(sums(x), sums(x + 2)));
+#endif
+      for (; x < w; ++x) {
+        const bool right = 2 * x + 1 < image.width();
+        const QRgb quad[4] = {a[2 * x], right ? a[2 * x + 1] : kClear, b ? b[2 * x] : kClear,
+                              b && right ? b[2 * x + 1] : kClear};
+        QRgb v = 0;
+        for (int c = 0; c < 4; ++c) {
+          int sum = 2;
+          for (const QRgb p : quad) sum += static_cast<int>((p >> (8 * c)) & 0xff);
+          v |= static_cast<QRgb>(sum >> 2) << (8 * c);
+        }
+        to[x] = v;
+      }
+    }
+  });
+  return out;
 }
 
 // An image of a preview page, a child of the item that shows the page's picture, over the image's
@@ -47,7 +301,7 @@ class PageImageItem : public QGraphicsItem {
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
  private:
-  QImage image_;
+  HalvedImage image_;
   QRectF box_, shown_;  // in the page item's coordinates; shown_ is the box within the page's clip
   // The image averaged onto the box at averaged_size_ device pixels, the part averaged_pixels_ of
   // it: what the view showed of the box when it was last drawn smaller than the image.
@@ -57,7 +311,8 @@ class PageImageItem : public QGraphicsItem {
 };
 
 void PageImageItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
-  if (image_.isNull() || shown_.isEmpty()) return;
+  const QSize image = image_.image().size();
+  if (image.isEmpty() || shown_.isEmpty()) return;
   painter->save();
   painter->setClipRect(shown_, Qt::IntersectClip);
   painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -65,9 +320,9 @@ void PageImageItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* opt
   // its window (the view's offset in the window and the screen's pixel ratio included).
   const QTransform to_device = painter->deviceTransform();
   const QRectF at = to_device.mapRect(box_);
-  if (to_device.isRotating() || at.width() >= image_.width() || at.height() >= image_.height()) {
+  if (to_device.isRotating() || at.width() >= image.width() || at.height() >= image.height()) {
     averaged_ = QImage();
-    painter->drawImage(box_, image_);
+    painter->drawImage(box_, image_.image());
     painter->restore();
     return;
   }
@@ -84,7 +339,7 @@ void PageImageItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* opt
     if (const auto* view = widget ? qobject_cast<const QGraphicsView*>(widget->parentWidget()) : nullptr)
       seen |= shown_ & mapFromScene(view->mapToScene(widget->rect())).boundingRect();
     averaged_pixels_ = (to_device.mapRect(seen).toAlignedRect().translated(-corner) & frame) | needed;
-    averaged_ = average_onto_box(image_, size, &averaged_pixels_);
+    averaged_ = image_.average_onto(QRectF(frame), averaged_pixels_);
     averaged_size_ = size;
   }
   if (!needed.isEmpty() && !averaged_.isNull()) {
@@ -97,26 +352,26 @@ void PageImageItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* opt
 
 }  // namespace
 
-QImage average_onto_box(const QImage& image, QSize size, QRect* pixels) {
-  const QRect part = *pixels & QRect(QPoint(0, 0), size);
-  if (part.isEmpty() || image.isNull()) {
-    *pixels = QRect();
-    return QImage();
+QImage average_onto_pixels(const QImage& image, const QRectF& box, const QRect& pixels) {
+  return average_level(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), 1, image.size(), box, pixels);
+}
+
+HalvedImage::HalvedImage(const QImage& image) : levels_{image.convertToFormat(QImage::Format_ARGB32_Premultiplied)} {}
+
+QImage HalvedImage::average_onto(const QRectF& box, const QRect& pixels) {
+  const QSize size = levels_.front().size();
+  if (size.isEmpty() || !(box.width() > 0) || !(box.height() > 0)) return QImage();
+  // The halving whose pixels are at most half a device pixel each way.
+  const double per = std::min(size.width() / box.width(), size.height() / box.height());
+  int level = 0;
+  while (level < 30 && std::ldexp(4.0, level) <= per) ++level;
+  while (halvings() < level && (levels_.back().width() > 1 || levels_.back().height() > 1)) {
+    QImage next = halved(levels_.back());
+    if (next.isNull()) break;  // no memory for it: a larger one is read
+    levels_.push_back(std::move(next));
   }
-  int left = part.left(), right = part.right() + 1, top = part.top(), bottom = part.bottom() + 1;
-  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  align_to_image(&left, &right, size.width(), image.width(), &x0, &x1);
-  align_to_image(&top, &bottom, size.height(), image.height(), &y0, &y1);
-  *pixels = QRect(left, top, right - left, bottom - top);
-  const QRect under(x0, y0, x1 - x0, y1 - y0);
-  if (under.isEmpty()) return QImage();
-  // Qt's smooth scaling takes each pixel's mean over its square, several times as fast as plain
-  // code and on every core; a part of the image is read where it lies.
-  const QImage whole = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const QImage source = under == whole.rect() ? whole
-                                               : QImage(whole.constScanLine(y0) + 4 * x0, under.width(), under.height(),
-                                                        whole.bytesPerLine(), whole.format());
-  return source.scaled(pixels->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const int read = std::min(level, halvings());
+  return average_level(levels_[read], 1 << read, size, box, pixels);
 }
 
 void show_page_images(PreviewImages& images, QPrintPreviewWidget& preview, QGraphicsScene& scene,

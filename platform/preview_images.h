@@ -7,7 +7,7 @@
 #pragma once
 #include <QImage>
 #include <QRect>
-#include <QSize>
+#include <QRectF>
 
 #include <vector>
 
@@ -19,12 +19,30 @@ class QPrintPreviewWidget;
 
 namespace plat {
 
-// The image spread over a box of `size` device pixels and averaged onto them: each pixel the mean of
-// the image over the pixel's square, in ARGB32 premultiplied. Of the box, the part `pixels`
-// (counted from its corner), widened where needed to pixels whose edges fall on the image's pixel
-// edges: *pixels becomes the part given, whose pixels are those of the whole box to a grey level,
-// whatever part is asked for. Null for a part outside the box.
-QImage average_onto_box(const QImage& image, QSize size, QRect* pixels);
+// The image spread over `box` (device pixels, fractions kept) and averaged onto the device pixels
+// `pixels`: each pixel the mean of the image over the pixel's square, clear where the box does not
+// reach, in ARGB32 premultiplied. Each pixel is the same whatever part it is asked among. Null for
+// an empty part or image.
+QImage average_onto_pixels(const QImage& image, const QRectF& box, const QRect& pixels);
+
+// An image to be shown averaged down at any size, with its halvings: each the mean of every 2 x 2
+// pixels of the one before, each channel rounded to the nearest (an odd last row or column halved
+// over clear), made the first time a zoom reads it and kept: a third of the image at most.
+class HalvedImage {
+ public:
+  explicit HalvedImage(const QImage& image);
+  const QImage& image() const { return levels_.front(); }
+  // average_onto_pixels of the image, read from the smallest halving whose pixels are still no
+  // larger than half a device pixel each way, at a small part of the cost: a device pixel's mean
+  // over whole pixels of a halving is its mean over the image; a halving's pixel astride two
+  // device pixels shares its ink between them as if spread evenly over it, which moves a thin
+  // line's ink by a fraction of a device pixel at most.
+  QImage average_onto(const QRectF& box, const QRect& pixels);
+  int halvings() const { return static_cast<int>(levels_.size()) - 1; }  // made so far
+
+ private:
+  std::vector<QImage> levels_;  // the image (ARGB32 premultiplied) and its halvings in turn
+};
 
 // The preview's images, page by page, from the last time its pages were recorded.
 struct PreviewImages {

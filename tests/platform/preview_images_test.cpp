@@ -1,13 +1,16 @@
 // The preview's images averaged down to the screen's pixels: each pixel the mean of the image over
-// its square, the same for a part of the box as for the whole.
+// its square, read from the image's halvings as nearly as from the image itself, the same for a part
+// of the box as for the whole, and nothing gained or lost where the box falls between pixels.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/preview_images.h"
 
@@ -28,58 +31,151 @@ QImage dense_image(int w, int h) {
   return image;
 }
 
-// The largest difference of one channel (alpha or colour) between two images of one size.
-int largest_difference(const QImage& a, const QImage& b) {
-  int most = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      most = std::max({most, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
-                       std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+// The image spread over `box` averaged onto `pixels`, each channel of each pixel its mean over the
+// pixel's square, in doubles, pixel by pixel of the image.
+std::vector<double> exact_means(const QImage& image, const QRectF& box, const QRect& pixels) {
+  std::vector<double> means(4 * static_cast<std::size_t>(pixels.width()) * pixels.height(), 0.0);
+  const double sx = image.width() / box.width(), sy = image.height() / box.height();
+  const auto span = [](int k, double start, double s, int size) {
+    return std::pair(std::clamp((k - start) * s, 0.0, double(size)), std::clamp((k + 1 - start) * s, 0.0, double(size)));
+  };
+  for (int y = 0; y < pixels.height(); ++y) {
+    const auto [y0, y1] = span(pixels.top() + y, box.top(), sy, image.height());
+    for (int iy = static_cast<int>(y0); iy < y1; ++iy) {
+      const double wy = std::min(y1, iy + 1.0) - std::max(y0, double(iy));
+      for (int x = 0; x < pixels.width(); ++x) {
+        const auto [x0, x1] = span(pixels.left() + x, box.left(), sx, image.width());
+        for (int ix = static_cast<int>(x0); ix < x1; ++ix) {
+          const double w = wy * (std::min(x1, ix + 1.0) - std::max(x0, double(ix))) / (sx * sy);
+          const QRgb p = reinterpret_cast<const QRgb*>(image.constScanLine(iy))[ix];
+          double* m = &means[4 * (static_cast<std::size_t>(y) * pixels.width() + x)];
+          m[0] += w * qAlpha(p);
+          m[1] += w * qRed(p);
+          m[2] += w * qGreen(p);
+          m[3] += w * qBlue(p);
+        }
+      }
     }
-  return most;
+  }
+  return means;
 }
 
-// The mean alpha of an image.
-double mean_alpha(const QImage& image) {
+// How far an image's channels (alpha or colour) lie from the exact means: the mean and the most.
+struct Off {
+  double mean = 0;
+  double most = 0;
+};
+
+Off off(const QImage& shown, const std::vector<double>& means) {
+  Off o;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QRgb p = shown.pixel(x, y);
+      const double* m = &means[4 * (static_cast<std::size_t>(y) * shown.width() + x)];
+      for (const double d : {qAlpha(p) - m[0], qRed(p) - m[1], qGreen(p) - m[2], qBlue(p) - m[3]}) {
+        o.mean += std::abs(d) / (4.0 * shown.width() * shown.height());
+        o.most = std::max(o.most, std::abs(d));
+      }
+    }
+  return o;
+}
+
+// The alpha of an image summed: its ink.
+double ink(const QImage& image) {
   double sum = 0;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) sum += qAlpha(image.pixel(x, y));
-  return sum / (static_cast<double>(image.width()) * image.height());
+  return sum;
+}
+
+TEST(PreviewImages, AnImageIsAveragedFromItsHalvingsAsFromItself) {
+  const QImage image = dense_image(997, 601);
+  // From under a tenth of the image to a pixel less than it, through the sizes where bilinear
+  // sampling leaves lines out (a third, two thirds), the box on whole pixels and between them.
+  struct Case {
+    QRectF box;
+    bool halved;  // small enough to be read from a halving
+  };
+  for (const Case& c : {Case{{0, 0, 90, 54}, true}, Case{{0, 0, 333, 200}, false}, Case{{0.3, 0.6, 212.4, 128.2}, true},
+                        Case{{0, 0, 996, 600}, false}}) {
+    SCOPED_TRACE(std::to_string(c.box.width()) + " x " + std::to_string(c.box.height()));
+    HalvedImage halvings(image);
+    const QRect all = c.box.toAlignedRect();
+    const QImage shown = halvings.average_onto(c.box, all);
+    ASSERT_EQ(shown.size(), all.size());
+    const std::vector<double> means = exact_means(image, c.box, all);
+    const Off from_image = off(average_onto_pixels(image, c.box, all), means);
+    EXPECT_LT(from_image.mean, 0.1);
+    EXPECT_LE(from_image.most, 1.0) << "rounded once";
+    // Each halving's pixels at most half a device pixel: where a halving's pixel lies astride two
+    // device pixels, its ink is shared between them as if spread evenly over it, which moves a
+    // thin line's ink by a fraction of a device pixel here and there: lines 7 pixels apart, each
+    // of a tenth of a device pixel or less, come out under 3 levels off on the whole (the most
+    // some 46); halvings one pixel of the image off come out some 5 off, the most 70.
+    EXPECT_EQ(halvings.halvings() > 0, c.halved);
+    const Off from_halvings = off(shown, means);
+    EXPECT_LT(from_halvings.mean, c.halved ? 4.0 : 0.1);
+    EXPECT_LT(from_halvings.most, c.halved ? 48 : 1.01);
+    EXPECT_NEAR(ink(shown), ink(image) * all.width() * all.height() / (double(image.width()) * image.height()),
+                0.01 * ink(shown) + all.width() * all.height() / 2.0)
+        << "the thin lines keep their ink: none left out, none doubled";
+  }
 }
 
 TEST(PreviewImages, APartOfABoxIsAveragedAsTheWholeBoxHasIt) {
   const QImage image = dense_image(997, 601);
-  // From a tenth of the image to a pixel less than it, through the sizes where bilinear sampling
-  // leaves lines out (a third, two thirds).
-  for (const QSize size : {QSize(100, 60), QSize(333, 200), QSize(664, 401), QSize(996, 600)}) {
-    SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
-    const QRect box(QPoint(0, 0), size);
-    QRect all = box;
-    const QImage whole = average_onto_box(image, size, &all);
-    ASSERT_EQ(all, box);
-    ASSERT_EQ(whole.size(), size);
-    // Averaged, the thin lines keep their ink: none is left out, none doubled.
-    EXPECT_NEAR(mean_alpha(whole), mean_alpha(image), 1.0);
+  for (const QRectF box : {QRectF(0, 0, 100, 60), QRectF(0, 0, 333, 200), QRectF(0.5, 0.25, 212.4, 128.2),
+                           QRectF(0, 0, 996, 600)}) {
+    SCOPED_TRACE(std::to_string(box.width()) + " x " + std::to_string(box.height()));
+    HalvedImage halvings(image);
+    const QRect all = box.toAlignedRect();
+    const QImage whole = halvings.average_onto(box, all);
+    ASSERT_EQ(whole.size(), all.size());
+    const int w = all.width(), h = all.height();
     // Parts of the box as the view shows them: the middle, one column, a corner at the box's far
-    // edges, a part reaching past them. Each is given whole, or a little more, with the pixels the
-    // whole box has there.
-    for (const QRect part : {QRect(size.width() / 3, size.height() / 4, size.width() / 2, size.height() / 2),
-                             QRect(size.width() / 2 + 1, 0, 1, size.height()),
-                             QRect(size.width() - 17, size.height() - 9, 17, 9),
-                             QRect(size.width() / 2, -5, size.width(), 20)}) {
+    // edges, a part reaching past them: the pixels the whole box has there, clear past it.
+    for (const QRect part : {QRect(w / 3, h / 4, w / 2, h / 2), QRect(w / 2 + 1, 0, 1, h), QRect(w - 17, h - 9, 17, 9),
+                             QRect(w / 2, -5, w, 20)}) {
       SCOPED_TRACE("part at " + std::to_string(part.x()) + ", " + std::to_string(part.y()));
-      QRect given = part;
-      const QImage shown = average_onto_box(image, size, &given);
-      EXPECT_TRUE(given.contains(part & box));
-      EXPECT_TRUE(box.contains(given));
-      ASSERT_EQ(shown.size(), given.size());
-      EXPECT_LE(largest_difference(shown, whole.copy(given)), 4) << "Qt weighs in 14-bit fixed point";
+      const QImage shown = halvings.average_onto(box, part);
+      ASSERT_EQ(shown.size(), part.size());
+      EXPECT_EQ(shown.copy((part & all).translated(-part.topLeft())), whole.copy(part & all));
+      EXPECT_EQ(ink(shown), ink(whole.copy(part & all)));
     }
   }
-  QRect outside(2000, 0, 10, 10);
-  EXPECT_TRUE(average_onto_box(image, QSize(100, 60), &outside).isNull());
-  EXPECT_TRUE(outside.isEmpty());
+  HalvedImage halvings(image);
+  EXPECT_TRUE(halvings.average_onto(QRectF(0, 0, 100, 60), QRect()).isNull());
+  EXPECT_EQ(ink(halvings.average_onto(QRectF(0, 0, 100, 60), QRect(2000, 0, 10, 10))), 0) << "outside the box";
+}
+
+TEST(PreviewImages, ABoxBetweenPixelsKeepsItsInkAndNothingFallsBesideIt) {
+  // An image of odd width and height, whose halvings' last column and row reach past it.
+  const QImage image = dense_image(301, 201);
+  for (const QRectF at : {QRectF(10.25, 5.5, 91.5, 60.75), QRectF(10.25, 5.5, 45.6, 30.2)}) {
+    SCOPED_TRACE(std::to_string(at.width()) + " x " + std::to_string(at.height()));
+    HalvedImage halvings(image);
+    const QImage from_image = average_onto_pixels(image, at, QRect(0, 0, 120, 80));
+    const QImage out = halvings.average_onto(at, QRect(0, 0, 120, 80));
+    ASSERT_EQ(out.size(), QSize(120, 80));
+    ASSERT_EQ(from_image.size(), QSize(120, 80));
+    const int left = 10, right = static_cast<int>(std::ceil(at.right())) - 1;  // partly covered
+    const int top = 5, bottom = static_cast<int>(std::ceil(at.bottom())) - 1;
+    for (const QImage& shown : {from_image, out}) {
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+          if (x < left || x > right || y < top || y > bottom) {
+            ASSERT_EQ(qAlpha(shown.pixel(x, y)), 0) << x << "," << y;
+          }
+      // The ink of the image in the box's area, to the rounding of each pixel.
+      EXPECT_NEAR(ink(shown), ink(image) * at.width() * at.height() / (double(image.width()) * image.height()),
+                  0.5 * at.width() * at.height() / 4);
+      // The partly covered pixels along the box's edges: neither clear nor left out.
+      EXPECT_GT(ink(shown.copy(left, top, 1, bottom - top + 1)), 0);
+      EXPECT_GT(ink(shown.copy(right, top, 1, bottom - top + 1)), 0);
+      EXPECT_GT(ink(shown.copy(left, top, right - left + 1, 1)), 0);
+      EXPECT_GT(ink(shown.copy(left, bottom, right - left + 1, 1)), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -128,8 +128,7 @@ ShownGreys shown_greys(QPrintPreviewWidget& preview, const QPrinter& printer, co
 // A page with two boxes of 2 x 1 inches, each painted as one image at half the page's resolution,
 // a line across it every 4 of the image's rows: a quarter of it inked, 191 grey levels on average.
 // Shown at 1/16 of the image's pixels, a screen's pixel covers 4 of its lines, whatever rows it
-// starts at: averaged, every row of either box shows that grey (to the two levels Qt's smooth
-// scaling loses to its fixed point). Bilinear sampling reads one row of
+// starts at: averaged, every row of either box shows that grey. Bilinear sampling reads one row of
 // the image in 16, the same in every row of a box; the second box lies 2 rows of its lines off the
 // first, so that where that row shows one box right it shows the other white.
 TEST(PrintDriver, ThePreviewShowsAPagesImagesAveragedDownToTheScreensPixels) {
@@ -169,7 +168,7 @@ TEST(PrintDriver, ThePreviewShowsAPagesImagesAveragedDownToTheScreensPixels) {
     for (const IRect& box : boxes) {
       const ShownGreys averaged = shown_greys(*preview, printer, box, one_for_sixteen);
       EXPECT_NEAR(averaged.mean, kGrey, 3) << "box at " << box.top;
-      EXPECT_LT(averaged.row_spread, 4) << "box at " << box.top;
+      EXPECT_LT(averaged.row_spread, 3) << "box at " << box.top;
     }
 
     // A scene that is not one item a page, as another Qt could make it: the pages are recorded
