@@ -114,24 +114,35 @@ Taps taps(int from, int n, double start, double length, int size, int factor, in
 // 256ths, their sum kept in 16 bits; a column's multiply those sums, in 128ths, in 32 bits.
 constexpr int kRowWhole = 65535, kColumnWhole = 4096;
 
+// The shares of a row as SSE2 takes them: one eight times.
+struct alignas(16) Spread {
+  std::uint16_t share[8];
+};
+
 // The level's rows `from` (`count` of them, weighed by `share`) averaged down onto one device row,
 // over the level's pixels [lo, lo + n): each pixel's channels (blue, green, red, alpha) in 128ths.
-void down(const QRgb* const* from, const std::uint16_t* share, int count, int lo, int n, std::uint16_t* to) {
+// `spread` has room for `count` shares.
+void down(const QRgb* const* from, const std::uint16_t* share, int count, int lo, int n, std::uint16_t* to,
+          [[maybe_unused]] Spread* spread) {
   int x = 0;
 #if defined(__SSE2__)
-  // Four pixels at a time, each channel in the high byte of 16 bits, times the share: the high 16
+  // Eight pixels at a time, each channel in the high byte of 16 bits, times the share: the high 16
   // bits of the product.
+  auto* s = reinterpret_cast<__m128i*>(spread);
+  for (int j = 0; j < count; ++j) s[j] = _mm_set1_epi16(static_cast<short>(share[j]));
   const __m128i zero = _mm_setzero_si128();
-  for (; x + 4 <= n; x += 4) {
-    __m128i low = zero, high = zero;  // the first two pixels, the last two
+  for (; x + 8 <= n; x += 8) {
+    __m128i sums[4] = {zero, zero, zero, zero};  // two pixels each
     for (int j = 0; j < count; ++j) {
-      const __m128i s = _mm_set1_epi16(static_cast<short>(share[j]));
-      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from[j] + lo + x));
-      low = _mm_adds_epu16(low, _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, pixels), s));
-      high = _mm_adds_epu16(high, _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, pixels), s));
+      const auto* p = reinterpret_cast<const __m128i*>(from[j] + lo + x);
+      const __m128i first = _mm_loadu_si128(p), last = _mm_loadu_si128(p + 1);
+      sums[0] = _mm_adds_epu16(sums[0], _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, first), s[j]));
+      sums[1] = _mm_adds_epu16(sums[1], _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, first), s[j]));
+      sums[2] = _mm_adds_epu16(sums[2], _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, last), s[j]));
+      sums[3] = _mm_adds_epu16(sums[3], _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, last), s[j]));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * x), _mm_srli_epi16(low, 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * x + 8), _mm_srli_epi16(high, 1));
+    for (int k = 0; k < 4; ++k)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * x + 8 * k), _mm_srli_epi16(sums[k], 1));
   }
 #endif
   for (; x < n; ++x)
@@ -226,11 +237,12 @@ QImage average_level(const QImage& level, int factor, QSize size, const QRectF& 
   over_rows(pixels.height(), static_cast<long long>(in_row) * rows.most * pixels.height(), [&](int y0, int y1) {
     std::vector<std::uint16_t> row(4 * static_cast<std::size_t>(columns.hi - columns.lo), 0);
     std::vector<const QRgb*> from(rows.most);
+    std::vector<Spread> spread(rows.most);
     for (int y = y0; y < y1; ++y) {
       if (rows.count[y] == 0) continue;
       for (int j = 0; j < rows.count[y]; ++j)
         from[j] = reinterpret_cast<const QRgb*>(level.constScanLine(rows.first[y] + j));
-      down(from.data(), &rows.share[row_share[y]], rows.count[y], columns.lo, in_row, row.data());
+      down(from.data(), &rows.share[row_share[y]], rows.count[y], columns.lo, in_row, row.data(), spread.data());
       across(row.data(), columns.lo, columns, pairs.data(), reinterpret_cast<QRgb*>(bits + y * line));
     }
   });
@@ -361,10 +373,10 @@ HalvedImage::HalvedImage(const QImage& image) : levels_{image.convertToFormat(QI
 QImage HalvedImage::average_onto(const QRectF& box, const QRect& pixels) {
   const QSize size = levels_.front().size();
   if (size.isEmpty() || !(box.width() > 0) || !(box.height() > 0)) return QImage();
-  // The halving whose pixels are at most half a device pixel each way.
+  // The halving whose pixels are at most a quarter of a device pixel each way.
   const double per = std::min(size.width() / box.width(), size.height() / box.height());
   int level = 0;
-  while (level < 30 && std::ldexp(4.0, level) <= per) ++level;
+  while (level < 30 && std::ldexp(8.0, level) <= per) ++level;
   while (halvings() < level && (levels_.back().width() > 1 || levels_.back().height() > 1)) {
     QImage next = halved(levels_.back());
     if (next.isNull()) break;  // no memory for it: a larger one is read

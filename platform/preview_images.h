@@ -33,10 +33,11 @@ class HalvedImage {
   explicit HalvedImage(const QImage& image);
   const QImage& image() const { return levels_.front(); }
   // average_onto_pixels of the image, read from the smallest halving whose pixels are still no
-  // larger than half a device pixel each way, at a small part of the cost: a device pixel's mean
-  // over whole pixels of a halving is its mean over the image; a halving's pixel astride two
+  // larger than a quarter of a device pixel each way, at a part of the cost: a device pixel's
+  // mean over whole pixels of a halving is its mean over the image; a halving's pixel astride two
   // device pixels shares its ink between them as if spread evenly over it, which moves a thin
-  // line's ink by a fraction of a device pixel at most.
+  // line's ink by an eighth of a device pixel at most (halvings of half a device pixel left a
+  // dense plate some 5 grey levels off).
   QImage average_onto(const QRectF& box, const QRect& pixels);
   int halvings() const { return static_cast<int>(levels_.size()) - 1; }  // made so far
 

@@ -96,7 +96,7 @@ TEST(PreviewImages, AnImageIsAveragedFromItsHalvingsAsFromItself) {
     QRectF box;
     bool halved;  // small enough to be read from a halving
   };
-  for (const Case& c : {Case{{0, 0, 90, 54}, true}, Case{{0, 0, 333, 200}, false}, Case{{0.3, 0.6, 212.4, 128.2}, true},
+  for (const Case& c : {Case{{0, 0, 90, 54}, true}, Case{{0, 0, 333, 200}, false}, Case{{0.3, 0.6, 112.4, 68.2}, true},
                         Case{{0, 0, 996, 600}, false}}) {
     SCOPED_TRACE(std::to_string(c.box.width()) + " x " + std::to_string(c.box.height()));
     HalvedImage halvings(image);
@@ -107,15 +107,15 @@ TEST(PreviewImages, AnImageIsAveragedFromItsHalvingsAsFromItself) {
     const Off from_image = off(average_onto_pixels(image, c.box, all), means);
     EXPECT_LT(from_image.mean, 0.1);
     EXPECT_LE(from_image.most, 1.0) << "rounded once";
-    // Each halving's pixels at most half a device pixel: where a halving's pixel lies astride two
-    // device pixels, its ink is shared between them as if spread evenly over it, which moves a
-    // thin line's ink by a fraction of a device pixel here and there: lines 7 pixels apart, each
-    // of a tenth of a device pixel or less, come out under 3 levels off on the whole (the most
-    // some 46); halvings one pixel of the image off come out some 5 off, the most 70.
+    // Each halving's pixels at most a quarter of a device pixel: where a halving's pixel lies
+    // astride two device pixels, its ink is shared between them as if spread evenly over it, which
+    // moves a thin line's ink by a fraction of a device pixel here and there: lines 7 pixels
+    // apart, each of a tenth of a device pixel or less, come out under 2 levels off on the whole
+    // (the most some 26; from halvings of pixels up to half a device pixel, 3 and 46).
     EXPECT_EQ(halvings.halvings() > 0, c.halved);
     const Off from_halvings = off(shown, means);
-    EXPECT_LT(from_halvings.mean, c.halved ? 4.0 : 0.1);
-    EXPECT_LT(from_halvings.most, c.halved ? 48 : 1.01);
+    EXPECT_LT(from_halvings.mean, c.halved ? 2.0 : 0.1);
+    EXPECT_LT(from_halvings.most, c.halved ? 28 : 1.01);
     EXPECT_NEAR(ink(shown), ink(image) * all.width() * all.height() / (double(image.width()) * image.height()),
                 0.01 * ink(shown) + all.width() * all.height() / 2.0)
         << "the thin lines keep their ink: none left out, none doubled";

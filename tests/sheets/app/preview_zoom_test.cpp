@@ -196,8 +196,8 @@ void compare_at_zooms(QPrintPreviewDialog& dialog, const std::vector<Zoom>& zoom
                                   .copy(seen.translated(-r.topLeft()));
       const QImage got = grey(shot.copy(seen));
       const Difference d = difference(got, expected);
-      // Bilinear sampling of the image shows the plate 20 to 55 grey levels off, pixel by pixel,
-      // and 20 to 120 in some block; averaged, under 5 and 6.
+      // Bilinear sampling of the image shows the panel 14 to 82 grey levels off, pixel by pixel,
+      // and 11 to 73 in some block; averaged, under 3 and 3.
       EXPECT_LT(d.mean, 8) << "grey levels off, pixel by pixel";
       EXPECT_LT(d.most_of_a_block, 8) << "grey levels off, an 8 x 8 block's mean";
       ++compared;
@@ -315,13 +315,20 @@ class PreviewZoomTest : public ::testing::Test {
 };
 
 TEST_F(PreviewZoomTest, ADensePlateShowsNoBandsAtTheZoomsThePreviewOffers) {
-  // A plate of 25,000 holes 0.35 mm apart in the 3D box (less in the header's): some 8 pixels of
-  // the box's image, 2.6 of the screen's at 200 % and half of one at 39 %.
-  ASSERT_TRUE(fixtures::write_file((copy_.home() / "drawings" / "PERF25K.dxf").string(),
-                                   fixtures::dxf_shop_plate(25000, 20)));
+  // A perforated panel of 52 x 52 holes of 5 mm, 8 mm apart, each a NURBS circle (8 entities once
+  // drawn: 21,636 in all, so that each box is drawn as an image). Fitted into the 3D box the holes
+  // stand 1.2 mm apart, 0.7 mm in the header's: some five and three widths of the boxes' 0.25 mm
+  // pen, which leaves the panel grey on paper (a third and two fifths of it inked), not black.
+  // A pitch is 28 and 16 pixels of the box's image, 2.8 and 1.6 of the screen's at fit page, 1.8
+  // and 1 at 39 %: detail about a screen pixel wide, which bilinear sampling shows in bands.
+  ASSERT_TRUE(fixtures::write_file((copy_.home() / "drawings" / "PANEL52.dxf").string(),
+                                   fixtures::dxf_nurbs_panel(52 * 52)));
   plat::reset_all_state();
-  app_ = test_support::start_harlen({"harlen", "-LNAME:PERF25K"});
+  app_ = test_support::start_harlen({"harlen", "-LNAME:PANEL52"});
   ASSERT_NE(app_, nullptr);
+  int entities = 0;
+  for (const DrawingEntity* e = sheet_state().drawing_2d.first; e; e = e->next) ++entities;
+  ASSERT_GT(entities, kDrawingBoxMostShapes) << "drawn as an image";
   // A pixel of the screen covers 16 of the image's at 39 %, 3 at 200 % and 1.6 at 400 % (two of
   // the zoom field's); fit page and fit width show the page at 62 % and 111 % in a window of the
   // test's size, one zoom in step from 200 % at 220 %.
