@@ -12,13 +12,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/device_context.h"
+#include "platform/oldest_first_map.h"
 #include "platform/qt_text.h"
 
 namespace plat {
@@ -56,21 +56,13 @@ class PerApplication {
     if (app_ != now) {
       app_ = now;
       of_.clear();
-      order_.clear();
     }
-    if (const auto it = of_.find(key); it != of_.end()) return it->second;
-    if (of_.size() >= kMostFacesKept) {
-      of_.erase(order_.front());
-      order_.pop_front();
-    }
-    order_.push_back(key);
-    return of_.emplace(key, make()).first->second;
+    return of_.of(key, std::forward<Make>(make));
   }
 
  private:
   const QCoreApplication* app_ = nullptr;
-  std::unordered_map<std::string, Value> of_;
-  std::deque<std::string> order_;  // the keys, the longest kept first
+  OldestFirstMap<std::string, Value> of_{kMostFacesKept};
 };
 
 // What Qt's font database takes a family name for: the family, and the foundry when it follows in

@@ -40,21 +40,14 @@ double DxfTextMeasure::advance(std::string_view cp950) {
   return width;
 }
 
+DxfTextMeasures::DxfTextMeasures() : faces_(kMostFacesMeasured) {}
+
 DxfTextMeasure& DxfTextMeasures::of(const std::string& font_cp950) {
   if (last_ && font_cp950 == last_font_) return *last_;
-  std::string face = plat::cad_face_key(plat::cp950_to_utf8(font_cp950));
-  auto it = faces_.find(face);
-  if (it == faces_.end()) {
-    if (faces_.size() >= kMostFacesMeasured) {
-      faces_.erase(order_.front());
-      order_.pop_front();
-    }
-    order_.push_back(face);
-    it = faces_.try_emplace(face, face).first;
-  }
+  const std::string face = plat::cad_face_key(plat::cp950_to_utf8(font_cp950));
+  last_ = &faces_.of(face, [&] { return DxfTextMeasure(face); });
   last_font_ = font_cp950;
-  last_ = &it->second;
-  return it->second;
+  return *last_;
 }
 
 DxfPoint DxfTextFrame::place(double along, double across) const {

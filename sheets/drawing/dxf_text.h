@@ -6,13 +6,13 @@
 // placed one after the other along the baseline. Nothing here knows dxflib.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/device_context.h"
+#include "platform/oldest_first_map.h"
 #include "sheets/drawing/dxf_convert.h"
 #include "sheets/drawing/dxf_shapes.h"
 
@@ -53,16 +53,15 @@ class DxfTextMeasure {
 // (plat::cad_face_key), however many styles name it.
 class DxfTextMeasures {
  public:
-  DxfTextMeasures() = default;
+  DxfTextMeasures();
   DxfTextMeasures(const DxfTextMeasures&) = delete;  // keeps a pointer into its own faces
   DxfTextMeasures& operator=(const DxfTextMeasures&) = delete;
   DxfTextMeasure& of(const std::string& font_cp950);
 
  private:
-  std::unordered_map<std::string, DxfTextMeasure> faces_;  // by face drawn
-  std::deque<std::string> order_;                          // the faces drawn, the longest kept first
-  std::string last_font_;                                  // the style the last text named
-  DxfTextMeasure* last_ = nullptr;                         // and its measure
+  plat::OldestFirstMap<std::string, DxfTextMeasure> faces_;  // by face drawn
+  std::string last_font_;                                    // the style the last text named
+  DxfTextMeasure* last_ = nullptr;                           // and its measure
 };
 
 // Where a text's pieces go: a point along and across its baseline (mm from its anchor, before the
