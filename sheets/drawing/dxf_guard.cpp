@@ -170,6 +170,14 @@ void walk_pairs(std::string_view bytes, Visit visit) {
   }
 }
 
+}  // namespace
+
+void walk_dxf_pairs(std::string_view bytes, const std::function<bool(int, std::string_view)>& visit) {
+  walk_pairs(bytes, [&](int code, std::string_view value, int) { return visit(code, value); });
+}
+
+namespace {
+
 // The entity kinds a refusal names: a few, each cut short and in plain characters, since the file
 // may put anything there.
 constexpr std::size_t kMostKindsNamed = 8;

@@ -5,6 +5,7 @@
 // (it would read on forever). The guard walks the pairs exactly as dxflib will and refuses what
 // would harm it.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ struct DxfGuardResult {
   int zero_pairs = 0;   // pairs of group code 0: about as many entities as the file has
   int point_pairs = 0;  // pairs of group code 10: about as many polyline vertices as it has
 };
+
+// Calls visit(code, value) for each pair of the bytes as dxflib reads them (the code and the value
+// stripped as dxflib strips them), until it returns false or the bytes end.
+void walk_dxf_pairs(std::string_view bytes, const std::function<bool(int, std::string_view)>& visit);
 
 // Refuses binary DXF (kDxfBinary) and any NUL byte (kDxfNulByte at its line), a line longer than
 // dxflib's line buffer (kDxfLineTooLong at its line), a count that is negative or larger than the

@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <istream>
 #include <map>
 #include <memory>
@@ -89,9 +90,67 @@ class GroupValues {
   DL_Dxf& dxf_;
 };
 
+// The values of pairs read from an entity's own bytes, by their group codes, as GroupValues reads
+// dxflib's: where a code comes twice, the last.
+class PairValues {
+ public:
+  void set(int code, std::string_view value) { of_[code] = std::string(value); }
+  double real(int code, double absent) const {
+    const auto it = of_.find(code);
+    return it == of_.end() ? absent : real_value(it->second).value_or(absent);
+  }
+  int integer(int code, int absent) const {
+    const auto it = of_.find(code);
+    return it == of_.end() ? absent : static_cast<int>(std::strtol(it->second.c_str(), nullptr, 10));
+  }
+  std::string text(int code) const {
+    const auto it = of_.find(code);
+    return it == of_.end() ? std::string() : it->second;
+  }
+  bool has(int code) const { return of_.contains(code); }
+
+ private:
+  std::map<int, std::string> of_;
+};
+
+// The group code after which an attribute holds the note of a multi-line attribute (as CAD
+// programs write it since 2018), whose pairs repeat the attribute's own codes with a note's
+// meanings: dxflib, which keeps a code's last value, reads them in place of the attribute's.
+constexpr int kEmbeddedObject = 101;
+
+// An attribute's pairs read from its bytes: its own, and the note of a multi-line one with the
+// note's text (its chunks, group 3, then group 1).
+struct AttributePairs {
+  bool multi_line = false;
+  PairValues own, note;
+  std::string note_text;
+};
+
+AttributePairs attribute_pairs(std::string_view bytes) {
+  AttributePairs a;
+  if (bytes.find("101") == std::string_view::npos) return a;  // most attributes: nothing to walk
+  PairValues* into = &a.own;
+  std::string last;
+  walk_dxf_pairs(bytes, [&](int code, std::string_view value) {
+    if (code == kEmbeddedObject && !a.multi_line) {
+      a.multi_line = true;
+      into = &a.note;
+    } else if (a.multi_line && code == 3) {
+      a.note_text += value;
+    } else {
+      if (a.multi_line && code == kTextWords) last = value;
+      into->set(code, value);
+    }
+    return true;
+  });
+  a.note_text += last;
+  return a;
+}
+
 // A TEXT, an ATTRIB or an ATTDEF (dxflib gives an attribute no second point of its own), with the
 // group codes of its words and of its vertical alignment.
-DxfText text_of(const GroupValues& v, int vertical_code, int words_code = kTextWords) {
+template <class Values>
+DxfText text_of(const Values& v, int vertical_code, int words_code = kTextWords) {
   DxfText t;
   t.text = v.text(words_code);
   t.style = v.text(7);
@@ -107,13 +166,14 @@ DxfText text_of(const GroupValues& v, int vertical_code, int words_code = kTextW
   return t;
 }
 
-// A note of this text, its numbers with dxflib's defaults (dxflib's own angle may take the degrees
-// for radians).
-DxfMText note_of(const GroupValues& v, const DL_MTextData& d, std::string text) {
+// A note of this text, style and attachment, its numbers with dxflib's defaults (dxflib's own angle
+// may take the degrees for radians).
+template <class Values>
+DxfMText note_of(const Values& v, std::string text, std::string style, int attachment) {
   DxfMText note;
   note.text = std::move(text);
-  note.style = d.style;
-  note.attachment = d.attachmentPoint;
+  note.style = std::move(style);
+  note.attachment = attachment;
   note.at = {v.real(10, 0), v.real(20, 0), v.real(30, 0)};
   note.direction = {v.real(11, 0), v.real(21, 0), v.real(31, 0)};
   note.rotation_deg = v.real(50, 0);
@@ -226,6 +286,11 @@ class ByteStream : public std::streambuf {
     return lines_ - 1;
   }
 
+  // Where the stream stands: after the pair read last.
+  const char* position() const { return gptr(); }
+  // Where the pair read last starts: its code's line.
+  const char* last_pair_start() const { return line_before(line_before(gptr()).data()).data(); }
+
   // The kind of entity the pair read last starts, as dxflib reads it (its value without line ends);
   // empty when its code is not 0.
   std::string_view last_started_kind() const {
@@ -269,6 +334,7 @@ class Adapter : public DL_CreationAdapter {
     if (started_ == Started::attribute_definition) add_attribute_definition();
     if (!stream) return;
     entity_line_ = stream->last_code_line();
+    entity_from_ = stream->position();
     const std::string_view kind = stream->last_started_kind();
     started_ = kind == "ATTRIB"   ? Started::attribute
                : kind == "ATTDEF" ? Started::attribute_definition
@@ -343,9 +409,24 @@ class Adapter : public DL_CreationAdapter {
     if (begin()) put_texts([&] { return text_pieces(text_of(values(), 73), encoding(), measures_, builder.bytes_left()); });
   }
   // The attributes that follow an insert: texts shown with their insert, unless their flags hide
-  // them.
+  // them; a multi-line one shows its note, as CAD programs show it.
   void addAttribute(const DL_AttributeData&) override {
-    if (!begin(Drawn::attribute) || (values().integer(kAttributeFlags, 0) & 1) != 0) return;
+    if (!begin(Drawn::attribute)) return;
+    const AttributePairs pairs = attribute_pairs(entity_bytes());
+    if (pairs.multi_line) {
+      if ((pairs.own.integer(kAttributeFlags, 0) & 1) != 0) {
+        hidden();
+        return;
+      }
+      const DxfMText note = note_of(pairs.note, pairs.note_text, pairs.note.has(7) ? pairs.note.text(7) : pairs.own.text(7),
+                                    pairs.note.integer(71, 1));
+      put_texts([&] { return mtext_lines(note, head_.extrusion, encoding(), measures_, builder.bytes_left()); });
+      return;
+    }
+    if ((values().integer(kAttributeFlags, 0) & 1) != 0) {
+      hidden();
+      return;
+    }
     put_texts([&] {
       return text_pieces(text_of(values(), kAttributeVertical), encoding(), measures_, builder.bytes_left());
     });
@@ -366,7 +447,7 @@ class Adapter : public DL_CreationAdapter {
     std::string text = std::move(mtext_chunks_) + d.text;
     mtext_chunks_.clear();
     if (!begin()) return;
-    const DxfMText note = note_of(values(), d, std::move(text));
+    const DxfMText note = note_of(values(), std::move(text), d.style, d.attachmentPoint);
     put_texts([&] { return mtext_lines(note, head_.extrusion, encoding(), measures_, builder.bytes_left()); });
   }
 
@@ -469,10 +550,20 @@ class Adapter : public DL_CreationAdapter {
   // pattern, shown by them instead.
   void add_attribute_definition() {
     if (blocks.defining() || !begin()) return;
+    // A multi-line one's tag stands where its own pairs place it, not its note's.
+    const AttributePairs pairs = attribute_pairs(entity_bytes());
     put_texts([&] {
-      return text_pieces(text_of(values(), kAttributeVertical, kAttributeTag), encoding(), measures_,
-                         builder.bytes_left());
+      const DxfText tag = pairs.multi_line ? text_of(pairs.own, kAttributeVertical, kAttributeTag)
+                                           : text_of(values(), kAttributeVertical, kAttributeTag);
+      return text_pieces(tag, encoding(), measures_, builder.bytes_left());
     });
+  }
+  // The bytes of the entity dxflib hands over: from its kind's pair to the pair that ends it.
+  std::string_view entity_bytes() const {
+    if (!stream || !entity_from_) return {};
+    const char* end = stream->last_pair_start();
+    return end > entity_from_ ? std::string_view(entity_from_, static_cast<std::size_t>(end - entity_from_))
+                              : std::string_view();
   }
 
   void refuse(int kind, std::string detail, int line) { fault = ConvertFault{kind, line, std::move(detail)}; }
@@ -587,6 +678,7 @@ class Adapter : public DL_CreationAdapter {
   Started started_ = Started::other;
   Owner owner_;
   int entity_line_ = 0;  // the line of the entity dxflib hands over next
+  const char* entity_from_ = nullptr;  // and where its pairs start
   std::string mtext_chunks_;
   DxfTextMeasures measures_;
   Gathering gathering_;

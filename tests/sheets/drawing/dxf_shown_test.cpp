@@ -201,6 +201,83 @@ TEST_F(DxfShownTest, AnAttributeDefinitionInTheDrawingShowsItsTag) {
   import_each(cases, "definitions.dxf");
 }
 
+// The text with every line ended by CR LF, as Windows programs write DXF.
+std::string crlf(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// A multi-line attribute as CAD programs since 2018 write one: its own text pairs (the first line
+// as its value, its single-line placement), then its note as an embedded object after group 101,
+// whose pairs repeat codes of its own with other meanings (41 the note's box, 71 its attachment, 72
+// its flow, 1 its text with the note's codes).
+std::vector<std::string> multi_line(const std::string& kind, const std::string& layer, int flags,
+                                    const std::vector<std::string>& note) {
+  std::vector<std::string> out = {"0 " + kind, "8 " + layer};
+  out.insert(out.end(), {"100 AcDbText", "10 10", "20 15", "40 2", "1 FIRST", "72 1", "11 30", "21 15", "100 AcDbAttribute",
+                         "280 0", "2 NOTETAG", "70 " + std::to_string(flags), "74 3", "280 0", "101 Embedded Object"});
+  out.insert(out.end(), note.begin(), note.end());
+  return out;
+}
+
+TEST_F(DxfShownTest, AMultiLineAttributeShowsTheNoteItHolds) {
+  const std::vector<std::string> note = {"10 10", "20 15", "40 2", "41 0", "46 0", "71 1", "72 5",
+                                         "3 FIRST\\PSECOND", "1  LINE\\PTHIRD {\\W1.5;LINE}"};
+  // The same note as a note of the drawing, where CAD programs show the attribute's.
+  std::vector<std::string> as_note = {"0 MTEXT", "8 ON"};
+  as_note.insert(as_note.end(), note.begin(), note.end());
+  std::vector<std::string> rotated = note;
+  rotated.insert(rotated.end(), {"11 0", "21 1"});
+  std::vector<std::string> rotated_note = as_note;
+  rotated_note.insert(rotated_note.end(), {"11 0", "21 1"});
+  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
+  const auto read = [&](const std::string& text) {
+    plat::reset_all_state();
+    ui_.boxes.clear();
+    sheets::PartDrawing d;
+    EXPECT_EQ(sheets::import_dxf_file(d, write("multi_line.dxf", text), *reader), 1);
+    EXPECT_TRUE(ui_.boxes.empty());
+    return dump(d);
+  };
+  const std::vector<std::string> shown = read(shown_drawing(kLayers, {}, as_note));
+  ASSERT_EQ(shown.size(), 4u) << "three lines, the last in two runs";
+  struct Case {
+    const char* caption;
+    std::string text;
+    std::vector<std::string> expected;
+  };
+  const std::vector<std::string> b = block("B", 0, 0, {});
+  const std::vector<Case> cases = {
+      {"an insert's attribute", shown_drawing(kLayers, {b}, insert_with("ON", "B", 0, {}, {multi_line("ATTRIB", "ON", 0, note)})),
+       shown},
+      {"turned by its note's direction",
+       shown_drawing(kLayers, {b}, insert_with("ON", "B", 0, {}, {multi_line("ATTRIB", "ON", 0, rotated)})),
+       read(shown_drawing(kLayers, {}, rotated_note))},
+      {"an attribute in a block, drawn with its insert",
+       shown_drawing(kLayers, {b, block("INNER", 0, 0, insert_with("0", "B", 0, {}, {multi_line("ATTRIB", "0", 0, note)}))},
+                     insert_on("ON", "INNER", 0)),
+       shown},
+      {"hidden with its insert", shown_drawing(kLayers, {b}, insert_with("Frozen", "B", 0, {}, {multi_line("ATTRIB", "ON", 0, note)})),
+       {}},
+      {"marked invisible", shown_drawing(kLayers, {b}, insert_with("ON", "B", 0, {}, {multi_line("ATTRIB", "ON", 1, note)})),
+       {}},
+      {"a definition in the drawing shows its tag where its own pairs place it",
+       shown_drawing(kLayers, {}, multi_line("ATTDEF", "ON", 0, note)),
+       read(shown_drawing(kLayers, {}, {"0 TEXT", "8 ON", "10 10", "20 15", "40 2", "1 NOTETAG", "72 1", "11 30", "21 15",
+                                        "73 3"}))},
+      {"the same with CR LF line ends",
+       crlf(shown_drawing(kLayers, {b}, insert_with("ON", "B", 0, {}, {multi_line("ATTRIB", "ON", 0, note)}))), shown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    EXPECT_EQ(read(c.text), c.expected);
+  }
+}
+
 // Pairs of one entity of each kind the reader draws with a number written empty, and the same
 // entity as a file without that pair writes it (an item a count announces: with the value such an
 // item starts from).
@@ -260,16 +337,6 @@ TEST_F(DxfShownTest, ANumberWrittenEmptyReadsAsAnEntityWithoutItAlwaysAndAfterAn
   // A LAYER whose colour is written empty takes the colour of one without it.
   EXPECT_EQ(read("layer.dxf", layers_and_entities({"0 LAYER", "2 L", "70 0", "62 "}, line_on("L", 1))),
             std::vector<std::string>{drawn_line("L", 1, 0)});
-}
-
-// The text with every line ended by CR LF, as Windows programs write DXF.
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
 }
 
 TEST_F(DxfShownTest, ANumberWrittenEmptyReadsAlikeWithCrLfLineEnds) {
