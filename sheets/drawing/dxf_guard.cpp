@@ -172,6 +172,25 @@ void walk_pairs(std::string_view bytes, Visit visit) {
 
 }  // namespace
 
+int dxf_group_code(std::string_view line) { return to_int(stripped_code(line)); }
+
+void drop_carriage_returns(std::string& bytes) {
+  char* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t to = 0, from = 0;
+  while (from < size) {
+    const void* cr = std::memchr(data + from, '\r', size - from);
+    const std::size_t at = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : size;
+    if (to != from) std::memmove(data + to, data + from, at - from);
+    to += at - from;
+    from = at;
+    if (from == size) break;
+    if (from + 1 == size || data[from + 1] != '\n') data[to++] = '\r';  // a CR of its own stays
+    ++from;
+  }
+  bytes.resize(to);
+}
+
 void walk_dxf_pairs(std::string_view bytes, const std::function<bool(int, std::string_view)>& visit) {
   walk_pairs(bytes, [&](int code, std::string_view value, int) { return visit(code, value); });
 }

@@ -22,6 +22,15 @@ struct DxfGuardResult {
   int point_pairs = 0;  // pairs of group code 10: about as many polyline vertices as it has
 };
 
+// A group code line's code as dxflib reads it: blanks around it and its line end stripped, then
+// strtol's value cut to an int (so "00", "+0" and " 0" are all 0).
+int dxf_group_code(std::string_view line);
+
+// Makes every CR LF line end a line feed. dxflib strips a value's carriage return, but counts it
+// against its line buffer: a line of the longest length would read with LF ends and not with CR
+// LF ones. Every line keeps its number, and every code and value reads as before.
+void drop_carriage_returns(std::string& bytes);
+
 // Calls visit(code, value) for each pair of the bytes as dxflib reads them (the code and the value
 // stripped as dxflib strips them), until it returns false or the bytes end.
 void walk_dxf_pairs(std::string_view bytes, const std::function<bool(int, std::string_view)>& visit);

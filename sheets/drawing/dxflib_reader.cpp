@@ -114,36 +114,65 @@ class PairValues {
 };
 
 // The group code after which an attribute holds the note of a multi-line attribute (as CAD
-// programs write it since 2018), whose pairs repeat the attribute's own codes with a note's
-// meanings: dxflib, which keeps a code's last value, reads them in place of the attribute's.
+// programs write it since 2018: "101 / Embedded Object"), whose pairs repeat the attribute's own
+// codes with a note's meanings: dxflib, which keeps a code's last value, reads them in place of the
+// attribute's.
 constexpr int kEmbeddedObject = 101;
+constexpr std::string_view kEmbeddedObjectName = "Embedded Object";
+// The subclass marker, and the subclasses of an attribute's own pairs (after its text's).
+constexpr int kSubclass = 100;
+constexpr std::string_view kAttributeSubclasses[] = {"AcDbAttribute", "AcDbAttributeDefinition"};
 
-// An attribute's pairs read from its bytes: its own, and the note of a multi-line one with the
-// note's text (its chunks, group 3, then group 1).
+// Whether the code places a text: its mirror flags, its horizontal alignment, its second point.
+// Since 2018 an attribute repeats these codes after its own pairs (its kind, a 0, its second point
+// again), which place nothing: its text's part places it.
+constexpr bool places_text(int code) { return code == 71 || code == 72 || code == 11 || code == 21 || code == 31; }
+
+// An attribute's pairs read from its bytes, where dxflib's values are not its own: its own (with
+// its text's placement from its text's part), and the note of a multi-line one with the note's text
+// (its chunks, group 3, then group 1).
 struct AttributePairs {
-  bool multi_line = false;
+  bool own_read = false;    // `own` holds its pairs; else dxflib's values are its own
+  bool multi_line = false;  // it holds a note
   PairValues own, note;
   std::string note_text;
 };
 
 AttributePairs attribute_pairs(std::string_view bytes) {
   AttributePairs a;
-  if (bytes.find("101") == std::string_view::npos) return a;  // most attributes: nothing to walk
-  PairValues* into = &a.own;
+  // Most attributes have neither an attribute's subclass nor a note: nothing to walk.
+  if (bytes.find(kAttributeSubclasses[0]) == std::string_view::npos && bytes.find("101") == std::string_view::npos)
+    return a;
+  enum class Part { text, attribute, note } part = Part::text;
+  bool repeated = false;  // placement codes met in its attribute's part
   std::string last;
   walk_dxf_pairs(bytes, [&](int code, std::string_view value) {
-    if (code == kEmbeddedObject && !a.multi_line) {
+    if (part == Part::note) {
       a.multi_line = true;
-      into = &a.note;
-    } else if (a.multi_line && code == 3) {
-      a.note_text += value;
-    } else {
-      if (a.multi_line && code == kTextWords) last = value;
-      into->set(code, value);
+      if (code == 3) {
+        a.note_text += value;
+        return true;
+      }
+      if (code == kTextWords) last = value;
+      a.note.set(code, value);
+      return true;
     }
+    if (code == kEmbeddedObject && value == kEmbeddedObjectName) {
+      part = Part::note;
+      return true;
+    }
+    if (code == kSubclass && std::find(std::begin(kAttributeSubclasses), std::end(kAttributeSubclasses), value) !=
+                                 std::end(kAttributeSubclasses)) {
+      part = Part::attribute;
+    } else if (part == Part::attribute && places_text(code)) {
+      repeated = true;
+      return true;
+    }
+    a.own.set(code, value);
     return true;
   });
   a.note_text += last;
+  a.own_read = a.multi_line || repeated;
   return a;
 }
 
@@ -296,10 +325,8 @@ class ByteStream : public std::streambuf {
   std::string_view last_started_kind() const {
     std::string_view value = line_before(gptr());
     const std::string_view code = line_before(value.data());
-    while (value.ends_with('\r')) value.remove_suffix(1);  // CR LF ends: dxflib strips the CR
-    const std::size_t first = code.find_first_not_of(" \t");
-    const std::size_t last = code.find_last_not_of(" \t\r");
-    return first != std::string_view::npos && first == last && code[first] == '0' ? value : std::string_view{};
+    while (value.ends_with('\r')) value.remove_suffix(1);  // dxflib strips a value's CR
+    return dxf_group_code(code) == 0 ? value : std::string_view{};
   }
 
  private:
@@ -412,23 +439,22 @@ class Adapter : public DL_CreationAdapter {
   // them; a multi-line one shows its note, as CAD programs show it.
   void addAttribute(const DL_AttributeData&) override {
     if (!begin(Drawn::attribute)) return;
-    const AttributePairs pairs = attribute_pairs(entity_bytes());
-    if (pairs.multi_line) {
-      if ((pairs.own.integer(kAttributeFlags, 0) & 1) != 0) {
-        hidden();
-        return;
-      }
-      const DxfMText note = note_of(pairs.note, pairs.note_text, pairs.note.has(7) ? pairs.note.text(7) : pairs.own.text(7),
-                                    pairs.note.integer(71, 1));
-      put_texts([&] { return mtext_lines(note, head_.extrusion, encoding(), measures_, builder.bytes_left()); });
-      return;
-    }
-    if ((values().integer(kAttributeFlags, 0) & 1) != 0) {
+    AttributePairs pairs = attribute_pairs(entity_bytes());
+    const int flags = pairs.own_read ? pairs.own.integer(kAttributeFlags, 0) : values().integer(kAttributeFlags, 0);
+    if ((flags & 1) != 0) {
       hidden();
       return;
     }
+    if (pairs.multi_line) {
+      // The note's text moves into the note: it is held once, as a note of the drawing's is.
+      const DxfMText note = note_of(pairs.note, std::move(pairs.note_text),
+                                    pairs.note.has(7) ? pairs.note.text(7) : pairs.own.text(7), pairs.note.integer(71, 1));
+      put_texts([&] { return mtext_lines(note, head_.extrusion, encoding(), measures_, builder.bytes_left()); });
+      return;
+    }
     put_texts([&] {
-      return text_pieces(text_of(values(), kAttributeVertical), encoding(), measures_, builder.bytes_left());
+      const DxfText text = pairs.own_read ? text_of(pairs.own, kAttributeVertical) : text_of(values(), kAttributeVertical);
+      return text_pieces(text, encoding(), measures_, builder.bytes_left());
     });
   }
 
@@ -550,11 +576,12 @@ class Adapter : public DL_CreationAdapter {
   // pattern, shown by them instead.
   void add_attribute_definition() {
     if (blocks.defining() || !begin()) return;
-    // A multi-line one's tag stands where its own pairs place it, not its note's.
+    // A multi-line one's tag stands where its own pairs place it, not its note's; one written since
+    // 2018 where its text's part places it.
     const AttributePairs pairs = attribute_pairs(entity_bytes());
     put_texts([&] {
-      const DxfText tag = pairs.multi_line ? text_of(pairs.own, kAttributeVertical, kAttributeTag)
-                                           : text_of(values(), kAttributeVertical, kAttributeTag);
+      const DxfText tag = pairs.own_read ? text_of(pairs.own, kAttributeVertical, kAttributeTag)
+                                         : text_of(values(), kAttributeVertical, kAttributeTag);
       return text_pieces(tag, encoding(), measures_, builder.bytes_left());
     });
   }
@@ -741,6 +768,7 @@ class DxflibReader : public DxfReader {
     std::string bytes;
     if (!plat::read_file(host, bytes)) return dxf_read_result(0, kDxfFileNotFound);
     if (bytes.size() > static_cast<std::size_t>(kDxfMaxFileBytes)) return dxf_read_result(0, kDxfTooLarge);
+    drop_carriage_returns(bytes);
     const DxfGuardResult guard = guard_dxf_bytes(bytes);
     if (guard.kind != 0) return dxf_read_result(guard.line, guard.kind);
     fill_empty_numbers(bytes);

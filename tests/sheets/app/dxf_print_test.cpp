@@ -416,6 +416,80 @@ TEST_F(DxfPrintTest, BalloonNumbersPrintWithTheirBalloons) {
   }
 }
 
+TEST_F(DxfPrintTest, AttributesWrittenSince2018PrintWhereTheirTextsPlaceThem) {
+  // Balloons of radius 18 on y = 90, 45 apart from x = 25, numbered centred and middle-aligned,
+  // right-aligned, fitted from 15 left to 15 right of the centre, backward and upside down, each
+  // about its balloon's centre; the definitions' tags centred on (60, 30) and top left at (140, 40).
+  // R2018 repeats their kind, a 72 and their second point after their own pairs: the page prints
+  // as the same file without them.
+  const auto bare = print("attributes_r2018_bare.dxf", "ATTRIBUTES");
+  const auto pages = print("attributes_r2018.dxf", "ATTRIBUTES");
+  ASSERT_FALSE(pages.empty()) << "pdftotext (poppler-utils) reads the PDF";
+  ASSERT_EQ(pages.size(), bare.size());
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    EXPECT_EQ(pages[p].size(), bare[p].size());
+    for (std::size_t i = 0; i < std::min(pages[p].size(), bare[p].size()); ++i) {
+      const PdfWord &a = pages[p][i], &b = bare[p][i];
+      EXPECT_EQ(a.text, b.text);
+      EXPECT_NEAR(a.x_min, b.x_min, 0.01) << a.text;
+      EXPECT_NEAR(a.x_max, b.x_max, 0.01) << a.text;
+      EXPECT_NEAR(a.y_max, b.y_max, 0.01) << a.text;
+    }
+  }
+  EXPECT_TRUE(all_of(pages, "DEFAULT-VALUE").empty() && all_of(pages, "DEFAULT-FIRST").empty())
+      << "definitions print their tags";
+
+  const std::vector<PdfWord> left = all_of(pages, "MAPLEFT"), right = all_of(pages, "MAPRIGHT");
+  ASSERT_EQ(left.size(), 2u);
+  ASSERT_EQ(right.size(), 2u);
+  for (std::size_t box = 0; box < 2; ++box) {
+    SCOPED_TRACE(box == 0 ? "the 2D box" : "the 3D box");
+    const PdfWord& a = left[box];
+    const auto far = [&a](const PdfWord& w) { return std::fabs(w.y_max - a.y_max) + std::fabs(w.x_min - a.x_min); };
+    const PdfWord& b =
+        *std::min_element(right.begin(), right.end(), [&](const PdfWord& p, const PdfWord& q) { return far(p) < far(q); });
+    const BoxMap at = box_map(a, 10, 8, b, 170);
+    ASSERT_GT(at.scale, 0.2);
+    const double tolerance = 0.3 * at.scale + 0.3;
+    EXPECT_NEAR(b.y_max, a.y_max, tolerance);
+    // Where each word's alignment puts its point along it: a share of its width from its start.
+    struct Placed {
+      const char* word;
+      double along;     // 0 its start, 0.5 its middle, 1 its end
+      double x, y;      // the point there
+      double width;     // its width in the drawing when fitted; 0: its own
+    };
+    const Placed placed[] = {{"MIDCENTRE", 0.5, 25, 90 - 2, 0}, {"RIGHTBASE", 1, 70, 90, 0}, {"FITTED", 0, 100, 90, 30},
+                             {"CENTREDTAG", 0.5, 60, 30, 0},   {"MULTITAG", 0, 140, 40 - 4, 0}};
+    for (const Placed& p : placed) {
+      SCOPED_TRACE(p.word);
+      const std::vector<PdfWord> found = all_of(pages, p.word);
+      ASSERT_EQ(found.size(), 2u);
+      const double top = at.top_on_baseline(p.y);
+      const PdfWord w = nearest(found, at.x(p.x) - p.along * (found[0].x_max - found[0].x_min), top);
+      EXPECT_NEAR(w.x_min + p.along * (w.x_max - w.x_min), at.x(p.x), tolerance);
+      EXPECT_NEAR(w.y_max, top, tolerance) << "upright on its baseline";
+      if (p.width > 0) EXPECT_NEAR(w.x_max - w.x_min, p.width * at.scale, tolerance);
+    }
+    // Mirrored, seen in the page's pixels near their points, inside their balloons: BACKWARD ends at
+    // its point (160, 90) on its baseline, UPSIDEDOWN starts at (205, 90) hanging from it.
+    const double cap = 4 * at.scale;
+    const Ink map_ink = ink_in(pdf_, a.x_min, a.y_min, a.x_max, a.y_max + cap);
+    ASSERT_TRUE(map_ink.any);
+    const double baseline = map_ink.bottom + at.scale * (8 - 90);
+    const double near = 6 * at.scale;
+    const Ink back = ink_in(pdf_, at.x(160) - near, baseline - 2 * cap, at.x(160) + near, baseline + 0.5 * cap);
+    ASSERT_TRUE(back.any);
+    EXPECT_NEAR(back.right, at.x(160), tolerance) << "backward: it ends at its point";
+    EXPECT_NEAR(back.bottom, baseline, tolerance) << "backward: on its baseline";
+    const Ink down = ink_in(pdf_, at.x(205) - near, baseline - 0.5 * cap, at.x(205) + near, baseline + 2 * cap);
+    ASSERT_TRUE(down.any);
+    EXPECT_NEAR(down.left, at.x(205), tolerance) << "upside down: it starts at its point";
+    EXPECT_NEAR(down.top, baseline, tolerance) << "upside down: it hangs from its baseline";
+    EXPECT_NEAR(down.bottom, baseline + cap, tolerance);
+  }
+}
+
 // Whether the word prints whole where pdftotext reads it: its last letter inked, and a frame line
 // (its box's side) right of it on the page, so that nothing of it was cut at its box or the page.
 void expect_whole_in_its_box(const std::string& pdf, const PdfWord& w) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "sheets/drawing/dxf_guard.h"
 #include "sheets/drawing/dxf_import.h"
 #include "tests/sheets/drawing/dxf_cases.h"
 
@@ -278,6 +280,125 @@ TEST_F(DxfShownTest, AMultiLineAttributeShowsTheNoteItHolds) {
   }
 }
 
+// The records of the fixture drawing (tests/fixtures/dxf), read as harlen reads it.
+std::vector<std::string> fixture_records(const std::string& name) {
+  plat::reset_all_state();
+  sheets::PartDrawing d;
+  EXPECT_EQ(sheets::import_dxf_file(d, std::string(SUITE_FIXTURES) + "/dxf/" + name), 1) << name;
+  return dump(d);
+}
+
+// The text records among them, in order.
+std::vector<std::string> texts_of(const std::vector<std::string>& records) {
+  std::vector<std::string> out;
+  for (const std::string& r : records)
+    if (r.starts_with("T ")) out.push_back(r);
+  return out;
+}
+
+// The record of the text with these words; empty when none.
+std::string text_record(const std::vector<std::string>& records, const std::string& words) {
+  for (const std::string& r : records)
+    if (r.starts_with("T " + hex(words.c_str()) + " ")) return r;
+  return {};
+}
+
+TEST_F(DxfShownTest, AttributesWrittenSince2018PlaceTheirTextsAsWithoutTheRepeatedPairs) {
+  // Balloons numbered centred, right-aligned, fitted, backward and upside down, a centred definition
+  // and a multi-line one, as CAD programs write them since 2018 (each with its kind, 72 = 0 and its
+  // second point again after its own pairs), as the same file without those pairs, and as R12.
+  const std::vector<std::string> r2018 = fixture_records("attributes_r2018.dxf");
+  EXPECT_EQ(r2018, fixture_records("attributes_r2018_bare.dxf"));
+  EXPECT_EQ(texts_of(r2018), texts_of(fixture_records("attributes_r12.dxf")));
+  ASSERT_EQ(texts_of(r2018).size(), 9u);
+  for (const auto& [word, mirror] : {std::pair<std::string, std::string>{"BACKWARD", " backward @"}, {"UPSIDEDOWN", " upside-down @"}})
+    EXPECT_NE(text_record(r2018, word).find(mirror), std::string::npos) << text_record(r2018, word);
+  const std::string multi_tag = text_record(r2018, "MULTITAG");
+  EXPECT_TRUE(multi_tag.find("upside-down") == std::string::npos && multi_tag.find("backward") == std::string::npos)
+      << "upright: " << multi_tag;
+
+  // Written by hand: the kind of a multi-line definition (2 or 4) and a 72 after its own pairs do not
+  // mirror or move its tag; in a file without subclass markers, 71 and 72 anywhere place the text.
+  const std::vector<std::string> tag = {"0 TEXT", "8 ON", "10 10", "20 15", "40 2", "1 NOTETAG", "72 2", "11 30", "21 15"};
+  const auto definition = [](const std::string& kind) {
+    return std::vector<std::string>{"0 ATTDEF",  "8 ON",         "100 AcDbText",  "10 10",        "20 15",
+                                    "40 2",      "1 DEFAULT",    "72 2",          "11 30",        "21 15",
+                                    "100 AcDbAttributeDefinition", "280 0",       "3 PROMPT",     "2 NOTETAG",
+                                    "70 0",      "71 " + kind,   "72 0",          "11 10",        "21 15",
+                                    "101 Embedded Object",        "10 10",        "20 15",        "40 2",
+                                    "71 1",      "72 5",         "1 DEFAULT"};
+  };
+  const std::vector<std::string> b = block("B", 0, 0, {});
+  const auto r12_attribute = [&](const std::string& mirror) {
+    return shown_drawing(kLayers, {b},
+                         insert_with("ON", "B", 0, {}, {{"0 ATTRIB", "8 ON", "10 10", "20 15", "40 2", "1 WORD", "2 TAG",
+                                                         "70 0", "72 2", "71 " + mirror, "11 30", "21 15"}}));
+  };
+  const std::vector<std::string> r12_text = {"0 TEXT", "8 ON", "10 10", "20 15", "40 2", "1 WORD", "72 2", "11 30", "21 15"};
+  const auto read = [&](const std::string& text) {
+    plat::reset_all_state();
+    sheets::PartDrawing d;
+    EXPECT_EQ(sheets::import_dxf_file(d, write("attributes.dxf", text)), 1);
+    return dump(d);
+  };
+  const std::vector<std::string> upright = read(shown_drawing(kLayers, {}, tag));
+  EXPECT_EQ(read(shown_drawing(kLayers, {}, definition("4"))), upright) << "kind 4";
+  EXPECT_EQ(read(shown_drawing(kLayers, {}, definition("2"))), upright) << "kind 2";
+  for (const std::string mirror : {"2", "4"}) {
+    std::vector<std::string> text = r12_text;
+    text.push_back("71 " + mirror);
+    EXPECT_EQ(read(r12_attribute(mirror)), read(shown_drawing(kLayers, {}, text))) << "R12, 71 " << mirror;
+  }
+}
+
+TEST_F(DxfShownTest, AnAttributeWhose101HoldsNoNoteShowsItsValue) {
+  const std::vector<std::string> b = block("B", 0, 0, {});
+  const auto with = [&](const std::vector<std::string>& more) {
+    std::vector<std::string> attribute = {"0 ATTRIB", "8 ON", "100 AcDbText", "10 10", "20 15", "40 2", "1 VALUE",
+                                          "100 AcDbAttribute", "2 TAG", "70 0"};
+    attribute.insert(attribute.end(), more.begin(), more.end());
+    return shown_drawing(kLayers, {b}, insert_with("ON", "B", 0, {}, {attribute}));
+  };
+  const auto read = [&](const std::string& text) {
+    plat::reset_all_state();
+    sheets::PartDrawing d;
+    EXPECT_EQ(sheets::import_dxf_file(d, write("empty_note.dxf", text)), 1);
+    return dump(d);
+  };
+  const std::vector<std::string> one_line = read(with({}));
+  ASSERT_EQ(one_line.size(), 1u);
+  EXPECT_TRUE(one_line[0].starts_with("T " + hex("VALUE"))) << one_line[0];
+  EXPECT_EQ(read(with({"101 Embedded Object"})), one_line) << "an embedded object of no pairs";
+  EXPECT_EQ(read(with({"101 "})), one_line) << "an empty 101";
+  EXPECT_EQ(read(with({"101 ", "280 0"})), one_line) << "an empty 101, then a pair of its own";
+  EXPECT_EQ(read(crlf(with({"101 Embedded Object"}))), one_line) << "CR LF";
+}
+
+TEST_F(DxfShownTest, AnAttributeReadsAsItsOwnWhateverWayItsEntityCodeIsWritten) {
+  // dxflib reads a group code line as a number with blanks around it: "00", "+0" and " 0 " are 0.
+  const std::vector<std::string> balloon =
+      block("BALLOON", 0, 0, joined({line_on("0", 10), attribute_on("0", "BLOCKTAG", 0, {}, "ATTDEF")}));
+  const std::vector<std::string> zero = attribute_on("0", "ZERO", 1, {"62 0"});
+  const std::string drawing = shown_drawing(
+      kLayers, {balloon},
+      joined({insert_with("Frozen", "BALLOON", 0, {}, {zero}), insert_with("ON", "BALLOON", 20, {"62 1"}, {zero}),
+              attribute_on("ON", "TAGWORD", 40, {}, "ATTDEF")}));
+  const std::vector<std::string> expected = {drawn_line("ON", 30), drawn_word("ZERO", 1, "ON", 12),
+                                             drawn_word("TAGWORD", 40, "ON")};
+  for (const std::string code : {"0", "00", "+0", " 0 ", "\t0"}) {
+    SCOPED_TRACE("written '" + code + "'");
+    std::string text = drawing;
+    for (const std::string kind : {"ATTRIB", "ATTDEF"}) {
+      const std::string pair = "\n0\n" + kind + "\n";
+      for (std::size_t at = text.find(pair); at != std::string::npos; at = text.find(pair, at + 1)) text.replace(at + 1, 1, code);
+    }
+    plat::reset_all_state();
+    sheets::PartDrawing d;
+    EXPECT_EQ(sheets::import_dxf_file(d, write("codes.dxf", text)), 1);
+    EXPECT_EQ(dump(d), expected);
+  }
+}
+
 // Pairs of one entity of each kind the reader draws with a number written empty, and the same
 // entity as a file without that pair writes it (an item a count announces: with the value such an
 // item starts from).
@@ -377,6 +498,51 @@ TEST_F(DxfShownTest, ANumberWrittenEmptyReadsAlikeWithCrLfLineEnds) {
   }
   const std::string layer = layers_and_entities({"0 LAYER", "2 L", "70 0", "62 "}, line_on("L", 1));
   EXPECT_EQ(read(crlf(layer)), read(layer));
+}
+
+TEST_F(DxfShownTest, ALineAtTheLimitReadsAlikeWithCrLfLineEnds) {
+  // A line's bytes count without its line end: 1,023 read, 1,024 are refused on the same line.
+  const std::string longest(sheets::kDxfLongestLine, 'W');
+  const std::vector<std::string> text = {"0 TEXT", "8 0", "10 0", "20 0", "40 2", "1 " + longest};
+  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
+  const auto read = [&](const std::string& bytes) {
+    plat::reset_all_state();
+    sheets::PartDrawing d;
+    ui_.boxes.clear();
+    const int result = sheets::import_dxf_file(d, write("long_line.dxf", bytes), *reader);
+    std::vector<std::string> out = dump(d);
+    out.push_back("result " + std::to_string(result));
+    for (const auto& box : ui_.boxes) out.push_back("box " + box.text);
+    return out;
+  };
+  struct Case {
+    const char* caption;
+    std::string lf;
+  };
+  const Case cases[] = {
+      {"a text of 1,023 bytes", entities(text)},
+      {"a comment of 1,023 bytes", entities({"999 " + longest, "0 LINE", "8 0", "10 0", "20 0", "11 1", "21 1"})},
+      {"a comment of 1,024 bytes", entities({"999 " + longest + "X", "0 LINE", "8 0", "10 0", "20 0", "11 1", "21 1"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const std::vector<std::string> lf = read(c.lf);
+    ASSERT_GE(lf.size(), 2u);
+    EXPECT_EQ(lf.back().starts_with("box "), c.caption == cases[2].caption) << lf.back();
+    EXPECT_EQ(read(crlf(c.lf)), lf);
+  }
+}
+
+TEST(DxfLineEndsTest, CrLfEndsBecomeLineFeedsAndEveryOtherByteStays) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"0\r\nEOF\r\n", "0\nEOF\n"},  {"A\rB\r\r\nC\r", "A\rB\r\nC\r"}, {"\r\n\r\n", "\n\n"},
+      {"no returns\n", "no returns\n"}, {"", ""},                         {"\r", "\r"},
+  };
+  for (const auto& [in, out] : cases) {
+    std::string bytes = in;
+    sheets::drop_carriage_returns(bytes);
+    EXPECT_EQ(bytes, out);
+  }
 }
 
 TEST_F(DxfShownTest, ARefusalNamesTheLineOfTheEntityRefused) {

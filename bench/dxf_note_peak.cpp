@@ -1,0 +1,112 @@
+// A drawing of 2 MB of lines and a note of 61.5 MB (a megabyte in the smoke run; the file within
+// the 64 MB a drawing may have), the note written as
+// a multi-line attribute of an insert (as CAD programs write one since 2018: the note after the
+// attribute's "101 / Embedded Object") and, in the same iteration, as a note of the drawing
+// (MTEXT), each read twice by one reader on a machine of 2 GB, whose bound for the file is 512 MB.
+//
+// Counters: the most heap a read held at once above what was held before it, in MB, counted at the
+// allocator calls of this binary ("attribute_peak_mb", "mtext_peak_mb"), "peak_ratio" = attribute
+// / MTEXT (the goal: 1, the note held once either way), "bound_mb" and "attribute_over_bound" = the
+// attribute's peak / the bound (the goal: under 1).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/drawing_file.h"
+#include "bench/heap_peak.h"
+#include "bench/measure_time.h"
+#include "platform/global_state.h"
+#include "platform/ui.h"
+#include "sheets/drawing/drawing_model.h"
+#include "sheets/drawing/dxf_budget.h"
+#include "sheets/drawing/dxf_import.h"
+#include "sheets/drawing/dxf_reader.h"
+
+namespace {
+
+constexpr long long kMachine = 2LL << 30;
+
+// The note's pairs, some note_bytes of the file: chunks of 250 bytes (group 3) of words, the last
+// part (group 1), its height.
+std::string note_pairs(std::size_t note_bytes) {
+  std::string chunk;
+  while (chunk.size() < 250) chunk += "WORD ";
+  chunk.resize(250);
+  std::string out = " 10\n0\n 20\n0\n 40\n2.5\n 41\n0\n 71\n1\n 72\n5\n";
+  out.reserve(note_bytes + note_bytes / 50 + 64);
+  while (out.size() + chunk.size() + 5 < note_bytes) out += "  3\n" + chunk + "\n";
+  return out + "  1\nEND\n";
+}
+
+// The lines, then the note as an MTEXT or as an insert's multi-line attribute.
+std::string drawing(std::size_t line_bytes, std::size_t note_bytes, bool as_attribute) {
+  std::string out = "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nB\n 70\n0\n 10\n0\n 20\n0\n  0\nENDBLK\n  8\n0\n"
+                    "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
+  for (int i = 0; out.size() < line_bytes; ++i) {
+    const std::string x = std::to_string(i % 1000), y = std::to_string(i / 1000);
+    out += "  0\nLINE\n  8\n0\n 10\n" + x + "\n 20\n" + y + "\n 11\n" + x + ".5\n 21\n" + y + ".5\n";
+  }
+  if (as_attribute) {
+    out += "  0\nINSERT\n  8\n0\n 66\n1\n  2\nB\n 10\n0\n 20\n0\n  0\nATTRIB\n  8\n0\n100\nAcDbText\n 10\n0\n 20\n0\n"
+           " 40\n2.5\n  1\nWORD\n100\nAcDbAttribute\n280\n0\n  2\nNOTE\n 70\n0\n 71\n2\n 72\n0\n"
+           "101\nEmbedded Object\n" +
+           note_pairs(note_bytes) + "  0\nSEQEND\n  8\n0\n";
+  } else {
+    out += "  0\nMTEXT\n  8\n0\n" + note_pairs(note_bytes);
+  }
+  return out + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+// Two reads of the file by one reader, each into an empty drawing; the most heap either held above
+// what was held before it. result: the second read's.
+std::size_t peak_of_two_reads(const std::string& path, int& result) {
+  const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine);
+  std::size_t peak = 0;
+  double seconds = 0;
+  for (int read = 0; read < 2; ++read) {
+    plat::reset_all_state();
+    result = bench_support::measured_call(
+        [&] {
+          sheets::PartDrawing d;
+          return sheets::import_dxf_file(d, path, *reader);
+        },
+        seconds, peak);
+  }
+  return peak;
+}
+
+// range(0): the note's bytes in kB (a hundredth in the smoke run).
+void BM_DxfNotePeak(benchmark::State& state) {
+  const bool smoke = bench_support::smoke_run();
+  const std::size_t share = smoke ? 100 : 1;
+  const std::size_t lines = (2u << 20) / share, note = static_cast<std::size_t>(state.range(0)) * 1024 / share;
+  const bench_support::DrawingFile attribute("attribute.dxf", drawing(lines, note, true));
+  const bench_support::DrawingFile mtext("mtext.dxf", drawing(lines, note, false));
+  if (attribute.path().empty() || mtext.path().empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  plat::ScopedScriptedUi ui;
+  std::size_t attribute_peak = 0, mtext_peak = 0;
+  int attribute_result = 0, mtext_result = 0;
+  for (auto _ : state) {
+    attribute_peak = std::max(attribute_peak, peak_of_two_reads(attribute.path(), attribute_result));
+    mtext_peak = std::max(mtext_peak, peak_of_two_reads(mtext.path(), mtext_result));
+  }
+  if (attribute_result != mtext_result) state.SkipWithError("the note read otherwise as an attribute than as an MTEXT");
+  constexpr double kMB = 1024.0 * 1024.0;
+  const double bound = static_cast<double>(sheets::dxf_held_byte_budget(note + lines, kMachine));
+  state.counters["drawn"] = attribute_result == 1;
+  state.counters["attribute_peak_mb"] = static_cast<double>(attribute_peak) / kMB;
+  state.counters["mtext_peak_mb"] = static_cast<double>(mtext_peak) / kMB;
+  state.counters["peak_ratio"] = mtext_peak ? static_cast<double>(attribute_peak) / static_cast<double>(mtext_peak) : 0;
+  state.counters["bound_mb"] = bound / kMB;
+  state.counters["attribute_over_bound"] = static_cast<double>(attribute_peak) / bound;
+  plat::reset_all_state();
+}
+
+// A note the bound refuses (61.5 MB, its file within the 64 MB a drawing may have) and one it draws.
+BENCHMARK(BM_DxfNotePeak)->Arg(61 * 1024 + 512)->Arg(20 * 1024)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
