@@ -138,7 +138,8 @@ struct AttributePairs {
   std::string note_text;
 };
 
-AttributePairs attribute_pairs(std::string_view bytes) {
+// keep_note_text: whether the note's text is wanted (a definition shows its tag, not its note).
+AttributePairs attribute_pairs(std::string_view bytes, bool keep_note_text) {
   AttributePairs a;
   // Most attributes have neither an attribute's subclass nor a note: nothing to walk.
   if (bytes.find(kAttributeSubclasses[0]) == std::string_view::npos && bytes.find("101") == std::string_view::npos)
@@ -150,7 +151,7 @@ AttributePairs attribute_pairs(std::string_view bytes) {
     if (part == Part::note) {
       a.multi_line = true;
       if (code == 3) {
-        a.note_text += value;
+        if (keep_note_text) a.note_text += value;
         return true;
       }
       if (code == kTextWords) last = value;
@@ -171,7 +172,7 @@ AttributePairs attribute_pairs(std::string_view bytes) {
     a.own.set(code, value);
     return true;
   });
-  a.note_text += last;
+  if (keep_note_text) a.note_text += last;
   a.own_read = a.multi_line || repeated;
   return a;
 }
@@ -439,7 +440,7 @@ class Adapter : public DL_CreationAdapter {
   // them; a multi-line one shows its note, as CAD programs show it.
   void addAttribute(const DL_AttributeData&) override {
     if (!begin(Drawn::attribute)) return;
-    AttributePairs pairs = attribute_pairs(entity_bytes());
+    AttributePairs pairs = attribute_pairs(entity_bytes(), true);
     const int flags = pairs.own_read ? pairs.own.integer(kAttributeFlags, 0) : values().integer(kAttributeFlags, 0);
     if ((flags & 1) != 0) {
       hidden();
@@ -578,7 +579,7 @@ class Adapter : public DL_CreationAdapter {
     if (blocks.defining() || !begin()) return;
     // A multi-line one's tag stands where its own pairs place it, not its note's; one written since
     // 2018 where its text's part places it.
-    const AttributePairs pairs = attribute_pairs(entity_bytes());
+    const AttributePairs pairs = attribute_pairs(entity_bytes(), false);
     put_texts([&] {
       const DxfText tag = pairs.own_read ? text_of(pairs.own, kAttributeVertical, kAttributeTag)
                                          : text_of(values(), kAttributeVertical, kAttributeTag);
