@@ -8,6 +8,10 @@
 // allocator calls of this binary ("attribute_peak_mb", "mtext_peak_mb"), "peak_ratio" = attribute
 // / MTEXT (the goal: 1, the note held once either way), "bound_mb" and "attribute_over_bound" = the
 // attribute's peak / the bound (the goal: under 1).
+//
+// Beside it, what only a hostile file holds: an attribute of 5 million pairs of distinct codes (60
+// MB; 600 KB in the smoke run), against the same pairs in a LINE, which nothing reads again
+// ("many_codes_ratio" = the attribute's peak / the line's; the goal: 1).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -75,6 +79,38 @@ std::size_t peak_of_two_reads(const std::string& path, int& result) {
   }
   return peak;
 }
+
+// An insert's attribute, or a line, of pairs of distinct codes that nothing reads, some `bytes` of
+// the file.
+std::string many_codes(std::size_t bytes, bool as_attribute) {
+  std::string out = "  0\nSECTION\n  2\nENTITIES\n  0\nINSERT\n  8\n0\n 66\n1\n  2\nB\n 10\n0\n 20\n0\n";
+  out += as_attribute ? "  0\nATTRIB\n  8\n0\n100\nAcDbText\n 10\n0\n 20\n0\n 40\n2\n  1\nV\n100\nAcDbAttribute\n  2\nT\n"
+                      : "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n";
+  out.reserve(bytes + 64);
+  for (int code = -2000; out.size() < bytes; --code) out += std::to_string(code) + "\nx\n";
+  return out + "  0\nSEQEND\n  0\nENDSEC\n  0\nEOF\n";
+}
+
+void BM_DxfAttributeOfManyCodesPeak(benchmark::State& state) {
+  const std::size_t bytes = bench_support::smoke_run() ? 600000 : 60000000;
+  const bench_support::DrawingFile attribute("attribute.dxf", many_codes(bytes, true));
+  const bench_support::DrawingFile line("line.dxf", many_codes(bytes, false));
+  if (attribute.path().empty() || line.path().empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  plat::ScopedScriptedUi ui;
+  std::size_t attribute_peak = 0, line_peak = 0;
+  int attribute_result = 0, line_result = 0;
+  for (auto _ : state) {
+    attribute_peak = std::max(attribute_peak, peak_of_two_reads(attribute.path(), attribute_result));
+    line_peak = std::max(line_peak, peak_of_two_reads(line.path(), line_result));
+  }
+  if (attribute_result != 1 || line_result != 1) state.SkipWithError("a drawing was not read");
+  state.counters["many_codes_ratio"] = line_peak ? static_cast<double>(attribute_peak) / static_cast<double>(line_peak) : 0;
+  plat::reset_all_state();
+}
+BENCHMARK(BM_DxfAttributeOfManyCodesPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // range(0): the note's bytes in kB (a hundredth in the smoke run).
 void BM_DxfNotePeak(benchmark::State& state) {

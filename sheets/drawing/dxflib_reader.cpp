@@ -91,10 +91,14 @@ class GroupValues {
 };
 
 // The values of pairs read from an entity's own bytes, by their group codes, as GroupValues reads
-// dxflib's: where a code comes twice, the last.
+// dxflib's: where a code comes twice, the last; only the codes dxflib keeps, so that an entity of
+// millions of codes holds no more than dxflib's values do.
 class PairValues {
  public:
-  void set(int code, std::string_view value) { of_[code] = std::string(value); }
+  static constexpr int kKeptCodes = 1100;  // dxflib keeps the values of the codes below
+  void set(int code, std::string_view value) {
+    if (code >= 0 && code < kKeptCodes) of_[code] = std::string(value);
+  }
   double real(int code, double absent) const {
     const auto it = of_.find(code);
     return it == of_.end() ? absent : real_value(it->second).value_or(absent);
