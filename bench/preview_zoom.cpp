@@ -29,20 +29,19 @@
 
 #include "bench/drawing_file.h"
 #include "bench/measure_time.h"
+#include "bench/preview_dialog.h"
 #include "bench/qt_application.h"
-#include "core/geometry/line_types.h"
 #include "platform/global_state.h"
 #include "platform/print_driver.h"
 #include "platform/ui.h"
-#include "sheets/drawing/dxf_import.h"
 #include "sheets/print/sheet_print_job.h"
-#include "sheets/settings/sheet_settings.h"
-#include "sheets/sheet/sheet_state.h"
 #include "tests/fixtures/dxf_samples.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench_support::first_show;
+using bench_support::median;
+using Clock = bench_support::PreviewClock;
 
 // The zooms the user picks in turn.
 const std::function<void(QPrintPreviewWidget&)> kZooms[] = {
@@ -60,21 +59,6 @@ double zoom_change(QPrintPreviewDialog& dialog, const std::function<void(QPrintP
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-// The dialog brought to the benchmark's size and painted, as it first shows: seconds since `t0`.
-double first_show(QPrintPreviewDialog& dialog, Clock::time_point t0) {
-  QApplication::processEvents();
-  dialog.resize(1000, 800);
-  QApplication::processEvents();
-  dialog.repaint();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-  return v[v.size() / 2];
-}
-
 void BM_PreviewZoomChange(benchmark::State& state) {
   bench_support::application("bench_preview_zoom");
   const int holes = bench_support::smoke_run() ? 21000 : 60000;
@@ -83,20 +67,12 @@ void BM_PreviewZoomChange(benchmark::State& state) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  plat::reset_all_state();
-  core::init_line_types();
   plat::ScopedScriptedUi ui;
-  sheets::SheetState& sheet = sheets::sheet_state();
-  sheet.sheet_name = "PLATE";
-  if (sheets::import_dxf_file(sheet.drawing_2d, plate.path()) != 1) {
+  if (!bench_support::sheet_with_drawing("PLATE", plate.path())) {
     state.SkipWithError("the plate was not read");
     return;
   }
-  sheet.drawing_3d_is_2d = true;
-  sheets::SheetPrintJob job;
-  job.sheet = &sheet;
-  job.settings = &sheets::sheet_settings();
-  job.tools = &sheets::drawing_state().tools;
+  const sheets::SheetPrintJob job = bench_support::sheet_job();
   const plat::PrintJobPages pages = sheets::sheet_print_job(job);
 
   // Qt's preview of the same pages, the images among their calls.

@@ -48,6 +48,7 @@ PainterDC::PainterDC(QPainter& painter) : painter_(painter) {
 PainterDC::~PainterDC() = default;
 
 void PainterDC::apply_pen() {
+  painter_pen_ = pen_;
   if (pen_.style == PenStyle::Null) {
     painter_.setPen(Qt::NoPen);
     return;
@@ -85,7 +86,7 @@ Pen PainterDC::select_pen(const Pen& pen) {
   Pen previous = pen_;
   if (pen == previous) return previous;  // a drawing of many shapes selects its pen for each
   pen_ = pen;
-  apply_pen();
+  if (!pen_when_drawn_) apply_pen();
   return previous;
 }
 
@@ -104,17 +105,22 @@ RasterMode PainterDC::set_raster_mode(RasterMode mode) {
 }
 
 void PainterDC::line_to(int x, int y) {
-  if (pen_.style != PenStyle::Null && !(pos_ == IPoint{x, y})) painter_.drawLine(pos_.x, pos_.y, x, y);
+  if (pen_.style != PenStyle::Null && !(pos_ == IPoint{x, y})) {
+    pen_to_painter();
+    painter_.drawLine(pos_.x, pos_.y, x, y);
+  }
   pos_ = {x, y};
 }
 
 void PainterDC::polyline(std::span<const IPoint> points) {
   if (points.size() < 2) return;
+  pen_to_painter();
   painter_.drawPolyline(to_qpolygon(points));
 }
 
 void PainterDC::polygon(std::span<const IPoint> points) {
   if (points.size() < 2) return;
+  pen_to_painter();
   painter_.drawPolygon(to_qpolygon(points), Qt::OddEvenFill);
 }
 
@@ -132,11 +138,13 @@ QRectF PainterDC::shape_box(const IRect& r) const {
 
 void PainterDC::rectangle(const IRect& r) {
   if (r.left == r.right || r.top == r.bottom) return;
+  pen_to_painter();
   painter_.drawRect(shape_box(r));
 }
 
 void PainterDC::ellipse(const IRect& box) {
   if (box.left == box.right || box.top == box.bottom) return;
+  pen_to_painter();
   painter_.drawEllipse(shape_box(box));
 }
 
@@ -228,6 +236,10 @@ void PainterDC::paint_as_image(const IRect& box, double scale, const ImagePaint&
     // Qt's raster engine draws a wide line with round ends some six times slower than with square
     // ones; at a printer's resolution the two differ by a fifth of a pen width at the corners.
     dc.square_ends_ = true;
+    // A drawing of many shapes selects each shape's pen and puts the one before back: the raster
+    // engine would take each of those as a new pen (some half the time of a dense drawing's image).
+    // Its pixels are the same with the pen handed over only when a shape is drawn.
+    dc.pen_when_drawn_ = true;
     dc.apply_pen();
     DeviceCaps c = caps();
     c.width_px = w;

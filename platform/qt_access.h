@@ -104,6 +104,10 @@ class PainterDC : public DeviceContext {
 
  private:
   void apply_pen();
+  // The pen selected, given to the painter where the painter has another (pen_when_drawn_).
+  void pen_to_painter() {
+    if (!(painter_pen_ == pen_)) apply_pen();
+  }
   void apply_brush();
   void apply_mode();
   QRectF shape_box(const IRect& r) const;
@@ -121,6 +125,10 @@ class PainterDC : public DeviceContext {
   int text_align_ = 0;
   std::optional<DeviceCaps> caps_override_;
   bool square_ends_ = false;
+  // A pen selected goes to the painter when a shape is drawn, not at once: for an image, whose
+  // pixels are all it gives. A page or a picture keeps each pen selected as it came.
+  bool pen_when_drawn_ = false;
+  Pen painter_pen_;  // the pen the painter was last given
   struct SavedClip {
     bool on = false;
     QRegion region;

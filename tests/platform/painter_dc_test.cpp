@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,89 @@ TEST(PainterDc, PaintedAsAnImageItLandsInTheBoxAndIsKeptAsOneImage) {
   const uint one_by_one = recorded_bytes(false), as_image = recorded_bytes(true);
   EXPECT_GT(one_by_one, static_cast<uint>(kLines) * 10);
   EXPECT_LT(as_image, one_by_one / 100);
+}
+
+// On the image of paint_as_image each shape is drawn with the pen selected when it is drawn, as a
+// drawing selects one for each shape and puts the one before back: whatever pens came and went
+// in between, a text's colour among them.
+TEST(PainterDc, EachShapeOfAnImageIsDrawnWithThePenSelectedForIt) {
+  const Pen before{PenStyle::Solid, 9, rgb(255, 255, 0)};  // selected between the shapes, never drawn
+  const QRgb kClear = 0;
+  struct Shape {
+    const char* caption;
+    Pen pen;
+    std::function<void(DeviceContext&)> draw;  // in its own band of 20 rows from y
+    int y;
+    QRgb on_line;  // a pixel on the shape's outline
+    QRgb beside;   // four pixels beside the outline's middle, away from the shape
+  };
+  const Shape shapes[] = {
+      {"a line", {PenStyle::Solid, 5, rgb(255, 0, 0)},
+       [](DeviceContext& dc) {
+         dc.move_to(10, 10);
+         dc.line_to(90, 10);
+       },
+       0, qRgb(255, 0, 0), kClear},
+      {"a polyline", {PenStyle::Solid, 3, rgb(0, 0, 255)},
+       [](DeviceContext& dc) {
+         const IPoint points[] = {{10, 30}, {50, 30}, {90, 30}};
+         dc.polyline(points);
+       },
+       20, qRgb(0, 0, 255), kClear},
+      {"a polygon", {PenStyle::Solid, 3, rgb(0, 128, 0)},
+       [](DeviceContext& dc) {
+         const IPoint points[] = {{10, 50}, {90, 50}, {90, 58}, {10, 58}};
+         dc.polygon(points);
+       },
+       40, qRgb(0, 128, 0), kClear},
+      {"a rectangle", {PenStyle::Solid, 3, rgb(255, 0, 255)}, [](DeviceContext& dc) { dc.rectangle({10, 70, 90, 79}); },
+       60, qRgb(255, 0, 255), kClear},
+      {"an ellipse", {PenStyle::Solid, 3, rgb(0, 255, 255)}, [](DeviceContext& dc) { dc.ellipse({10, 90, 90, 99}); },
+       80, qRgb(0, 255, 255), kClear},
+      {"a line after a text", {PenStyle::Solid, 5, rgb(255, 128, 0)},
+       [](DeviceContext& dc) {
+         dc.set_text_color(rgb(0, 0, 0));
+         dc.set_font(Font{"DejaVu Sans", 8, 400, false, 0});
+         dc.text_out(100, 105, "x");
+         dc.move_to(10, 110);
+         dc.line_to(90, 110);
+       },
+       100, qRgb(255, 128, 0), kClear},
+      {"a rectangle with no pen", {PenStyle::Null, 1, 0}, [](DeviceContext& dc) { dc.rectangle({10, 130, 90, 139}); },
+       120, qRgb(255, 255, 255), kClear},
+  };
+  QImage image;
+  QImage page(10, 10, QImage::Format_RGB32);
+  {
+    QPainter painter(&page);
+    PainterDC dc(painter);
+    dc.hand_images_to([&image](PaintedImage painted) { image = painted.image; });
+    dc.paint_as_image({0, 0, 120, 160}, 1.0, [&](DeviceContext& on, const IRect&, double) {
+      on.select_brush(Brush{false, rgb(255, 255, 255)});
+      for (const Shape& s : shapes) {
+        on.select_pen(before);
+        on.select_pen(Pen{PenStyle::Solid, 1, rgb(128, 128, 128)});  // selected and gone, never drawn
+        on.select_pen(before);
+        const PenScope pen(on, s.pen);
+        s.draw(on);
+      }
+      // The pen put back after the last shape is the one a shape drawn now takes.
+      on.move_to(10, 150);
+      on.line_to(90, 150);
+    });
+  }
+  ASSERT_EQ(image.size(), QSize(120, 160));
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.caption);
+    const int line = s.y + 10;  // the outline's row: a line's own, a closed shape's top
+    EXPECT_EQ(image.pixel(50, line), s.on_line);
+    // Within the pen's width either way, and no further.
+    const int half = s.pen.style == PenStyle::Null ? 0 : s.pen.width / 2;
+    EXPECT_EQ(image.pixel(50, line - half), s.on_line);
+    EXPECT_EQ(image.pixel(50, line - half - 2), s.beside);
+  }
+  EXPECT_EQ(image.pixel(50, 150), qRgb(255, 255, 0)) << "the pen before the shapes";
+  EXPECT_EQ(image.pixel(50, 150 - 4), qRgb(255, 255, 0)) << "at its width";
 }
 
 // Handed over, the image is not drawn: it goes with the box it would have been drawn into and the
