@@ -91,23 +91,34 @@ std::string many_codes(std::size_t bytes, bool as_attribute) {
   return out + "  0\nSEQEND\n  0\nENDSEC\n  0\nEOF\n";
 }
 
-void BM_DxfAttributeOfManyCodesPeak(benchmark::State& state) {
-  const std::size_t bytes = bench_support::smoke_run() ? 600000 : 60000000;
-  const bench_support::DrawingFile attribute("attribute.dxf", many_codes(bytes, true));
-  const bench_support::DrawingFile line("line.dxf", many_codes(bytes, false));
-  if (attribute.path().empty() || line.path().empty()) {
+// Two drawings, each read twice by one reader in every iteration: their most heap, and their last
+// results. False, the run told, when they could not be written.
+struct TwoPeaks {
+  std::size_t first = 0, second = 0;
+  int first_result = 0, second_result = 0;
+};
+bool two_peaks(benchmark::State& state, const std::string& first, const std::string& second, TwoPeaks& p) {
+  const bench_support::DrawingFile a("first.dxf", first), b("second.dxf", second);
+  if (a.path().empty() || b.path().empty()) {
     state.SkipWithError("no temporary folder");
-    return;
+    return false;
   }
   plat::ScopedScriptedUi ui;
-  std::size_t attribute_peak = 0, line_peak = 0;
-  int attribute_result = 0, line_result = 0;
   for (auto _ : state) {
-    attribute_peak = std::max(attribute_peak, peak_of_two_reads(attribute.path(), attribute_result));
-    line_peak = std::max(line_peak, peak_of_two_reads(line.path(), line_result));
+    p.first = std::max(p.first, peak_of_two_reads(a.path(), p.first_result));
+    p.second = std::max(p.second, peak_of_two_reads(b.path(), p.second_result));
   }
-  if (attribute_result != 1 || line_result != 1) state.SkipWithError("a drawing was not read");
-  state.counters["many_codes_ratio"] = line_peak ? static_cast<double>(attribute_peak) / static_cast<double>(line_peak) : 0;
+  return true;
+}
+
+double ratio(std::size_t a, std::size_t b) { return b ? static_cast<double>(a) / static_cast<double>(b) : 0; }
+
+void BM_DxfAttributeOfManyCodesPeak(benchmark::State& state) {
+  const std::size_t bytes = bench_support::smoke_run() ? 600000 : 60000000;
+  TwoPeaks p;
+  if (!two_peaks(state, many_codes(bytes, true), many_codes(bytes, false), p)) return;
+  if (p.first_result != 1 || p.second_result != 1) state.SkipWithError("a drawing was not read");
+  state.counters["many_codes_ratio"] = ratio(p.first, p.second);
   plat::reset_all_state();
 }
 BENCHMARK(BM_DxfAttributeOfManyCodesPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -117,28 +128,17 @@ void BM_DxfNotePeak(benchmark::State& state) {
   const bool smoke = bench_support::smoke_run();
   const std::size_t share = smoke ? 100 : 1;
   const std::size_t lines = (2u << 20) / share, note = static_cast<std::size_t>(state.range(0)) * 1024 / share;
-  const bench_support::DrawingFile attribute("attribute.dxf", drawing(lines, note, true));
-  const bench_support::DrawingFile mtext("mtext.dxf", drawing(lines, note, false));
-  if (attribute.path().empty() || mtext.path().empty()) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  plat::ScopedScriptedUi ui;
-  std::size_t attribute_peak = 0, mtext_peak = 0;
-  int attribute_result = 0, mtext_result = 0;
-  for (auto _ : state) {
-    attribute_peak = std::max(attribute_peak, peak_of_two_reads(attribute.path(), attribute_result));
-    mtext_peak = std::max(mtext_peak, peak_of_two_reads(mtext.path(), mtext_result));
-  }
-  if (attribute_result != mtext_result) state.SkipWithError("the note read otherwise as an attribute than as an MTEXT");
+  TwoPeaks p;
+  if (!two_peaks(state, drawing(lines, note, true), drawing(lines, note, false), p)) return;
+  if (p.first_result != p.second_result) state.SkipWithError("the note read otherwise as an attribute than as an MTEXT");
   constexpr double kMB = 1024.0 * 1024.0;
   const double bound = static_cast<double>(sheets::dxf_held_byte_budget(note + lines, kMachine));
-  state.counters["drawn"] = attribute_result == 1;
-  state.counters["attribute_peak_mb"] = static_cast<double>(attribute_peak) / kMB;
-  state.counters["mtext_peak_mb"] = static_cast<double>(mtext_peak) / kMB;
-  state.counters["peak_ratio"] = mtext_peak ? static_cast<double>(attribute_peak) / static_cast<double>(mtext_peak) : 0;
+  state.counters["drawn"] = p.first_result == 1;
+  state.counters["attribute_peak_mb"] = static_cast<double>(p.first) / kMB;
+  state.counters["mtext_peak_mb"] = static_cast<double>(p.second) / kMB;
+  state.counters["peak_ratio"] = ratio(p.first, p.second);
   state.counters["bound_mb"] = bound / kMB;
-  state.counters["attribute_over_bound"] = static_cast<double>(attribute_peak) / bound;
+  state.counters["attribute_over_bound"] = static_cast<double>(p.first) / bound;
   plat::reset_all_state();
 }
 

@@ -14,7 +14,20 @@ namespace {
 
 using namespace dxf_cases;
 
-class DxfShownTest : public DxfCasesTest {};
+class DxfShownTest : public DxfCasesTest {
+ protected:
+  // The records of a read of the text as a file of this name, then its result and its boxes.
+  std::vector<std::string> outcome(sheets::DxfReader& reader, const std::string& name, const std::string& text) {
+    plat::reset_all_state();
+    sheets::PartDrawing d;
+    ui_.boxes.clear();
+    const int result = sheets::import_dxf_file(d, write(name, text), reader);
+    std::vector<std::string> out = dump(d);
+    out.push_back("result " + std::to_string(result));
+    for (const auto& box : ui_.boxes) out.push_back("box " + box.text);
+    return out;
+  }
+};
 
 // A LAYER table of these layers' pairs, a BLOCKS section of these blocks and the entities.
 std::string shown_drawing(const std::vector<std::string>& layer_items, const std::vector<std::vector<std::string>>& blocks,
@@ -479,17 +492,8 @@ TEST_F(DxfShownTest, ANumberWrittenEmptyReadsAlikeWithCrLfLineEnds) {
                   {"note numbers", {"0 MTEXT", "8 0", "10 ", "20 5", "40 ", "41 ", "44 ", "50 ", "11 ", "21 ", "1 A\\PB"},
                    {"0 MTEXT", "8 0", "20 5", "1 A\\PB"}}});
   const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
-  // The records, the result and the boxes of a read (of one file name, which the boxes show).
-  const auto read = [&](const std::string& text) {
-    plat::reset_all_state();
-    sheets::PartDrawing d;
-    ui_.boxes.clear();
-    const int result = sheets::import_dxf_file(d, write("drawing.dxf", text), *reader);
-    std::vector<std::string> out = dump(d);
-    out.push_back("result " + std::to_string(result));
-    for (const auto& box : ui_.boxes) out.push_back("box " + box.text);
-    return out;
-  };
+  // Of one file name, which the boxes show.
+  const auto read = [&](const std::string& text) { return outcome(*reader, "drawing.dxf", text); };
   for (const EmptyNumber& n : numbers) {
     SCOPED_TRACE(n.caption);
     const std::vector<std::string> expected = read(entities(n.as_without));
@@ -505,16 +509,7 @@ TEST_F(DxfShownTest, ALineAtTheLimitReadsAlikeWithCrLfLineEnds) {
   const std::string longest(sheets::kDxfLongestLine, 'W');
   const std::vector<std::string> text = {"0 TEXT", "8 0", "10 0", "20 0", "40 2", "1 " + longest};
   const std::unique_ptr<sheets::DxfReader> reader = sheets::make_dxflib_reader(kMachine8GB);
-  const auto read = [&](const std::string& bytes) {
-    plat::reset_all_state();
-    sheets::PartDrawing d;
-    ui_.boxes.clear();
-    const int result = sheets::import_dxf_file(d, write("long_line.dxf", bytes), *reader);
-    std::vector<std::string> out = dump(d);
-    out.push_back("result " + std::to_string(result));
-    for (const auto& box : ui_.boxes) out.push_back("box " + box.text);
-    return out;
-  };
+  const auto read = [&](const std::string& bytes) { return outcome(*reader, "long_line.dxf", bytes); };
   struct Case {
     const char* caption;
     std::string lf;
