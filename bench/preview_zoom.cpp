@@ -1,19 +1,27 @@
-// 預覽列印's zoom change on a sheet whose drawing is a perforated plate of 60,000 holes (21,000 in
-// the smoke run), so that its boxes are drawn as images: the time from a zoom picked to the whole
-// dialog painted with it, in the print driver's preview (each box's image averaged down to the
-// screen's pixels) against Qt's own preview of the same pages with the images among their calls
-// (scaled bilinearly, as the preview showed them before the smoothing), in the same iteration. Each
-// iteration goes to the next zoom of fit page, 39 %, 100 %, 200 %, 400 % and fit width in both; each
-// visit of a zoom does the whole of its work again (the zoom before it was another), after a round
-// through them untimed.
+// 預覽列印 on sheets whose drawings are so dense that their boxes are drawn as images, in the print
+// driver's preview (each box's image averaged down to the screen's pixels from its halvings)
+// against Qt's own preview of the same pages with the images among their calls, in the same
+// iteration.
 //
-// Counters, each zoom taken by the median of its visits (a machine shared with other work pauses a
-// paint now and then by some milliseconds): "ours_ms" and "qt_ms", a zoom change's wall time, the
-// mean over the zooms, and "ratio" = ours / Qt's; "slowest_ms" and "slowest_qt_ms", the zoom slowest
-// in ours and Qt's at that zoom, and "slowest_ratio" theirs; "worst_ratio", the largest of the zooms'
-// ratios. "show_ms" and "qt_show_ms": the dialog opened and painted for the first time, its pages
-// recorded (ours makes the images' halvings there). The goal: ours within 0.1 s on the 60,000-hole
-// plate, as Qt's is, at every zoom.
+// BM_PreviewZoomChange, on a perforated plate of 60,000 holes (21,000 in the smoke run): the time
+// from a zoom picked to the whole dialog painted with it (Qt's scales the images bilinearly, as the
+// preview showed them before the smoothing). Each iteration goes to the next zoom of fit page, 39 %,
+// 100 %, 200 %, 400 % and fit width in both; each visit of a zoom does the whole of its work again
+// (the zoom before it was another), after a round through them untimed. Counters, each zoom taken
+// by the median of its visits (a machine shared with other work pauses a paint now and then by some
+// milliseconds): "ours_ms" and "qt_ms", a zoom change's wall time, the mean over the zooms, and
+// "ratio" = ours / Qt's; "slowest_ms" and "slowest_qt_ms", the zoom slowest in ours and Qt's at that
+// zoom, and "slowest_ratio" theirs; "worst_ratio", the largest of the zooms' ratios. "show_ms" and
+// "qt_show_ms": the dialog opened and painted for the first time, its pages recorded (ours makes the
+// images' halvings there). The goal: ours within 0.1 s on the 60,000-hole plate, as Qt's is, at
+// every zoom.
+//
+// BM_PreviewOpen, on a panel of 210,000 NURBS holes in MINSERT rows (3,000 in the smoke run): the
+// time from the command (the sheet's print job made) to the shown dialog's last repaint at the
+// benchmark's size, the pages laid out and recorded with their boxes' images drawn. Counters, the
+// medians of the iterations: "open_ms", "qt_open_ms" and "open_ratio" = ours / Qt's, which is what
+// ours adds to the images it draws as Qt's does (their halvings, putting them over the pages). The
+// goal: a few percent.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -25,23 +33,61 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "bench/drawing_file.h"
 #include "bench/measure_time.h"
-#include "bench/preview_dialog.h"
 #include "bench/qt_application.h"
+#include "core/geometry/line_types.h"
 #include "platform/global_state.h"
 #include "platform/print_driver.h"
 #include "platform/ui.h"
+#include "sheets/drawing/dxf_import.h"
 #include "sheets/print/sheet_print_job.h"
+#include "sheets/settings/sheet_settings.h"
+#include "sheets/sheet/sheet_state.h"
 #include "tests/fixtures/dxf_samples.h"
 
 namespace {
 
-using bench_support::first_show;
-using bench_support::median;
-using Clock = bench_support::PreviewClock;
+using Clock = std::chrono::steady_clock;
+
+// The program's state afresh, and the sheet `name` with the DXF file as its 2D drawing, which its 3D
+// box draws too. False when the file was not read.
+bool sheet_with_drawing(const std::string& name, const std::string& path) {
+  plat::reset_all_state();
+  core::init_line_types();
+  sheets::SheetState& sheet = sheets::sheet_state();
+  sheet.sheet_name = name;
+  if (sheets::import_dxf_file(sheet.drawing_2d, path) != 1) return false;
+  sheet.drawing_3d_is_2d = true;
+  return true;
+}
+
+// The print job of the program's sheet, as harlen's print commands make it (without the barcode).
+sheets::SheetPrintJob sheet_job() {
+  sheets::SheetPrintJob job;
+  job.sheet = &sheets::sheet_state();
+  job.settings = &sheets::sheet_settings();
+  job.tools = &sheets::drawing_state().tools;
+  return job;
+}
+
+// The dialog brought to the benchmark's size and painted, as it first shows: seconds since `t0`.
+double first_show(QPrintPreviewDialog& dialog, Clock::time_point t0) {
+  QApplication::processEvents();
+  dialog.resize(1000, 800);
+  QApplication::processEvents();
+  dialog.repaint();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
 
 // The zooms the user picks in turn.
 const std::function<void(QPrintPreviewWidget&)> kZooms[] = {
@@ -68,11 +114,11 @@ void BM_PreviewZoomChange(benchmark::State& state) {
     return;
   }
   plat::ScopedScriptedUi ui;
-  if (!bench_support::sheet_with_drawing("PLATE", plate.path())) {
+  if (!sheet_with_drawing("PLATE", plate.path())) {
     state.SkipWithError("the plate was not read");
     return;
   }
-  const sheets::SheetPrintJob job = bench_support::sheet_job();
+  const sheets::SheetPrintJob job = sheet_job();
   const plat::PrintJobPages pages = sheets::sheet_print_job(job);
 
   // Qt's preview of the same pages, the images among their calls.
@@ -143,5 +189,62 @@ void BM_PreviewZoomChange(benchmark::State& state) {
 BENCHMARK(BM_PreviewZoomChange)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(static_cast<int>(std::size(kZooms)) * (bench_support::smoke_run() ? 1 : 9));
+
+void BM_PreviewOpen(benchmark::State& state) {
+  bench_support::application("bench_preview_zoom");
+  const int holes = bench_support::smoke_run() ? 3000 : 210000;
+  const bench_support::DrawingFile panel(
+      "PANEL.dxf", fixtures::dxf_block_panel(fixtures::DxfHoleBlock::nurbs, fixtures::DxfHolePlacing::minsert, holes));
+  if (panel.path().empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  plat::ScopedScriptedUi ui;
+  if (!sheet_with_drawing("PANEL", panel.path())) {
+    state.SkipWithError("the panel was not read");
+    return;
+  }
+  std::vector<double> ours, qt;
+  for (auto _ : state) {
+    {
+      // Qt's preview of the same job, the images among the pages' calls.
+      QPrinter qt_printer(QPrinter::HighResolution);
+      const Clock::time_point t0 = Clock::now();
+      const sheets::SheetPrintJob job = sheet_job();
+      const plat::PrintJobPages pages = sheets::sheet_print_job(job);
+      QPrintPreviewDialog dialog(&qt_printer);
+      QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                       [&pages](QPrinter* p) { plat::print_job_pages(*p, pages); });
+      dialog.show();
+      qt.push_back(first_show(dialog, t0));
+    }
+    // Ours, as harlen's command runs it.
+    bool shown = false;
+    Clock::time_point t0;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      shown = dialog != nullptr;
+      if (!dialog) return;
+      ours.push_back(first_show(*dialog, t0));
+      dialog->reject();
+    });
+    QPrinter printer(QPrinter::HighResolution);
+    t0 = Clock::now();
+    const sheets::SheetPrintJob job = sheet_job();
+    plat::run_print_command(nullptr, printer, plat::PrintCommand::Preview, sheets::sheet_print_job(job));
+    if (!shown) {
+      state.SkipWithError("the preview did not come up");
+      return;
+    }
+  }
+  const double o = median(ours), q = median(qt);
+  state.counters["open_ms"] = 1000 * o;
+  state.counters["qt_open_ms"] = 1000 * q;
+  state.counters["open_ratio"] = q > 0 ? o / q : 0;
+  plat::reset_all_state();
+}
+
+// Five openings of each; the smoke run's one.
+BENCHMARK(BM_PreviewOpen)->Unit(benchmark::kMillisecond)->Iterations(bench_support::smoke_run() ? 1 : 5);
 
 }  // namespace
