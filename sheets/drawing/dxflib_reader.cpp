@@ -142,6 +142,13 @@ struct AttributePairs {
   std::string note_text;
 };
 
+// get(values) of an attribute's own values: the pairs read from its bytes where dxflib's are not its
+// own, else dxflib's.
+template <class Get>
+auto own_values(const AttributePairs& pairs, const GroupValues& dxflib, Get get) {
+  return pairs.own_read ? get(pairs.own) : get(dxflib);
+}
+
 // keep_note_text: whether the note's text is wanted (a definition shows its tag, not its note).
 AttributePairs attribute_pairs(std::string_view bytes, bool keep_note_text) {
   AttributePairs a;
@@ -445,7 +452,7 @@ class Adapter : public DL_CreationAdapter {
   void addAttribute(const DL_AttributeData&) override {
     if (!begin(Drawn::attribute)) return;
     AttributePairs pairs = attribute_pairs(entity_bytes(), true);
-    const int flags = pairs.own_read ? pairs.own.integer(kAttributeFlags, 0) : values().integer(kAttributeFlags, 0);
+    const int flags = own_values(pairs, values(), [](const auto& v) { return v.integer(kAttributeFlags, 0); });
     if ((flags & 1) != 0) {
       hidden();
       return;
@@ -458,7 +465,7 @@ class Adapter : public DL_CreationAdapter {
       return;
     }
     put_texts([&] {
-      const DxfText text = pairs.own_read ? text_of(pairs.own, kAttributeVertical) : text_of(values(), kAttributeVertical);
+      const DxfText text = own_values(pairs, values(), [](const auto& v) { return text_of(v, kAttributeVertical); });
       return text_pieces(text, encoding(), measures_, builder.bytes_left());
     });
   }
@@ -585,8 +592,8 @@ class Adapter : public DL_CreationAdapter {
     // 2018 where its text's part places it.
     const AttributePairs pairs = attribute_pairs(entity_bytes(), false);
     put_texts([&] {
-      const DxfText tag = pairs.own_read ? text_of(pairs.own, kAttributeVertical, kAttributeTag)
-                                         : text_of(values(), kAttributeVertical, kAttributeTag);
+      const DxfText tag =
+          own_values(pairs, values(), [](const auto& v) { return text_of(v, kAttributeVertical, kAttributeTag); });
       return text_pieces(tag, encoding(), measures_, builder.bytes_left());
     });
   }
