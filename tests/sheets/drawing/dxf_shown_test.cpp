@@ -319,9 +319,11 @@ std::string text_record(const std::vector<std::string>& records, const std::stri
 TEST_F(DxfShownTest, AttributesWrittenSince2018PlaceTheirTextsAsWithoutTheRepeatedPairs) {
   // Balloons numbered centred, right-aligned, fitted, backward and upside down, a centred definition
   // and a multi-line one, as CAD programs write them since 2018 (each with its kind, 72 = 0 and its
-  // second point again after its own pairs), as the same file without those pairs, and as R12.
+  // second point again after its own pairs), as the same file without those pairs, as R2010 and as
+  // R12.
   const std::vector<std::string> r2018 = fixture_records("attributes_r2018.dxf");
   EXPECT_EQ(r2018, fixture_records("attributes_r2018_bare.dxf"));
+  EXPECT_EQ(r2018, fixture_records("attributes_r2010.dxf"));
   EXPECT_EQ(texts_of(r2018), texts_of(fixture_records("attributes_r12.dxf")));
   ASSERT_EQ(texts_of(r2018).size(), 9u);
   for (const auto& [word, mirror] : {std::pair<std::string, std::string>{"BACKWARD", " backward @"}, {"UPSIDEDOWN", " upside-down @"}})
