@@ -16,11 +16,8 @@ case $program in
   harlen) target=sheets/harlen ;;
 esac
 bash scripts/deps.sh
-# The same build folder and type as the test command, so that neither rebuilds the other's work.
-# Configured once: the build itself runs CMake again when a build file has changed.
-if [ ! -f build/build.ninja ] || ! grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' build/CMakeCache.txt; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ >/dev/null
-fi
+# The same build folder and settings as the test command, so that neither rebuilds the other's work.
+bash scripts/configure.sh
 cmake --build build -j "${JOBS:-$(nproc)}" --target "$program" launcher
 if [ ! -x "build/$target" ]; then
   echo "build/$target was not built." >&2

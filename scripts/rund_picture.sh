@@ -8,8 +8,8 @@ sample=${1:-layout_g98}
 picture=${2:-docs/rund.png}
 bash scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
-# A build folder made before (by scripts/run.sh or the tests) is used as it is configured.
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ >/dev/null
+# The build folder as the test command and scripts/run.sh build in it.
+bash scripts/configure.sh
 cmake --build build -j "${JOBS:-3}" --target rund_picture
 tool=$PWD/build/simulator/rund_picture
 home=$(mktemp -d)

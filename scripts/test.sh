@@ -51,12 +51,8 @@ phase "include layers"
 bash scripts/check_layers.sh
 
 phase "g++ build"
-# Each test binary runs as one ctest test (all its cases in one process): a process and a Qt start
-# per case would cost more than many of the cases themselves, most of all under the sanitizers.
-# Batches of 32 files (cmake/fast_build.cmake) take a quarter less to build than the 8 that keep a
-# developer's rebuild after an edit short.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-      -DSUITE_TEST_EACH_CASE=OFF -DSUITE_UNITY_BATCH=32 >/dev/null
+# The build folder as scripts/run.sh builds in it too.
+bash scripts/configure.sh
 cmake --build build -j "$jobs"
 phase "benchmarks (smoke run)"
 # Each benchmark measures for a moment only (bench/measure_time.h): this run checks that they run.
