@@ -90,6 +90,11 @@ class GroupValues {
   DL_Dxf& dxf_;
 };
 
+// An integer as the pairs' values are read: strtol's, cut to an int.
+int integer_value(std::string_view value) {
+  return static_cast<int>(std::strtol(std::string(value).c_str(), nullptr, 10));
+}
+
 // The values of pairs read from an entity's own bytes, by their group codes, as GroupValues reads
 // dxflib's: where a code comes twice, the last; only the codes dxflib keeps, so that an entity of
 // millions of codes holds no more than dxflib's values do.
@@ -105,7 +110,7 @@ class PairValues {
   }
   int integer(int code, int absent) const {
     const auto it = of_.find(code);
-    return it == of_.end() ? absent : static_cast<int>(std::strtol(it->second.c_str(), nullptr, 10));
+    return it == of_.end() ? absent : integer_value(it->second);
   }
   std::string text(int code) const {
     const auto it = of_.find(code);
@@ -120,21 +125,58 @@ class PairValues {
 // The group code after which an attribute holds the note of a multi-line attribute (as CAD
 // programs write it since 2018: "101 / Embedded Object"), whose pairs repeat the attribute's own
 // codes with a note's meanings: dxflib, which keeps a code's last value, reads them in place of the
-// attribute's.
+// attribute's. The pairs after a 101 of any other value are no note and not the attribute's either.
 constexpr int kEmbeddedObject = 101;
 constexpr std::string_view kEmbeddedObjectName = "Embedded Object";
 // The subclass marker, and the subclasses of an attribute's own pairs (after its text's).
 constexpr int kSubclass = 100;
 constexpr std::string_view kAttributeSubclasses[] = {"AcDbAttribute", "AcDbAttributeDefinition"};
+// The first code of an entity's extended data, which follows its own pairs.
+constexpr int kExtendedData = 1000;
 
-// Whether the code places a text: its mirror flags, its horizontal alignment, its second point.
-// Since 2018 an attribute repeats these codes after its own pairs (its kind, a 0, its second point
-// again), which place nothing: its text's part places it.
-constexpr bool places_text(int code) { return code == 71 || code == 72 || code == 11 || code == 21 || code == 31; }
+bool is_attribute_subclass(std::string_view name) {
+  return std::find(std::begin(kAttributeSubclasses), std::end(kAttributeSubclasses), name) != std::end(kAttributeSubclasses);
+}
 
-// An attribute's pairs read from its bytes, where dxflib's values are not its own: its own (with
-// its text's placement from its text's part), and the note of a multi-line one with the note's text
-// (its chunks, group 3, then group 1).
+// Since 2018 an attribute's part closes with its kind (71: 1 one line, 2 a multi-line attribute, 4 a
+// multi-line definition), a 72 of 0 and its second point again (11, 21, 31, where it has one),
+// which place nothing: its text's part places it. Writers that follow the DXF reference's order put
+// the attribute's own placement in that part too (71, 72, 11 among its flags, 73 and 74), and that
+// places it. The repeat is told apart by its place and values: these pairs, in this order and one
+// after the other, as the last of the part (a 101, another subclass, extended data or the entity's
+// end after them), a multi-line kind only before a 101, where its note is; 71 = 2 or 4 closing a
+// part otherwise mirrors a text written in the reference's order.
+class PlacementRepeat {
+ public:
+  // Holds the pair when it goes on with the run of pairs that may be the repeat.
+  bool take(int code, std::string_view value) {
+    if (count_ == kCodes.size() || code != kCodes[count_]) return false;
+    if (count_ == 0 && !is_kind(integer_value(value))) return false;
+    if (count_ == 1 && integer_value(value) != 0) return false;
+    held_[count_++] = {code, value};
+    return true;
+  }
+  // Ends the run: its pairs go to put(code, value) unless, closing the part (before a 101 or not),
+  // they are the repeat. True when they were.
+  template <class Put>
+  bool end(bool closes_part, bool before_101, Put put) {
+    const std::size_t count = std::exchange(count_, 0);
+    const int kind = count > 0 ? integer_value(held_[0].second) : 0;
+    if (closes_part && count >= 2 && (kind == 1 || before_101)) return true;
+    for (std::size_t i = 0; i < count; ++i) put(held_[i].first, held_[i].second);
+    return false;
+  }
+
+ private:
+  static constexpr std::array<int, 5> kCodes = {71, 72, 11, 21, 31};
+  static constexpr bool is_kind(int kind) { return kind == 1 || kind == 2 || kind == 4; }
+  std::array<std::pair<int, std::string_view>, kCodes.size()> held_;
+  std::size_t count_ = 0;
+};
+
+// An attribute's pairs read from its bytes, where dxflib's values are not its own: its own (its
+// placement where its writer put it, without the repeat of 2018), and the note of a multi-line one
+// with the note's text (its chunks, group 3, then group 1).
 struct AttributePairs {
   bool own_read = false;    // `own` holds its pairs; else dxflib's values are its own
   bool multi_line = false;  // it holds a note
@@ -155,8 +197,11 @@ AttributePairs attribute_pairs(std::string_view bytes, bool keep_note_text) {
   // Most attributes have neither an attribute's subclass nor a note: nothing to walk.
   if (bytes.find(kAttributeSubclasses[0]) == std::string_view::npos && bytes.find("101") == std::string_view::npos)
     return a;
-  enum class Part { text, attribute, note } part = Part::text;
-  bool repeated = false;  // placement codes met in its attribute's part
+  // other: before the attribute's part, or after it; left: after a 101 that holds no note.
+  enum class Part { other, attribute, note, left } part = Part::other;
+  PlacementRepeat repeat;
+  bool dropped = false, left_any = false;
+  const auto own = [&a](int code, std::string_view value) { a.own.set(code, value); };
   std::string last;
   walk_dxf_pairs(bytes, [&](int code, std::string_view value) {
     if (part == Part::note) {
@@ -169,22 +214,29 @@ AttributePairs attribute_pairs(std::string_view bytes, bool keep_note_text) {
       a.note.set(code, value);
       return true;
     }
-    if (code == kEmbeddedObject && value == kEmbeddedObjectName) {
-      part = Part::note;
+    if (part == Part::left) {
+      left_any = true;
       return true;
     }
-    if (code == kSubclass && std::find(std::begin(kAttributeSubclasses), std::end(kAttributeSubclasses), value) !=
-                                 std::end(kAttributeSubclasses)) {
-      part = Part::attribute;
-    } else if (part == Part::attribute && places_text(code)) {
-      repeated = true;
+    if (code == kEmbeddedObject) {
+      if (part == Part::attribute) dropped |= repeat.end(true, true, own);
+      part = value == kEmbeddedObjectName ? Part::note : Part::left;
       return true;
     }
-    a.own.set(code, value);
+    if (part == Part::attribute) {
+      if (repeat.take(code, value)) return true;
+      const bool closes = code == kSubclass || code >= kExtendedData;
+      dropped |= repeat.end(closes, false, own);
+      if (closes) part = Part::other;
+      else if (repeat.take(code, value)) return true;  // it may start the run
+    }
+    if (code == kSubclass && is_attribute_subclass(value)) part = Part::attribute;
+    own(code, value);
     return true;
   });
+  if (part == Part::attribute) dropped |= repeat.end(true, false, own);
   if (keep_note_text) a.note_text += last;
-  a.own_read = a.multi_line || repeated;
+  a.own_read = a.multi_line || dropped || left_any;
   return a;
 }
 
@@ -780,12 +832,14 @@ class DxflibReader : public DxfReader {
     std::string bytes;
     if (!plat::read_file(host, bytes)) return dxf_read_result(0, kDxfFileNotFound);
     if (bytes.size() > static_cast<std::size_t>(kDxfMaxFileBytes)) return dxf_read_result(0, kDxfTooLarge);
+    // The bound is the file's, as the disk holds it: its CRs are gone before dxflib reads it.
+    const std::size_t file_bytes = bytes.size();
     drop_carriage_returns(bytes);
     const DxfGuardResult guard = guard_dxf_bytes(bytes);
     if (guard.kind != 0) return dxf_read_result(guard.line, guard.kind);
     fill_empty_numbers(bytes);
-    const long long own = dxf_held_byte_budget(bytes.size(), machine_memory_);
-    const long long budget = dxf_held_byte_budget(bytes.size(), machine_memory_, beside_);
+    const long long own = dxf_held_byte_budget(file_bytes, machine_memory_);
+    const long long budget = dxf_held_byte_budget(file_bytes, machine_memory_, beside_);
     try {
       bool parsed = false;
       std::unique_ptr<Adapter> adapter = parse(bytes, guard, budget, nullptr, parsed);

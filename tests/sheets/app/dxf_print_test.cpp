@@ -416,24 +416,29 @@ TEST_F(DxfPrintTest, BalloonNumbersPrintWithTheirBalloons) {
   }
 }
 
-TEST_F(DxfPrintTest, AttributesWrittenSince2018PrintWhereTheirTextsPlaceThem) {
+TEST_F(DxfPrintTest, AttributesPrintWhereTheirPlacementPutsThemInEveryWritersOrder) {
   // Balloons of radius 18 on y = 90, 45 apart from x = 25, numbered centred and middle-aligned,
-  // right-aligned, fitted from 15 left to 15 right of the centre, backward and upside down, each
-  // about its balloon's centre; the definitions' tags centred on (60, 30) and top left at (140, 40).
-  // R2018 repeats their kind, a 72 and their second point after their own pairs: the page prints
-  // as the same file without them.
-  const auto bare = print("attributes_r2018_bare.dxf", "ATTRIBUTES");
+  // right-aligned, fitted from 15 left to 15 right of the centre, backward and upside down, and on
+  // y = 50 aligned from 85 to 115 and "middle" at 205, each about its balloon's centre; the
+  // definitions' tags centred on (60, 30) and top left at (140, 40). R2018 repeats their kind, a 72
+  // and their second point after their own pairs: the page prints as the same file without them,
+  // and as the file written in the DXF reference's order, whose attributes' placement follows
+  // their subclass.
   const auto pages = print("attributes_r2018.dxf", "ATTRIBUTES");
   ASSERT_FALSE(pages.empty()) << "pdftotext (poppler-utils) reads the PDF";
-  ASSERT_EQ(pages.size(), bare.size());
-  for (std::size_t p = 0; p < pages.size(); ++p) {
-    EXPECT_EQ(pages[p].size(), bare[p].size());
-    for (std::size_t i = 0; i < std::min(pages[p].size(), bare[p].size()); ++i) {
-      const PdfWord &a = pages[p][i], &b = bare[p][i];
-      EXPECT_EQ(a.text, b.text);
-      EXPECT_NEAR(a.x_min, b.x_min, 0.01) << a.text;
-      EXPECT_NEAR(a.x_max, b.x_max, 0.01) << a.text;
-      EXPECT_NEAR(a.y_max, b.y_max, 0.01) << a.text;
+  for (const char* twin : {"attributes_r2018_bare.dxf", "attributes_reference_order.dxf"}) {
+    SCOPED_TRACE(twin);
+    const auto other = print(twin, "ATTRIBUTES");
+    ASSERT_EQ(pages.size(), other.size());
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      EXPECT_EQ(pages[p].size(), other[p].size());
+      for (std::size_t i = 0; i < std::min(pages[p].size(), other[p].size()); ++i) {
+        const PdfWord &a = pages[p][i], &b = other[p][i];
+        EXPECT_EQ(a.text, b.text);
+        EXPECT_NEAR(a.x_min, b.x_min, 0.01) << a.text;
+        EXPECT_NEAR(a.x_max, b.x_max, 0.01) << a.text;
+        EXPECT_NEAR(a.y_max, b.y_max, 0.01) << a.text;
+      }
     }
   }
   EXPECT_TRUE(all_of(pages, "DEFAULT-VALUE").empty() && all_of(pages, "DEFAULT-FIRST").empty())
@@ -469,8 +474,19 @@ TEST_F(DxfPrintTest, AttributesWrittenSince2018PrintWhereTheirTextsPlaceThem) {
       const PdfWord w = nearest(found, at.x(p.x) - p.along * (found[0].x_max - found[0].x_min), top);
       EXPECT_NEAR(w.x_min + p.along * (w.x_max - w.x_min), at.x(p.x), tolerance);
       EXPECT_NEAR(w.y_max, top, tolerance) << "upright on its baseline";
-      if (p.width > 0) EXPECT_NEAR(w.x_max - w.x_min, p.width * at.scale, tolerance);
+      if (p.width > 0) {
+        EXPECT_NEAR(w.x_max - w.x_min, p.width * at.scale, tolerance);
+      }
     }
+    // "middle" centred on its point; aligned spanning its two points, at whatever height.
+    const std::vector<PdfWord> middle = all_of(pages, "MIDDLE"), aligned = all_of(pages, "ALIGNED");
+    ASSERT_EQ(middle.size(), 2u);
+    ASSERT_EQ(aligned.size(), 2u);
+    const PdfWord m = nearest(middle, at.x(205) - (middle[0].x_max - middle[0].x_min) / 2, at.top_on_baseline(50)),
+                  s = nearest(aligned, at.x(85), at.top_on_baseline(50));
+    EXPECT_NEAR((m.x_min + m.x_max) / 2, at.x(205), tolerance);
+    EXPECT_NEAR(s.x_min, at.x(85), tolerance);
+    EXPECT_NEAR(s.x_max, at.x(115), tolerance);
     // Mirrored, seen in the page's pixels near their points, inside their balloons: BACKWARD ends at
     // its point (160, 90) on its baseline, UPSIDEDOWN starts at (205, 90) hanging from it.
     const double cap = 4 * at.scale;

@@ -107,6 +107,16 @@ inline std::string layers_and_entities(const std::vector<std::string>& layer_ite
          pairs({"0 ENDTAB", "0 ENDSEC"}) + entities(items);
 }
 
+// The text with every line ended by CR LF, as Windows programs write DXF.
+inline std::string crlf(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 // The pairs of several entities one after the other.
 inline std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> out;

@@ -930,6 +930,18 @@ TEST_F(DxfImportTest, ArraysOfAFewBytesAreRefusedBeforeTheyTakeTheMemory) {
     std::string told;
   };
   const long long small = 64LL << 20;  // a quarter: 16 MB, some 90,000 lines
+  // An array in a drawing of 8.5 MB, whose bound passes the floor: 8,500 comments of 1,000 bytes
+  // before its end pair. With CR LF line ends the file is 17,000 bytes larger.
+  std::string large = with_blocks({dot}, {"0 INSERT", "8 0", "2 DOT", "70 2147483647"});
+  large.insert(large.rfind("0\nEOF\n"), [] {
+    std::string comments;
+    for (int i = 0; i < 8500; ++i) comments += "999\n" + std::string(1000, 'x') + "\n";
+    return comments;
+  }());
+  const std::string large_crlf = crlf(large);
+  const auto bound_of = [](const std::string& file) {
+    return static_cast<long long>(file.size()) * sheets::kDxfHeldBytesPerFileByte / sheets::kDxfLineBytes;
+  };
   const std::vector<Case> cases = {
       {"a MINSERT of 2,147,483,647 columns of a point", with_blocks({dot}, {"0 INSERT", "8 0", "2 DOT", "70 2147483647"}),
        kMachine8GB, budget_passed(kLeastBoundLines, 35)},
@@ -954,6 +966,10 @@ TEST_F(DxfImportTest, ArraysOfAFewBytesAreRefusedBeforeTheyTakeTheMemory) {
        small, budget_passed(small / 4 / sheets::kDxfLineBytes, 37)},
       {"one insert of 300 x 250 points on a machine of 64 MB: drawn",
        with_blocks({dot}, {"0 INSERT", "8 0", "2 DOT", "70 300", "71 250"}), small, "drawn 75000"},
+      {"an array in a drawing of 8.5 MB: the bound of its size", large, kMachine8GB,
+       budget_passed(bound_of(large), 35)},
+      {"the same with CR LF line ends: the bound of its size on the disk", large_crlf, kMachine8GB,
+       budget_passed(bound_of(large_crlf), 35)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);

@@ -193,8 +193,6 @@ TEST_F(DxfShownTest, AnAttributeDefinitionInTheDrawingShowsItsTag) {
       joined({attribute_on("ON", "TAGWORD", 1, {}, "ATTDEF"), attribute_on("ON", "INVISIBLETAG", 2, {"70 1"}, "ATTDEF"),
               attribute_on("OFF", "OFFTAG", 3, {}, "ATTDEF"), attribute_on("ON", "MARKEDTAG", 4, {"60 1"}, "ATTDEF"),
               attribute_on("ON", "PAPERTAG", 5, {"67 1"}, "ATTDEF")});
-  std::string crlf;
-  for (const char c : shown_drawing(kLayers, {}, definitions)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   // Centred on its second point: its vertical alignment is group 74 (73 its field's length).
   const std::vector<std::string> centred = {"0 ATTDEF", "8 ON",  "10 0", "20 0", "11 50", "21 0", "40 2", "1 DEFAULT",
                                             "3 PROMPT", "2 MID", "72 1", "73 3", "74 0"};
@@ -202,7 +200,7 @@ TEST_F(DxfShownTest, AnAttributeDefinitionInTheDrawingShowsItsTag) {
   const std::vector<FileCase> cases = {
       {"its tag, whatever its invisible flag; on a hidden layer, marked invisible or in paper space it is not drawn",
        shown_drawing(kLayers, {}, definitions), 1, drawn, ""},
-      {"the same with CR LF line ends", crlf, 1, drawn, ""},
+      {"the same with CR LF line ends", crlf(shown_drawing(kLayers, {}, definitions)), 1, drawn, ""},
       {"placed as a text is, its vertical alignment by group 74", shown_drawing(kLayers, {}, centred), 1,
        {"T " + hex("MID") + " " + pt(50 - wide("MID"), 0) + " a1 h2 w2  @ON c0 t0"}, ""},
       {"one in a block is not drawn; its insert's attribute is",
@@ -214,16 +212,6 @@ TEST_F(DxfShownTest, AnAttributeDefinitionInTheDrawingShowsItsTag) {
        "圖檔中沒有可繪製的圖元"},
   };
   import_each(cases, "definitions.dxf");
-}
-
-// The text with every line ended by CR LF, as Windows programs write DXF.
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
 }
 
 // A multi-line attribute as CAD programs since 2018 write one: its own text pairs (the first line
@@ -316,53 +304,78 @@ std::string text_record(const std::vector<std::string>& records, const std::stri
   return {};
 }
 
-TEST_F(DxfShownTest, AttributesWrittenSince2018PlaceTheirTextsAsWithoutTheRepeatedPairs) {
-  // Balloons numbered centred, right-aligned, fitted, backward and upside down, a centred definition
-  // and a multi-line one, as CAD programs write them since 2018 (each with its kind, 72 = 0 and its
-  // second point again after its own pairs), as the same file without those pairs, as R2010 and as
-  // R12.
-  const std::vector<std::string> r2018 = fixture_records("attributes_r2018.dxf");
-  EXPECT_EQ(r2018, fixture_records("attributes_r2018_bare.dxf"));
-  EXPECT_EQ(r2018, fixture_records("attributes_r2010.dxf"));
-  EXPECT_EQ(texts_of(r2018), texts_of(fixture_records("attributes_r12.dxf")));
-  ASSERT_EQ(texts_of(r2018).size(), 9u);
+TEST_F(DxfShownTest, AttributesArePlacedByTheirPlacementWhereverTheirWriterPutIt) {
+  // Balloons numbered centred and middle-aligned, right-aligned, fitted, backward, upside down,
+  // "middle" and aligned, a centred definition and a multi-line one: as R2010; as ezdxf writes R2018
+  // (each with its kind, 72 = 0 and its second point again after its own pairs), as CAD programs
+  // write it (their lock position before those), and without them; in the DXF reference's order
+  // (the placement after the attribute's subclass among 70, 73 and 74); with only the mirror flags
+  // there (as ezdxf wrote them up to 0.9); and as R12.
+  const std::vector<std::string> r2010 = fixture_records("attributes_r2010.dxf");
+  for (const char* name : {"attributes_r2018.dxf", "attributes_r2018_locked.dxf", "attributes_r2018_bare.dxf",
+                           "attributes_reference_order.dxf", "attributes_mirror_after_subclass.dxf"})
+    EXPECT_EQ(fixture_records(name), r2010) << name;
+  EXPECT_EQ(texts_of(r2010), texts_of(fixture_records("attributes_r12.dxf")));
+  ASSERT_EQ(texts_of(r2010).size(), 11u);
   for (const auto& [word, mirror] : {std::pair<std::string, std::string>{"BACKWARD", " backward @"}, {"UPSIDEDOWN", " upside-down @"}})
-    EXPECT_NE(text_record(r2018, word).find(mirror), std::string::npos) << text_record(r2018, word);
-  const std::string multi_tag = text_record(r2018, "MULTITAG");
+    EXPECT_NE(text_record(r2010, word).find(mirror), std::string::npos) << text_record(r2010, word);
+  const std::string multi_tag = text_record(r2010, "MULTITAG");
   EXPECT_TRUE(multi_tag.find("upside-down") == std::string::npos && multi_tag.find("backward") == std::string::npos)
       << "upright: " << multi_tag;
 
-  // Written by hand: the kind of a multi-line definition (2 or 4) and a 72 after its own pairs do not
-  // mirror or move its tag; in a file without subclass markers, 71 and 72 anywhere place the text.
-  const std::vector<std::string> tag = {"0 TEXT", "8 ON", "10 10", "20 15", "40 2", "1 NOTETAG", "72 2", "11 30", "21 15"};
-  const auto definition = [](const std::string& kind) {
-    return std::vector<std::string>{"0 ATTDEF",  "8 ON",         "100 AcDbText",  "10 10",        "20 15",
-                                    "40 2",      "1 DEFAULT",    "72 2",          "11 30",        "21 15",
-                                    "100 AcDbAttributeDefinition", "280 0",       "3 PROMPT",     "2 NOTETAG",
-                                    "70 0",      "71 " + kind,   "72 0",          "11 10",        "21 15",
-                                    "101 Embedded Object",        "10 10",        "20 15",        "40 2",
-                                    "71 1",      "72 5",         "1 DEFAULT"};
+  // Written by hand: an attribute's text part, then its attribute part; each reads as the TEXT of
+  // that placement.
+  const auto attribute = [](const std::string& kind, const std::vector<std::string>& text_part,
+                            const std::vector<std::string>& own_part) {
+    std::vector<std::string> out = {"0 " + kind, "8 ON", "100 AcDbText", "10 10", "20 15", "40 2",
+                                    kind == "ATTDEF" ? "1 DEFAULT" : "1 WORD"};
+    out.insert(out.end(), text_part.begin(), text_part.end());
+    out.push_back(kind == "ATTDEF" ? "100 AcDbAttributeDefinition" : "100 AcDbAttribute");
+    if (kind == "ATTDEF") out.push_back("3 PROMPT");
+    out.insert(out.end(), {"2 " + std::string(kind == "ATTDEF" ? "WORD" : "TAG"), "70 0"});
+    out.insert(out.end(), own_part.begin(), own_part.end());
+    return out;
   };
-  const std::vector<std::string> b = block("B", 0, 0, {});
-  const auto r12_attribute = [&](const std::string& mirror) {
-    return shown_drawing(kLayers, {b},
-                         insert_with("ON", "B", 0, {}, {{"0 ATTRIB", "8 ON", "10 10", "20 15", "40 2", "1 WORD", "2 TAG",
-                                                         "70 0", "72 2", "71 " + mirror, "11 30", "21 15"}}));
+  const std::vector<std::string> note = {"101 Embedded Object", "10 10", "20 15", "40 2", "71 1", "72 5", "1 DEFAULT"};
+  const std::vector<std::string> centred = {"72 2", "11 30", "21 15"};
+  const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
   };
-  const std::vector<std::string> r12_text = {"0 TEXT", "8 ON", "10 10", "20 15", "40 2", "1 WORD", "72 2", "11 30", "21 15"};
+  struct Case {
+    const char* caption;
+    std::string kind;
+    std::vector<std::string> text_part, own_part, text;  // text: the TEXT's placement pairs
+  };
+  const std::vector<Case> cases = {
+      {"a multi-line definition's kind 4, a 72 and a second point before its note place nothing", "ATTDEF", centred,
+       with({"71 4", "72 0", "11 10", "21 15"}, note), centred},
+      {"nor its kind 2", "ATTDEF", centred, with({"71 2", "72 0", "11 10", "21 15"}, note), centred},
+      {"a one-line kind and a 72 before extended data place nothing", "ATTRIB", centred,
+       {"74 0", "71 1", "72 0", "1001 APP", "1000 DATA"}, centred},
+      {"the reference's order without defaults: backward, closing the part without a note", "ATTRIB", {},
+       {"71 2", "72 0", "11 30", "21 15", "31 0"}, {"71 2", "72 0", "11 30", "21 15"}},
+      {"upside down, with its extrusion after it", "ATTRIB", {}, {"71 4", "72 0", "11 30", "21 15", "210 0", "220 0", "230 1"},
+       {"71 4", "11 30", "21 15"}},
+      {"right-aligned by its attribute part alone", "ATTRIB", {}, {"72 2", "74 0", "11 30", "21 15"}, centred},
+      {"its attribute part's placement over its text part's", "ATTRIB", {"72 1", "11 50", "21 15"},
+       {"71 0", "72 2", "73 0", "74 0", "11 30", "21 15"}, centred},
+      {"a 72 other than 0 after a kind is the attribute's own: it aligns", "ATTRIB", {}, {"71 1", "72 2", "11 30", "21 15"},
+       centred},
+  };
   const auto read = [&](const std::string& text) {
     plat::reset_all_state();
     sheets::PartDrawing d;
     EXPECT_EQ(sheets::import_dxf_file(d, write("attributes.dxf", text)), 1);
     return dump(d);
   };
-  const std::vector<std::string> upright = read(shown_drawing(kLayers, {}, tag));
-  EXPECT_EQ(read(shown_drawing(kLayers, {}, definition("4"))), upright) << "kind 4";
-  EXPECT_EQ(read(shown_drawing(kLayers, {}, definition("2"))), upright) << "kind 2";
-  for (const std::string mirror : {"2", "4"}) {
-    std::vector<std::string> text = r12_text;
-    text.push_back("71 " + mirror);
-    EXPECT_EQ(read(r12_attribute(mirror)), read(shown_drawing(kLayers, {}, text))) << "R12, 71 " << mirror;
+  const std::vector<std::string> b = block("B", 0, 0, {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const std::vector<std::string> entity = attribute(c.kind, c.text_part, c.own_part);
+    const std::string drawing = c.kind == "ATTDEF" ? shown_drawing(kLayers, {}, entity)
+                                                   : shown_drawing(kLayers, {b}, insert_with("ON", "B", 0, {}, {entity}));
+    EXPECT_EQ(read(drawing), read(shown_drawing(kLayers, {}, with({"0 TEXT", "8 ON", "10 10", "20 15", "40 2", "1 WORD"}, c.text))));
   }
 }
 
@@ -387,6 +400,15 @@ TEST_F(DxfShownTest, AnAttributeWhose101HoldsNoNoteShowsItsValue) {
   EXPECT_EQ(read(with({"101 "})), one_line) << "an empty 101";
   EXPECT_EQ(read(with({"101 ", "280 0"})), one_line) << "an empty 101, then a pair of its own";
   EXPECT_EQ(read(crlf(with({"101 Embedded Object"}))), one_line) << "CR LF";
+  // A note's pairs after a 101 that is not "Embedded Object" as dxflib reads it (its value's blanks
+  // kept) are neither a note nor the attribute's own.
+  const std::vector<std::string> note = {"10 -800", "20 40", "40 2", "41 100", "71 1", "72 5", "3 FIRST\\P",
+                                         "1 LAST LINE"};
+  for (const std::string marker : {"101 Embedded Object ", "101 ", "101 embedded object", "101  Embedded Object"}) {
+    std::vector<std::string> more = {marker};
+    more.insert(more.end(), note.begin(), note.end());
+    EXPECT_EQ(read(with(more)), one_line) << "'" << marker << "'";
+  }
 }
 
 TEST_F(DxfShownTest, AnAttributeReadsAsItsOwnWhateverWayItsEntityCodeIsWritten) {
