@@ -1,7 +1,6 @@
 // 預覽列印 on sheets whose drawings are so dense that their boxes are drawn as images, in the print
 // driver's preview (each box's image averaged down to the screen's pixels from its halvings)
-// against Qt's own preview of the same pages with the images among their calls, in the same
-// iteration.
+// against Qt's own preview of the same pages, the images among their calls, in the same iteration.
 //
 // BM_PreviewZoomChange, on a perforated plate of 60,000 holes (21,000 in the smoke run): the time
 // from a zoom picked to the whole dialog painted with it (Qt's scales the images bilinearly, as the
@@ -16,12 +15,15 @@
 // images' halvings there). The goal: ours within 0.1 s on the 60,000-hole plate, as Qt's is, at
 // every zoom.
 //
-// BM_PreviewOpen, on a panel of 210,000 NURBS holes in MINSERT rows (3,000 in the smoke run): the
-// time from the command (the sheet's print job made) to the shown dialog's last repaint at the
-// benchmark's size, the pages laid out and recorded with their boxes' images drawn. Counters, the
-// medians of the iterations: "open_ms", "qt_open_ms" and "open_ratio" = ours / Qt's, which is what
-// ours adds to the images it draws as Qt's does (their halvings, putting them over the pages). The
-// goal: a few percent.
+// BM_PreviewOpen/plate, on the same plate, and BM_PreviewOpen/panel, on a panel of 210,000 NURBS
+// holes in MINSERT rows (3,000 in the smoke run): the time from the command (the sheet's print job
+// made) to the shown dialog's last repaint at the benchmark's size, the pages laid out and drawn
+// with their boxes' images, the images put over the pages and averaged down. The floor, in the same
+// iteration: a plain Qt preview opened the same way on the same pages recorded once before anything
+// is timed, by the print driver itself (bench/recorded_pages.h), which runs none of the suite's
+// drawing and scales the images as Qt does. Counters, the medians of the iterations: "open_ms",
+// "replay_ms" and "open_ratio" = ours / the floor's, which moves with anything the opening does,
+// the pages' drawing first of all (an opening twice as long, a ratio twice as large).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -39,6 +41,7 @@
 #include "bench/drawing_file.h"
 #include "bench/measure_time.h"
 #include "bench/qt_application.h"
+#include "bench/recorded_pages.h"
 #include "core/geometry/line_types.h"
 #include "platform/global_state.h"
 #include "platform/print_driver.h"
@@ -190,33 +193,45 @@ BENCHMARK(BM_PreviewZoomChange)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(static_cast<int>(std::size(kZooms)) * (bench_support::smoke_run() ? 1 : 9));
 
-void BM_PreviewOpen(benchmark::State& state) {
+// The drawings whose opening is timed.
+enum class Opened { plate, panel };
+
+void BM_PreviewOpen(benchmark::State& state, Opened opened) {
   bench_support::application("bench_preview_zoom");
-  const int holes = bench_support::smoke_run() ? 3000 : 210000;
-  const bench_support::DrawingFile panel(
-      "PANEL.dxf", fixtures::dxf_block_panel(fixtures::DxfHoleBlock::nurbs, fixtures::DxfHolePlacing::minsert, holes));
-  if (panel.path().empty()) {
+  const bool smoke = bench_support::smoke_run();
+  const bench_support::DrawingFile drawing(
+      "DRAWING.dxf", opened == Opened::plate ? fixtures::dxf_shop_plate(smoke ? 21000 : 60000, 20)
+                                             : fixtures::dxf_block_panel(fixtures::DxfHoleBlock::nurbs,
+                                                                         fixtures::DxfHolePlacing::minsert,
+                                                                         smoke ? 3000 : 210000));
+  if (drawing.path().empty()) {
     state.SkipWithError("no temporary folder");
     return;
   }
   plat::ScopedScriptedUi ui;
-  if (!sheet_with_drawing("PANEL", panel.path())) {
-    state.SkipWithError("the panel was not read");
+  if (!sheet_with_drawing("DRAWING", drawing.path())) {
+    state.SkipWithError("the drawing was not read");
     return;
   }
-  std::vector<double> ours, qt;
+  // The floor's pages, recorded once before anything is timed.
+  const sheets::SheetPrintJob recorded_job = sheet_job();
+  const std::vector<bench_support::RecordedPage> recorded =
+      bench_support::recorded_pages(sheets::sheet_print_job(recorded_job), QPrinter::HighResolution);
+  if (std::none_of(recorded.begin(), recorded.end(), [](const auto& page) { return !page.images.empty(); })) {
+    state.SkipWithError("the pages drew no box as an image");
+    return;
+  }
+  std::vector<double> ours, replayed;
   for (auto _ : state) {
     {
-      // Qt's preview of the same job, the images among the pages' calls.
+      // A plain Qt preview of the recorded pages.
       QPrinter qt_printer(QPrinter::HighResolution);
       const Clock::time_point t0 = Clock::now();
-      const sheets::SheetPrintJob job = sheet_job();
-      const plat::PrintJobPages pages = sheets::sheet_print_job(job);
       QPrintPreviewDialog dialog(&qt_printer);
       QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                       [&pages](QPrinter* p) { plat::print_job_pages(*p, pages); });
+                       [&recorded](QPrinter* p) { bench_support::draw_recorded(*p, recorded); });
       dialog.show();
-      qt.push_back(first_show(dialog, t0));
+      replayed.push_back(first_show(dialog, t0));
     }
     // Ours, as harlen's command runs it.
     bool shown = false;
@@ -237,14 +252,19 @@ void BM_PreviewOpen(benchmark::State& state) {
       return;
     }
   }
-  const double o = median(ours), q = median(qt);
+  const double o = median(ours), r = median(replayed);
   state.counters["open_ms"] = 1000 * o;
-  state.counters["qt_open_ms"] = 1000 * q;
-  state.counters["open_ratio"] = q > 0 ? o / q : 0;
+  state.counters["replay_ms"] = 1000 * r;
+  state.counters["open_ratio"] = r > 0 ? o / r : 0;
   plat::reset_all_state();
 }
 
 // Five openings of each; the smoke run's one.
-BENCHMARK(BM_PreviewOpen)->Unit(benchmark::kMillisecond)->Iterations(bench_support::smoke_run() ? 1 : 5);
+BENCHMARK_CAPTURE(BM_PreviewOpen, plate, Opened::plate)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_support::smoke_run() ? 1 : 5);
+BENCHMARK_CAPTURE(BM_PreviewOpen, panel, Opened::panel)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench_support::smoke_run() ? 1 : 5);
 
 }  // namespace
